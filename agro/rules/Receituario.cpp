@@ -260,7 +260,7 @@ vk::Gravacao eliminaReceita(const Contexto& ctx, int nroRec)
 
 vk::Gravacao gravaNumeroNota(const Contexto& ctx, int nroVenNota, int codCli, int nroRec, int* numero)
 {
-    if (numero) *numero = 0;
+    if (numero) *numero = -1;
     try {
         Operacao op(ctx);
         RecordApi& api = op.aplicativo();

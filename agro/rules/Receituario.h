@@ -131,8 +131,8 @@ struct ResultadoReceita {
 ResultadoReceita gravaReceita(const Contexto& ctx, const ReceitaParaGravar& r);
 // Deletes a prescription and its lines in one operation.
 vk::Gravacao eliminaReceita(const Contexto& ctx, int nroRec);
-// The invoice number of a sale read back and stored on the prescription, in one operation;
-// nothing (an empty answer) when the invoice is not found. `numero` receives it.
+// The invoice number of a sale read back and stored on the prescription, in one operation.
+// `numero` receives it, -1 when the invoice is not found (then nothing is written).
 vk::Gravacao gravaNumeroNota(const Contexto& ctx, int nroVenNota, int codCli, int nroRec, int* numero);
 
 // The settings of the settings window.
