@@ -334,7 +334,7 @@ void TfrmReceituarioCad_Receitas_Dig_v2::rejeita(const QStringList& linhas)
     if (!u) return;
     u->MensagemObrigatorio(QStringLiteral("LIMPAR"), QString());
     for (const QString& l : linhas) u->MensagemObrigatorio(QStringLiteral("MONTAR"), l);
-    u->MensagemObrigatorio(QStringLiteral("TESTAR"), QString());
+    u->MensagemObrigatorio(QStringLiteral("TESTAR"), QStringLiteral("Campos rejeitados:"));
 }
 
 bool TfrmReceituarioCad_Receitas_Dig_v2::btnProximoClick()

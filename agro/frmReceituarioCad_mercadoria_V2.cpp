@@ -292,14 +292,19 @@ int TfrmReceituarioCad_mercadoria_V2::codigoAtual() const { return valorAtual(QS
 
 bool TfrmReceituarioCad_mercadoria_V2::localiza(int codigo)
 {
+    auto naLista = [this, codigo] {
+        const auto& m = gridMercadorias->dataSetModel();
+        for (int r = 0; r < m.rowCount(); ++r)
+            if (m.value(r, QStringLiteral("COD_RED")).toInt() == codigo) {
+                gridMercadorias->setCurrentRecordRow(r);
+                return true;
+            }
+        return false;
+    };
+    if (naLista()) return true;
+    // Not shown under the filters ticked: the direct search finds it through its saved filter.
     if (Tger_uteis* u = m_ctx.dialogosEmUso())
         return u->Faz_pesquisa_direta(m_lista.get(), listFiltro, codigo, QStringLiteral("cod_red"), kChaveForm) && codigoAtual() == codigo;
-    const auto& m = gridMercadorias->dataSetModel();
-    for (int r = 0; r < m.rowCount(); ++r)
-        if (m.value(r, QStringLiteral("COD_RED")).toInt() == codigo) {
-            gridMercadorias->setCurrentRecordRow(r);
-            return true;
-        }
     return false;
 }
 
@@ -414,7 +419,7 @@ bool TfrmReceituarioCad_mercadoria_V2::btnSalvarClick()
     if (!rejeitados.isEmpty()) {
         u->MensagemObrigatorio(QStringLiteral("LIMPAR"), QString());
         for (const QString& r : rejeitados) u->MensagemObrigatorio(QStringLiteral("MONTAR"), r);
-        u->MensagemObrigatorio(QStringLiteral("TESTAR"), QString());
+        u->MensagemObrigatorio(QStringLiteral("TESTAR"), QStringLiteral("Campos rejeitados:"));
         return false;
     }
     const vk::Gravacao g = vk::agro::gravaReceituario(m_ctx, m_codigo, m_copia);

@@ -11,7 +11,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
-#include <QIntValidator>
+#include <QRegularExpressionValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,7 +76,8 @@ TfrmReceituarioConfig_v2::TfrmReceituarioConfig_v2(const Contexto& ctx, QWidget*
     };
     auto inteiro = [&](const char* nome, const QString& legenda) {
         QLineEdit* e = edit(nome, legenda, 120, 9);
-        e->setValidator(new QIntValidator(0, 999999999, e));
+        // Digits only: a sign, a separator or a letter never reaches the number.
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), e));
         return e;
     };
     edtNroItens = inteiro("edtNroItens", QString::fromUtf8("Número de itens disponíveis na receita"));

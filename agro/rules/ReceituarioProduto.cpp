@@ -99,24 +99,25 @@ vk::Gravacao gravaReceituario(const Contexto& ctx, int codMer, const DadosReceit
     try {
         Operacao op(ctx);
         RecordApi& api = op.aplicativo();
-        vk::db::Query q(api.mainDb, &api.mainTx);
-        QStringList campos, marcas;
+        QStringList campos;
+        QVariantMap valores;
         for (const QString& c : camposReceituario()) {
             const QVariant v = c == QLatin1String("COD_MER") ? QVariant(codMer) : d.valor(c);
             if (!d.existe && vazio(c, v)) continue; // a new row keeps the column's default
             campos << c;
-            marcas << QStringLiteral(":") + c;
-            q.setParam(c, paraBanco(c, v));
+            valores.insert(c, paraBanco(c, v));
         }
+        vk::db::Query q(api.mainDb, &api.mainTx);
         if (d.existe) {
             QStringList sets;
             for (const QString& c : campos) sets << c + QStringLiteral(" = :") + c;
             q.setSql(QStringLiteral("UPDATE RECEITUARIO SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE COD_MER = :chave"));
             q.setParam(QStringLiteral("chave"), codMer);
         } else {
-            q.setSql(QStringLiteral("INSERT INTO RECEITUARIO (") + campos.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                     + marcas.join(QStringLiteral(", ")) + QStringLiteral(")"));
+            q.setSql(QStringLiteral("INSERT INTO RECEITUARIO (") + campos.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (:")
+                     + campos.join(QStringLiteral(", :")) + QStringLiteral(")"));
         }
+        for (auto it = valores.cbegin(); it != valores.cend(); ++it) q.setParam(it.key(), it.value());
         q.ExecSQL();
         return op.commit();
     } catch (const vk::db::DbError& e) {
