@@ -112,7 +112,7 @@ void TfrmReceituarioCad_mercadoria_V2::montaJanela()
         auto* e = new QLineEdit(tabRegistro);
         e->setObjectName(QStringLiteral("edt") + QLatin1String(c.campo));
         e->setMaxLength(c.tamanho);
-        e->setMinimumWidth(380);
+        e->setFixedWidth(320);
         g->addWidget(new QLabel(QString::fromUtf8(c.legenda), tabRegistro), linha, 0);
         g->addWidget(e, linha++, 1);
         edits.insert(QLatin1String(c.campo), e);
@@ -132,7 +132,7 @@ void TfrmReceituarioCad_mercadoria_V2::montaJanela()
     for (const CampoCodigo& c : kCodigos) {
         auto* cb = new QComboBox(tabRegistro);
         cb->setObjectName(QStringLiteral("cmb") + QLatin1String(c.campo));
-        cb->setMinimumWidth(380);
+        cb->setFixedWidth(300);
         g->addWidget(new QLabel(QString::fromUtf8(c.legenda), tabRegistro), direita, 2);
         g->addWidget(cb, direita++, 3);
         codigos.insert(QLatin1String(c.campo), cb);
@@ -193,8 +193,9 @@ void TfrmReceituarioCad_mercadoria_V2::montaJanela()
     go->addWidget(memoObservacao, 0, 1, 4, 1);
     textos->addTab(obs, QString::fromUtf8("Observações adicionais"));
     textos->setMinimumHeight(120);
+    g->setColumnStretch(4, 1);
     const int fim = std::max(linha, direita);
-    g->addWidget(textos, fim, 0, 1, 4);
+    g->addWidget(textos, fim, 0, 1, 5);
     g->setRowStretch(fim, 1);
 
     // The panel of a new MAPA code, over the record.
