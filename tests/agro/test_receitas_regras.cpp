@@ -5,6 +5,12 @@
 
 #include "tests/agro/AgroFixture.h"
 #include "tests/support/FalhaCommit.h"
+#include "tests/support/ProcessoFilho.h"
+
+#include <platform/db/Query.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <data/Operacao.h>
 
@@ -281,6 +287,69 @@ TEST_F(ReceitasGravacao, TheInvoiceNumberIsStoredBackOnlyWhenTheInvoiceIsFound)
     ASSERT_TRUE(vk::agro::gravaNumeroNota(contexto(), 40, 8, r.nroRec, &numero)); // another customer's: not found
     EXPECT_EQ(numero, -1);
     EXPECT_EQ(valor(QStringLiteral("SELECT NRO_NOTA FROM RECEITA")).toInt(), 512);
+}
+
+} // namespace
+
+namespace {
+
+// A save killed (SIGKILL) at a step of it or right after its commit: the next start finds the
+// prescription whole, with its number advanced, or absent with the number as it was.
+class ReceitaInterrompida : public ReceitasGravacao, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ReceitaInterrompida, ThePrescriptionIsWholeOrAbsentAtTheNextStart)
+{
+    config(2, 1, 10, 6);
+    fechaModulos();
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+        QStringLiteral("ReceitaFilho.*"),
+        {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_TESTE_PONTO"), QLatin1String(GetParam())}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + QLatin1String(GetParam()))) << fim.saida.toStdString();
+    reabreModulos();
+    const int receitas = valor(QStringLiteral("SELECT COUNT(*) FROM RECEITA")).toInt();
+    const int itens = valor(QStringLiteral("SELECT COUNT(*) FROM ITENSRECEITA")).toInt();
+    if (receitas == 0) {
+        EXPECT_EQ(itens, 0);
+        EXPECT_EQ(artAtual(), 6);
+    } else {
+        EXPECT_EQ(receitas, 1);
+        EXPECT_EQ(itens, 2);
+        EXPECT_EQ(artAtual(), 7);
+    }
+    EXPECT_EQ(receitas == 1, QLatin1String(GetParam()) == QLatin1String("depois"));
+    const vk::agro::ResultadoReceita r = vk::agro::gravaReceita(contexto(), receita());
+    ASSERT_TRUE(r.gravada());
+    EXPECT_EQ(r.nroArt, 6 + receitas);
+}
+
+const char* const kPontosReceita[] = {"cabecalho", "item 2", "numero", "depois"};
+
+INSTANTIATE_TEST_SUITE_P(Marcas, ReceitaInterrompida, ::testing::ValuesIn(kPontosReceita),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             return QString::fromLatin1(i.param).replace(QLatin1Char(' '), QLatin1Char('_')).toStdString();
+                         });
+
+class ReceitaFilho : public vk::test::SoComoFilho<ReceitasGravacao> {};
+
+TEST_F(ReceitaFilho, SavesAndDiesAtTheGivenPoint)
+{
+    const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
+    const auto morre = [ponto] {
+        std::printf("MORREU %s\n", qPrintable(ponto));
+        std::fflush(stdout);
+        std::raise(SIGKILL);
+    };
+    int itens = 0;
+    vk::db::setStatementHook([&](const QString&, const QString& s, const QVariantMap&) {
+        if (s.startsWith(QLatin1String("INSERT INTO RECEITA ")) && ponto == QLatin1String("cabecalho")) morre();
+        if (s.startsWith(QLatin1String("INSERT INTO ITENSRECEITA")) && ++itens == 2 && ponto == QLatin1String("item 2")) morre();
+        if (s.startsWith(QLatin1String("UPDATE CONFIGRECEITA SET ART_ATUAL = :a")) && ponto == QLatin1String("numero")) morre();
+    });
+    const vk::agro::ResultadoReceita r = vk::agro::gravaReceita(contexto(), receita());
+    vk::db::setStatementHook({});
+    if (r.gravada() && ponto == QLatin1String("depois")) morre();
+    ADD_FAILURE() << "the save ended without stopping at " << ponto.toStdString();
 }
 
 } // namespace
