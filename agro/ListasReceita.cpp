@@ -56,6 +56,15 @@ void escolheCodigo(QComboBox* box, const QVariant& codigo)
     box->setCurrentIndex(i < 0 ? 0 : i);
 }
 
+QString nomeComumDiagnostico(TfrmFuncoesAplicativo& f, int codigo)
+{
+    vk::db::MemTable& t = f.tblDiagnostico;
+    if (codigo <= 0 || !t.Active()) return {};
+    for (t.First(); !t.Eof(); t.Next())
+        if (t.FieldByName(QStringLiteral("cod_diag")).AsInteger() == codigo) return t.FieldByName(QStringLiteral("nom_diag_comum")).AsString();
+    return {};
+}
+
 ListasReceita listasReceita(TfrmFuncoesAplicativo& f)
 {
     ListasReceita l;

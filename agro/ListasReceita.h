@@ -17,6 +17,8 @@ namespace vk::agro {
 void encheLista(TfrmFuncoesAplicativo& f, const QString& tipo, QComboBox* box);
 // Chooses a box's item by its code (the empty one when none holds it).
 void escolheCodigo(QComboBox* box, const QVariant& codigo);
+// The common name of a diagnosis of the loaded list (empty when none).
+QString nomeComumDiagnostico(TfrmFuncoesAplicativo& f, int codigo);
 // The lists the lines are checked with, loaded.
 ListasReceita listasReceita(TfrmFuncoesAplicativo& f);
 

@@ -9,6 +9,7 @@
 #include <platform/db/Query.h>
 #include <platform/ui/DBSearchEdit.h>
 #include <platform/ui/NumberFormat.h>
+#include <registers/common/CamposCadastro.h>
 #include <registers/common/frmCadastroPadrao.h>
 
 #include <QCheckBox>
@@ -228,14 +229,8 @@ void TfrmReceituarioCad_Receitas_Dig_v2::montaJanela()
     pnlItem->setGeometry(40, 10, 640, 300);
     pnlItem->hide();
     connect(cmbDiagnostico, &QComboBox::currentIndexChanged, this, [this] {
-        QString comum;
         TfrmFuncoesAplicativo* fa = m_ctx.funcoesEmUso();
-        const int codigo = cmbDiagnostico->currentData().toInt();
-        if (fa && codigo > 0 && fa->tblDiagnostico.Active())
-            for (fa->tblDiagnostico.First(); !fa->tblDiagnostico.Eof(); fa->tblDiagnostico.Next())
-                if (fa->tblDiagnostico.FieldByName(QStringLiteral("cod_diag")).AsInteger() == codigo)
-                    comum = fa->tblDiagnostico.FieldByName(QStringLiteral("nom_diag_comum")).AsString();
-        lblDiagComum->setText(comum);
+        lblDiagComum->setText(fa ? vk::agro::nomeComumDiagnostico(*fa, cmbDiagnostico->currentData().toInt()) : QString());
     });
 
     connect(btnSair, &QToolButton::clicked, this, &QDialog::reject);
@@ -330,11 +325,7 @@ bool TfrmReceituarioCad_Receitas_Dig_v2::aviso(const QString& texto)
 
 void TfrmReceituarioCad_Receitas_Dig_v2::rejeita(const QStringList& linhas)
 {
-    Tger_uteis* u = m_ctx.dialogosEmUso();
-    if (!u) return;
-    u->MensagemObrigatorio(QStringLiteral("LIMPAR"), QString());
-    for (const QString& l : linhas) u->MensagemObrigatorio(QStringLiteral("MONTAR"), l);
-    u->MensagemObrigatorio(QStringLiteral("TESTAR"), QStringLiteral("Campos rejeitados:"));
+    vk::produto::semVinculos(m_ctx, linhas);
 }
 
 bool TfrmReceituarioCad_Receitas_Dig_v2::btnProximoClick()

@@ -9,6 +9,7 @@
 #include <platform/db/Query.h>
 #include <platform/ui/DBSearchEdit.h>
 #include <platform/ui/NumberFormat.h>
+#include <registers/common/CamposCadastro.h>
 #include <registers/common/frmCadastroPadrao.h>
 
 #include <QCheckBox>
@@ -154,14 +155,8 @@ void TfrmReceituarioCad_mercadoria_V2::montaJanela()
             lblDiagComum->setObjectName(QStringLiteral("lblDiagComum"));
             g->addWidget(lblDiagComum, direita++, 3);
             connect(cb, &QComboBox::currentIndexChanged, this, [this, cb] {
-                QString comum;
                 TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
-                const int codigo = cb->currentData().toInt();
-                if (f && codigo > 0 && f->tblDiagnostico.Active())
-                    for (f->tblDiagnostico.First(); !f->tblDiagnostico.Eof(); f->tblDiagnostico.Next())
-                        if (f->tblDiagnostico.FieldByName(QStringLiteral("cod_diag")).AsInteger() == codigo)
-                            comum = f->tblDiagnostico.FieldByName(QStringLiteral("nom_diag_comum")).AsString();
-                lblDiagComum->setText(comum);
+                lblDiagComum->setText(f ? vk::agro::nomeComumDiagnostico(*f, cb->currentData().toInt()) : QString());
             });
         }
     }
@@ -417,12 +412,7 @@ bool TfrmReceituarioCad_mercadoria_V2::btnSalvarClick()
         return false;
     }
     const QStringList rejeitados = leCopia();
-    if (!rejeitados.isEmpty()) {
-        u->MensagemObrigatorio(QStringLiteral("LIMPAR"), QString());
-        for (const QString& r : rejeitados) u->MensagemObrigatorio(QStringLiteral("MONTAR"), r);
-        u->MensagemObrigatorio(QStringLiteral("TESTAR"), QStringLiteral("Campos rejeitados:"));
-        return false;
-    }
+    if (!vk::produto::semVinculos(m_ctx, rejeitados)) return false;
     const vk::Gravacao g = vk::agro::gravaReceituario(m_ctx, m_codigo, m_copia);
     if (!g) {
         // The copy and the form keep what was typed.
