@@ -11,7 +11,10 @@
 #include "tests/support/FalhaCommit.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <core/frmBusca_Cadastros.h>
 #include <platform/db/Table.h>
+#include <platform/ui/DataGrid.h>
+#include <schema/AtualizacaoDados.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -599,6 +602,43 @@ TEST_F(EntradaReceita, TheListWritesDeletesAndStoresTheIssuedInvoicesNumber)
     TfrmReceituarioCad_Receitas_v2::imprimeReceita = {};
     lista.FormActivate();
     EXPECT_FALSE(lista.btnImprimir->isEnabled()); // no printing installed: the button stays off
+}
+
+} // namespace
+
+namespace {
+
+// A new installation: the prescription units are there, and "Trocar produto" searches the
+// products the register marks as needing a prescription.
+TEST_F(EntradaReceita, ANewInstallationsUnitsAndTheProductSearchOfTheSwitch)
+{
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoUnidade"), QString());
+    sql(QStringLiteral("DELETE FROM CONFIG_GERAL WHERE CAMPO_REF = 'MEMOUNIDADE'"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, CAD_RECEITA) VALUES (14, 'SEMENTE', 'F')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    uteis->FormCreate();
+    uteis->chaveTerminal = QStringLiteral("USUARIO_1111AAAA");
+    vk::schema::AtualizacaoDados().semeiaPadroes();
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const QString unidades = configGeral->Busca_Valor_ReferenciaMemo(QStringLiteral("memoUnidade"));
+    for (const char* u : {"213;g", "198;Kg", "199;l", "214;ml"}) EXPECT_TRUE(unidades.contains(QLatin1String(u))) << u;
+    funcoes->create_table_Cst(QStringLiteral("REC_UNIDADE_E"));
+    EXPECT_EQ(funcoes->tblUnidadeE.RecordCount(), 4);
+
+    TfrmReceituarioCad_Receitas_Dig_v2& f = abre();
+    ASSERT_TRUE(f.localizaNota(40));
+    ASSERT_TRUE(f.btnProximoClick());
+    f.grid2->setCurrentCell(2, 0);
+    dialogs.inspect([&](QDialog& d) {
+        auto& j = static_cast<TfrmBusca_Cadastros&>(d);
+        EXPECT_EQ(j.grid->dataSetModel().rowCount(), 3); // 11, 12 and 13; not 14
+        const int linha = j.grid->dataSetModel().findPrefix(QStringLiteral("Codigo"), QStringLiteral("12"));
+        ASSERT_GE(linha, 0);
+        j.grid->setCurrentRecordRow(linha);
+    }).click(QStringLiteral("btnOk"));
+    f.btnTrocaMercadoriaClick();
+    EXPECT_EQ(f.itens()[2].codMer, 12);
+    EXPECT_EQ(f.itens()[2].nomMer, QStringLiteral("FUNGICIDA Y 5L"));
 }
 
 } // namespace
