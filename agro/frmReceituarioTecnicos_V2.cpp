@@ -5,6 +5,8 @@
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
+#include <data/ChavesCadastro.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
 #include <platform/db/Table.h>
@@ -34,7 +36,8 @@ TfrmCadastroPadrao::Parametros parametrosTecnicos(const Contexto& ctx, vk::db::T
     p.sqlBrowse = {QStringLiteral("Select t.rdb$db_key chave_linha, t.* From TECNICOAGRICOLA t"), QStringLiteral("where (1=1)"), {}, {}, {}, {}, {},
                    QStringLiteral("order by t.nom_tec")};
     p.campoChave = QStringLiteral("COD_TEC");
-    p.origemChave = TfrmCadastroPadrao::OrigemChave::Gerador;
+    // The code stays 0 until the first save, which takes the generator's next free value.
+    p.origemChave = TfrmCadastroPadrao::OrigemChave::MaximoMaisUm;
     p.gerador = QStringLiteral("GERA_CODIGO_TECNICO");
     p.primeiroCampo = QStringLiteral("edtNome");
     p.perguntaEliminar = QStringLiteral("Eliminar técnico ?");
@@ -115,6 +118,15 @@ void TfrmReceituarioTecnicos_V2::montaRegistro()
 void TfrmReceituarioTecnicos_V2::aoIncluir()
 {
     parametros().tabela->FieldByName(QStringLiteral("TIP_PROF")).setValue(QStringLiteral("E"));
+    parametros().tabela->FieldByName(QStringLiteral("COD_TEC")).setValue(0);
+}
+
+void TfrmReceituarioTecnicos_V2::antesDeGravar(Operacao& op)
+{
+    vk::db::Table& t = *parametros().tabela;
+    if (t.FieldByName(QStringLiteral("COD_TEC")).AsInteger() == 0)
+        t.FieldByName(QStringLiteral("COD_TEC"))
+            .setValue(vk::dados::proximaChaveLivre(op.aplicativo(), parametros().gerador, QStringLiteral("TECNICOAGRICOLA"), QStringLiteral("COD_TEC")));
 }
 
 void TfrmReceituarioTecnicos_V2::depoisDeAtivar()

@@ -26,6 +26,7 @@ public:
 protected:
     void montaRegistro() override;
     void aoIncluir() override;
+    void antesDeGravar(Operacao& op) override;
     void depoisDeAtivar() override;
     bool podeEliminar(int chave) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -120,8 +120,10 @@ protected:
 TEST_F(TecnicosJanela, RequiredFieldsTogetherThenTheGeneratorsCodeKeptOnTheNextSave)
 {
     TfrmReceituarioTecnicos_V2& f = abre();
+    sql(QStringLiteral("SET GENERATOR GERA_CODIGO_TECNICO TO 6"));
     f.btnIncluirClick();
     ASSERT_EQ(f.modo(), 2);
+    EXPECT_EQ(f.parametros().tabela->FieldByName(QStringLiteral("COD_TEC")).AsInteger(), 0); // until the first save
     dialogs.expect(kRejeitados)
         .expect(QString::fromUtf8("Nome não informado"))
         .expect(QString::fromUtf8("Endereço não informado"))
@@ -139,7 +141,7 @@ TEST_F(TecnicosJanela, RequiredFieldsTogetherThenTheGeneratorsCodeKeptOnTheNextS
     f.grab().save(png(QStringLiteral("receitas_tecnico_edicao")));
     ASSERT_TRUE(f.btnSalvarClick());
     const int codigo = valor(QStringLiteral("SELECT COD_TEC FROM TECNICOAGRICOLA")).toInt();
-    EXPECT_GT(codigo, 0);
+    EXPECT_EQ(codigo, 7);
     EXPECT_EQ(linhas(QStringLiteral("SELECT NOM_TEC, CID_TEC, UF_TEC, CPF_TEC, TIP_PROF FROM TECNICOAGRICOLA")),
               QStringList{QStringLiteral("ANA SOUZA|CASCAVEL|PR|529.982.247-25|E")});
     f.btnEditarClick();
