@@ -3,6 +3,7 @@
 #include "AcaoCompras.h"
 #include "AcaoContas.h"
 #include "AcaoLivroCaixa.h"
+#include "AcaoReceituario.h"
 #include "AcaoFrenteCaixa.h"
 #include "AcaoNotas.h"
 #include "AcaoCaixas.h"
@@ -239,6 +240,10 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("CADASTRODENDICES1"), &AcaoIndicesPagar},
                                       {QStringLiteral("CADASTRODECARTESDEBITOCRDITO1"), &AcaoCartoesCredito},
                                       {QStringLiteral("VECULOSPARACTE1"), &AcaoVeiculosEmpresa},
+                                      {QStringLiteral("CONFIGURAESDERECEITAS"), &AcaoConfigReceitas},
+                                      {QStringLiteral("CADASTRODERESPONSVELTCNICO"), &AcaoTecnicosAgricolas},
+                                      {QStringLiteral("CADASTRODERECEITUARIO"), &AcaoReceituarioMercadorias},
+                                      {QStringLiteral("RECEITURIOAGRONMICO"), &AcaoReceitasAgronomicas},
                                       {QStringLiteral("CONHECIMENTODETRANSPORTEELETRNICOCTE1"), &AcaoCte},
                                       {QStringLiteral("MANIFESTAODEDOCUMENTOFISCALMDFE1"), &AcaoMdfe},
                                       {QStringLiteral("TRIBUTAOICMS1"), &AcaoTributosIcms},

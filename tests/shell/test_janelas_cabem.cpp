@@ -231,6 +231,11 @@
 #include <QButtonGroup>
 #include <fiscal/cte/frmMDFe.h>
 #include <schema/AtualizacaoDados.h>
+#include <agro/frmReceituarioCad_Receitas_Dig_v2.h>
+#include <agro/frmReceituarioCad_Receitas_v2.h>
+#include <agro/frmReceituarioCad_mercadoria_V2.h>
+#include <agro/frmReceituarioConfig_v2.h>
+#include <agro/frmReceituarioTecnicos_V2.h>
 #include <sales/invoices/frmVendasDigBD_Exp_Imp.h>
 #include <sales/invoices/frmAlteraNotaFiscalDB.h>
 #include <sales/invoices/frmConsultaComprasCli.h>
@@ -3568,4 +3573,86 @@ TEST_F(JanelasCabem, TheInvoiceReversalPanel)
         confere(w, QStringLiteral("frmVendasDigObsBd_estorno"), Lugar::Propria);
     }).reject();
     vk::ui::execModal(d);
+}
+
+// The agronomic prescriptions: settings, technicians (list and edit), product data (list, edit
+// with the MAPA panel), the list, and the entry's three steps over a stored invoice.
+TEST_F(JanelasCabem, TheAgronomicPrescriptionWindows)
+{
+    abrePrincipal();
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoUnidade"), QStringLiteral("195;ha\r\n101;kg"));
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoCultura"), QStringLiteral("10;Soja"));
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("MemoDiagnostic1"), QStringLiteral("5;Ferrugem;Ferrugem asiatica"));
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoLogradouro"), QStringLiteral("1;Estrada"));
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoProdutoMapa"), QStringLiteral("Herbicida X;08506"));
+    sql(QStringLiteral("INSERT INTO CONFIGRECEITA (NRO_ITENS, ART_INI, ART_FIN, ART_ATUAL, SERIE_ART) VALUES (3, 1, 500, 12, 'TRT-77')"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, QTD_EST, CAD_RECEITA) VALUES (11, 'HERBICIDA X 1L', 40, 'T')"));
+    sql(QStringLiteral("INSERT INTO RECEITUARIO (COD_MER, NOM_MER, QTD_P_HEC, COD_PRO_MAPA, COD_DIAG, COD_CULT, COD_UNI_A, COD_UNI_V) "
+                       "VALUES (11, 'HERBICIDA X 1L', 2.5, '08506', 5, 10, 195, 101)"));
+    sql(QStringLiteral("INSERT INTO TECNICOAGRICOLA (COD_TEC, NOM_TEC, TIP_PROF) VALUES (3, 'ANA SOUZA', 'E')"));
+    sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, NRO_NOTA, COD_CLI, INTEGRADOR, DATA_EMI) VALUES (40, 0, 7, 1, '2026-12-10')"));
+    sql(QStringLiteral("INSERT INTO OBSCORPONOTA (NRO_VEN, NRO_NOTA, COD_CLI, NOM_CLI) VALUES (40, 40, 7, 'SITIO BOA VISTA')"));
+    sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, CONTROL, COD_MER, QTD_MER, SUB_TOT) VALUES (40, 1, 1, 11, 10, 120)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    {
+        TfrmReceituarioConfig_v2 f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            f.btnEditarClick();
+            confere(d, QStringLiteral("frmReceituarioConfig_v2"), Lugar::Propria);
+            camposDentro(d);
+            f.btnCancelarClick();
+        }).accept();
+        vk::ui::execModal(f);
+    }
+    aplicativo->dtmAplicativoOpen({QStringLiteral("TECNICOAGRICOLA")});
+    {
+        TfrmReceituarioTecnicos_V2 f(contexto(), *aplicativo->tabela(QStringLiteral("TECNICOAGRICOLA")));
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmReceituarioTecnicos_V2"), Lugar::SobrePrincipal, principal.get());
+            f.btnEditarClick();
+            confere(d, QStringLiteral("frmReceituarioTecnicos_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+            camposDentro(d);
+            f.btnCancelarClick();
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmReceituarioCad_mercadoria_V2 f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmReceituarioCad_mercadoria_V2"), Lugar::SobrePrincipal, principal.get());
+            f.btnEditarClick();
+            confere(d, QStringLiteral("frmReceituarioCad_mercadoria_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+            camposDentro(d);
+            f.btnCancelarClick();
+            f.btnAddCodMapaClick();
+            confere(d, QStringLiteral("frmReceituarioCad_mercadoria_V2_mapa"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmReceituarioCad_Receitas_v2 f(contexto());
+        f.rodaDigitacao = [&](QDialog& d) {
+            auto& e = static_cast<TfrmReceituarioCad_Receitas_Dig_v2&>(d);
+            e.setGeometry(f.geometry());
+            e.show();
+            confere(e, QStringLiteral("frmReceituarioCad_Receitas_Dig_v2_passo1"), Lugar::SobrePrincipal, principal.get());
+            EXPECT_TRUE(e.localizaNota(40));
+            EXPECT_TRUE(e.btnProximoClick());
+            e.alternaGera(0);
+            confere(e, QStringLiteral("frmReceituarioCad_Receitas_Dig_v2_passo2"), Lugar::SobrePrincipal, principal.get());
+            EXPECT_TRUE(e.btnProximoClick());
+            confere(e, QStringLiteral("frmReceituarioCad_Receitas_Dig_v2_passo3"), Lugar::SobrePrincipal, principal.get());
+            camposDentro(e);
+            e.btnAjustaItemClick();
+            confere(e, QStringLiteral("frmReceituarioCad_Receitas_Dig_v2_item"), Lugar::SobrePrincipal, principal.get());
+            e.btnCancelItemClick();
+            return int(QDialog::Rejected);
+        };
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmReceituarioCad_Receitas_v2"), Lugar::SobrePrincipal, principal.get());
+            f.btnIncluirClick();
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
 }

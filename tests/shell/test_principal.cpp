@@ -80,8 +80,10 @@ TEST_F(ShellPrincipal, FeaturesNotInstalledAreShownDisabled)
 {
     entraComNivel(kNivelAdministrador);
     principal->AplicaNivelUsuario();
-    EXPECT_TRUE(visivel("CadastrodeReceituario"));
-    EXPECT_FALSE(habilitado("CadastrodeReceituario"));
+    EXPECT_TRUE(visivel("Atualizaesdosistema1"));
+    EXPECT_FALSE(habilitado("Atualizaesdosistema1"));
+    for (const char* receitas : {"CadastrodeReceituario", "ConfiguraesdeReceitas", "CadastrodeResponsvelTcnico", "ReceiturioAgronmico"})
+        EXPECT_TRUE(habilitado(receitas)) << receitas;
     EXPECT_TRUE(habilitado("VeculosparaCTE1"));
     EXPECT_FALSE(habilitado("GeraodoArquivoSintegra1"));
     EXPECT_TRUE(habilitado("Usuarios1"));
@@ -169,9 +171,10 @@ TEST_F(ShellPrincipal, ChamaMenuOpensTheRegisteredWindowByCodeOrKey)
 
     dialogs.expect(QString::fromUtf8(kMsgOpcaoNaoLocalizada)).click("Fechar");
     principal->ChamaMenu(777, QString());
-    // A register code without a registered action says the function is not available.
+    // Code 10 opens the products' prescription data (101, the prescription list, opens the
+    // receivables database of the installation, which this fixture has not).
     entraComNivel(kNivelAdministrador);
-    dialogs.expect(QString::fromUtf8(kMsgFuncaoNaoInstalada)).click("OK");
+    dialogs.inspect([](QDialog& d) { EXPECT_EQ(d.objectName(), QStringLiteral("frmReceituarioCad_mercadoria_V2")); }).reject();
     principal->ChamaMenu(10, QString());
 }
 
