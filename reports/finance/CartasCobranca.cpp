@@ -17,7 +17,7 @@ namespace vk::relatorios::receber {
 
 namespace {
 
-FontSpec arial(double pontos, bool negrito = false)
+FontSpec arial(double pontos, bool negrito = false)  // double: millimetres and points on the page
 {
     FontSpec f;
     f.family = QStringLiteral("Arial");
@@ -26,15 +26,15 @@ FontSpec arial(double pontos, bool negrito = false)
     return f;
 }
 
-constexpr double kEsquerda = 10;
-constexpr double kDireita = 200;
-constexpr double kFimPagina = 280;
-constexpr double kLinha = 4.5;
+constexpr double kEsquerda = 10;  // double: millimetres and points on the page
+constexpr double kDireita = 200;  // double: millimetres and points on the page
+constexpr double kFimPagina = 280;  // double: millimetres and points on the page
+constexpr double kLinha = 4.5;  // double: millimetres and points on the page
 
 // The list's columns: left edges, or right edges for the amounts.
 struct Coluna {
     const char* titulo;
-    double x;
+    double x;  // double: millimetres and points on the page
     Align a;
 };
 const Coluna kColunas[] = {{"Fatura", 10, Align::Left},          {"Parcela", 38, Align::Left},       {"Emissão", 55, Align::Left},
@@ -82,7 +82,7 @@ Document TqrpCartas::prnModeloG(const OpcoesCartas& o, const QDate& hoje)
 
     Document doc;
     doc.title = QStringLiteral("Cartas");
-    double y = 0;
+    double y = 0;  // double: millimetres and points on the page
     auto pagina = [&] {
         doc.addPage();
         doc.addText({105, 10}, m_empresa.nome, arial(9, true), Align::Center);
@@ -107,10 +107,10 @@ Document TqrpCartas::prnModeloG(const OpcoesCartas& o, const QDate& hoje)
         doc.addText({kEsquerda + 12, y}, c.nome, arial(8));
         doc.addText({kEsquerda + 12, y + 4}, c.endereco, arial(8));
         doc.addText({kEsquerda + 12, y + 8}, c.bairro + QStringLiteral("   ") + c.cep, arial(8));
-        doc.addText({kEsquerda + 12, y + 12}, c.cidade + QStringLiteral(" - ") + c.uf, arial(8));
+        doc.addText({kEsquerda + 12, y + 12}, c.uf.isEmpty() ? c.cidade : c.cidade + QStringLiteral(" - ") + c.uf, arial(8));
         y += 22;
-        doc.addTextBox(QRectF(kEsquerda, y, kDireita - kEsquerda, 90), texto, arial(10));
-        y += 93;
+        doc.addTextBox(QRectF(kEsquerda, y, kDireita - kEsquerda, 70), texto, arial(10));
+        y += 73;
         doc.addRule({kEsquerda, y}, {kDireita, y});
         y += 2;
         doc.addText({kEsquerda, y}, QStringLiteral("PARCELAS EM ATRASO"), arial(9, true));

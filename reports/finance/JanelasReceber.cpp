@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,26 +126,31 @@ TmrgClientesAtraso::TmrgClientesAtraso(const Contexto& ctx, TfrmRdp& rdp, TdtmRe
     rdM1 = opcao(aba, "rdM1", QStringLiteral("Carta modelo 1"));
     rdM2 = opcao(aba, "rdM2", QStringLiteral("Carta modelo 2"));
     rdM3 = opcao(aba, "rdM3", QStringLiteral("Carta modelo 3"));
-    QGroupBox* cartas = grupo(aba, QStringLiteral("Cartas"), {rdM1, rdM2, rdM3});
     // None of the three is chosen at start: the third letter is the default.
+    auto* cartas = new QGroupBox(QStringLiteral("Cartas"), aba);
+    auto* lc = new QVBoxLayout(cartas);
+    auto* bc = new QButtonGroup(cartas);
     for (QRadioButton* r : {rdM1, rdM2, rdM3}) {
-        r->setAutoExclusive(false);
-        r->setChecked(false);
-        r->setAutoExclusive(true);
+        r->setParent(cartas);
+        lc->addWidget(r);
+        bc->addButton(r);
     }
-    topo->addWidget(cartas);
-    panBoleto = new QGroupBox(QStringLiteral("Bancos"), aba);
+    auto* colunaCartas = new QVBoxLayout;
+    colunaCartas->addWidget(cartas);
+    topo->addLayout(colunaCartas);
+    QGroupBox* opcoes = nullptr;
+    panBoleto = new QGroupBox(aba);
     panBoleto->setObjectName(QStringLiteral("panBoleto"));
     edtBancos = new QComboBox(panBoleto);
     edtBancos->setObjectName(QStringLiteral("edtBancos"));
     edtBancos->addItems({QStringLiteral("001 Banco do Brasil"), QStringLiteral("041 Banrisul"), QStringLiteral("104 Caixa E.F."),
                          QStringLiteral("341 Itau"), QStringLiteral("748 Sicredi"), QStringLiteral("237 Bradesco")});
     chkBancos = filtro(panBoleto, "chkBancos", QStringLiteral("Bancos"), {edtBancos});
-    auto* pb = new QVBoxLayout(panBoleto);
+    auto* pb = new QHBoxLayout(panBoleto);
     pb->addWidget(chkBancos);
     pb->addWidget(edtBancos);
     panBoleto->hide();
-    topo->addWidget(panBoleto);
+    colunaCartas->addWidget(panBoleto);
     topo->addStretch();
     v->addLayout(topo);
     connect(rdBoletos, &QRadioButton::toggled, panBoleto, &QWidget::setVisible);
@@ -157,19 +163,20 @@ TmrgClientesAtraso::TmrgClientesAtraso(const Contexto& ctx, TfrmRdp& rdp, TdtmRe
     edtDias = edita(esquerda, "edtDias", 50, 5);
     edtDias->setText(QStringLiteral("0"));
     edtDias->setEnabled(true);
-    ge.linha(new QLabel(QStringLiteral("Data limite"), esquerda), {EdtData, new QLabel(QString::fromUtf8("Dias de tolerância"), esquerda), edtDias});
+    ge.linha(new QLabel(QStringLiteral("Data limite"), esquerda), {EdtData});
+    ge.linha(new QLabel(QString::fromUtf8("Dias de tolerância"), esquerda), {edtDias});
     EdtCodigo = edita(esquerda, "EdtCodigo", 90, 10);
     EdtCodigo->setText(QStringLiteral("0"));
     chkCodigo = filtro(esquerda, "chkCodigo", QString::fromUtf8("Código do cliente"), {EdtCodigo});
     ge.linha(chkCodigo, {EdtCodigo});
-    EdtCategoria = lista(esquerda, "EdtCategoria", {}, 250);
+    EdtCategoria = lista(esquerda, "EdtCategoria", {}, 220);
     chkCategoria = filtro(esquerda, "chkCategoria", QStringLiteral("Categoria do cliente"), {EdtCategoria});
     ge.linha(chkCategoria, {EdtCategoria});
-    EdtNome = edita(esquerda, "EdtNome", 300, 60);
+    EdtNome = edita(esquerda, "EdtNome", 260, 60);
     maiusculas(EdtNome);
     chkNome = filtro(esquerda, "chkNome", QStringLiteral("Nome do cliente"), {EdtNome});
     ge.linha(chkNome, {EdtNome});
-    edtCidade = edita(esquerda, "edtCidade", 250, 50);
+    edtCidade = edita(esquerda, "edtCidade", 220, 50);
     maiusculas(edtCidade);
     chkCidade = filtro(esquerda, "chkCidade", QStringLiteral("Cidade do cliente"), {edtCidade});
     ge.linha(chkCidade, {edtCidade});
@@ -191,22 +198,22 @@ TmrgClientesAtraso::TmrgClientesAtraso(const Contexto& ctx, TfrmRdp& rdp, TdtmRe
     chkAtivo = filtro(esquerda, "chkAtivo", QStringLiteral("Cliente Ativo / Inativo"), {ativo}, false);
     chkAtivo->setChecked(true);
     ge.linha(chkAtivo, {ativo});
-    colunas->addWidget(esquerda);
+    colunas->addWidget(esquerda, 1);
 
     auto* direita = new QGroupBox(QStringLiteral("Parcelas"), aba);
     Grade gd{new QGridLayout(direita), direita};
     chkAtraso = new QCheckBox(QStringLiteral("Somente clientes em atraso"), direita);
     chkAtraso->setObjectName(QStringLiteral("chkAtraso"));
     gd.linha(chkAtraso, {});
-    edtVen = lista(direita, "edtVen", {}, 250);
+    edtVen = lista(direita, "edtVen", {}, 220);
     chkVendedores = filtro(direita, "chkVendedores", QStringLiteral("Vendedores"), {edtVen});
     gd.linha(chkVendedores, {edtVen});
-    edtDataEm1 = edita(direita, "edtDataEm1", 100, 10);
-    edtDataEm2 = edita(direita, "edtDataEm2", 100, 10);
+    edtDataEm1 = edita(direita, "edtDataEm1", 95, 10);
+    edtDataEm2 = edita(direita, "edtDataEm2", 95, 10);
     chkEmissao = filtro(direita, "chkEmissao", QString::fromUtf8("Data de emissão"), {edtDataEm1, edtDataEm2});
     gd.linha(chkEmissao, {edtDataEm1, new QLabel(QStringLiteral("a"), direita), edtDataEm2});
-    edtDataVen1 = edita(direita, "edtDataVen1", 100, 10);
-    edtDataVen2 = edita(direita, "edtDataVen2", 100, 10);
+    edtDataVen1 = edita(direita, "edtDataVen1", 95, 10);
+    edtDataVen2 = edita(direita, "edtDataVen2", 95, 10);
     chkVencimento = filtro(direita, "chkVencimento", QStringLiteral("Data de vencimento"), {edtDataVen1, edtDataVen2});
     gd.linha(chkVencimento, {edtDataVen1, new QLabel(QStringLiteral("a"), direita), edtDataVen2});
     edtBoletos = new QComboBox(direita);
@@ -220,7 +227,7 @@ TmrgClientesAtraso::TmrgClientesAtraso(const Contexto& ctx, TfrmRdp& rdp, TdtmRe
     gd.linha(chkEmpresa, {edtCod2});
     rd1Operador = opcao(direita, "rd1Operador", QString::fromUtf8("Caixa do 1º operador"));
     rd2Operador = opcao(direita, "rd2Operador", QString::fromUtf8("Caixa do 2º operador"));
-    QGroupBox* operador = grupoEmLinha(direita, {rd1Operador, rd2Operador});
+    QGroupBox* operador = grupo(direita, QString(), {rd1Operador, rd2Operador});
     chkOperador = filtro(direita, "chkOperador", QStringLiteral("Operador de caixa"), {operador}, false);
     gd.linha(chkOperador, {operador});
     edtValor = edita(direita, "edtValor", 110, 18);
@@ -232,9 +239,10 @@ TmrgClientesAtraso::TmrgClientesAtraso(const Contexto& ctx, TfrmRdp& rdp, TdtmRe
     edtTotal = edita(direita, "edtTotal", 110, 18);
     chkTotal = filtro(direita, "chkTotal", QStringLiteral("Valor total acima de"), {edtTotal}, false);
     gd.linha(chkTotal, {edtTotal});
-    colunas->addWidget(direita);
+    colunas->addWidget(direita, 1);
 
-    auto* opcoes = new QGroupBox(QString::fromUtf8("Opções"), aba);
+    opcoes = new QGroupBox(QString::fromUtf8("Opções"), aba);
+    topo->insertWidget(topo->count() - 1, opcoes);
     auto* vo = new QVBoxLayout(opcoes);
     auto marca = [&](const char* nome, const char* legenda) {
         auto* c = new QCheckBox(QString::fromUtf8(legenda), opcoes);
@@ -247,7 +255,6 @@ TmrgClientesAtraso::TmrgClientesAtraso(const Contexto& ctx, TfrmRdp& rdp, TdtmRe
     chkHistorico = marca("chkHistorico", "Imprimir histórico");
     chkExpandido = marca("chkExpandido", "Imprimir cabecalho de cliente expandido");
     vo->addStretch();
-    colunas->addWidget(opcoes);
     v->addLayout(colunas);
     v->addStretch();
 
