@@ -305,3 +305,44 @@ TEST_F(ReceberAtrasoTest, ARunThatFailsHalfWayLeavesNoReportAndNoSheet)
     EXPECT_FALSE(rdp.aberto());
     EXPECT_EQ(dialogs.pending(), 0);
 }
+
+TEST_F(ReceberAtrasoTest, SaleItemsOfTheCustomersCouponsAndInvoicesUnderItsTotal)
+{
+    cliente(1, QStringLiteral("ANA"));
+    produto(10, "ARROZ");
+    produto(11, "FEIJAO");
+    sql(QStringLiteral("INSERT INTO ITENSCUPOM (NRO_CUPOM, NRO_CX, DATA_CUPOM, COD_MER, QTD_VEN, VLR_UNI, SUB_TOT, COD_CLI) VALUES "
+                       "(100, 2, '2024-03-01', 10, 2, 1234.5, 2469, 1)"));
+    sql(QStringLiteral("INSERT INTO ITENSCUPOM (NRO_CUPOM, NRO_CX, DATA_CUPOM, COD_MER, QTD_VEN, VLR_UNI, SUB_TOT, COD_CLI) VALUES "
+                       "(100, 3, '2024-03-01', 11, 1, 9, 9, 1)")); // another desk's coupon 100
+    sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, COD_MER, QTD_MER, VLR_UNI, SUB_TOT, COD_CLI) VALUES (500, 1, 11, 2.5, 4, 10, 1)"));
+    grava();
+    Parcela p;
+    p.vencimento = QDate(2024, 4, 10);
+    p.saldo = QStringLiteral("10.00");
+    p.tipo = QStringLiteral("CF");
+    p.numero = 100;
+    p.caixa = 2;
+    parcela(p);
+    p.titulo = QStringLiteral("T2");
+    p.parcela = 2;
+    parcela(p); // the same coupon: its items once
+    p.titulo = QStringLiteral("N1");
+    p.tipo = QStringLiteral("NF");
+    p.numero = 500;
+    p.caixa = 0;
+    parcela(p);
+    gravaTudo();
+    OpcoesAtraso o;
+    o.juros = Juros::Nenhum;
+    o.produtosVenda = true;
+    const QStringList l = corpo(relatorio(o).value(0));
+    const QString cupom = Linha().e(25, "CF").e(30, "100").e(40, "ARROZ").d(88, "2").e(90, "X").d(103, "1.234,50").e(105, "=").d(118, "2.469,00");
+    const QString nota = Linha().e(25, "NF").e(30, "500").e(40, "FEIJAO").d(88, "2,5").e(90, "X").d(103, "4,00").e(105, "=").d(118, "10,00");
+    ASSERT_GE(l.size(), 7);
+    EXPECT_EQ(l.count(cupom), 1);
+    EXPECT_EQ(l.count(nota), 1);
+    EXPECT_EQ(l.indexOf(cupom), 5); // after the header, three instalments and the total
+    EXPECT_EQ(l.value(7), regua());
+    EXPECT_EQ(l.filter(QStringLiteral("FEIJAO")).size(), 1); // desk 3's coupon 100 is another sale
+}

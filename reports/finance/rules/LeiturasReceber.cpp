@@ -6,6 +6,11 @@
 #include <platform/db/Database.h>
 #include <platform/db/Query.h>
 
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+
 namespace vk::relatorios::receber {
 
 QString Cliente::documento() const
@@ -196,28 +201,52 @@ size_t qHash(const Documento& d, size_t seed)
 QHash<Documento, QList<ItemVenda>> itensDosDocumentos(Leitura l, const QList<Documento>& docs)
 {
     QHash<Documento, QList<ItemVenda>> r;
-    constexpr int kBloco = 100;
+    // Blocks of numbers bound in one IN list, which the items' index serves (the desk and the
+    // customer are checked on the rows read); the products' names are read apart, once each.
+    constexpr int kBloco = 500;
     QList<Documento> cupons, notas;
     for (const Documento& d : docs)
         (d.tipo == QLatin1String("NF") ? notas : cupons) << d;
-    for (qsizetype i = 0; i < cupons.size(); i += kBloco) {
-        QVariantMap p;
-        QStringList ou;
-        for (qsizetype j = i; j < qMin(cupons.size(), i + kBloco); ++j) {
-            const QString n = QString::number(j - i);
-            ou << QStringLiteral("(I.NRO_CUPOM = :c%1 and I.NRO_CX = :x%1 and I.COD_CLI = :k%1)").arg(n);
-            p[QStringLiteral("c") + n] = cupons[j].numero;
-            p[QStringLiteral("x") + n] = cupons[j].caixa;
-            p[QStringLiteral("k") + n] = cupons[j].cliente;
+    const QSet<Documento> procurados(cupons.cbegin(), cupons.cend());
+    QSet<int> unicos;
+    for (const Documento& d : cupons)
+        unicos.insert(d.numero);
+    QList<int> numeros(unicos.cbegin(), unicos.cend());
+    std::sort(numeros.begin(), numeros.end());
+    QHash<int, QString> nomes;
+    QList<std::pair<Documento, int>> ordem;   // each item with its product, in reading order
+    QList<ItemVenda> lidos;
+    auto emBlocos = [&](const QList<int>& valores, const QString& antes, const QString& depois, const std::function<void(vk::db::Query&)>& linha) {
+        for (qsizetype i = 0; i < valores.size(); i += kBloco) {
+            QVariantMap p;
+            QStringList nums;
+            for (qsizetype j = i; j < qMin(valores.size(), i + kBloco); ++j) {
+                const QString n = QStringLiteral("v%1").arg(j - i);
+                nums << QStringLiteral(":") + n;
+                p[n] = valores[j];
+            }
+            vk::db::Query q(l.db, antes + nums.join(QStringLiteral(", ")) + depois, p, l.tr);
+            for (q.Open(); !q.Eof(); q.Next())
+                linha(q);
         }
-        vk::db::Query q(l.db,
-                        QStringLiteral("select I.NRO_CUPOM, I.NRO_CX, I.COD_CLI, M.NOM_MER, I.QTD_VEN, I.VLR_UNI, I.SUB_TOT "
-                                       "from ITENSCUPOM I join MERCADORIAS M on M.COD_RED = I.COD_MER where ") +
-                            ou.join(QStringLiteral(" or ")) + QStringLiteral(" order by I.NRO_CUPOM, I.NRO_CX"),
-                        p, l.tr);
-        for (q.Open(); !q.Eof(); q.Next())
-            r[Documento{QStringLiteral("CF"), q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger()}]
-                << ItemVenda{q.Fields(3).AsString(), q.Fields(4).AsDecimal(), q.Fields(5).AsDecimal(), q.Fields(6).AsDecimal()};
+    };
+    emBlocos(numeros, QStringLiteral("select I.NRO_CUPOM, I.NRO_CX, I.COD_CLI, I.COD_MER, I.QTD_VEN, I.VLR_UNI, I.SUB_TOT from ITENSCUPOM I "
+                                     "where I.NRO_CUPOM in ("),
+             QStringLiteral(") order by I.NRO_CUPOM, I.NRO_CX"), [&](vk::db::Query& q) {
+                 const Documento d{QStringLiteral("CF"), q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger()};
+                 if (!procurados.contains(d))
+                     return;
+                 ordem << std::pair{d, q.Fields(3).AsInteger()};
+                 lidos << ItemVenda{QString(), q.Fields(4).AsDecimal(), q.Fields(5).AsDecimal(), q.Fields(6).AsDecimal()};
+                 nomes.insert(q.Fields(3).AsInteger(), QString());
+             });
+    QList<int> produtos(nomes.keyBegin(), nomes.keyEnd());
+    emBlocos(produtos, QStringLiteral("select M.COD_RED, M.NOM_MER from MERCADORIAS M where M.COD_RED in ("), QStringLiteral(")"),
+             [&](vk::db::Query& q) { nomes[q.Fields(0).AsInteger()] = q.Fields(1).AsString(); });
+    for (qsizetype i = 0; i < ordem.size(); ++i) {
+        ItemVenda x = lidos[i];
+        x.nome = nomes.value(ordem[i].second);
+        r[ordem[i].first] << std::move(x);
     }
     for (qsizetype i = 0; i < notas.size(); i += kBloco) {
         QVariantMap p;
