@@ -1,4 +1,5 @@
 #include "RelatoriosReceber.h"
+#include "TextosRelatorio.h"
 
 #include <reports/common/MoldeRelatorio.h>
 
@@ -10,14 +11,6 @@ using vk::Decimal;
 namespace vk::relatorios::receber {
 
 namespace {
-
-const QString E = QStringLiteral("E");
-const QString D = QStringLiteral("D");
-
-QString n(int v)
-{
-    return QString::number(v);
-}
 
 // "R$ #,##0.00": the sign before the currency.
 QString reais(const Decimal& v)

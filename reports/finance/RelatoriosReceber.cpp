@@ -1,4 +1,5 @@
 #include "RelatoriosReceber.h"
+#include "TextosRelatorio.h"
 
 #include <reports/common/MoldeRelatorio.h>
 
@@ -11,14 +12,6 @@ using vk::Decimal;
 namespace vk::relatorios::receber {
 
 namespace {
-
-const QString E = QStringLiteral("E");
-const QString D = QStringLiteral("D");
-
-QString n(int v)
-{
-    return QString::number(v);
-}
 
 // ---- "Contas a receber": "Relatório" and "Totalizador" ----
 
