@@ -346,3 +346,25 @@ TEST_F(ReceberAtrasoTest, SaleItemsOfTheCustomersCouponsAndInvoicesUnderItsTotal
     EXPECT_EQ(l.value(7), regua());
     EXPECT_EQ(l.filter(QStringLiteral("FEIJAO")).size(), 1); // desk 3's coupon 100 is another sale
 }
+
+TEST_F(ReceberAtrasoTest, AddressDocumentAndHistoryLines)
+{
+    cliente(1, QStringLiteral("ANA"), {{QStringLiteral("TIPOCLI"), QStringLiteral("J")}, {QStringLiteral("CNPJ"), QStringLiteral("12.345.678/0001-90")},
+                                       {QStringLiteral("ENDERECO"), QStringLiteral("RUA A 1")}});
+    grava();
+    Parcela p;
+    p.vencimento = QDate(2024, 4, 10);
+    p.saldo = QStringLiteral("10.00");
+    p.obs = QStringLiteral("VENDA BALCAO");
+    parcela(p);
+    gravaTudo();
+    OpcoesAtraso o;
+    o.juros = Juros::Nenhum;
+    o.enderecoDocumento = true;
+    o.historico = true;
+    const QStringList l = corpo(relatorio(o).value(0));
+    ASSERT_GE(l.size(), 4);
+    EXPECT_EQ(l[0], QString(Linha().e(1, "1").e(7, "ANA").e(48, "Telefone: ").e(78, "CNPJ: 12.345.678/0001-90")));
+    EXPECT_EQ(l[1], QString(Linha().e(10, s("Endereço: RUA A 1"))));
+    EXPECT_EQ(l[3], QString(Linha().e(5, "obs: VENDA BALCAO")));
+}
