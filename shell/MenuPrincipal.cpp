@@ -15,6 +15,7 @@
 #include "AcaoProdutos.h"
 #include "AcaoPagar.h"
 #include "AcaoRelatoriosEstoque.h"
+#include "AcaoRelatoriosReceber.h"
 #include "AcaoRelatoriosPagar.h"
 #include "AcaoReceber.h"
 #include "AcaoServicos.h"
@@ -166,6 +167,8 @@ const Linha kLinhas[] = {
     {"Condicional4", "Relatórios|Vendas", "Condicional"},
     {"Vendedores2", "Relatórios|Vendas", "Vendedores"},
     {"Cheques3", "Relatórios", "Cheques"},
+    {"PosiodasContas1", "Relatórios|Contas a receber", "Contas a receber"},
+    {"ExtratodeClientes2", "Relatórios|Contas a receber", "Extrato de clientes"},
     {"", "Relatórios|Contas a receber", "Contas de clientes"},
     {"PosioodasContas1", "Relatórios|Contas a pagar", "Contas a pagar"},
     {"PrevisodePagamentos1", "Relatórios|Contas a pagar", "Previsão de pagamentos"},
@@ -306,6 +309,8 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("PERDASESOBRASDOESTOQUE1"), &AcaoRelatorioPerdasEstoque},
                                       {QStringLiteral("ROCASDEESTOQUEENTREEMPRESAS2"), &AcaoRelatorioTrocasEstoque},
                                       {QStringLiteral("PRODUODOESTOQUE1"), &AcaoRelatorioProducaoEstoque},
+                                      {QStringLiteral("POSIODASCONTAS1"), &AcaoRelatorioContasAReceber},
+                                      {QStringLiteral("EXTRATODECLIENTES2"), &AcaoExtratoClientes},
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
                                       {QStringLiteral("PREVISODEPAGAMENTOS1"), &AcaoPrevisaoPagamentos},
                                       {QStringLiteral("PAGAMENTOS1"), &AcaoPagamentosEfetuados},

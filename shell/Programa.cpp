@@ -7,6 +7,7 @@
 #include "AcaoFrenteCaixa.h"
 #include "AcaoTef.h"
 #include "AcaoReceber.h"
+#include "AcaoRelatoriosReceber.h"
 #include "AcaoCaixaDiario.h"
 #include "AcaoConfigEfd.h"
 #include "AcaoPedidos.h"
@@ -298,6 +299,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             m_principal->MostraFormFilho(*m_configForm);
         });
         instalaContasJaPagas(); // the customer windows' paid-accounts history
+        instalaCartaCredito();  // the customer register's credit authorisation page
         // The shop's own data: the management menu's window over the company in use.
         RegistraAcaoMenu(QStringLiteral("DadosdaEmpresa1"), [this] {
             TfrmEmpresa empresa(Contexto::doPrograma(), m_ibge.get());
@@ -434,6 +436,7 @@ void ProgramaVorlen::encerra()
     vk::estoque::imprimeTrocaHook = nullptr;
     vk::nfe::fabricaEmissorCte() = nullptr;
     removeContasJaPagas();
+    removeCartaCredito();
     removeServicosFrente();
     m_libFiscal.reset(); // before the modules it reads
     LibTimerBal = nullptr;

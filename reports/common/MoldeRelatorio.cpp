@@ -32,6 +32,14 @@ QString data(const QDate& d)
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+std::optional<vk::Decimal> valorDigitado(const QString& texto, int casas)
+{
+    const auto v = vk::ui::parseDecimal(texto.trimmed(), vk::ui::regionalFormat());
+    if (!v || v->round(casas) != *v)
+        return std::nullopt;
+    return v;
+}
+
 void novoRetrato(TdtmAplicativo& a)
 {
     if (!a.dtbAplicativoMrg.connected())

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 
@@ -29,6 +30,9 @@ QString valorPlanilha(const vk::Decimal& v);
 // A quantity in its shortest form with the user's decimal separator (2,5; 12; 0,125).
 QString curto(const vk::Decimal& v);
 QString data(const QDate& d);
+// An amount or rate typed in the user's separators ("1.234,50", "0,33") with at most `casas`
+// decimals; nothing when it is no number.
+std::optional<vk::Decimal> valorDigitado(const QString& texto, int casas = 2);
 
 // Each run reads a fresh snapshot through the report connection (connected when it is not).
 void novoRetrato(TdtmAplicativo& aplicativo);
