@@ -14,6 +14,7 @@
 #include "AcaoProdutos.h"
 #include "AcaoPagar.h"
 #include "AcaoRelatoriosEstoque.h"
+#include "AcaoRelatoriosVendas.h"
 #include "AcaoRelatoriosPagar.h"
 #include "AcaoReceber.h"
 #include "AcaoServicos.h"
@@ -301,6 +302,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("PERDASESOBRASDOESTOQUE1"), &AcaoRelatorioPerdasEstoque},
                                       {QStringLiteral("ROCASDEESTOQUEENTREEMPRESAS2"), &AcaoRelatorioTrocasEstoque},
                                       {QStringLiteral("PRODUODOESTOQUE1"), &AcaoRelatorioProducaoEstoque},
+                                      {QStringLiteral("CUPOMFISCAL1"), &AcaoRelatorioCupomFiscal},
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
                                       {QStringLiteral("PREVISODEPAGAMENTOS1"), &AcaoPrevisaoPagamentos},
                                       {QStringLiteral("PAGAMENTOS1"), &AcaoPagamentosEfetuados},
