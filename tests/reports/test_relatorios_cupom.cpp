@@ -535,3 +535,264 @@ TEST_F(CupomTest, TheCancelledConferenceListsModel65InStates1_6And7WithTheirCanc
     EXPECT_EQ(valoresCancelamento(QStringLiteral("abc")).first, Decimal());
     EXPECT_EQ(valoresCancelamento(QStringLiteral("57.9^x")).second, Decimal());
 }
+
+// ---- the window ----
+
+namespace {
+
+QString serial(const QDate& d)
+{
+    return QStringLiteral("#%1").arg(QDate(1899, 12, 30).daysTo(d));
+}
+
+class JanelaCupomTest : public CupomTest {
+protected:
+    void SetUp() override
+    {
+        CupomTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        loja();
+        conectaRelatorios();
+    }
+    std::unique_ptr<TMrgVendasCupomBD> abre()
+    {
+        auto w = std::make_unique<TMrgVendasCupomBD>(contexto(), rdp, *aplicativo);
+        w->excel.mostraArquivo = [](const QString&) {};
+        w->show();
+        return w;
+    }
+    template <class F>
+    QStringList leituras(F&& f)
+    {
+        QStringList r;
+        vk::db::setReadHook([&](const QString&, const QString& sql, const QVariantMap&, int) { r << sql; });
+        f();
+        vk::db::setReadHook({});
+        return r;
+    }
+    QList<QStringList> imprime(TMrgVendasCupomBD& w)
+    {
+        QList<QStringList> r;
+        dialogs.inspect([&](QDialog&) { r = paginasDe(rdp); }).reject();
+        w.btnImprimirClick();
+        EXPECT_EQ(dialogs.pending(), 0);
+        return r;
+    }
+    QMap<QString, QString> planilha(TMrgVendasCupomBD& w, const QString& nome)
+    {
+        const QString arquivo = pasta.filePath(nome);
+        dialogs.expect(QStringLiteral("Salvar para Microsoft Excel")).respond([arquivo](QDialog& d) {
+            dynamic_cast<QFileDialog&>(d).selectFile(arquivo);
+            return int(QDialog::Accepted);
+        });
+        dialogs.expect(QStringLiteral("Arquivo Gerado com Sucesso.")).click(QStringLiteral("Fechar"));
+        w.btnExcelClick();
+        EXPECT_EQ(dialogs.pending(), 0);
+        return sheetCells(arquivo);
+    }
+    static QStringList linhaPlanilha(const QMap<QString, QString>& c, int n, int colunas)
+    {
+        QStringList r;
+        for (int i = 0; i < colunas; ++i)
+            r << c.value(QString(QChar(u'A' + i)) + QString::number(n));
+        return r;
+    }
+    QTemporaryDir pasta;
+};
+
+} // namespace
+
+TEST_F(JanelaCupomTest, BadInputIsRefusedNamingItsFilterAndNothingIsRead)
+{
+    auto w = abre();
+    const struct {
+        const char* caso;
+        std::function<void()> prepara;
+        const char* filtro;
+    } casos[] = {
+        {"number 12a", [&] { w->chkNumero->setChecked(true); w->edtNumero->setText(QStringLiteral("12a")); }, "Número do cupom"},
+        {"desk empty", [&] { w->chkCx->setChecked(true); w->edtCx->clear(); }, "Número do caixa"},
+        {"31/02/2026",
+         [&] {
+             w->chkDataEmi->setChecked(true);
+             w->edtData1->setText(QStringLiteral("31/02/2026"));
+             w->edtData2->setText(QStringLiteral("28/02/2026"));
+         },
+         "Data de emissão"},
+        {"25:00",
+         [&] {
+             w->chkhora1->setChecked(true);
+             w->edtHora11->setText(QStringLiteral("25:00"));
+             w->edtHora12->setText(QStringLiteral("23:00"));
+         },
+         "Hora"},
+        {"company x", [&] { w->chkCod1->setChecked(true); w->edtcod1->setText(QStringLiteral("x")); }, "Código da empresa"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        for (QCheckBox* k : w->findChildren<QCheckBox*>())
+            k->setChecked(false);
+        c.prepara();
+        dialogs.expect(QString::fromUtf8(c.filtro)).click(QStringLiteral("Fechar"));
+        const QStringList lidas = leituras([&] { w->btnImprimirClick(); });
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_TRUE(lidas.isEmpty()) << lidas.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(rdp.documento().pages.empty());
+    }
+    // An empty company is company 0; a plate with a quote or a percent is a prefix, bound.
+    for (QCheckBox* k : w->findChildren<QCheckBox*>())
+        k->setChecked(false);
+    w->chkCod1->setChecked(true);
+    w->edtcod1->clear();
+    EXPECT_EQ(corpo(imprime(*w)).value(0), Linha().e(1, "11").d(11, "01").e(12, "/003").e(19, "15/12/2026").d(34, "0").e(68, "Cheque Pre")
+                                                .d(98, "5,50").e(100, "10%A").d(123, " ").d(135, "5,50").texto());
+    w->chkCod1->setChecked(false);
+    for (const auto& [placa, cupom] : {std::pair{"O'X", "10"}, {"10%", "11"}}) {
+        w->chkplaca->setChecked(true);
+        w->edtPlaca->setText(QLatin1String(placa));
+        QList<QStringList> p;
+        const QStringList lidas = leituras([&] { p = imprime(*w); });
+        const QStringList linhas = corpo(p);
+        ASSERT_EQ(linhas.size(), 3) << placa;
+        EXPECT_TRUE(linhas[0].startsWith(QLatin1String(cupom) + QLatin1Char(' '))) << placa;
+        for (const QString& s : lidas)
+            EXPECT_FALSE(s.contains(QLatin1String(placa))) << s.toStdString();
+    }
+}
+
+TEST_F(JanelaCupomTest, TheSettingsDressTheModelsOnceAndASecondActivationKeepsEveryChoice)
+{
+    ajuste(QStringLiteral("chkTrocoAmigo"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("edtTituloTroco"), QString());
+    ajuste(QStringLiteral("chkFrete"), QStringLiteral("NAO"));
+    ajuste(QStringLiteral("chkPendente"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("edtnomeForOutros"), QStringLiteral("Vale"));
+    auto w = abre();
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Relatório de vendas cupom fiscal"));
+    EXPECT_EQ(w->rdTrocoAmigo->text(), QString::fromUtf8("Relatório Troco amigo"));
+    EXPECT_EQ(w->tituloTroco(), QStringLiteral("Troco amigo"));
+    EXPECT_FALSE(w->rdFrete->isVisible());
+    EXPECT_TRUE(w->rdPendentes->isVisible());
+    EXPECT_TRUE(w->chkjaentregue->isVisible());
+    EXPECT_FALSE(w->rdScantech->isVisible());
+    EXPECT_EQ(w->edtForma->count(), 10);
+    EXPECT_EQ(w->edtForma->itemText(9), QStringLiteral("Vale"));
+    EXPECT_EQ(w->edtFaturado->currentRow(), 0);
+    EXPECT_TRUE(w->chkFaturado->isChecked());
+    EXPECT_FALSE(w->btnGrafico->isVisible());
+    // Choices made, then the window activated again (a search dialog closed over it).
+    w->rdTotalHora->setChecked(true);
+    EXPECT_TRUE(w->btnGrafico->isVisible());
+    w->chkCliente1->setChecked(true);
+    w->edtCliente1->setCurrentIndex(w->edtCliente1->findText(QStringLiteral("JOAO PEREIRA")));
+    w->edtFaturado->setCurrentRow(1);
+    w->chkCatCli->setChecked(true);
+    w->edtCatCli->setCurrentIndex(w->edtCatCli->findText(QStringLiteral("ATACADO")));
+    w->hide();
+    w->show();
+    EXPECT_TRUE(w->rdTotalHora->isChecked());
+    EXPECT_EQ(w->edtCliente1->currentText(), QStringLiteral("JOAO PEREIRA"));
+    EXPECT_EQ(w->edtFaturado->currentRow(), 1);
+    EXPECT_EQ(w->edtCatCli->currentText(), QStringLiteral("ATACADO"));
+    EXPECT_EQ(w->edtForma->count(), 10);
+    // The item tab on top: nothing to run.
+    w->PageCompras->setCurrentWidget(w->TabProd);
+    EXPECT_FALSE(w->btnImprimir->isEnabled());
+    EXPECT_FALSE(w->btnExcel->isEnabled());
+    w->PageCompras->setCurrentWidget(w->TabNotas);
+    EXPECT_TRUE(w->btnImprimir->isEnabled());
+}
+
+TEST_F(JanelaCupomTest, EnterMovesOnExceptInAnOpenLookUpListWhereItSelects)
+{
+    auto w = abre();
+    w->activateWindow();
+    w->chkCliente1->setChecked(true);
+    w->edtCliente1->setFocus();
+    w->edtCliente1->showPopup();
+    ASSERT_TRUE(w->edtCliente1->view()->isVisible());
+    QAbstractItemView* v = w->edtCliente1->view();
+    v->setCurrentIndex(v->model()->index(w->edtCliente1->findText(QStringLiteral("MARIA SILVA")), 0));
+    QTest::keyClick(v, Qt::Key_Return);
+    EXPECT_FALSE(v->isVisible());
+    EXPECT_EQ(w->edtCliente1->currentText(), QStringLiteral("MARIA SILVA"));
+    // The key stayed with the list: the focus did not move on.
+    QApplication::processEvents();
+    QWidget* foco = QApplication::focusWidget();
+    EXPECT_TRUE(!foco || foco == w->edtCliente1 || foco == v || !w->isAncestorOf(foco))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("none"));
+    // In a closed list Enter moves to the next control.
+    w->edtCliente1->setFocus();
+    QTest::keyClick(w->edtCliente1, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), w->edtCliente1);
+}
+
+TEST_F(JanelaCupomTest, ThePdfOfEachFamilyAndTheSheetsReadBackCellByCell)
+{
+    auto w = abre();
+    w->chkFaturado->setChecked(false);
+    w->chkDataEmi->setChecked(true);
+    w->edtData1->setText(QStringLiteral("31/12/2025"));
+    w->edtData2->setText(QStringLiteral("02/01/2026"));
+    // One PDF per family: the conference, the totals, the cancelled NFC-e.
+    const struct {
+        QRadioButton* modelo;
+        const char* texto;
+    } familias[] = {{w->rdConfNotas, "Ticket venda media:"}, {w->rdTotalizadorData, "Total do mes: Janeiro/2026"},
+                    {w->rdCancel, "Relatorio de conferencia de NFC-e canceladas/inutilizadas"}};
+    for (const auto& f : familias) {
+        f.modelo->setChecked(true);
+        imprime(*w);
+        const QString pdf = pasta.filePath(f.modelo->objectName() + QStringLiteral(".pdf"));
+        ASSERT_TRUE(rdp.salvaPdf(pdf));
+        const QString texto = pdfPages(pdf).value(0).join(QLatin1Char('\n'));
+        EXPECT_TRUE(asc(texto).contains(QLatin1String(f.texto))) << texto.toStdString();
+    }
+    // The conference's sheet: 11 cells, numbers as numbers and dates as dates.
+    w->rdConfNotas->setChecked(true);
+    const auto c = planilha(*w, QStringLiteral("conferencia.xlsx"));
+    EXPECT_EQ(linhaPlanilha(c, 1, 11), (QStringList{"Cupom", "caixa", "Vendedor", QString::fromUtf8("Emissão"), "Cliente", "Nome", "Forma pagamento",
+                                                    "Valor produtos", "Placa", QString::fromUtf8("Acrés./desc."), "Valor total"}));
+    EXPECT_EQ(linhaPlanilha(c, 4, 11), (QStringList{"3", "1", "3", serial(d1), "#11", "JOAO PEREIRA", "Cartao Debito", "#30", "ABD9", "#2", "#32"}));
+    // "data/mês": no date lines on paper, one sheet row per date.
+    w->rdTotalizadorDataMes->setChecked(true);
+    const auto t = planilha(*w, QStringLiteral("mensal.xlsx"));
+    EXPECT_EQ(linhaPlanilha(t, 1, 6), (QStringList{"Data", "Valor produtos", "Valor desconto", "Valor total", "Forma de Pagamento", "Total"}));
+    EXPECT_EQ(linhaPlanilha(t, 2, 4), (QStringList{serial(d1), "#180", "#1", "#182"}));
+    // The sheet reads a fresh snapshot: a coupon written after the window opened is there.
+    sql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, DATA_CUPOM, HORA, COD_CLI, VLR_PRO, SUB_TOT, FORMA_PAG, BAIXA_ESTOQUE) "
+                       "VALUES (30, 3, '2025-12-31', '20:00', 0, 1, 1, 'DINHEIRO', 'T')"));
+    grava();
+    const auto novo = planilha(*w, QStringLiteral("mensal2.xlsx"));
+    EXPECT_EQ(linhaPlanilha(novo, 2, 4), (QStringList{serial(d1), "#181", "#1", "#183"}));
+    // The conference with items: 21 cells a row.
+    w->rdConfNotaItens->setChecked(true);
+    const auto i = planilha(*w, QStringLiteral("itens.xlsx"));
+    EXPECT_EQ(linhaPlanilha(i, 2, 21), (QStringList{"1", "#1", "#3", serial(d1), "#0", "", "DINHEIRO", "#50", "", "#0", "#50", "501", "7891000100103",
+                                                    "REF-501", "ARROZ TIPO 1 5KG", "", "#2", "UN", "#17.5", "#35", "1"}));
+}
+
+TEST_F(JanelaCupomTest, TheChartShowsThePerHourSumsAndPressingAgainRestoresTheWindow)
+{
+    auto w = abre();
+    w->chkFaturado->setChecked(false);
+    w->rdTotalHora->setChecked(true);
+    ASSERT_TRUE(w->btnGrafico->isVisible());
+    w->btnGrafico->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(rdp.documento().pages.empty());
+    EXPECT_TRUE(w->pnlGrafico->isVisible());
+    EXPECT_FALSE(w->PageCompras->isVisible());
+    const auto somas = w->grafico->somas();
+    ASSERT_EQ(somas.size(), 6);
+    Decimal total;
+    for (const HoraValor& h : somas)
+        total += h.valor;
+    EXPECT_EQ(total, somaSql(QStringLiteral("select sum(SUB_TOT) from CUPOM_FISCAL")));
+    EXPECT_EQ(somas[0].hora, QStringLiteral("09"));
+    EXPECT_EQ(somas[0].valor, somaSql(QStringLiteral("select sum(SUB_TOT) from CUPOM_FISCAL where extract(hour from HORA) = 9")));
+    w->btnGrafico->click();
+    EXPECT_FALSE(w->pnlGrafico->isVisible());
+    EXPECT_TRUE(w->PageCompras->isVisible());
+}
