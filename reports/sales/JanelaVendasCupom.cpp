@@ -52,7 +52,7 @@ QComboBox* caixaTexto(QWidget* pai, const char* nome, const QStringList& itens, 
     c->setEditable(editavel);
     c->addItems(itens);
     c->setCurrentText(texto);
-    c->setMinimumWidth(180);
+    c->setMinimumWidth(140);
     return c;
 }
 
@@ -339,11 +339,13 @@ QWidget* TMrgVendasCupomBD::montaAbaProdutos()
     auto* selecao = new QGroupBox(QString::fromUtf8("Seleção de dados"), aba);
     auto* g = new QGridLayout(selecao);
     g->setVerticalSpacing(2);
+    g->setHorizontalSpacing(2);
+    g->setContentsMargins(4, 4, 4, 4);
     // The filters in two columns of label and fields.
     int n = 0;
     auto linha = [&](QWidget* rotulo, const QList<QWidget*>& campos) {
-        const int coluna = n < 17 ? 0 : 2;
-        const int l = n < 17 ? n : n - 17;
+        const int coluna = n < 18 ? 0 : 2;
+        const int l = n < 18 ? n : n - 18;
         g->addWidget(rotulo, l, coluna);
         g->addWidget(emLinha(selecao, campos), l, coluna + 1);
         ++n;
@@ -360,20 +362,20 @@ QWidget* TMrgVendasCupomBD::montaAbaProdutos()
     edtNota22->setText(QStringLiteral("0"));
     chkNota2 = filtro(selecao, "chkNota2", QString::fromUtf8("Número do cupom"), {edtNota2, edtNota22});
     linha(chkNota2, {edtNota2, a(), edtNota22});
-    edtDataEmi1 = edita(selecao, "edtDataEmi1", 90, 10);
-    edtDataEmi2 = edita(selecao, "edtDataEmi2", 90, 10);
+    edtDataEmi1 = edita(selecao, "edtDataEmi1", 75, 10);
+    edtDataEmi2 = edita(selecao, "edtDataEmi2", 75, 10);
     chkDataEmi2 = filtro(selecao, "chkDataEmi2", QString::fromUtf8("Data de emissão"), {edtDataEmi1, edtDataEmi2});
     linha(chkDataEmi2, {edtDataEmi1, a(), edtDataEmi2});
-    edtProduto2 = edita(selecao, "edtProduto2", 200, 50);
+    edtProduto2 = edita(selecao, "edtProduto2", 140, 50);
     maiusculas(edtProduto2);
     btnProduto = busca(selecao, "btnProduto", QStringLiteral("Localizar produto"));
     chkNomePro2 = filtro(selecao, "chkNomePro2", QStringLiteral("Nome do produto"), {edtProduto2});
     linha(chkNomePro2, {edtProduto2, btnProduto});
-    edtCodBar2 = edita(selecao, "edtCodBar2", 140, 20);
+    edtCodBar2 = edita(selecao, "edtCodBar2", 130, 20);
     chkCodBar2 = filtro(selecao, "chkCodBar2", QString::fromUtf8("Código de barras"), {edtCodBar2});
     linha(chkCodBar2, {edtCodBar2});
-    edtCodBar = edita(selecao, "edtCodBar", 110, 20);
-    edtBar2 = edita(selecao, "edtBar2", 110, 20);
+    edtCodBar = edita(selecao, "edtCodBar", 68, 20);
+    edtBar2 = edita(selecao, "edtBar2", 68, 20);
     CheckBox1 = filtro(selecao, "CheckBox1", QString::fromUtf8("Código de barras ( por intervalo )"), {edtCodBar, edtBar2});
     linha(CheckBox1, {edtCodBar, a(), edtBar2});
     edtCodRed2 = edita(selecao, "edtCodRed2", 70, 10);
@@ -387,18 +389,18 @@ QWidget* TMrgVendasCupomBD::montaAbaProdutos()
     chkSetor2 = filtroDepartamentos(selecao, lblDep);
     chkSetor2->setObjectName(QStringLiteral("chkSetor2"));
     linha(chkSetor2, {lblDep});
-    edtSetor = lista(selecao, "edtSetor", {}, 200);
+    edtSetor = lista(selecao, "edtSetor", {}, 140);
     chksetor = filtro(selecao, "chksetor", QStringLiteral("Setor"), {edtSetor});
     linha(chksetor, {edtSetor});
-    edtVendedor2 = lista(selecao, "edtVendedor2", {}, 200);
+    edtVendedor2 = lista(selecao, "edtVendedor2", {}, 140);
     btnVendedor2 = busca(selecao, "btnVendedor2", QStringLiteral("Localizar vendedor"));
     chkVendedor2 = filtro(selecao, "chkVendedor2", QStringLiteral("Vendedor"), {edtVendedor2});
     linha(chkVendedor2, {edtVendedor2, btnVendedor2});
-    edtCliente2 = lista(selecao, "edtCliente2", {}, 200);
+    edtCliente2 = lista(selecao, "edtCliente2", {}, 140);
     btnCliente2 = busca(selecao, "btnCliente2", QStringLiteral("Localizar cliente"));
     chkCliente2 = filtro(selecao, "chkCliente2", QStringLiteral("Cliente"), {edtCliente2});
     linha(chkCliente2, {edtCliente2, btnCliente2});
-    edtCatCli2 = lista(selecao, "edtCatCli2", {}, 200);
+    edtCatCli2 = lista(selecao, "edtCatCli2", {}, 140);
     chkCatCli2 = filtro(selecao, "chkCatCli2", QStringLiteral("Categoria de Cliente"), {edtCatCli2});
     linha(chkCatCli2, {edtCatCli2});
     chkNotaVen2 = marca("chkNotaVen2", QString::fromUtf8("Cupons c/ cliente não informado"));
@@ -413,17 +415,16 @@ QWidget* TMrgVendasCupomBD::montaAbaProdutos()
     edtTipo2 = new QListWidget(selecao);
     edtTipo2->setObjectName(QStringLiteral("edtTipo2"));
     edtTipo2->addItems({QStringLiteral("A vista"), QStringLiteral("A prazo"), QStringLiteral("O.S.")});
-    edtTipo2->setFlow(QListView::LeftToRight);
-    edtTipo2->setFixedSize(220, 26);
+    edtTipo2->setFixedSize(120, 58);
     chkTipo2 = filtro(selecao, "chkTipo2", QStringLiteral("Tipo de venda"), {edtTipo2});
     linha(chkTipo2, {edtTipo2});
-    edtTrib = lista(selecao, "edtTrib", {}, 200);
+    edtTrib = lista(selecao, "edtTrib", {}, 140);
     chkTrib = filtro(selecao, "chkTrib", QString::fromUtf8("Tributação"), {edtTrib});
     linha(chkTrib, {edtTrib});
-    edtTribicmsNfce = lista(selecao, "edtTribicmsNfce", {}, 200);
+    edtTribicmsNfce = lista(selecao, "edtTribicmsNfce", {}, 140);
     chkTribPisCofins = filtro(selecao, "chkTribPisCofins", QStringLiteral("Tributos de ICMS - Nfc-e"), {edtTribicmsNfce});
     linha(chkTribPisCofins, {edtTribicmsNfce});
-    edtTributosPC = lista(selecao, "edtTributosPC", {}, 200);
+    edtTributosPC = lista(selecao, "edtTributosPC", {}, 140);
     chkPisCofins = filtro(selecao, "chkPisCofins", QStringLiteral("Tributos de PIS / COFINS"), {edtTributosPC});
     linha(chkPisCofins, {edtTributosPC});
     chkPiscofinsFonte = marca("chkPiscofinsFonte", QStringLiteral("PIS e COFINS pago na fonte"));
@@ -433,14 +434,14 @@ QWidget* TMrgVendasCupomBD::montaAbaProdutos()
     rMarcados->setChecked(true);
     chkProEstoque = filtro(selecao, "chkProEstoque", QStringLiteral("Produto de estoque"), {rMarcados, rDesmarcados});
     linha(chkProEstoque, {rMarcados, rDesmarcados});
-    edtFornecedor = lista(selecao, "edtFornecedor", {}, 200);
+    edtFornecedor = lista(selecao, "edtFornecedor", {}, 140);
     btnfornecedor2 = busca(selecao, "btnfornecedor2", QStringLiteral("Localizar fornecedor"));
     chkFornecedor = filtro(selecao, "chkFornecedor", QStringLiteral("Fornecedor"), {edtFornecedor});
     linha(chkFornecedor, {edtFornecedor, btnfornecedor2});
     edtLocaliz = edita(selecao, "edtLocaliz", 140, 30);
     chkLocaliz = filtro(selecao, "chkLocaliz", QString::fromUtf8("Localização"), {edtLocaliz});
     linha(chkLocaliz, {edtLocaliz});
-    edtSubc = lista(selecao, "edtSubc", {}, 200);
+    edtSubc = lista(selecao, "edtSubc", {}, 140);
     rdSubC = filtro(selecao, "rdSubC", QString::fromUtf8("Sub classifiação"), {edtSubc});
     linha(rdSubC, {edtSubc});
     edtTabela = caixaTexto(selecao, "edtTabela",
@@ -472,8 +473,7 @@ QWidget* TMrgVendasCupomBD::montaAbaProdutos()
     edtFaturado2 = new QListWidget(selecao);
     edtFaturado2->setObjectName(QStringLiteral("edtFaturado2"));
     edtFaturado2->addItems({QString::fromUtf8("só os Faturados"), QString::fromUtf8("só os Não faturados")});
-    edtFaturado2->setFlow(QListView::LeftToRight);
-    edtFaturado2->setFixedSize(260, 26);
+    edtFaturado2->setFixedSize(150, 40);
     chkFaturado2 = filtro(selecao, "chkFaturado2", QStringLiteral("Cupom faturados"), {edtFaturado2});
     chkFaturado2->setChecked(true);
     linha(chkFaturado2, {edtFaturado2});
@@ -485,13 +485,14 @@ QWidget* TMrgVendasCupomBD::montaAbaProdutos()
     lstCompararCompra = new QListWidget(selecao);
     lstCompararCompra->setObjectName(QStringLiteral("lstCompararCompra"));
     lstCompararCompra->addItems({QString::fromUtf8("Custo médio"), QStringLiteral("Valor original compra"), QStringLiteral("Valor Compra + Encargos")});
-    lstCompararCompra->setFixedSize(170, 60);
+    lstCompararCompra->setFixedSize(170, 56);
     lstCompararCompra->setEnabled(false);
     chkCustoCadastro = marca("chkCustoCadastro", QStringLiteral("Custos do cadastro"));
     chkCustoCadastro->setEnabled(false);
     chkCompararCompra = marca("chkCompararCompra", QStringLiteral("Comparar compra"));
-    linha(chkCompararCompra, {lstCompararCompra, chkCustoCadastro});
-    edtClubeScantech = lista(selecao, "edtClubeScantech", {}, 200);
+    linha(chkCompararCompra, {lstCompararCompra});
+    linha(chkCustoCadastro, {});
+    edtClubeScantech = lista(selecao, "edtClubeScantech", {}, 140);
     chkClubeScantech = filtro(selecao, "chkClubeScantech", QStringLiteral("Promoção do clube Scanntech"), {edtClubeScantech}, false);
     edtVig1 = new QLabel(selecao);
     edtVig1->setObjectName(QStringLiteral("edtVig1"));
@@ -500,6 +501,9 @@ QWidget* TMrgVendasCupomBD::montaAbaProdutos()
     edtVig2 = new QLabel(selecao);
     edtVig2->setObjectName(QStringLiteral("edtVig2"));
     linha(chkClubeScantech, {edtClubeScantech, edtVig1, edtAtuivo, edtVig2});
+    // The labels keep their whole text; the fields' column gives way.
+    g->setColumnMinimumWidth(0, CheckBox1->sizeHint().width());
+    g->setColumnMinimumWidth(2, chkClubeScantech->sizeHint().width());
     h->addWidget(selecao, 1);
     escondeDataEntrega(true);
 
