@@ -26,18 +26,6 @@ struct Lida {
     QVariantMap params;
 };
 
-double tempo(const std::function<void()>& f, int vezes = 5)
-{
-    std::vector<qint64> t;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer c;
-        c.start();
-        f();
-        t.push_back(c.nsecsElapsed());
-    }
-    return mediana(t) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -89,14 +77,14 @@ int main(int argc, char** argv)
             relatorio(m);
         }
         vk::db::setReadHook({});
-        const double cru = tempo([&] {
+        const double cru = msMediano([&] {
             for (const Lida& x : lidas) {
                 vk::db::Query q(base.db, x.sql, x.params, base.tr);
                 for (q.Open(); !q.Eof(); q.Next()) {
                 }
             }
         });
-        const double nosso = tempo([&] {
+        const double nosso = msMediano([&] {
             Molde m(rdp, nullptr);
             relatorio(m);
         });

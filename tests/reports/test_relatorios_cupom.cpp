@@ -157,15 +157,6 @@ protected:
         conectaRelatorios();
         return {aplicativo->dtbAplicativoMrg, &aplicativo->ibtAplicativoMrg};
     }
-    template <class F>
-    QList<QStringList> paginas(F&& f)
-    {
-        QList<QStringList> r;
-        dialogs.inspect([&](QDialog&) { r = paginasDe(rdp); }).reject();
-        f();
-        EXPECT_EQ(dialogs.pending(), 0) << "no preview";
-        return r;
-    }
     QList<QStringList> conferencia(Conferencia c, const OpcoesCupom& o, const TesteCategoria& t = {})
     {
         const Base b = retrato();
