@@ -738,7 +738,7 @@ std::optional<OpcoesCupom> TMrgVendasCupomBD::leOpcoes()
         f.horas = std::pair{*h1, *h2};
     }
     if (chkFaturado->isChecked())
-        f.faturados = edtFaturado->currentRow() <= 0;
+        f.faturados = edtFaturado->currentRow() == 0;
     if (chkplaca->isChecked())
         f.placa = edtPlaca->text().trimmed();
     f.comPlaca = chkplacainf->isChecked();
