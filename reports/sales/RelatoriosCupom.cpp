@@ -3,7 +3,6 @@
 #include <reports/common/MoldeRelatorio.h>
 
 #include <base/frmfuncvkq.h>
-#include <platform/ui/NumberFormat.h>
 
 using vk::Decimal;
 
@@ -26,14 +25,12 @@ QString zeros(int v, int casas)
 // "#0.00": two decimals in the user's separator, no thousands.
 QString media(const Decimal& v)
 {
-    QString t = v.round(2).toString();
-    t.replace(QLatin1Char('.'), vk::ui::regionalFormat().decimal);
-    return t;
+    return decimais(v, 2, false);
 }
 
 QString tresCasas(const Decimal& v)
 {
-    return vk::ui::formatNumber(v.round(3), 3, vk::ui::regionalFormat());
+    return decimais(v, 3);
 }
 
 QString inteiro(int v)
