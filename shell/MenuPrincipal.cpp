@@ -16,6 +16,7 @@
 #include "AcaoPagar.h"
 #include "AcaoRelatoriosEstoque.h"
 #include "AcaoRelatoriosReceber.h"
+#include "AcaoRelatoriosVendas.h"
 #include "AcaoRelatoriosPagar.h"
 #include "AcaoReceber.h"
 #include "AcaoServicos.h"
@@ -311,6 +312,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("PRODUODOESTOQUE1"), &AcaoRelatorioProducaoEstoque},
                                       {QStringLiteral("POSIODASCONTAS1"), &AcaoRelatorioContasAReceber},
                                       {QStringLiteral("EXTRATODECLIENTES2"), &AcaoExtratoClientes},
+                                      {QStringLiteral("CUPOMFISCAL1"), &AcaoRelatorioCupomFiscal},
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
                                       {QStringLiteral("PREVISODEPAGAMENTOS1"), &AcaoPrevisaoPagamentos},
                                       {QStringLiteral("PAGAMENTOS1"), &AcaoPagamentosEfetuados},

@@ -8,11 +8,40 @@
 #include <QCoreApplication>
 #include <QProgressBar>
 
+#include <optional>
+
 namespace vk::relatorios {
+
+namespace {
+
+// The user's separators, read once while a report runs (each read goes to the settings store).
+int g_moldesAbertos = 0;
+std::optional<vk::ui::NumberFormat> g_formato;
+
+vk::ui::NumberFormat formato()
+{
+    if (g_moldesAbertos > 0) {
+        if (!g_formato)
+            g_formato = vk::ui::regionalFormat();
+        return *g_formato;
+    }
+    return vk::ui::regionalFormat();
+}
+
+} // namespace
 
 QString valor(const vk::Decimal& v)
 {
-    return vk::ui::formatNumber(v.round(2), 2, vk::ui::regionalFormat());
+    return decimais(v, 2);
+}
+
+QString decimais(const vk::Decimal& v, int casas, bool milhares)
+{
+    if (milhares)
+        return vk::ui::formatNumber(v.round(casas), casas, formato());
+    QString t = v.round(casas).toString();
+    t.replace(QLatin1Char('.'), formato().decimal);
+    return t;
 }
 
 QString valorPlanilha(const vk::Decimal& v)
@@ -23,7 +52,7 @@ QString valorPlanilha(const vk::Decimal& v)
 QString curto(const vk::Decimal& v)
 {
     QString t = v.toShortString();
-    t.replace(QLatin1Char('.'), vk::ui::regionalFormat().decimal);
+    t.replace(QLatin1Char('.'), formato().decimal);
     return t;
 }
 
@@ -50,6 +79,7 @@ void novoRetrato(TdtmAplicativo& a)
 
 Molde::Molde(TfrmRdp& rdp, FileExcel* excel, QProgressBar* progresso) : r(rdp), m_excel(excel), m_progresso(progresso)
 {
+    ++g_moldesAbertos;
     if (m_progresso) {
         m_progresso->setMaximum(500);
         m_progresso->setValue(0);
@@ -58,6 +88,8 @@ Molde::Molde(TfrmRdp& rdp, FileExcel* excel, QProgressBar* progresso) : r(rdp), 
 
 Molde::~Molde()
 {
+    if (--g_moldesAbertos == 0)
+        g_formato.reset();
     // A run stopped half-way leaves no report and no sheet behind.
     if (m_aberto && r.aberto())
         r.RDPAborta();

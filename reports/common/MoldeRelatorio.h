@@ -25,6 +25,9 @@ namespace vk::relatorios {
 
 // An amount as the reports print it: "#,##0.00" in the user's separators (1.234,50).
 QString valor(const vk::Decimal& v);
+// A number with `casas` decimals in the user's separators, its thousands grouped or not
+// ("#,##0.000" 1.234,500; "#0.00" 1234,50). While a report runs the separators are read once.
+QString decimais(const vk::Decimal& v, int casas, bool milhares = true);
 // An amount as the sheet takes it: plain, decimal point.
 QString valorPlanilha(const vk::Decimal& v);
 // A quantity in its shortest form with the user's decimal separator (2,5; 12; 0,125).

@@ -38,6 +38,7 @@
 #include <registers/people/frmClientesSaldoContas_V2.h>
 #include <finance/cashbook/MrgLivroCaixa.h>
 #include <reports/common/JanelaRelatorio.h>
+#include <reports/sales/JanelaVendasCupom.h>
 #include <finance/cashbook/frmMovCaixa.h>
 #include <finance/receivables/frmClientesContasJaPagas_V2.h>
 #include <finance/receivables/frmReceberChequeDig_V2.h>
@@ -2383,6 +2384,62 @@ TEST_F(JanelasCabem, TheStockReportsFromTheirMenuItems)
         ASSERT_FALSE(rdp.documento().pages.empty()) << j.item;
         EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QLatin1Char('/') + nome + QStringLiteral("_pagina.png")));
     }
+    frmRdp = rdpAntes;
+}
+
+// The coupon sales report from "Relatórios / Vendas / Cupom Fiscal": both tabs with every filter
+// ticked, and a page of each model family.
+TEST_F(JanelasCabem, TheCouponSalesReportFromItsMenuItem)
+{
+    abrePrincipal();
+    TfrmRdp rdp;
+    TfrmRdp* rdpAntes = frmRdp;
+    frmRdp = &rdp;
+    const QDate hoje = QDate::currentDate();
+    for (int i = 1; i <= 14; ++i)
+        sql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, DATA_CUPOM, HORA, COD_CLI, COD_VEN, NOM_CLI, FORMA_PAG, VLR_PRO, SUB_TOT, "
+                           "VLR_ACR, VLR_DES, PLA_VEI, BAIXA_ESTOQUE, TIP_VEN, MODELO_ECF) VALUES (:n, :cx, :d, :h, 1, 2, 'MARIA APARECIDA SILVA', "
+                           ":f, :v, :v, 0, :des, 'ABC1234', 'T', 'V', 'NFC-E')"),
+            {{QStringLiteral("n"), 1000 + i},
+             {QStringLiteral("cx"), 1 + i % 2},
+             {QStringLiteral("d"), hoje.addDays(-(i % 3))},
+             {QStringLiteral("h"), QTime(8 + i % 9, 5 * i % 60)},
+             {QStringLiteral("f"), i % 2 ? QStringLiteral("DINHEIRO") : QStringLiteral("CARTAO CREDITO")},
+             {QStringLiteral("v"), 12.5 * i + 1234},
+             {QStringLiteral("des"), i % 4 ? 0.0 : 1.5}});
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, UNI_MER, REF_MER) VALUES (77, '7891000100103', 'CIMENTO CP II 50 KG', 'SC', 'CP2')"));
+    for (int i = 1; i <= 14; ++i)
+        sql(QStringLiteral("INSERT INTO ITENSCUPOM (NRO_CUPOM, NRO_CX, DATA_CUPOM, COD_MER, QTD_VEN, VLR_UNI, SUB_TOT, NRO_TAB) "
+                           "SELECT NRO_CUPOM, NRO_CX, DATA_CUPOM, 77, 2.5, SUB_TOT / 2.5, SUB_TOT, 1 FROM CUPOM_FISCAL WHERE NRO_CUPOM = :n"),
+            {{QStringLiteral("n"), 1000 + i}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const QString nome = QStringLiteral("MrgVendasCupomBD");
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TMrgVendasCupomBD*>(&d);
+        ASSERT_NE(f, nullptr);
+        const QList<QCheckBox*> marcas = d.findChildren<QCheckBox*>();
+        // Ticked without a click: the department search stays closed.
+        for (QCheckBox* c : marcas)
+            c->setChecked(true);
+        confere(d, nome, Lugar::SobrePrincipal, principal.get());
+        f->PageCompras->setCurrentWidget(f->TabProd);
+        confere(d, nome + QStringLiteral("_produtos"), Lugar::SobrePrincipal, principal.get());
+        f->PageCompras->setCurrentWidget(f->TabNotas);
+        for (QCheckBox* c : marcas)
+            c->setChecked(false);
+        const std::pair<QRadioButton*, const char*> modelos[] = {
+            {f->rdConfNotas, "_conferencia"}, {f->rdConfNotaItens, "_itens"}, {f->rdTotalizadorData, "_totais"}, {f->rdTotalHora, "_horas"}};
+        for (const auto& [r, sufixo] : modelos) {
+            r->setChecked(true);
+            dialogs.inspect([](QDialog&) {}).reject();
+            f->btnImprimirClick();
+            if (!rdp.documento().pages.empty())
+                EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QLatin1Char('/') + nome + QLatin1String(sufixo) +
+                                                                                 QStringLiteral("_pagina.png")));
+        }
+    }).accept();
+    principal->executaItem(QStringLiteral("CupomFiscal1"));
+    EXPECT_EQ(dialogs.pending(), 0);
     frmRdp = rdpAntes;
 }
 
