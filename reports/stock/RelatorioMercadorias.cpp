@@ -1,0 +1,653 @@
+#include "RelatorioMercadorias.h"
+
+#include <reports/common/MoldeRelatorio.h>
+
+#include <base/frmfuncvkq.h>
+#include <platform/ui/NumberFormat.h>
+
+using vk::Decimal;
+
+namespace vk::relatorios::mercadorias {
+
+namespace {
+
+const QString E = QStringLiteral("E");
+const QString D = QStringLiteral("D");
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QString n(int v)
+{
+    return QString::number(v);
+}
+
+// Cut or padded with blanks to `tamanho` characters.
+QString ajusta(const QString& t, int tamanho)
+{
+    return t.left(tamanho).leftJustified(tamanho);
+}
+
+// "#,##0.0000" in the user's separators.
+QString valor4(const Decimal& v)
+{
+    return vk::ui::formatNumber(v.round(4), 4, vk::ui::regionalFormat());
+}
+
+// "#0.00" / "#0.0000": no thousands grouping.
+QString simples(const Decimal& v, int casas)
+{
+    QString t = v.round(casas).toString();
+    t.replace(QLatin1Char('.'), vk::ui::regionalFormat().decimal);
+    return t;
+}
+
+QString titulo(const Opcoes& o)
+{
+    const bool dep = o.porDepartamento;
+    switch (o.modelo) {
+    case Modelo::Lista: return dep ? u("Lista de preços por departamento") : u("Lista de preços");
+    case Modelo::ListaIndice: return dep ? u("Lista de Preços por departamento") : u("Lista de preços");
+    case Modelo::ConfEst:
+    case Modelo::CompEst: return dep ? u("Conferência de estoque por departamento") : u("Conferência de estoque");
+    case Modelo::ConferenciaEstRef: return u("Conferência de estoque por departamento");
+    case Modelo::UltimasCompras:
+        return dep ? u("Conferência de estoque com últimas compras departamento") : u("Conferência de estoque com últimas compras");
+    case Modelo::ConfereEstLan:
+        return dep ? u("Conferência de estoque p/ departamento para lançamentos") : u("Conferência de estoque para lançamentos");
+    }
+    return {};
+}
+
+using Partes = QList<std::tuple<int, QString, QString>>;
+
+// One run of the product report: the window's state, the frame and the running totals.
+class Execucao {
+public:
+    Execucao(Molde& m, const FonteMercadorias& fonte, Configuracao& c, const Opcoes& o) : m(m), fonte(fonte), c(c), o(o) {}
+
+    bool roda(const FiltroMercadorias& f, const QDate& hoje);
+
+private:
+    // The heading lines and the sheet's heading row of the chosen model; the empty names that
+    // get a default are stored here.
+    QList<Partes> cabecalhos(QStringList& planilha);
+    void grupo(const Departamento& d);
+    void linhaProduto(const Mercadoria& p, const QString& departamento);
+    // The company stock of a product: the chosen company's written ending at `coluna` in the line
+    // being built, or the line of all companies printed on its own.
+    void estoqueEmpresa(int produto, int coluna);
+    // The company stock read: the stock text ("0" without rows), the list of all companies.
+    QString leEmpresa(int produto, QString& lista);
+    bool porEmpresa() const { return c.estoqueEmpresa && o.empresa.has_value(); }
+    bool todasEmpresas() const { return c.estoqueEmpresa && !o.empresa.has_value(); }
+    QString precoVenda(const Mercadoria& p) const { return c.quatroCasas ? valor4(p.venda4) : valor(p.venda); }
+    Decimal baseVenda(const Mercadoria& p) const { return c.quatroCasas ? p.venda4 : p.venda; }
+    void totalDepartamento(const QString& nomeDep);
+    void totalGeral();
+
+    Molde& m;
+    const FonteMercadorias& fonte;
+    Configuracao& c;
+    const Opcoes& o;
+    EstoquesEmpresa empresas;
+    std::unique_ptr<UltimasCompras> compras;
+    QString textoEmpresa;
+    Decimal numeroEmpresa;
+    int linhasDepartamento = 0;
+    // "Conferência de estoque": stock and fiscal stock; "com referência": value and quantity.
+    Decimal estDep, est2Dep, estGeral, est2Geral;
+    Decimal valorDep, qtdDep, valorGeral, qtdGeral;
+};
+
+QList<Partes> Execucao::cabecalhos(QStringList& p)
+{
+    const QString ref = c.rotuloReferencia();
+    auto nome = [](QString& guardado, const QString& padrao) -> QString {
+        if (guardado.isEmpty())
+            guardado = padrao;
+        return guardado;
+    };
+    QString dep = o.porDepartamento ? u("Departamento") : QString();
+    switch (o.modelo) {
+    case Modelo::Lista: {
+        Partes l{{1, u("Reduzido"), E}, {10, u("Barras"), E}, {30, u("Unidade"), E}, {38, u("Produto"), E}};
+        if (o.referencia)
+            l << Partes::value_type{70, ref, E};
+        l << Partes::value_type{100, nome(c.nomeVenda[0], u("Vlr venda")), D};
+        if (o.venda2)
+            l << Partes::value_type{115, nome(c.nomeVenda[1], u("Vlr venda 2")), D};
+        if (o.vendaMinimo)
+            l << Partes::value_type{133, nome(c.nomeVenda[2], u("Vlr mínimo")), D};
+        if (o.porDepartamento)
+            p << u("Departamentos");
+        p << u("Reduzido") << u("Barras") << u("Unidade") << u("Produto") << u("Referência") << c.nomeVenda[0] << c.nomeVenda[1]
+          << c.nomeVenda[2];
+        return {l};
+    }
+    case Modelo::ListaIndice: {
+        const QString preco = c.nomeVenda[0].isEmpty() ? u(" Vlr Venda") : c.nomeVenda[0].left(10);
+        if (!dep.isEmpty())
+            p << dep;
+        p << u("Reduzido") << u("Barras") << u("Unidade") << u("Produto") << preco;
+        for (const QString& d : c.dataIndice)
+            p << d;
+        return {{{1, u("Reduzido Barras       Unid Produto"), E}, {m.largura, preco + u(" ") + c.cabecalhoIndices(), D}}};
+    }
+    case Modelo::ConfEst: {
+        Partes l{{1, u("Produto"), E}};
+        if (o.referencia)
+            l << Partes::value_type{62, ref, E};
+        l << Partes::value_type{88, nome(c.nomeVenda[0], u("Valor de venda")), D} << Partes::value_type{100, u("Est.mínimo"), D}
+          << Partes::value_type{112, u("Est.máximo"), D};
+        if (o.estoque2)
+            l << Partes::value_type{135, nome(c.nomeEstoqueFiscal, u("Estoque2")), D};
+        l << Partes::value_type{122, u("Estoque"), D};
+        if (!dep.isEmpty())
+            p << dep;
+        p << u("Reduzido") << u("Barras") << u("Produto") << u("Unidade") << u("Referencia") << c.nomeVenda[0] << u("Estoque mínimo")
+          << u("Estoque máximo") << u("Estoque") << c.nomeEstoqueFiscal
+          << (todasEmpresas() ? u("Estoque Unidades") : porEmpresa() ? u("Estoque Unidade ") + n(*o.empresa) : QString());
+        return {l};
+    }
+    case Modelo::CompEst: {
+        Partes l{{1, u("Produto"), E}};
+        if (o.referencia)
+            l << Partes::value_type{70, ref, E};
+        if (c.estoqueFiscal)
+            l << Partes::value_type{80, c.nomeEstoqueFiscal, D};
+        l << Partes::value_type{115, u("Est fisico"), D} << Partes::value_type{135, u("Diferença"), D};
+        if (!dep.isEmpty())
+            p << dep;
+        p << u("Reduzido") << u("Barras") << u("Produto") << u("Unidade") << u("Referencia") << c.nomeEstoqueFiscal << u("Est fisico")
+          << QString() << u("Diferença") << (todasEmpresas() ? u("Estoque Unidades") : QString());
+        return {l};
+    }
+    case Modelo::ConferenciaEstRef: {
+        Partes l{{1, u("Codigo barras"), E}, {20, u("Referência"), E}};
+        if (o.mostrarNome)
+            l << Partes::value_type{40, u("Produto"), E} << Partes::value_type{80, nome(c.nomeVenda[0], u("Valor venda")), D};
+        else
+            l << Partes::value_type{80, u("Valor custo"), D};
+        l << Partes::value_type{95, u("Estoque"), D};
+        p << u("Departamento") << u("Código de barras") << u(" Referência") << u("Produto") << c.nomeVenda[0] << u("Valor custo")
+          << u("Estoque") << (todasEmpresas() ? u("Estoque Unidades") : QString());
+        return {l};
+    }
+    case Modelo::ConfereEstLan:
+        if (!dep.isEmpty())
+            p << dep;
+        p << u("Reduzido") << u("Barras") << u("Produto") << u("Unidade") << u("Estoque") << u("Nova quantidade") << u("Valor custo")
+          << u("Novo custo");
+        return {{{1, u("Produto"), E},
+                 {66, u("Unidade"), E},
+                 {80, u("Estoque"), D},
+                 {100, u("Nova quantidade"), D},
+                 {120, u("Valor de custo"), D},
+                 {135, u("Novo custo"), D}}};
+    case Modelo::UltimasCompras:
+        if (o.porDepartamento)
+            p << u("Departamentos");
+        p << u("Reduzido") << u("Barras") << u("Unidade") << u("Produto") << u("Estoque") << u("Compra+Enc.") << u("Últimas compras");
+        return {{{1, u("Reduzido"), E},
+                 {10, u("Barras"), E},
+                 {25, u("Unid"), E},
+                 {31, u("Produto"), E},
+                 {85, u("Estoque"), D},
+                 {98, u("Compra+Enc."), D},
+                 {100, u("Últimas compras"), E}}};
+    }
+    return {};
+}
+
+QString Execucao::leEmpresa(int produto, QString& lista)
+{
+    numeroEmpresa = Decimal(0);
+    QString estoque = u("0");
+    for (const auto& [empresa, qtd] : empresas.value(produto)) {
+        lista += n(empresa) + u(" = ") + curto(qtd) + u(" / ");
+        numeroEmpresa = qtd;
+        estoque = curto(qtd);
+    }
+    if (porEmpresa())
+        textoEmpresa = estoque == QLatin1String("0") ? QString() : estoque;
+    return estoque;
+}
+
+void Execucao::estoqueEmpresa(int produto, int coluna)
+{
+    QString lista;
+    const QString estoque = leEmpresa(produto, lista);
+    if (porEmpresa()) {
+        m.ate(coluna, estoque);
+    } else if (!lista.isEmpty()) {
+        m.TestaEnd(1);
+        m.ate(coluna, u("( ") + lista + u(" )"));
+        m.imprime();
+        textoEmpresa = lista;
+    }
+}
+
+void Execucao::grupo(const Departamento& d)
+{
+    m.TestaEnd(4);
+    m.branco();
+    const QString t = u("Departamento: ") + n(d.codigo) + u(" - ") + d.nome;
+    m.em(5, t);
+    m.imprime();
+    m.em(5, QString(int(t.size()) + 2, QLatin1Char('-')));
+    m.imprime();
+}
+
+void Execucao::linhaProduto(const Mercadoria& p, const QString& departamento)
+{
+    const bool dep = o.porDepartamento;
+    auto inicioPlanilha = [&] {
+        if (dep)
+            m.texto(departamento);
+    };
+    switch (o.modelo) {
+    case Modelo::Lista:
+        m.TestaEnd(1);
+        m.em(38, QString(60, QLatin1Char('.')));
+        if (o.referencia)
+            m.em(70, p.referencia);
+        m.em(1, n(p.codigo));
+        m.em(10, p.barras);
+        m.ate(30, p.unidade);
+        m.em(38, p.nome.left(32));
+        m.ate(100, precoVenda(p));
+        if (o.venda2)
+            m.ate(115, valor(p.venda2));
+        if (o.vendaMinimo)
+            m.ate(133, valor(p.venda3));
+        m.imprime();
+        if (m.planilha()) {
+            inicioPlanilha();
+            for (const QString& t : {n(p.codigo), p.barras, p.unidade, p.nome, p.referencia})
+                m.texto(t);
+            m.numero(baseVenda(p));
+            m.numero(p.venda2);
+            m.numero(p.venda3);
+            m.gravaLinha();
+        }
+        return;
+    case Modelo::ListaIndice: {
+        m.TestaEnd(1);
+        m.em(1, n(p.codigo));
+        m.em(8, p.barras);
+        m.em(23, p.unidade);
+        m.em(28, QString(130, QLatin1Char('.')));
+        m.em(28, p.nome.left(45));
+        const Decimal base = baseVenda(p);
+        QString precos = simples(base, c.quatroCasas ? 4 : 2).rightJustified(10);
+        std::array<Decimal, 8> indices{};
+        for (int i = 0; i < 8; ++i)
+            if (c.indiceAtivo(i)) {
+                indices[size_t(i)] = ArredondaCasas(2, base * c.fatorIndice[size_t(i)]);
+                precos += simples(indices[size_t(i)], 2).rightJustified(10);
+            }
+        m.ate(m.largura, precos);
+        m.imprime();
+        if (m.planilha()) {
+            inicioPlanilha();
+            for (const QString& t : {n(p.codigo), p.barras, p.unidade, p.nome})
+                m.texto(t);
+            m.numero(base);
+            for (const Decimal& v : indices)
+                m.numero(v);
+            m.gravaLinha();
+        }
+        return;
+    }
+    case Modelo::ConfEst:
+        m.TestaEnd(1);
+        textoEmpresa.clear();
+        m.em(1, n(p.codigo));
+        m.em(7, p.barras);
+        m.em(22, ajusta(p.nome, 35));
+        m.em(58, ajusta(p.unidade, 3));
+        if (o.referencia)
+            m.em(62, ajusta(p.referencia, 15));
+        m.ate(88, precoVenda(p));
+        m.ate(100, curto(p.minimo));
+        m.ate(112, curto(p.maximo));
+        if (porEmpresa())
+            estoqueEmpresa(p.codigo, 122);
+        else
+            m.ate(122, curto(p.estoque));
+        if (o.estoque2)
+            m.ate(135, curto(p.estoque2));
+        m.imprime();
+        if (todasEmpresas())
+            estoqueEmpresa(p.codigo, 115);
+        // The totals sum the register's stock, also where a company's stock was printed.
+        estDep += p.estoque;
+        if (o.estoque2)
+            est2Dep += p.estoque2;
+        if (m.planilha()) {
+            inicioPlanilha();
+            for (const QString& t : {n(p.codigo), p.barras, p.nome, p.unidade, p.referencia})
+                m.texto(t);
+            for (const Decimal& v : {baseVenda(p), p.minimo, p.maximo, p.estoque, p.estoque2})
+                m.numero(v);
+            m.texto(textoEmpresa);
+            m.gravaLinha();
+        }
+        return;
+    case Modelo::CompEst: {
+        const Decimal diferenca = p.estoque2 - p.estoque;
+        textoEmpresa.clear();
+        if ((o.selecao == Selecao::Sobra && !(diferenca > Decimal(0))) || (o.selecao == Selecao::Falta && !(diferenca < Decimal(0))))
+            return;
+        m.TestaEnd(1);
+        m.em(1, n(p.codigo));
+        m.em(7, p.barras);
+        m.em(25, ajusta(p.nome, 38));
+        m.em(64, ajusta(p.unidade, 3));
+        if (o.referencia)
+            m.em(70, ajusta(p.referencia, 28));
+        m.ate(100, curto(p.estoque2));
+        if (porEmpresa())
+            estoqueEmpresa(p.codigo, 115);
+        else
+            m.ate(115, curto(p.estoque));
+        QString marca;
+        if (diferenca > Decimal(0)) {
+            marca = u("Sobrando");
+            m.em(118, marca);
+            m.ate(135, curto(diferenca));
+        } else if (diferenca < Decimal(0)) {
+            marca = u("Faltando");
+            m.em(118, marca);
+            m.ate(135, u(" ") + curto(diferenca));
+        }
+        m.imprime();
+        if (todasEmpresas())
+            estoqueEmpresa(p.codigo, 100);
+        if (m.planilha()) {
+            inicioPlanilha();
+            for (const QString& t : {n(p.codigo), p.barras, p.nome, p.unidade, p.referencia})
+                m.texto(t);
+            m.numero(p.estoque2);
+            m.numero(p.estoque);
+            m.texto(marca);
+            m.numero(diferenca);
+            m.texto(textoEmpresa);
+            m.gravaLinha();
+        }
+        return;
+    }
+    case Modelo::ConferenciaEstRef: {
+        m.TestaEnd(1);
+        textoEmpresa.clear();
+        Decimal quantidade = p.estoque;
+        if (porEmpresa()) {
+            // The chosen company's stock counts; nothing of it is written here.
+            QString lista;
+            leEmpresa(p.codigo, lista);
+            quantidade = numeroEmpresa;
+        }
+        m.em(1, p.barras);
+        m.em(20, p.referencia);
+        Decimal preco, valorLinha;
+        if (o.mostrarNome) {
+            m.em(40, ajusta(p.nome, 30));
+            preco = baseVenda(p);
+            m.ate(80, precoVenda(p));
+            valorLinha = ArredondaCasas(2, quantidade * preco);
+        } else {
+            m.ate(80, valor(p.custo));
+            valorLinha = ArredondaCasas(2, p.custo * quantidade);
+        }
+        // Only positive values make the value total; every quantity counts.
+        if (valorLinha > Decimal(0))
+            valorDep += valorLinha;
+        m.ate(95, curto(quantidade));
+        if (!o.totalizador) {
+            m.imprime();
+            if (todasEmpresas())
+                estoqueEmpresa(p.codigo, 95);
+        } else {
+            m.em(1, QString(m.largura, QLatin1Char(' ')));
+        }
+        qtdDep += quantidade;
+        est2Dep += p.estoque2;
+        if (m.planilha()) {
+            for (const QString& t : {departamento, p.barras, p.referencia, p.nome})
+                m.texto(t);
+            m.numero(preco);
+            m.numero(p.custo);
+            m.numero(quantidade);
+            m.texto(textoEmpresa);
+            m.gravaLinha();
+        }
+        return;
+    }
+    case Modelo::ConfereEstLan:
+        m.TestaEnd(1);
+        m.em(1, n(p.codigo));
+        m.em(7, p.barras);
+        m.em(25, p.nome.left(40));
+        m.em(66, p.unidade);
+        m.ate(80, curto(p.estoque));
+        m.ate(100, u("-----------"));
+        m.ate(120, valor(p.custo));
+        m.ate(135, u("-----------"));
+        m.imprime();
+        if (m.planilha()) {
+            inicioPlanilha();
+            for (const QString& t : {n(p.codigo), p.barras, p.nome, p.unidade})
+                m.texto(t);
+            m.numero(p.estoque);
+            m.texto(QString());
+            m.numero(p.custo);
+            m.texto(QString());
+            m.gravaLinha();
+        }
+        return;
+    case Modelo::UltimasCompras: {
+        const QList<Compra> ultimas = compras->de(p.codigo);
+        m.TestaEnd(1);
+        m.em(1, n(p.codigo));
+        m.em(10, p.barras);
+        m.ate(25, p.unidade);
+        m.em(31, p.nome.left(32));
+        m.ate(85, u(" ") + curto(p.estoque));
+        m.ate(96, curto(p.compra));
+        const int colunas[] = {115, 135, 155};
+        for (qsizetype i = 0; i < ultimas.size() && i < 3; ++i)
+            m.ate(colunas[i], curto(ultimas[i].quantidade) + u(" = ") + data(ultimas[i].entrada));
+        m.imprime();
+        if (m.planilha()) {
+            inicioPlanilha();
+            for (const QString& t : {n(p.codigo), p.barras, p.unidade, p.nome})
+                m.texto(t);
+            m.numero(p.estoque);
+            m.numero(p.compra);
+            for (qsizetype i = 0; i < 3; ++i) {
+                if (i < ultimas.size()) {
+                    m.numero(ultimas[i].quantidade);
+                    m.texto(data(ultimas[i].entrada));
+                } else {
+                    m.texto(QString());
+                    m.texto(QString());
+                }
+            }
+            m.gravaLinha();
+        }
+        return;
+    }
+    }
+}
+
+void Execucao::totalDepartamento(const QString& nomeDep)
+{
+    if (o.modelo == Modelo::ConfEst && linhasDepartamento > 0) {
+        m.TestaEnd(2);
+        m.regua();
+        m.ate(90, u("Total do estoque departamento: ") + nomeDep);
+        m.ate(115, curto(estDep));
+        if (o.estoque2)
+            m.ate(125, curto(est2Dep));
+        m.imprime();
+    }
+    if (o.modelo == Modelo::ConferenciaEstRef) {
+        m.TestaEnd(3);
+        if (linhasDepartamento > 0) {
+            if (o.totalizador) {
+                m.ate(80, valor(valorDep));
+                m.ate(95, curto(qtdDep));
+                m.imprime();
+            } else {
+                m.ate(95, u("Total: ") + QString(35, QLatin1Char('-')));
+                m.imprime();
+                m.ate(80, valor(valorDep));
+                m.ate(95, curto(qtdDep));
+                m.imprime();
+                m.regua();
+            }
+        }
+        valorGeral += valorDep;
+        qtdGeral += qtdDep;
+        valorDep = qtdDep = Decimal(0);
+    }
+    estGeral += estDep;
+    est2Geral += est2Dep;
+    estDep = est2Dep = Decimal(0);
+}
+
+void Execucao::totalGeral()
+{
+    if (o.modelo == Modelo::ConfEst) {
+        m.TestaEnd(2);
+        m.regua();
+        m.ate(90, u("Total do estoque geral: "));
+        m.ate(115, curto(estGeral));
+        if (o.estoque2)
+            m.ate(125, curto(est2Geral));
+        m.imprime();
+    }
+    if (o.modelo == Modelo::ConferenciaEstRef && o.porDepartamento) {
+        m.TestaEnd(2);
+        m.branco();
+        m.ate(60, u("Total geral:"));
+        m.ate(80, valor(valorGeral));
+        m.ate(95, curto(qtdGeral));
+        m.imprime();
+    }
+}
+
+bool Execucao::roda(const FiltroMercadorias& f, const QDate& hoje)
+{
+    const QList<Mercadoria> produtos = mercadorias(fonte.relatorio.db, fonte.relatorio.tr, f);
+    const TesteRegistro teste = preparaTeste(fonte.relatorio.db, fonte.relatorio.tr, f, fonte.noSetor);
+    const bool estoques = o.modelo == Modelo::ConfEst || o.modelo == Modelo::CompEst || o.modelo == Modelo::ConferenciaEstRef;
+    if (c.estoqueEmpresa && estoques)
+        empresas = estoquesEmpresa(fonte.relatorio.db, fonte.relatorio.tr, o.empresa);
+    if (o.modelo == Modelo::UltimasCompras)
+        compras = std::make_unique<UltimasCompras>(fonte.principal.db, fonte.principal.tr);
+
+    m.largura = larguraModelo(c, o);
+    m.repeteTituloNaPlanilha = false;
+    QStringList linhas;
+    if (!o.textoFiltro.isEmpty() && o.modelo != Modelo::UltimasCompras)
+        linhas << m.linhaTitulo({{1, o.textoFiltro, E}});
+    QStringList planilha;
+    for (const Partes& l : cabecalhos(planilha))
+        linhas << m.linhaTitulo(l);
+    linhas << QString(m.largura, QLatin1Char('-'));
+    if (!m.abre(m.largura, titulo(o), linhas, hoje))
+        return false;
+    if (m.planilha()) {
+        for (const QString& t : planilha)
+            m.texto(t);
+        m.gravaLinha();
+    }
+
+    if (!o.porDepartamento) {
+        for (const Mercadoria& p : produtos) {
+            m.passo();
+            // By product this model prints its title block alone.
+            if (o.modelo != Modelo::ConferenciaEstRef && passaRegistro(p, f, teste, true))
+                linhaProduto(p, QString());
+        }
+        estGeral = estDep;
+        est2Geral = est2Dep;
+    } else {
+        // The selection read once; each department takes its products in the chosen order.
+        QHash<int, QList<qsizetype>> porDep;
+        for (qsizetype i = 0; i < produtos.size(); ++i)
+            porDep[produtos[i].departamento] << i;
+        for (const Departamento& d : departamentos(fonte.relatorio.db, fonte.relatorio.tr, f)) {
+            m.passo();
+            linhasDepartamento = 0;
+            bool cabecalho = false;
+            for (qsizetype i : porDep.value(d.codigo)) {
+                const Mercadoria& p = produtos[i];
+                if (!passaRegistro(p, f, teste, false))
+                    continue;
+                // The heading goes before the department's first product that passes.
+                if (!cabecalho) {
+                    grupo(d);
+                    cabecalho = true;
+                }
+                linhaProduto(p, d.nome);
+                if (o.modelo == Modelo::ConfEst || o.modelo == Modelo::ConferenciaEstRef)
+                    ++linhasDepartamento;
+            }
+            m.passo();
+            totalDepartamento(d.nome);
+        }
+    }
+    totalGeral();
+    m.fecha();
+    return true;
+}
+
+} // namespace
+
+QString Configuracao::cabecalhoIndices() const
+{
+    QString t;
+    for (int i = 0; i < 8; ++i)
+        if (indiceAtivo(i))
+            t += u("  ") + dataIndice[size_t(i)];
+    return t;
+}
+
+QString Configuracao::rotuloReferencia() const
+{
+    return loteCompra ? u("N.registro") : u("Referência");
+}
+
+std::optional<Decimal> fatorIndice(const QString& texto)
+{
+    return Decimal::fromString(u("0") + texto.trimmed());
+}
+
+QString dataIndice(const QString& texto)
+{
+    return texto.left(6) + texto.mid(8, 2);
+}
+
+int larguraModelo(const Configuracao& c, const Opcoes& o)
+{
+    switch (o.modelo) {
+    case Modelo::ListaIndice: return c.cabecalhoIndices().size() <= 45 ? 135 : 160;
+    case Modelo::UltimasCompras: return 160;
+    case Modelo::ConferenciaEstRef: return o.porDepartamento ? 95 : 135;
+    default: return 135;
+    }
+}
+
+bool imprimeMercadorias(Molde& m, const FonteMercadorias& fonte, Configuracao& c, const Opcoes& o, const FiltroMercadorias& f,
+                        const QDate& hoje)
+{
+    Execucao e(m, fonte, c, o);
+    return e.roda(f, hoje);
+}
+
+} // namespace vk::relatorios::mercadorias
