@@ -58,10 +58,13 @@ TMrgMercadoriasBD::TMrgMercadoriasBD(const Contexto& ctx, TfrmRdp& rdp, TdtmApli
     rdConfereEstLan = opcao(this, "rdConfereEstLan", u("Conferência de estoque p/ lanç.de acertos"));
     rdConfEst = opcao(this, "rdConfEst", u("Conferência de estoque"));
     rdCompEst = opcao(this, "rdCompEst", u("Comparativo de estoque"));
+    rdConfCad = opcao(this, "rdConfCad", u("Conferência cadastro"));
     rdconferenciaEst = opcao(this, "rdconferenciaEst", u("Conferência de estoque com referência"));
     rdListaIndice = opcao(this, "rdListaIndice", u("Lista preços - com índices configurados"));
+    rdSped = opcao(this, "rdSped", u("Conferência de dados para SPED"));
     rdConfUltimasCompras = opcao(this, "rdConfUltimasCompras", u("Conferência estoque com últimas compras"));
-    const QList<QRadioButton*> modelos{rdLista, rdConfereEstLan, rdConfEst, rdCompEst, rdconferenciaEst, rdListaIndice, rdConfUltimasCompras};
+    const QList<QRadioButton*> modelos{rdLista,          rdConfereEstLan, rdConfEst, rdCompEst,           rdConfCad,
+                                       rdconferenciaEst, rdListaIndice,   rdSped,    rdConfUltimasCompras};
     QGroupBox* gModelo = grupo(this, u("Modelo"), modelos);
     m_modelos = gModelo->findChild<QButtonGroup*>();
     chkEst2 = new QCheckBox(u("Mostrar estoque 2"), gModelo);
@@ -487,6 +490,8 @@ bool TMrgMercadoriasBD::leFiltros(FiltroMercadorias& f, Opcoes& o)
                : rdconferenciaEst->isChecked()     ? Modelo::ConferenciaEstRef
                : rdListaIndice->isChecked()        ? Modelo::ListaIndice
                : rdConfUltimasCompras->isChecked() ? Modelo::UltimasCompras
+               : rdConfCad->isChecked()            ? Modelo::ConfCad
+               : rdSped->isChecked()               ? Modelo::Sped
                                                    : Modelo::Lista;
     o.porDepartamento = rdSetor->isChecked();
     o.referencia = chkRef->isChecked();

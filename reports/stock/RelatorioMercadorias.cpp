@@ -57,6 +57,8 @@ QString titulo(const Opcoes& o)
         return dep ? u("Conferência de estoque com últimas compras departamento") : u("Conferência de estoque com últimas compras");
     case Modelo::ConfereEstLan:
         return dep ? u("Conferência de estoque p/ departamento para lançamentos") : u("Conferência de estoque para lançamentos");
+    case Modelo::ConfCad: return dep ? u("Conferência de cadastro por departamento") : u("Conferência de cadastro");
+    case Modelo::Sped: return dep ? u("Conferência dados para SPED por departamento") : u("Conferência dados para SPED");
     }
     return {};
 }
@@ -94,6 +96,7 @@ private:
     const Opcoes& o;
     EstoquesEmpresa empresas;
     std::unique_ptr<UltimasCompras> compras;
+    RegrasSped sped;
     QString textoEmpresa;
     Decimal numeroEmpresa;
     int linhasDepartamento = 0;
@@ -187,6 +190,55 @@ QList<Partes> Execucao::cabecalhos(QStringList& p)
                  {100, u("Nova quantidade"), D},
                  {120, u("Valor de custo"), D},
                  {135, u("Novo custo"), D}}};
+    case Modelo::ConfCad: {
+        Partes l1{{1, u("Produto"), E},
+                  {60, u("Referencia"), E},
+                  {100, nome(c.nomeVenda[0], u("Valor de venda")), D},
+                  {117, u("Localizacao"), E},
+                  {130, u("ICMS"), E}};
+        Partes l2{{15, u("Valor de compra"), D}, {30, u("Valor de custo"), D}, {42, u("Est.minimo"), D}, {55, u("Est.máximo"), D},
+                  {68, u("Estoque"), D}};
+        if (c.estoqueFiscal)
+            l2 << Partes::value_type{80, c.nomeEstoqueFiscal, D};
+        l2 << Partes::value_type{85, u("Ult.compra"), E} << Partes::value_type{98, u("Ult.venda"), E}
+           << Partes::value_type{112, u("Garantia"), E} << Partes::value_type{122, u("Cód.anterior"), E};
+        if (!dep.isEmpty())
+            p << dep;
+        p << u("Reduzido") << u("Barras") << u("Produto") << u("unidade") << u("Referencia") << c.nomeVenda[0] << u("Valor em letras")
+          << u("Localização") << u("ICMS") << u("Valor de compra") << u("Valor de custo") << u("Est.minimo") << u("Est.máximo")
+          << u("Estoque") << c.nomeEstoqueFiscal << u("Ult.compra") << u("Ult.venda") << u("Garantia") << u("Código anterior")
+          << (todasEmpresas() ? u("Estoque Unidades") : QString());
+        return {l1, l2};
+    }
+    case Modelo::Sped:
+        if (!dep.isEmpty())
+            p << dep;
+        p << u("Reduzido") << u(" Barras") << u("Produto") << u("CST ICM") << u("% ICMS") << u("% B.C.") << u("% MVA") << u("% ICM.ST.")
+          << u("%IPI") << u("VENDA") << u("COMPRA") << u("VENDA N.T.") << u("COMPRA N.T.") << u("CST PC - ECF") << u("% PIS")
+          << u("% COFINS") << u("CFOP-ECF") << u("CST-ECF") << u("NCM") << u("Nat.Rec.");
+        return {{{1, u("Reduzido"), E},
+                 {10, u("Barras"), E},
+                 {40, u("Produto"), E},
+                 {90, u("|"), E},
+                 {92, u("CST ICM"), E},
+                 {108, u("% ICMS"), D},
+                 {116, u("% B.C."), D},
+                 {124, u("% MVA"), D},
+                 {135, u("% ICM.ST."), D}},
+                {{8, u("%IPI"), D},
+                 {10, u("CST do IPI"), E},
+                 {21, u("VENDA"), E},
+                 {28, u("COMPRA"), E},
+                 {36, u("VENDA N.T."), E},
+                 {48, u("COMPRA N.T."), E},
+                 {61, u("|"), E},
+                 {63, u("CST PC - ECF"), E},
+                 {88, u("% PIS"), D},
+                 {98, u("% COFINS"), D},
+                 {103, u("CFOP-ECF"), E},
+                 {113, u("CST-ECF"), E},
+                 {125, u("NCM"), D},
+                 {135, u("Nat.Rec."), D}}};
     case Modelo::UltimasCompras:
         if (o.porDepartamento)
             p << u("Departamentos");
@@ -448,6 +500,109 @@ void Execucao::linhaProduto(const Mercadoria& p, const QString& departamento)
             m.gravaLinha();
         }
         return;
+    case Modelo::ConfCad: {
+        m.TestaEnd(2);
+        textoEmpresa.clear();
+        const vk::ui::NumberFormat f = vk::ui::regionalFormat();
+        auto tres = [&](const Decimal& v) { return vk::ui::formatNumber(v.round(3), 3, f); };
+        // The register's own form: an empty date shows as the zero date.
+        auto dataCadastro = [](const QDate& d) { return data(d.isValid() ? d : QDate(1899, 12, 30)); };
+        m.ate(6, n(p.codigo));
+        m.em(8, p.barras);
+        m.em(23, p.nome);
+        m.em(55, p.unidade);
+        m.em(60, p.referencia);
+        m.ate(100, c.quatroCasas ? valor4(p.venda4) : tres(p.venda));
+        m.em(110, p.valorLetras);
+        m.em(117, p.localizacao);
+        m.em(130, p.icmProg);
+        m.imprime();
+        m.ate(15, tres(p.compra));
+        m.ate(30, tres(p.custo));
+        m.ate(42, curto(p.minimo));
+        m.ate(55, curto(p.maximo));
+        if (porEmpresa())
+            estoqueEmpresa(p.codigo, 65);
+        else
+            m.ate(68, curto(p.estoque));
+        if (c.estoqueFiscal)
+            m.ate(80, curto(p.estoque2));
+        m.em(85, dataCadastro(p.ultimaCompra));
+        m.em(98, dataCadastro(p.ultimaVenda));
+        m.em(112, n(p.garantia));
+        m.em(122, p.codAnterior);
+        m.imprime();
+        if (todasEmpresas())
+            estoqueEmpresa(p.codigo, 63);
+        m.regua();
+        if (m.planilha()) {
+            inicioPlanilha();
+            for (const QString& t : {n(p.codigo), p.barras, p.nome, p.unidade, p.referencia})
+                m.texto(t);
+            m.numero(baseVenda(p));
+            for (const QString& t : {p.valorLetras, p.localizacao, p.icmProg})
+                m.texto(t);
+            for (const Decimal& v : {p.compra, p.custo, p.minimo, p.maximo, p.estoque, p.estoque2})
+                m.numero(v);
+            for (const QString& t : {data(p.ultimaCompra), data(p.ultimaVenda), n(p.garantia), p.codAnterior, textoEmpresa})
+                m.texto(t);
+            m.gravaLinha();
+        }
+        return;
+    }
+    case Modelo::Sped: {
+        // A rule that is not found gives a blank CST and zero values, never another product's;
+        // without its NFC-e rule a product shows its NF-e rule on both lines.
+        const RegraIcms nenhuma;
+        const auto nfe = sped.icms.constFind(p.triIcm);
+        const auto nfce = sped.icms.constFind(p.triNfce);
+        const RegraIcms& regra = nfce != sped.icms.cend() ? *nfce : nfe != sped.icms.cend() ? *nfe : nenhuma;
+        const QString cstNfe = nfe != sped.icms.cend() ? nfe->cst.left(5) : QString();
+        const QString cstNfce = regra.cst.left(5);
+        const RegraPisCofins pc = sped.pisCofins.value(p.triPc);
+        m.TestaEnd(4);
+        m.em(1, n(p.codigo));
+        m.em(8, p.barras);
+        m.em(40, p.nome);
+        m.em(90, u("|"));
+        m.em(92, cstNfe);
+        m.ate(108, valor(regra.icms));
+        m.ate(116, valor(regra.base));
+        m.ate(124, valor(regra.mva));
+        m.ate(135, valor(regra.icmsSt));
+        m.imprime();
+        m.ate(8, valor(regra.ipi));
+        m.em(21, regra.cstIpi.left(5));
+        m.em(28, regra.cstIpiCompra.left(5));
+        m.em(36, regra.cstIpiNtVenda.left(5));
+        m.em(48, regra.cstIpiNtCompra.left(5));
+        m.em(61, u("|"));
+        m.em(63, pc.pcEcf.left(20));
+        m.ate(88, valor(pc.pis));
+        m.ate(98, valor(pc.cofins));
+        m.em(103, pc.cfopEcf);
+        m.em(113, cstNfce);
+        m.ate(127, n(p.ncm));
+        m.ate(135, n(p.naturezaReceita));
+        m.imprime();
+        m.regua();
+        if (m.planilha()) {
+            inicioPlanilha();
+            for (const QString& t : {n(p.codigo), p.barras, p.nome, cstNfe})
+                m.texto(t);
+            for (const Decimal& v : {regra.icms, regra.base, regra.mva, regra.icmsSt, regra.ipi})
+                m.celula(v.toShortString(), u("N"));
+            for (const QString& t : {regra.cstIpi.left(5), regra.cstIpiCompra.left(5), regra.cstIpiNtVenda.left(5), regra.cstIpiNtCompra.left(5),
+                                     pc.pcEcf.left(20)})
+                m.texto(t);
+            m.numero(pc.pis);
+            m.numero(pc.cofins);
+            for (const QString& t : {pc.cfopEcf, cstNfce, n(p.ncm), n(p.naturezaReceita)})
+                m.texto(t);
+            m.gravaLinha();
+        }
+        return;
+    }
     case Modelo::UltimasCompras: {
         const QList<Compra> ultimas = compras->de(p.codigo);
         m.TestaEnd(1);
@@ -544,7 +699,10 @@ bool Execucao::roda(const FiltroMercadorias& f, const QDate& hoje)
 {
     const QList<Mercadoria> produtos = mercadorias(fonte.relatorio.db, fonte.relatorio.tr, f);
     const TesteRegistro teste = preparaTeste(fonte.relatorio.db, fonte.relatorio.tr, f, fonte.noSetor);
-    const bool estoques = o.modelo == Modelo::ConfEst || o.modelo == Modelo::CompEst || o.modelo == Modelo::ConferenciaEstRef;
+    const bool estoques = o.modelo == Modelo::ConfEst || o.modelo == Modelo::CompEst || o.modelo == Modelo::ConferenciaEstRef ||
+                          o.modelo == Modelo::ConfCad;
+    if (o.modelo == Modelo::Sped)
+        sped = regrasSped(fonte.principal.db, fonte.principal.tr);
     if (c.estoqueEmpresa && estoques)
         empresas = estoquesEmpresa(fonte.relatorio.db, fonte.relatorio.tr, o.empresa);
     if (o.modelo == Modelo::UltimasCompras)

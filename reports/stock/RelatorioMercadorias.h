@@ -18,6 +18,8 @@ enum class Modelo {
     ConferenciaEstRef,  // "Conferência de estoque com referência"
     ListaIndice,        // "Lista preços - com índices configurados"
     UltimasCompras,     // "Conferência estoque com últimas compras"
+    ConfCad,            // "Conferência cadastro"
+    Sped,               // "Conferência de dados para SPED"
 };
 
 // The window's settings, read once when it is created; the default headings a title block

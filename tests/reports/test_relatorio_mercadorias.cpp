@@ -140,8 +140,9 @@ protected:
             if (!c->isVisible() || !(c->inherits("QAbstractButton") || c->inherits("QLineEdit") || c->inherits("QComboBox")) ||
                 c->inherits("QToolButton"))
                 continue;
-            if (auto* b = qobject_cast<QAbstractButton*>(c))
+            if (auto* b = qobject_cast<QAbstractButton*>(c)) {
                 EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString() << " cut";
+            }
             for (QWidget* a = c->parentWidget(); a && a != w->parentWidget(); a = a->parentWidget())
                 EXPECT_TRUE(a->rect().contains(QRect(c->mapTo(a, QPoint(0, 0)), c->size())))
                     << c->objectName().toStdString() << " in " << a->objectName().toStdString();
@@ -591,4 +592,54 @@ TEST_F(MercadoriasTest, CountingSheetAndTheWindowAtItsDefaults)
     EXPECT_TRUE(w->chkTotalizado->isVisible());
     QTest::mouseDClick(w->rdConfEst, Qt::LeftButton);
     EXPECT_FALSE(w->chkTotalizado->isVisible());
+}
+
+// ---- register and tax conferences ----
+
+TEST_F(MercadoriasTest, RegisterConferencePrintsTwoLinesAndTheZeroDateOfAProductNeverBought)
+{
+    merc(1, "CIMENTO", {{"COD_BAR", "789"}, {"UNI_MER", "SC"}, {"REF_MER", "CP2"}, {"VLR_VEN", "38.9"}, {"VALORLETRAS", "ABC"},
+                        {"LOC_MER", "A1"}, {"ICM_PROG", "01"}, {"VLR_COM", "30.5"}, {"VLR_CUS", "32.125"}, {"QTD_MIN", "5"},
+                        {"QTD_EST_MAX", "100"}, {"QTD_EST", "1250"}, {"DATA_ULTVEN", QDate(2026, 3, 2)}, {"GARANTIA", 90}, {"COD_ANT", "X9"}});
+    auto w = janela();
+    w->rdConfCad->click();
+    const auto p = imprime(*w);
+    EXPECT_EQ(p.value(0).value(5), QString(Linha().e(1, "Produto").e(60, "Referencia").d(100, "Valor de venda").e(117, "Localizacao").e(130, "ICMS")));
+    EXPECT_EQ(corpo(p.value(0), 9),
+              (QStringList{Linha().d(6, "1").e(8, "789").e(23, "CIMENTO").e(55, "SC").e(60, "CP2").d(100, "38,900").e(110, "ABC").e(117, "A1").e(130, "01"),
+                           Linha().d(15, "30,500").d(30, "32,125").d(42, "5").d(55, "100").d(68, "1250").e(85, "30/12/1899").e(98, "02/03/2026")
+                               .e(112, "90").e(122, "X9"),
+                           regua(135)}));
+    savePage("cadastro");
+}
+
+TEST_F(MercadoriasTest, SpedConferenceNeverShowsAnotherProductsRule)
+{
+    sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, DESC_TRIB, TIPO_IMP, CST, ICMS_V, BASE_ICMS, MVA, ICMS_ST, IPI, CST_IPI) "
+                       "VALUES (901, 'TRIBUTADO NFE', 'NFE', '000', 18, 100, 0, 0, 5, '50')"));
+    sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, DESC_TRIB, TIPO_IMP, CST, ICMS_V, BASE_ICMS, MVA, ICMS_ST, IPI, CST_IPI) "
+                       "VALUES (902, 'ST NFCE', 'NFCE', '060', 0, 0, 40, 17.5, 0, '99')"));
+    sql(QStringLiteral("INSERT INTO TRIBUTOS_PC (COD_TRIB, DESC_TRIB, PC_ECF, CFOP_ECF, ALIQ_PIS_V, ALIQ_COFINS_V) "
+                       "VALUES (903, 'TRIBUTADO', '01 - TRIBUTAVEL', '5102', 1.65, 7.6)"));
+    // 1: both rules; 2: NFC-e rule missing; 3: NF-e rule missing after another product.
+    merc(1, "A", {{"COD_BAR", "1"}, {"COD_TRI_ICM", 901}, {"COD_TRI_NFCE", 902}, {"COD_TRI_PC", 903}, {"COD_NCM", 22011000}, {"COD_NAT_REC", 101}});
+    merc(2, "B", {{"COD_BAR", "2"}, {"COD_TRI_ICM", 901}, {"COD_TRI_NFCE", 999}, {"COD_TRI_PC", 903}});
+    merc(3, "C", {{"COD_BAR", "3"}, {"COD_TRI_ICM", 998}, {"COD_TRI_NFCE", 997}, {"COD_TRI_PC", 996}});
+    auto w = janela();
+    w->rdSped->click();
+    const auto p = imprime(*w);
+    auto l1 = [](const char* c, const char* cst, const char* icms, const char* bc, const char* mva, const char* st) {
+        return Linha().e(1, c).e(8, c).e(40, c[0] == '1' ? "A" : c[0] == '2' ? "B" : "C").e(90, "|").e(92, cst).d(108, icms).d(116, bc).d(124, mva).d(135, st);
+    };
+    auto l2 = [](const char* ipi, const char* cstIpi, const char* pc, const char* pis, const char* cofins, const char* cfop, const char* cst,
+                 const char* ncm, const char* nat) {
+        return Linha().d(8, ipi).e(21, cstIpi).e(61, "|").e(63, pc).d(88, pis).d(98, cofins).e(103, cfop).e(113, cst).d(127, ncm).d(135, nat);
+    };
+    EXPECT_EQ(corpo(p.value(0), 9),
+              (QStringList{l1("1", "000", "0,00", "0,00", "40,00", "17,50"), l2("0,00", "99", "01 - TRIBUTAVEL", "1,65", "7,60", "5102", "060", "22011000", "101"),
+                           regua(135),
+                           l1("2", "000", "18,00", "100,00", "0,00", "0,00"), l2("5,00", "50", "01 - TRIBUTAVEL", "1,65", "7,60", "5102", "000", "0", "0"),
+                           regua(135),
+                           l1("3", "", "0,00", "0,00", "0,00", "0,00"), l2("0,00", "", "", "0,00", "0,00", "", "", "0", "0"), regua(135)}));
+    savePage("sped");
 }

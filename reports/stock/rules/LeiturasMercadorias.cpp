@@ -297,4 +297,23 @@ QList<Compra> UltimasCompras::de(int produto)
     return r;
 }
 
+RegrasSped regrasSped(vk::db::Database& db, vk::db::Transaction* tr)
+{
+    RegrasSped r;
+    vk::db::Query i(db,
+                    t("select COD_TRIB, CST, ICMS_V, BASE_ICMS, MVA, ICMS_ST, IPI, CST_IPI, CST_IPI_C, CST_IPI_NT_V, CST_IPI_NT_C "
+                      "from TRIBUTOS_ICM where COD_TRIB>0"),
+                    {}, tr);
+    for (i.Open(); !i.Eof(); i.Next())
+        r.icms.insert(i.Fields(0).AsInteger(), RegraIcms{i.Fields(1).AsString(), i.Fields(7).AsString(), i.Fields(8).AsString(),
+                                                         i.Fields(9).AsString(), i.Fields(10).AsString(), i.Fields(2).AsDecimal(),
+                                                         i.Fields(3).AsDecimal(), i.Fields(4).AsDecimal(), i.Fields(5).AsDecimal(),
+                                                         i.Fields(6).AsDecimal()});
+    vk::db::Query p(db, t("select COD_TRIB, PC_ECF, CFOP_ECF, ALIQ_PIS_V, ALIQ_COFINS_V from TRIBUTOS_PC where COD_TRIB>0"), {}, tr);
+    for (p.Open(); !p.Eof(); p.Next())
+        r.pisCofins.insert(p.Fields(0).AsInteger(),
+                           RegraPisCofins{p.Fields(1).AsString(), p.Fields(2).AsString(), p.Fields(3).AsDecimal(), p.Fields(4).AsDecimal()});
+    return r;
+}
+
 } // namespace vk::relatorios::mercadorias

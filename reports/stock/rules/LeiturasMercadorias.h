@@ -124,4 +124,19 @@ private:
     std::unique_ptr<vk::db::Query> m_q;
 };
 
+// The tax rules of the SPED conference, read once per run (main connection).
+struct RegraIcms {
+    QString cst, cstIpi, cstIpiCompra, cstIpiNtVenda, cstIpiNtCompra;
+    vk::Decimal icms, base, mva, icmsSt, ipi;
+};
+struct RegraPisCofins {
+    QString pcEcf, cfopEcf;
+    vk::Decimal pis, cofins;
+};
+struct RegrasSped {
+    QHash<int, RegraIcms> icms;      // NF-e and NFC-e rules alike, by COD_TRIB
+    QHash<int, RegraPisCofins> pisCofins;
+};
+RegrasSped regrasSped(vk::db::Database& db, vk::db::Transaction* tr);
+
 } // namespace vk::relatorios::mercadorias
