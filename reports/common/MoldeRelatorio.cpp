@@ -10,9 +10,21 @@
 
 namespace vk::relatorios {
 
+namespace {
+
+// The user's separators, read once while a run goes on (not once a number).
+thread_local std::optional<vk::ui::NumberFormat> g_formato;
+
+} // namespace
+
+vk::ui::NumberFormat formatoNumeros()
+{
+    return g_formato ? *g_formato : vk::ui::regionalFormat();
+}
+
 QString valor(const vk::Decimal& v)
 {
-    return vk::ui::formatNumber(v.round(2), 2, vk::ui::regionalFormat());
+    return vk::ui::formatNumber(v.round(2), 2, formatoNumeros());
 }
 
 QString valorPlanilha(const vk::Decimal& v)
@@ -23,7 +35,7 @@ QString valorPlanilha(const vk::Decimal& v)
 QString curto(const vk::Decimal& v)
 {
     QString t = v.toShortString();
-    t.replace(QLatin1Char('.'), vk::ui::regionalFormat().decimal);
+    t.replace(QLatin1Char('.'), formatoNumeros().decimal);
     return t;
 }
 
@@ -42,6 +54,10 @@ void novoRetrato(TdtmAplicativo& a)
 
 Molde::Molde(TfrmRdp& rdp, FileExcel* excel, QProgressBar* progresso) : r(rdp), m_excel(excel), m_progresso(progresso)
 {
+    if (!g_formato) {
+        g_formato = vk::ui::regionalFormat();
+        m_fixouFormato = true;
+    }
     if (m_progresso) {
         m_progresso->setMaximum(500);
         m_progresso->setValue(0);
@@ -50,6 +66,8 @@ Molde::Molde(TfrmRdp& rdp, FileExcel* excel, QProgressBar* progresso) : r(rdp), 
 
 Molde::~Molde()
 {
+    if (m_fixouFormato)
+        g_formato.reset();
     // A run stopped half-way leaves no report and no sheet behind.
     if (m_aberto && r.aberto())
         r.RDPAborta();

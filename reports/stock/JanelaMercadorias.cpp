@@ -62,9 +62,11 @@ TMrgMercadoriasBD::TMrgMercadoriasBD(const Contexto& ctx, TfrmRdp& rdp, TdtmApli
     rdconferenciaEst = opcao(this, "rdconferenciaEst", u("Conferência de estoque com referência"));
     rdListaIndice = opcao(this, "rdListaIndice", u("Lista preços - com índices configurados"));
     rdSped = opcao(this, "rdSped", u("Conferência de dados para SPED"));
+    rdLotes = opcao(this, "rdLotes", u("Conferência lotes medicamentos"));
+    rdGrade = opcao(this, "rdGrade", u("Conferência produtos de grade"));
     rdConfUltimasCompras = opcao(this, "rdConfUltimasCompras", u("Conferência estoque com últimas compras"));
     const QList<QRadioButton*> modelos{rdLista,          rdConfereEstLan, rdConfEst, rdCompEst,           rdConfCad,
-                                       rdconferenciaEst, rdListaIndice,   rdSped,    rdConfUltimasCompras};
+                                       rdconferenciaEst, rdLotes,         rdListaIndice, rdSped, rdGrade, rdConfUltimasCompras};
     QGroupBox* gModelo = grupo(this, u("Modelo"), modelos);
     m_modelos = gModelo->findChild<QButtonGroup*>();
     chkEst2 = new QCheckBox(u("Mostrar estoque 2"), gModelo);
@@ -290,6 +292,8 @@ void TMrgMercadoriasBD::leConfiguracao()
     for (QWidget* w : {static_cast<QWidget*>(chkEstoque2), static_cast<QWidget*>(chkEstoqueM02), static_cast<QWidget*>(chkEstoque02),
                        static_cast<QWidget*>(rdCompEst)})
         w->setVisible(m_cfg.estoqueFiscal);
+    rdLotes->setVisible(m_cfg.loteCompra);
+    rdGrade->setVisible(m_cfg.gradePro);
     chkGrade->setVisible(m_cfg.gradePro);
     m_linhaGrade->setVisible(m_cfg.gradePro);
     if (m_cfg.loteCompra) {
@@ -492,6 +496,8 @@ bool TMrgMercadoriasBD::leFiltros(FiltroMercadorias& f, Opcoes& o)
                : rdConfUltimasCompras->isChecked() ? Modelo::UltimasCompras
                : rdConfCad->isChecked()            ? Modelo::ConfCad
                : rdSped->isChecked()               ? Modelo::Sped
+               : rdLotes->isChecked()              ? Modelo::Lotes
+               : rdGrade->isChecked()              ? Modelo::Grade
                                                    : Modelo::Lista;
     o.porDepartamento = rdSetor->isChecked();
     o.referencia = chkRef->isChecked();

@@ -33,14 +33,14 @@ QString ajusta(const QString& t, int tamanho)
 // "#,##0.0000" in the user's separators.
 QString valor4(const Decimal& v)
 {
-    return vk::ui::formatNumber(v.round(4), 4, vk::ui::regionalFormat());
+    return vk::ui::formatNumber(v.round(4), 4, formatoNumeros());
 }
 
 // "#0.00" / "#0.0000": no thousands grouping.
 QString simples(const Decimal& v, int casas)
 {
     QString t = v.round(casas).toString();
-    t.replace(QLatin1Char('.'), vk::ui::regionalFormat().decimal);
+    t.replace(QLatin1Char('.'), formatoNumeros().decimal);
     return t;
 }
 
@@ -59,6 +59,8 @@ QString titulo(const Opcoes& o)
         return dep ? u("Conferência de estoque p/ departamento para lançamentos") : u("Conferência de estoque para lançamentos");
     case Modelo::ConfCad: return dep ? u("Conferência de cadastro por departamento") : u("Conferência de cadastro");
     case Modelo::Sped: return dep ? u("Conferência dados para SPED por departamento") : u("Conferência dados para SPED");
+    case Modelo::Lotes: return u("Conferência de lotes de compra");
+    case Modelo::Grade: return u("Conferência de grade de produtos");
     }
     return {};
 }
@@ -88,6 +90,8 @@ private:
     QString precoVenda(const Mercadoria& p) const { return c.quatroCasas ? valor4(p.venda4) : valor(p.venda); }
     Decimal baseVenda(const Mercadoria& p) const { return c.quatroCasas ? p.venda4 : p.venda; }
     void totalDepartamento(const QString& nomeDep);
+    void lotesDeCompra(const FiltroMercadorias& f);
+    void grade(const FiltroMercadorias& f);
     void totalGeral();
 
     Molde& m;
@@ -239,6 +243,31 @@ QList<Partes> Execucao::cabecalhos(QStringList& p)
                  {113, u("CST-ECF"), E},
                  {125, u("NCM"), D},
                  {135, u("Nat.Rec."), D}}};
+    case Modelo::Lotes:
+        p << u("Código") << u("Produto") << u("Nome genérico") << u("N.resgistro") << u("Apresentação da quantidade") << u("Valor venda")
+          << u("Valor custo") << u("Nota fiscal") << u("Data nota") << u("Fornecedor") << u("Lote") << u("Fabricação") << u("Validade")
+          << u("Qtd recebida") << u("Qtd disponível");
+        return {{{1, u("Código"), E},
+                 {10, u("Produto"), E},
+                 {40, u("Nome genérico"), E},
+                 {70, u("N.resgistro"), E},
+                 {85, u("Apresentação da quantidade"), E},
+                 {133, u("Estoque"), D},
+                 {147, u("Valor venda"), D},
+                 {160, u("Valor custo"), D}},
+                {{5, u("Nota fiscal"), E},
+                 {17, u("Data nota"), E},
+                 {28, u("Fornecedor"), E},
+                 {70, u("Lote"), E},
+                 {90, u("Fabricação"), E},
+                 {105, u("Validade"), E},
+                 {132, u("Qtd recebida"), D},
+                 {155, u("Qtd disponível"), D}}};
+    case Modelo::Grade:
+        p << u("Reduzido") << u("Barras") << u("Produto") << u("Estoque produto") << u("Valor venda") << u("Codigo barra grade")
+          << u("Referência grade") << u("Nome grade") << u("Quantidade grade");
+        return {{{1, u("Produto"), E}, {90, u("Estoque produto"), D}, {125, u("Valor venda"), D}},
+                {{25, u("Codigo barra grade"), E}, {45, u("Referência grade"), E}, {65, u("Nome grade"), E}, {100, u("Quantidade grade"), D}}};
     case Modelo::UltimasCompras:
         if (o.porDepartamento)
             p << u("Departamentos");
@@ -503,7 +532,7 @@ void Execucao::linhaProduto(const Mercadoria& p, const QString& departamento)
     case Modelo::ConfCad: {
         m.TestaEnd(2);
         textoEmpresa.clear();
-        const vk::ui::NumberFormat f = vk::ui::regionalFormat();
+        const vk::ui::NumberFormat f = formatoNumeros();
         auto tres = [&](const Decimal& v) { return vk::ui::formatNumber(v.round(3), 3, f); };
         // The register's own form: an empty date shows as the zero date.
         auto dataCadastro = [](const QDate& d) { return data(d.isValid() ? d : QDate(1899, 12, 30)); };
@@ -603,6 +632,10 @@ void Execucao::linhaProduto(const Mercadoria& p, const QString& departamento)
         }
         return;
     }
+    case Modelo::Lotes:
+    case Modelo::Grade:
+        // Their own walks.
+        return;
     case Modelo::UltimasCompras: {
         const QList<Compra> ultimas = compras->de(p.codigo);
         m.TestaEnd(1);
@@ -695,8 +728,121 @@ void Execucao::totalGeral()
     }
 }
 
+void Execucao::lotesDeCompra(const FiltroMercadorias& f)
+{
+    // The register's own form: an empty date shows as the zero date.
+    auto dataLote = [](const QDate& d) { return data(d.isValid() ? d : QDate(1899, 12, 30)); };
+    const QList<Lote> ls = lotes(fonte.relatorio.db, fonte.relatorio.tr, f);
+    for (qsizetype i = 0; i < ls.size(); ++i) {
+        const Lote& l = ls[i];
+        m.passo();
+        if (i == 0 || ls[i - 1].codigo != l.codigo) {
+            m.TestaEnd(1);
+            m.em(1, n(l.codigo));
+            m.em(10, l.nome.left(40));
+            m.em(40, l.generico.left(30));
+            m.em(70, l.registro);
+            m.em(85, l.apresentacao.left(40));
+            m.ate(133, curto(l.estoque));
+            m.ate(147, c.quatroCasas ? valor4(l.venda4) : valor(l.venda));
+            m.ate(160, valor(l.custo));
+            m.imprime();
+        }
+        m.TestaEnd(2);
+        m.em(5, n(l.nota));
+        m.em(17, dataLote(l.compra));
+        m.em(28, n(l.fornecedor) + u("-") + l.nomeFornecedor);
+        m.em(70, l.lote);
+        m.em(90, dataLote(l.fabricacao));
+        m.em(105, dataLote(l.validade));
+        m.ate(132, curto(l.recebida));
+        m.ate(155, curto(l.disponivel));
+        m.imprime();
+        if (m.planilha()) {
+            for (const QString& t : {n(l.codigo), l.nome, l.generico, l.registro})
+                m.texto(t);
+            for (const Decimal& v : {l.estoque, l.venda, l.custo})
+                m.numero(v);
+            for (const QString& t : {n(l.nota), data(l.compra), l.nomeFornecedor, l.lote, data(l.fabricacao), data(l.validade)})
+                m.texto(t);
+            m.numero(l.recebida);
+            m.numero(l.disponivel);
+            m.gravaLinha();
+        }
+        if (i + 1 == ls.size() || ls[i + 1].codigo != l.codigo)
+            m.regua();
+    }
+}
+
+void Execucao::grade(const FiltroMercadorias& f)
+{
+    const QList<ItemGrade> itens = itensGrade(fonte.relatorio.db, fonte.relatorio.tr, f);
+    Decimal total;
+    for (qsizetype i = 0; i < itens.size(); ++i) {
+        const ItemGrade& g = itens[i];
+        m.passo();
+        // Each product's stock counts once, whatever the number of its items.
+        if (i == 0 || itens[i - 1].produtoDoItem != g.produtoDoItem) {
+            m.TestaEnd(1);
+            m.em(1, n(g.codigo));
+            m.em(10, g.barras.left(40));
+            m.em(30, g.nome.left(40));
+            m.ate(90, curto(g.estoque));
+            m.ate(125, valor(g.venda));
+            m.imprime();
+            total += g.estoque;
+        }
+        m.TestaEnd(1);
+        m.em(25, g.barrasItem);
+        m.em(45, g.referencia);
+        m.em(65, g.nomeItem);
+        m.ate(100, curto(g.quantidade));
+        m.imprime();
+        if (m.planilha()) {
+            for (const QString& t : {n(g.codigo), g.barras, g.nome})
+                m.texto(t);
+            m.numero(g.estoque);
+            m.numero(g.venda);
+            for (const QString& t : {g.barrasItem, g.referencia, g.nomeItem, curto(g.quantidade)})
+                m.texto(t);
+            m.gravaLinha();
+        }
+        if (i + 1 == itens.size() || itens[i + 1].produtoDoItem != g.produtoDoItem)
+            m.regua();
+    }
+    m.TestaEnd(1);
+    m.ate(60, u("Total do estoque: "));
+    m.ate(90, curto(total));
+    m.imprime();
+}
+
 bool Execucao::roda(const FiltroMercadorias& f, const QDate& hoje)
 {
+    if (o.modelo == Modelo::Lotes || o.modelo == Modelo::Grade) {
+        // Their own queries, 160 columns, whatever the grouping.
+        m.largura = 160;
+        m.repeteTituloNaPlanilha = false;
+        QStringList linhas;
+        if (!o.textoFiltro.isEmpty())
+            linhas << m.linhaTitulo({{1, o.textoFiltro, E}});
+        QStringList planilha;
+        for (const Partes& l : cabecalhos(planilha))
+            linhas << m.linhaTitulo(l);
+        linhas << QString(m.largura, QLatin1Char('-'));
+        if (!m.abre(m.largura, titulo(o), linhas, hoje))
+            return false;
+        if (m.planilha()) {
+            for (const QString& t : planilha)
+                m.texto(t);
+            m.gravaLinha();
+        }
+        if (o.modelo == Modelo::Lotes)
+            lotesDeCompra(f);
+        else
+            grade(f);
+        m.fecha();
+        return true;
+    }
     const QList<Mercadoria> produtos = mercadorias(fonte.relatorio.db, fonte.relatorio.tr, f);
     const TesteRegistro teste = preparaTeste(fonte.relatorio.db, fonte.relatorio.tr, f, fonte.noSetor);
     const bool estoques = o.modelo == Modelo::ConfEst || o.modelo == Modelo::CompEst || o.modelo == Modelo::ConferenciaEstRef ||
@@ -795,7 +941,9 @@ int larguraModelo(const Configuracao& c, const Opcoes& o)
 {
     switch (o.modelo) {
     case Modelo::ListaIndice: return c.cabecalhoIndices().size() <= 45 ? 135 : 160;
-    case Modelo::UltimasCompras: return 160;
+    case Modelo::UltimasCompras:
+    case Modelo::Lotes:
+    case Modelo::Grade: return 160;
     case Modelo::ConferenciaEstRef: return o.porDepartamento ? 95 : 135;
     default: return 135;
     }

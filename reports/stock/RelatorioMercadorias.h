@@ -20,6 +20,8 @@ enum class Modelo {
     UltimasCompras,     // "Conferência estoque com últimas compras"
     ConfCad,            // "Conferência cadastro"
     Sped,               // "Conferência de dados para SPED"
+    Lotes,              // "Conferência lotes medicamentos"
+    Grade,              // "Conferência produtos de grade"
 };
 
 // The window's settings, read once when it is created; the default headings a title block

@@ -643,3 +643,59 @@ TEST_F(MercadoriasTest, SpedConferenceNeverShowsAnotherProductsRule)
                            l1("3", "", "0,00", "0,00", "0,00", "0,00"), l2("0,00", "", "", "0,00", "0,00", "", "", "0", "0"), regua(135)}));
     savePage("sped");
 }
+
+// ---- lots and grids ----
+
+TEST_F(MercadoriasTest, LotsWithStockAndGridItemsTotallingEachProductOnce)
+{
+    ajuste(QStringLiteral("chkLoteCompra"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("chkGRADEPRO"), QStringLiteral("SIM"));
+    sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (5, 'DISTRIBUIDORA')"));
+    sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (6, 'LABORATORIO')"));
+    merc(1, "DIPIRONA 500MG", {{"REF_MER", "1.0235"}, {"APE_CUP", "DIPIRONA"}, {"APLICACAO", "CX 10 CP"}, {"QTD_EST", "30"}, {"VLR_VEN", "8.5"},
+                               {"VLR_CUS", "4"}, {"COD_FOR", 6}, {"COD_BAR", "789"}});
+    merc(2, "CAMISETA", {{"COD_BAR", "555"}, {"QTD_EST", "7"}, {"VLR_VEN", "39.9"}, {"COD_FOR", 5}});
+    auto lote = [&](int produto, int fornecedor, int nota, const char* numero, const QDate& val, const char* qtd, const char* disp) {
+        sql(QStringLiteral("INSERT INTO LOTES_COMPRA (COD_MER, COD_FOR, NRO_NOTA, NRO_LOTE, DATA_COMPRA, DATA_VAL, QTD_LOTE, QTD_DISP, TIPO_OPE) "
+                           "VALUES (:p, :f, :n, :l, :c, :v, :q, :d, 'C')"),
+            {{"p", produto}, {"f", fornecedor}, {"n", nota}, {"l", QLatin1String(numero)}, {"c", QDate(2026, 1, 5)}, {"v", val},
+             {"q", QLatin1String(qtd)}, {"d", QLatin1String(disp)}});
+    };
+    lote(1, 5, 100, "L1", QDate(2027, 1, 31), "20", "12");
+    lote(1, 6, 101, "L2", QDate(2026, 6, 30), "20", "18");
+    lote(1, 5, 102, "L0", QDate(2026, 5, 31), "10", "0"); // sold out: absent
+    for (const auto& [barras, nome, qtd] : {std::tuple{"5551", "P", "3"}, {"5552", "M", "2"}, {"5553", "G", "2"}})
+        sql(QStringLiteral("INSERT INTO GRADES_PRODUTOS_P (COD_MER, COD_BAR, NOME_GRA, QTD_GRA) VALUES (2, :b, :n, :q)"),
+            {{"b", QLatin1String(barras)}, {"n", QLatin1String(nome)}, {"q", QLatin1String(qtd)}});
+    auto w = janela();
+    ASSERT_TRUE(w->rdLotes->isVisible());
+    ASSERT_TRUE(w->rdGrade->isVisible());
+    w->rdLotes->click();
+    auto produtoLote = Linha().e(1, "1").e(10, "DIPIRONA 500MG").e(40, "DIPIRONA").e(70, "1.0235").e(85, "CX 10 CP").d(133, "30").d(147, "8,50")
+                           .d(160, "4,00");
+    auto linhaLote = [](const char* nota, const char* fornecedor, const char* numero, const char* validade, const char* disp) {
+        return Linha().e(5, nota).e(17, "05/01/2026").e(28, fornecedor).e(70, numero).e(90, "30/12/1899").e(105, validade).d(132, "20").d(155, disp);
+    };
+    const QStringList todos{produtoLote, linhaLote("101", "6-LABORATORIO", "L2", "30/06/2026", "18"),
+                            linhaLote("100", "5-DISTRIBUIDORA", "L1", "31/01/2027", "12"), regua(160)};
+    EXPECT_EQ(corpo(imprime(*w).value(0), 9), todos);
+    savePage("lotes");
+    // "Fornecedor": the lots bought from it, against the grid's products whose supplier it is.
+    w->chkFornecedor->setChecked(true);
+    w->edtFornecedor->setCurrentIndex(w->edtFornecedor->findText(QStringLiteral("LABORATORIO")));
+    EXPECT_EQ(corpo(imprime(*w).value(0), 9), (QStringList{todos[0], todos[1], regua(160)}));
+    w->rdGrade->click();
+    EXPECT_TRUE(corpo(imprime(*w).value(0), 9).value(0).startsWith(QStringLiteral("Total do estoque").rightJustified(60).left(10)));
+    w->edtFornecedor->setCurrentIndex(w->edtFornecedor->findText(QStringLiteral("DISTRIBUIDORA")));
+    const QString total = curto(vk::Decimal::parse(
+        valor(QStringLiteral("SELECT SUM(QTD_EST) FROM MERCADORIAS WHERE COD_RED IN (SELECT COD_MER FROM GRADES_PRODUTOS_P)")).toString()));
+    auto item = [](const char* b, const char* n, const char* q) { return Linha().e(25, b).e(65, n).d(100, q); };
+    QStringList g = corpo(imprime(*w).value(0), 9);
+    ASSERT_EQ(g.size(), 6);
+    // The items of one product come in the order the engine gives.
+    std::sort(g.begin() + 1, g.begin() + 4);
+    EXPECT_EQ(g, (QStringList{Linha().e(1, "2").e(10, "555").e(30, "CAMISETA").d(90, "7").d(125, "39,90"), item("5551", "P", "3"),
+                              item("5552", "M", "2"), item("5553", "G", "2"), regua(160), Linha().d(60, "Total do estoque: ").d(90, total)}));
+    EXPECT_EQ(total, QStringLiteral("7"));
+    savePage("grade");
+}

@@ -8,6 +8,8 @@
 #include <platform/db/Database.h>
 #include <platform/db/Query.h>
 
+#include <QMap>
+
 namespace vk::relatorios::mercadorias {
 
 namespace {
@@ -19,107 +21,149 @@ QString t(const char* s)
     return QString::fromUtf8(s);
 }
 
-void periodo(ConsultaRelatorio& c, int n, const char* coluna, const char* nome, const std::optional<std::pair<QDate, QDate>>& p)
+} // namespace
+
+namespace {
+
+// Where each filter goes in a query, and the supplier columns it compares; -1: not there.
+struct LinhasFiltro {
+    int codigos, barras, diferente, nome, departamentos, fornecedor, referencia, localizacao, produtoEstoque, ncmZero, ncmMaior,
+        estoqueNegativo, estoque2Positivo, estoque2Zero, estoque2Negativo, vendaPositiva, vendaZero, estoquePositivo, estoqueZero, pisCofins,
+        dataCadastro, minimo, icmsEcf, ativos, icmsNfce, grade, maximo, validade, pisCofinsFonte, balanca, fornecedores, ultimaVenda,
+        venda2Positiva, icmsNfe, custoZero, nomeQualquer;
+    const char* colunaFornecedor;
+    const char* colunaFornecedores;
+};
+
+const LinhasFiltro kProdutos{9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 31, 32, 33, 34, 35, 36, 37, 38,
+                             40, 41, 42, 43, 44, 45, 46, 47, 48, "M.COD_FOR", "m.cod_for"};
+// The lot and grid queries: two filters share line 27 and two line 28.
+const LinhasFiltro kLotes{11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, -1, -1, -1,
+                          -1, 36, 37, 38, -1, 27, -1, 28, 39, "F.CODIGO", "f.codigo"};
+const LinhasFiltro kGrade{11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, -1, -1, -1,
+                          -1, 36, 37, 38, -1, 27, -1, 28, 39, "M.cod_for", "m.cod_for"};
+
+// Writes the filters' clauses into their lines, a clause that shares a line after the other.
+void escreveFiltros(ConsultaRelatorio& c, const FiltroMercadorias& f, const LinhasFiltro& n)
 {
-    if (!p)
-        return;
-    const QString a = QLatin1String(nome) + QLatin1Char('1');
-    const QString b = QLatin1String(nome) + QLatin1Char('2');
-    c.linha(n, QStringLiteral(" AND (%1>=:%2) AND (%1<=:%3)").arg(QLatin1String(coluna), a, b), {{a, p->first}, {b, p->second}});
+    QMap<int, std::pair<QString, V>> linhas;
+    auto poe = [&](int linha, const QString& clausula, const V& v = {}) {
+        if (linha < 0)
+            return;
+        auto& l = linhas[linha];
+        l.first += clausula;
+        l.second.insert(v);
+    };
+    auto periodo = [&](int linha, const char* coluna, const char* nome, const std::optional<std::pair<QDate, QDate>>& p) {
+        if (!p)
+            return;
+        const QString a = QLatin1String(nome) + QLatin1Char('1');
+        const QString b = QLatin1String(nome) + QLatin1Char('2');
+        poe(linha, QStringLiteral(" AND (%1>=:%2) AND (%1<=:%3)").arg(QLatin1String(coluna), a, b), {{a, p->first}, {b, p->second}});
+    };
+    if (f.codigos)
+        poe(n.codigos, t("AND (M.cod_red>=:cod1)AND (M.cod_red<=:cod2)"), {{t("cod1"), f.codigos->first}, {t("cod2"), f.codigos->second}});
+    if (f.barrasInicio)
+        poe(n.barras, t("AND (M.COD_BAR STARTING WITH :barras)"), {{t("barras"), *f.barrasInicio}});
+    if (f.barrasDiferente)
+        poe(n.diferente, t("AND (M.COD_BAR <> :diferente)"), {{t("diferente"), *f.barrasDiferente}});
+    if (f.nome)
+        poe(n.nome, t("AND (M.NOM_MER STARTING WITH :nome)"), {{t("nome"), *f.nome}});
+    if (f.departamentos) {
+        V v;
+        poe(n.departamentos, t("AND ") + condicaoCodigos(t("m.dep_mer"), *f.departamentos, t("dep"), v), v);
+    }
+    if (f.fornecedor)
+        poe(n.fornecedor, t("AND (%1 =:fornecedor )").arg(QLatin1String(n.colunaFornecedor)), {{t("fornecedor"), *f.fornecedor}});
+    if (f.referencia)
+        poe(n.referencia, t("AND (M.Ref_Mer STARTING WITH :referencia)"), {{t("referencia"), *f.referencia}});
+    if (f.localizacao)
+        poe(n.localizacao, t("And (M.Loc_Mer STARTING WITH :localizacao)"), {{t("localizacao"), *f.localizacao}});
+    if (f.produtoEstoque)
+        poe(n.produtoEstoque, *f.produtoEstoque ? t("AND (M.Pro_Est ='T')") : t("AND (M.Pro_Est ='F')"));
+    if (f.ncmZero)
+        poe(n.ncmZero, t("and (M.COD_NCM=0)"));
+    if (f.ncmMaior)
+        poe(n.ncmMaior, t("and (M.COD_NCM>0)"));
+    if (f.estoqueNegativo)
+        poe(n.estoqueNegativo, t("and (M.Qtd_Est<0)"));
+    if (f.estoque2Positivo)
+        poe(n.estoque2Positivo, t("and (M.Qtd_Est_2>0)"));
+    if (f.estoque2Zero)
+        poe(n.estoque2Zero, t("and (M.Qtd_Est_2=0)"));
+    if (f.estoque2Negativo)
+        poe(n.estoque2Negativo, t("and (M.Qtd_Est_2<0)"));
+    if (f.vendaPositiva)
+        poe(n.vendaPositiva, t("and (M.Vlr_Ven>0)"));
+    if (f.vendaZero)
+        poe(n.vendaZero, t("and (M.Vlr_Ven=0)"));
+    if (f.estoquePositivo)
+        poe(n.estoquePositivo, t("and (M.Qtd_Est>0)"));
+    if (f.estoqueZero)
+        poe(n.estoqueZero, t("and (M.Qtd_Est=0)"));
+    if (f.pisCofins)
+        poe(n.pisCofins, t("AND (M.COD_TRI_PC=:pis )"), {{t("pis"), *f.pisCofins}});
+    periodo(n.dataCadastro, "M.Data_CAD", "cad", f.dataCadastro);
+    if (f.minimo)
+        poe(n.minimo, t("AND (M.qtd_Est <= M.Qtd_Min)"));
+    if (f.icmsEcf)
+        poe(n.icmsEcf, t("and (M.Icm_Prog=:icmprog)"), {{t("icmprog"), *f.icmsEcf}});
+    if (f.ativos)
+        poe(n.ativos, *f.ativos ? t("AND (M.Pro_ATIVO ='T')") : t("AND (M.Pro_ATIVO ='F')"));
+    if (f.icmsNfce)
+        poe(n.icmsNfce, t("AND m.COD_TRI_NFCE=:nfce"), {{t("nfce"), *f.icmsNfce}});
+    if (f.grade)
+        poe(n.grade, *f.grade ? t("AND (M.TEM_GRADE ='T')") : t("AND (M.TEM_GRADE ='F')"));
+    if (f.maximo)
+        poe(n.maximo, t("AND (M.qtd_Est >= M.Qtd_Est_max)"));
+    periodo(n.validade, "M.data_validade", "val", f.validade);
+    if (f.pisCofinsFonte)
+        poe(n.pisCofinsFonte, t(" and M.pis_cofins_fonte='T'"));
+    if (f.balanca)
+        poe(n.balanca, t(" and M.pro_balanca='T'"));
+    if (f.fornecedores) {
+        V v;
+        poe(n.fornecedores, t("AND ") + condicaoCodigos(QLatin1String(n.colunaFornecedores), *f.fornecedores, t("for"), v), v);
+    }
+    periodo(n.ultimaVenda, "M.data_ultVen", "ultven", f.ultimaVenda);
+    if (f.venda2Positiva)
+        poe(n.venda2Positiva, t(" and (M.Vlr_Ven_2>0)"));
+    if (f.icmsNfe)
+        poe(n.icmsNfe, t("AND m.COD_TRI_ICM=:nfe"), {{t("nfe"), *f.icmsNfe}});
+    if (f.custoZero)
+        poe(n.custoZero, t(" and (M.VLR_CUS=0)"));
+    // CONTAINING compares without case and takes "%" and "_" as letters.
+    if (f.nomeQualquer)
+        poe(n.nomeQualquer, t(" and ( m.nom_mer CONTAINING :nome3)"), {{t("nome3"), *f.nomeQualquer}});
+    for (auto it = linhas.cbegin(); it != linhas.cend(); ++it)
+        c.linha(it.key(), it->first, it->second);
+}
+
+QStringList completa(QStringList l, int tamanho)
+{
+    while (l.size() < tamanho)
+        l << QString();
+    return l;
 }
 
 } // namespace
 
 ConsultaRelatorio consultaMercadorias(const FiltroMercadorias& f)
 {
-    QStringList l{
-        t("select m.lucro,m.lucro2,m.lucro3, m.Vlr_ven_4,m.cod_nat_rec,"),
-        t("M.COD_RED,M.NOM_MER,M.REF_MER,M.COD_BAR,M.DEP_MER,"),
-        t("M.VLR_VEN,M.VLR_VEN_2,M.VLR_VEN_3,M.QTD_EST, M.Sub_Classe,"),
-        t("M.QTD_EST_2,M.QTD_MIN,M.COD_FOR,M.UNI_MER,M.PRO_ATIVO,"),
-        t("M.VLR_CUS,M.VLR_COM,M.VALORLETRAS,M.LOC_MER,M.DATA_VALIDADE,"),
-        t("M.ICM_PROG,M.DATA_ULTCOM,DATA_ULTVEN,M.GARANTIA,"),
-        t("M.COD_ANT,M.APE_CUP,M.CLAS_FISC,M.SIT_TRIB,M.DIF_ICM, m.cod_tri_nfce,"),
-        t("M.ALIQ_ICMS,M.COD_TRI_PC, M.COD_NCM, M.DATA_CAD, M.ICM_PROG ,M.CUSTO_OPE, M.COD_TRI_ICM,M.QTD_EST_MAX"),
-        t("from MERCADORIAS M where( M.COD_RED>0)"),
-    };
-    while (l.size() < 61)
-        l << QString();
-    ConsultaRelatorio c(l);
-    if (f.codigos)
-        c.linha(9, t("AND (M.cod_red>=:cod1)AND (M.cod_red<=:cod2)"), {{t("cod1"), f.codigos->first}, {t("cod2"), f.codigos->second}});
-    if (f.barrasInicio)
-        c.linha(10, t("AND (M.COD_BAR STARTING WITH :barras)"), {{t("barras"), *f.barrasInicio}});
-    if (f.barrasDiferente)
-        c.linha(11, t("AND (M.COD_BAR <> :diferente)"), {{t("diferente"), *f.barrasDiferente}});
-    if (f.nome)
-        c.linha(12, t("AND (M.NOM_MER STARTING WITH :nome)"), {{t("nome"), *f.nome}});
-    if (f.departamentos) {
-        V v;
-        c.linha(13, t("AND ") + condicaoCodigos(t("m.dep_mer"), *f.departamentos, t("dep"), v), v);
-    }
-    if (f.fornecedor)
-        c.linha(14, t("AND (M.COD_FOR =:fornecedor )"), {{t("fornecedor"), *f.fornecedor}});
-    if (f.referencia)
-        c.linha(15, t("AND (M.Ref_Mer STARTING WITH :referencia)"), {{t("referencia"), *f.referencia}});
-    if (f.localizacao)
-        c.linha(16, t("And (M.Loc_Mer STARTING WITH :localizacao)"), {{t("localizacao"), *f.localizacao}});
-    if (f.produtoEstoque)
-        c.linha(17, *f.produtoEstoque ? t("AND (M.Pro_Est ='T')") : t("AND (M.Pro_Est ='F')"));
-    if (f.ncmZero)
-        c.linha(18, t("and (M.COD_NCM=0)"));
-    if (f.ncmMaior)
-        c.linha(19, t("and (M.COD_NCM>0)"));
-    if (f.estoqueNegativo)
-        c.linha(20, t("and (M.Qtd_Est<0)"));
-    if (f.estoque2Positivo)
-        c.linha(21, t("and (M.Qtd_Est_2>0)"));
-    if (f.estoque2Zero)
-        c.linha(22, t("and (M.Qtd_Est_2=0)"));
-    if (f.estoque2Negativo)
-        c.linha(23, t("and (M.Qtd_Est_2<0)"));
-    if (f.vendaPositiva)
-        c.linha(24, t("and (M.Vlr_Ven>0)"));
-    if (f.vendaZero)
-        c.linha(25, t("and (M.Vlr_Ven=0)"));
-    if (f.estoquePositivo)
-        c.linha(26, t("and (M.Qtd_Est>0)"));
-    if (f.estoqueZero)
-        c.linha(27, t("and (M.Qtd_Est=0)"));
-    if (f.pisCofins)
-        c.linha(31, t("AND (M.COD_TRI_PC=:pis )"), {{t("pis"), *f.pisCofins}});
-    periodo(c, 32, "M.Data_CAD", "cad", f.dataCadastro);
-    if (f.minimo)
-        c.linha(33, t("AND (M.qtd_Est <= M.Qtd_Min)"));
-    if (f.icmsEcf)
-        c.linha(34, t("and (M.Icm_Prog=:icmprog)"), {{t("icmprog"), *f.icmsEcf}});
-    if (f.ativos)
-        c.linha(35, *f.ativos ? t("AND (M.Pro_ATIVO ='T')") : t("AND (M.Pro_ATIVO ='F')"));
-    if (f.icmsNfce)
-        c.linha(36, t("AND m.COD_TRI_NFCE=:nfce"), {{t("nfce"), *f.icmsNfce}});
-    if (f.grade)
-        c.linha(37, *f.grade ? t("AND (M.TEM_GRADE ='T')") : t("AND (M.TEM_GRADE ='F')"));
-    if (f.maximo)
-        c.linha(38, t("AND (M.qtd_Est >= M.Qtd_Est_max)"));
-    periodo(c, 40, "M.data_validade", "val", f.validade);
-    if (f.pisCofinsFonte)
-        c.linha(41, t(" and M.pis_cofins_fonte='T'"));
-    if (f.balanca)
-        c.linha(42, t(" and M.pro_balanca='T'"));
-    if (f.fornecedores) {
-        V v;
-        c.linha(43, t("AND ") + condicaoCodigos(t("m.cod_for"), *f.fornecedores, t("for"), v), v);
-    }
-    periodo(c, 44, "M.data_ultVen", "ultven", f.ultimaVenda);
-    if (f.venda2Positiva)
-        c.linha(45, t(" and (M.Vlr_Ven_2>0)"));
-    if (f.icmsNfe)
-        c.linha(46, t("AND m.COD_TRI_ICM=:nfe"), {{t("nfe"), *f.icmsNfe}});
-    if (f.custoZero)
-        c.linha(47, t(" and (M.VLR_CUS=0)"));
-    // CONTAINING compares without case and takes "%" and "_" as letters.
-    if (f.nomeQualquer)
-        c.linha(48, t(" and ( m.nom_mer CONTAINING :nome3)"), {{t("nome3"), *f.nomeQualquer}});
+    ConsultaRelatorio c(completa(
+        {
+            t("select m.lucro,m.lucro2,m.lucro3, m.Vlr_ven_4,m.cod_nat_rec,"),
+            t("M.COD_RED,M.NOM_MER,M.REF_MER,M.COD_BAR,M.DEP_MER,"),
+            t("M.VLR_VEN,M.VLR_VEN_2,M.VLR_VEN_3,M.QTD_EST, M.Sub_Classe,"),
+            t("M.QTD_EST_2,M.QTD_MIN,M.COD_FOR,M.UNI_MER,M.PRO_ATIVO,"),
+            t("M.VLR_CUS,M.VLR_COM,M.VALORLETRAS,M.LOC_MER,M.DATA_VALIDADE,"),
+            t("M.ICM_PROG,M.DATA_ULTCOM,DATA_ULTVEN,M.GARANTIA,"),
+            t("M.COD_ANT,M.APE_CUP,M.CLAS_FISC,M.SIT_TRIB,M.DIF_ICM, m.cod_tri_nfce,"),
+            t("M.ALIQ_ICMS,M.COD_TRI_PC, M.COD_NCM, M.DATA_CAD, M.ICM_PROG ,M.CUSTO_OPE, M.COD_TRI_ICM,M.QTD_EST_MAX"),
+            t("from MERCADORIAS M where( M.COD_RED>0)"),
+        },
+        61));
+    escreveFiltros(c, f, kProdutos);
     switch (f.ordem) {
     case Ordem::UltimaCompra: c.linha(60, t("Order by M.DATA_ULTCOM")); break;
     case Ordem::NaturezaReceita: c.linha(60, t("Order by M.COD_NAT_REC")); break;
@@ -130,6 +174,92 @@ ConsultaRelatorio consultaMercadorias(const FiltroMercadorias& f)
     case Ordem::Referencia: c.linha(60, t("Order by M.REF_MER")); break;
     }
     return c;
+}
+
+ConsultaRelatorio consultaLotes(const FiltroMercadorias& f)
+{
+    ConsultaRelatorio c(completa({t("select "), t("M.COD_RED,M.NOM_MER,M.REF_MER,M.APE_CUP,"), t("M.VLR_VEN,M.QTD_EST,M.APLICACAO, M.VLR_CUS,"),
+                                  t("F.CODIGO, F.NOME, L.COD_FOR, L.DATA_COMPRA, L.DATA_FAB, "),
+                                  t("L.DATA_VAL, L.NRO_LOTE, L.NRO_NOTA, L.QTD_DISP, L.QTD_LOTE, "),
+                                  t("L.QTD_LOTE,L.COD_MER,m.cod_ncm,m.cod_nat_rec, M.VLR_VEN_4"),
+                                  t("from  MERCADORIAS M, FORNECEDORES F, LOTES_COMPRA L"),
+                                  t("where ( M.COD_RED=L.COD_MER) AND (F.CODIGO = L.COD_FOR) and"), t("(L.TIPO_OPE='C') AND (L.QTD_DISP>0)")},
+                                 67));
+    escreveFiltros(c, f, kLotes);
+    switch (f.ordem) {
+    case Ordem::UltimaCompra: c.linha(50, t("Order by M.DATA_ULTCOM")); break;
+    case Ordem::NaturezaReceita: c.linha(50, t("Order by M.COD_NAT_REC")); break;
+    case Ordem::Ncm: c.linha(50, t("Order by M.COD_NCM")); break;
+    case Ordem::CodigoBarras: c.linha(50, t("Order by M.COD_BAR,L.DATA_VAL")); break;
+    case Ordem::CodigoReduzido: c.linha(50, t("Order by M.COD_RED,L.DATA_VAL")); break;
+    case Ordem::Nome: c.linha(50, t("Order by M.NOM_MER,L.DATA_VAL")); break;
+    case Ordem::Referencia: c.linha(50, t("Order by M.REF_MER,L.DATA_VAL")); break;
+    }
+    return c;
+}
+
+ConsultaRelatorio consultaGrade(const FiltroMercadorias& f)
+{
+    ConsultaRelatorio c(completa({t("select m.cod_ncm,m.cod_nat_rec,"), t("M.COD_RED,M.NOM_MER,M.REF_MER,M.APE_CUP,M.COD_BAR,"),
+                                  t("M.VLR_VEN,M.QTD_EST,M.APLICACAO, M.VLR_CUS,"),
+                                  t("G.COD_BAR AS COD_BAR_GRADE, G.COD_MER, G.NOME_GRA, G.QTD_GRA, G.REF_MER AS REF_MER_GRADE"),
+                                  t("from  MERCADORIAS M, GRADES_PRODUTOS_P  G"), t("where ( M.COD_RED=G.COD_MER) ")},
+                                 57));
+    escreveFiltros(c, f, kGrade);
+    switch (f.ordem) {
+    case Ordem::UltimaCompra: c.linha(50, t("Order by M.DATA_ULTCOM,G.COD_BAR")); break;
+    case Ordem::NaturezaReceita:
+    case Ordem::Ncm:
+    case Ordem::Referencia: c.linha(50, t("Order by M.REF_MER,G.REF_MER")); break;
+    case Ordem::CodigoBarras: c.linha(50, t("Order by M.COD_BAR,G.COD_BAR")); break;
+    case Ordem::CodigoReduzido: c.linha(50, t("Order by M.COD_RED,G.COD_MER")); break;
+    case Ordem::Nome: c.linha(50, t("Order by M.NOM_MER,G.NOME_GRA")); break;
+    }
+    return c;
+}
+
+QList<Lote> lotes(vk::db::Database& db, vk::db::Transaction* tr, const FiltroMercadorias& f)
+{
+    const ConsultaRelatorio c = consultaLotes(f);
+    vk::db::Query q(db, c.sql(), c.parametros(), tr);
+    QList<Lote> r;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        Lote l;
+        l.codigo = q.FieldByName(t("COD_RED")).AsInteger();
+        l.nome = q.FieldByName(t("NOM_MER")).AsString();
+        l.registro = q.FieldByName(t("REF_MER")).AsString();
+        l.generico = q.FieldByName(t("APE_CUP")).AsString();
+        l.apresentacao = q.FieldByName(t("APLICACAO")).AsString();
+        l.venda = q.FieldByName(t("VLR_VEN")).AsDecimal();
+        l.venda4 = q.FieldByName(t("VLR_VEN_4")).AsDecimal();
+        l.custo = q.FieldByName(t("VLR_CUS")).AsDecimal();
+        l.estoque = q.FieldByName(t("QTD_EST")).AsDecimal();
+        l.fornecedor = q.FieldByName(t("CODIGO")).AsInteger();
+        l.nomeFornecedor = q.FieldByName(t("NOME")).AsString();
+        l.nota = q.FieldByName(t("NRO_NOTA")).AsInteger();
+        l.compra = q.FieldByName(t("DATA_COMPRA")).AsDate();
+        l.fabricacao = q.FieldByName(t("DATA_FAB")).AsDate();
+        l.validade = q.FieldByName(t("DATA_VAL")).AsDate();
+        l.lote = q.FieldByName(t("NRO_LOTE")).AsString();
+        l.recebida = q.FieldByName(t("QTD_LOTE")).AsDecimal();
+        l.disponivel = q.FieldByName(t("QTD_DISP")).AsDecimal();
+        r << std::move(l);
+    }
+    return r;
+}
+
+QList<ItemGrade> itensGrade(vk::db::Database& db, vk::db::Transaction* tr, const FiltroMercadorias& f)
+{
+    const ConsultaRelatorio c = consultaGrade(f);
+    vk::db::Query q(db, c.sql(), c.parametros(), tr);
+    QList<ItemGrade> r;
+    for (q.Open(); !q.Eof(); q.Next())
+        r << ItemGrade{q.FieldByName(t("COD_RED")).AsInteger(),        q.FieldByName(t("COD_MER")).AsInteger(),
+                       q.FieldByName(t("COD_BAR")).AsString(),         q.FieldByName(t("NOM_MER")).AsString(),
+                       q.FieldByName(t("REF_MER")).AsString(),         q.FieldByName(t("QTD_EST")).AsDecimal(),
+                       q.FieldByName(t("VLR_VEN")).AsDecimal(),        q.FieldByName(t("COD_BAR_GRADE")).AsString(),
+                       q.FieldByName(t("NOME_GRA")).AsString(),        q.FieldByName(t("QTD_GRA")).AsDecimal()};
+    return r;
 }
 
 bool codigoGerado(const QString& barras)

@@ -69,6 +69,28 @@ struct FiltroMercadorias {
 
 // The product query: 61 lines, the filters on lines 9 to 48, the order on line 60.
 ConsultaRelatorio consultaMercadorias(const FiltroMercadorias& f);
+// The lot query (lots of purchases still holding stock) and the grid query (grid items): the
+// same filters on lines 11 to 39, less those of the record test, the taxes of the electronic
+// documents, grid, maximum stock, validity and last sale; their own order on line 50.
+ConsultaRelatorio consultaLotes(const FiltroMercadorias& f);
+ConsultaRelatorio consultaGrade(const FiltroMercadorias& f);
+
+struct Lote {
+    int codigo = 0, fornecedor = 0, nota = 0;
+    QString nome, registro, generico, apresentacao, nomeFornecedor, lote;
+    vk::Decimal venda, venda4, custo, estoque, recebida, disponivel;
+    QDate compra, fabricacao, validade;
+};
+QList<Lote> lotes(vk::db::Database& db, vk::db::Transaction* tr, const FiltroMercadorias& f);
+
+struct ItemGrade {
+    int codigo = 0, produtoDoItem = 0;
+    QString barras, nome, referencia;
+    vk::Decimal estoque, venda;
+    QString barrasItem, nomeItem;
+    vk::Decimal quantidade;
+};
+QList<ItemGrade> itensGrade(vk::db::Database& db, vk::db::Transaction* tr, const FiltroMercadorias& f);
 
 struct Mercadoria {
     int codigo = 0;
