@@ -4,6 +4,12 @@
 #include <reports/common/rules/ValoresDigitados.h>
 
 #include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
+#include <data/Operacao.h>
+#include <platform/db/DbError.h>
+#include <platform/ui/ModalDoor.h>
+#include <registers/labels/mrgEtiquetas.h>
+#include <registers/labels/rules/FilaEtiquetas.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 
@@ -59,13 +65,14 @@ TMrgMercadoriasBD::TMrgMercadoriasBD(const Contexto& ctx, TfrmRdp& rdp, TdtmApli
     rdConfEst = opcao(this, "rdConfEst", u("Conferência de estoque"));
     rdCompEst = opcao(this, "rdCompEst", u("Comparativo de estoque"));
     rdConfCad = opcao(this, "rdConfCad", u("Conferência cadastro"));
+    rdEtiqueta = opcao(this, "rdEtiqueta", u("Etiqueta de produtos"));
     rdconferenciaEst = opcao(this, "rdconferenciaEst", u("Conferência de estoque com referência"));
     rdListaIndice = opcao(this, "rdListaIndice", u("Lista preços - com índices configurados"));
     rdSped = opcao(this, "rdSped", u("Conferência de dados para SPED"));
     rdLotes = opcao(this, "rdLotes", u("Conferência lotes medicamentos"));
     rdGrade = opcao(this, "rdGrade", u("Conferência produtos de grade"));
     rdConfUltimasCompras = opcao(this, "rdConfUltimasCompras", u("Conferência estoque com últimas compras"));
-    const QList<QRadioButton*> modelos{rdLista,          rdConfereEstLan, rdConfEst, rdCompEst,           rdConfCad,
+    const QList<QRadioButton*> modelos{rdLista,          rdConfereEstLan, rdConfEst, rdCompEst,           rdConfCad, rdEtiqueta,
                                        rdconferenciaEst, rdLotes,         rdListaIndice, rdSped, rdGrade, rdConfUltimasCompras};
     QGroupBox* gModelo = grupo(this, u("Modelo"), modelos);
     m_modelos = gModelo->findChild<QButtonGroup*>();
@@ -516,6 +523,8 @@ void TMrgMercadoriasBD::executa(bool planilha)
     Opcoes o;
     if (!leFiltros(f, o))
         return;
+    if (rdEtiqueta->isChecked())
+        return etiquetas(f, o);
     // "Totalizador" makes a print run, even while it is hidden.
     if (chkTotalizado->isChecked())
         planilha = false;
@@ -530,4 +539,45 @@ void TMrgMercadoriasBD::executa(bool planilha)
     Molde m(m_rdp, planilha ? &excel : nullptr, porcento);
     preparaMolde(m);
     imprimeMercadorias(m, fonte, m_cfg, o, f);
+}
+
+void TMrgMercadoriasBD::etiquetas(const FiltroMercadorias& f, const Opcoes& o)
+{
+    if (!m_aplicativo.dtbAplicativoMrg.connected())
+        m_aplicativo.dtmConectBancoMrg(true);
+    TfrmFuncoesAplicativo* funcoes = m_ctx.funcoesEmUso();
+    QList<Mercadoria> escolhidos;
+    {
+        const QList<Mercadoria> produtos = vk::relatorios::mercadorias::mercadorias(m_aplicativo.dtbAplicativoMrg, &m_aplicativo.ibtAplicativoMrg, f);
+        const TesteRegistro teste = preparaTeste(m_aplicativo.dtbAplicativoMrg, &m_aplicativo.ibtAplicativoMrg, f, [&](int dep) {
+            return funcoes && funcoes->pesquisaSetor(QString::number(dep), f.setor.value_or(QString()));
+        });
+        for (const Mercadoria& p : produtos)
+            if (passaRegistro(p, f, teste, !o.porDepartamento))
+                escolhidos << p;
+    }
+    ConfigGeralStore& cfg = m_ctx.configuracao();
+    const auto fila = linhasEtiquetas(m_aplicativo.dtbAplicativo, &m_aplicativo.ibtAplicativo, escolhidos,
+                                      sim(cfg.Busca_Valor_Referencia(QStringLiteral("chkGRADEPRO"))),
+                                      sim(cfg.Busca_Valor_Referencia(QStringLiteral("chkLoteCompra"))));
+    // The label list is this window's only write: all of it, or nothing and no label window.
+    try {
+        Operacao op(m_ctx);
+        vk::etiquetas::preparaFila(op.aplicativo(), fila);
+        if (!Tger_uteis::gravou(op))
+            return;
+    } catch (const vk::etiquetas::FilaEmUso& e) {
+        avisa(e.mensagem());
+        return;
+    } catch (const vk::db::DbError&) {
+        Tger_uteis::mostraFalhaGravacao(QString());
+        return;
+    }
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    if (u && u->Etiqueta_acesso_direto())
+        return;
+    TmrgEtiquetas etiquetas(m_ctx, this);
+    if (u)
+        u->ConfigFormVorlenModal(&etiquetas, geometry().y(), geometry().x(), height(), width(), QStringLiteral("formFilho"));
+    vk::ui::execModal(etiquetas);
 }

@@ -25,7 +25,7 @@ public:
     // "Modelo de impressão"
     QRadioButton *rdProduto, *rdSetor;
     // "Modelo"
-    QRadioButton *rdLista, *rdConfereEstLan, *rdConfEst, *rdCompEst, *rdConfCad, *rdconferenciaEst, *rdListaIndice, *rdSped, *rdLotes, *rdGrade, *rdConfUltimasCompras;
+    QRadioButton *rdLista, *rdConfereEstLan, *rdConfEst, *rdCompEst, *rdConfCad, *rdEtiqueta, *rdconferenciaEst, *rdListaIndice, *rdSped, *rdLotes, *rdGrade, *rdConfUltimasCompras;
     QCheckBox *chkEst2, *chkMostrarnome, *chkTotalizado;
     // Print options and the selection of the comparison.
     QCheckBox *chkRef, *chkVlr2, *chkMin;
@@ -55,6 +55,8 @@ private:
     void leConfiguracao();
     void modeloClicado(QRadioButton* r);
     // The filters and choices as typed; a value that does not read is told and nothing runs.
+    // "Etiqueta de produtos": the label list written, then the label program or window.
+    void etiquetas(const vk::relatorios::mercadorias::FiltroMercadorias& f, const vk::relatorios::mercadorias::Opcoes& o);
     bool leFiltros(vk::relatorios::mercadorias::FiltroMercadorias& f, vk::relatorios::mercadorias::Opcoes& o);
 
     TdtmAplicativo& m_aplicativo;

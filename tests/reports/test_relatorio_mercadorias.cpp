@@ -699,3 +699,72 @@ TEST_F(MercadoriasTest, LotsWithStockAndGridItemsTotallingEachProductOnce)
     EXPECT_EQ(total, QStringLiteral("7"));
     savePage("grade");
 }
+
+// ---- labels ----
+
+TEST_F(MercadoriasTest, LabelsListGridItemsOrLotsOrTheProductAndRespectTheQueueOfAnotherWorkstation)
+{
+    ajuste(QStringLiteral("chkLoteCompra"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("chkGRADEPRO"), QStringLiteral("SIM"));
+    sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (5, 'DISTRIBUIDORA')"));
+    // The register's name holds 50: with its grid item's name the label name passes 70.
+    const QString nome50 = QString(50, QLatin1Char('N'));
+    merc(1, "CAMISA", {{"COD_BAR", "100"}, {"QTD_EST", "9"}, {"VLR_VEN", "50"}});
+    merc(2, "DIPIRONA", {{"COD_BAR", "200"}, {"QTD_EST", "30"}, {"VLR_VEN", "8.5"}});
+    merc(3, nome50.toLatin1().constData(), {{"COD_BAR", ""}, {"QTD_EST", "1"}, {"VLR_VEN", "2"}});
+    sql(QStringLiteral("INSERT INTO GRADES_PRODUTOS_P (COD_MER, COD_BAR, NOME_GRA, QTD_GRA) VALUES (3, '', 'AZUL MARINHO EXTRA GRANDE', 1)"));
+    for (const auto& [barras, nome, qtd, preco] : {std::tuple{"101", "P", "3", "0"}, {"", "M", "4", "55"}, {"103", "G", "2", "0"}})
+        sql(QStringLiteral("INSERT INTO GRADES_PRODUTOS_P (COD_MER, COD_BAR, NOME_GRA, QTD_GRA, VLR_GRADE) VALUES (1, :b, :n, :q, :v)"),
+            {{"b", QLatin1String(barras)}, {"n", QLatin1String(nome)}, {"q", QLatin1String(qtd)}, {"v", QLatin1String(preco)}});
+    auto lote = [&](int produto, const char* numero, const QDate& val, const char* disp) {
+        sql(QStringLiteral("INSERT INTO LOTES_COMPRA (COD_MER, COD_FOR, NRO_NOTA, NRO_LOTE, DATA_VAL, QTD_LOTE, QTD_DISP, TIPO_OPE) "
+                           "VALUES (:p, 5, 1, :l, :v, 20, :d, 'C')"),
+            {{"p", produto}, {"l", QLatin1String(numero)}, {"v", val}, {"d", QLatin1String(disp)}});
+    };
+    lote(1, "LX", QDate(2027, 1, 1), "5"); // a grid product: its items only
+    lote(2, "A1", QDate(2026, 6, 30), "18");
+    lote(2, "A2", QDate(2027, 1, 31), "12");
+    lote(2, "A0", QDate(2026, 1, 31), "0");
+    auto w = janela();
+    w->rdEtiqueta->click();
+    dialogs.inspect([](QDialog& d) { EXPECT_EQ(d.objectName(), QStringLiteral("mrgEtiquetas")); }).reject();
+    // The spreadsheet button does what the print button does.
+    w->btnExcelClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    auto linhas = [&] {
+        QStringList r;
+        vk::db::Query q(aplicativo->dtbAplicativo,
+                        QStringLiteral("select CODIGO, coalesce(BARRAS, '<null>'), NOME, ESTOQUE, VLR_VEN, QUANTIDADE, coalesce(NRO_LOTE, ''), "
+                                       "VAL_LOTE from ETIQUETAREAD"),
+                        {}, &aplicativo->ibtAplicativo);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            QStringList c;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                c << q.Fields(i).AsString();
+            r << c.join(QLatin1Char('|'));
+        }
+        r.sort();
+        if (qEnvironmentVariableIsSet("VK_MOSTRA_PAGINAS"))
+            qWarning().noquote() << r.join(QLatin1Char('\n'));
+        return r;
+    };
+    const QStringList esperado{
+        "1|100|CAMISA - M|4|55|0||",
+        "1|101|CAMISA - P|3|50|0||",
+        "1|103|CAMISA - G|2|50|0||",
+        "2|200|DIPIRONA (A1-30/06/2026)|18|8.5|0|A1|30/06/2026",
+        "2|200|DIPIRONA (A2-31/01/2027)|12|8.5|0|A2|31/01/2027",
+        "2|200|DIPIRONA|30|8.5|0||",
+        "3|<null>|" + (nome50 + " - AZUL MARINHO EXTRA GRANDE").left(70) + "|1|2|0||",
+    };
+    EXPECT_EQ(linhas(), esperado);
+
+    // Another workstation's label form holds the queue: told, the list kept, no label window.
+    auto outra = segundaEstacao();
+    ASSERT_TRUE(vk::etiquetas::reservaFila(*outra));
+    dialogs.expect(u("em uso em outra estação")).click(QStringLiteral("Fechar"));
+    w->btnImprimirClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(linhas(), esperado);
+    outra->dtmRollback();
+}

@@ -427,6 +427,48 @@ QList<Compra> UltimasCompras::de(int produto)
     return r;
 }
 
+std::vector<vk::etiquetas::LinhaFila> linhasEtiquetas(vk::db::Database& db, vk::db::Transaction* tr, const QList<Mercadoria>& produtos, bool grade, bool lotes)
+{
+    struct Item {
+        int produto;
+        QString barras, nome;
+        vk::Decimal quantidade, venda;
+    };
+    struct LoteDisponivel {
+        QString numero;
+        QDate validade;
+        vk::Decimal disponivel;
+    };
+    QHash<int, QList<Item>> itens;
+    QHash<int, QList<LoteDisponivel>> comLote;
+    if (grade) {
+        vk::db::Query q(db, t("select COD_MER, COD_BAR, NOME_GRA, QTD_GRA, VLR_GRADE from GRADES_PRODUTOS_P where COD_MER > 0"), {}, tr);
+        for (q.Open(); !q.Eof(); q.Next())
+            itens[q.Fields(0).AsInteger()] << Item{q.Fields(0).AsInteger(), q.Fields(1).AsString(), q.Fields(2).AsString(),
+                                                   q.Fields(3).AsDecimal(), q.Fields(4).AsDecimal()};
+    }
+    if (lotes) {
+        vk::db::Query q(db, t("select COD_MER, NRO_LOTE, DATA_VAL, QTD_DISP from LOTES_COMPRA where COD_MER > 0 and QTD_DISP > 0"), {}, tr);
+        for (q.Open(); !q.Eof(); q.Next())
+            comLote[q.Fields(0).AsInteger()] << LoteDisponivel{q.Fields(1).AsString(), q.Fields(2).AsDate(), q.Fields(3).AsDecimal()};
+    }
+    std::vector<vk::etiquetas::LinhaFila> r;
+    for (const Mercadoria& p : produtos) {
+        const QString nome = p.nome.left(70);
+        if (const auto it = itens.constFind(p.codigo); it != itens.cend()) {
+            for (const Item& i : *it)
+                r.push_back({i.produto, i.barras.isEmpty() ? p.barras : i.barras, (nome + t(" - ") + i.nome).left(70), i.quantidade,
+                             i.venda > vk::Decimal(0) ? i.venda : p.venda, vk::Decimal(0), QString(), QDate()});
+            continue;
+        }
+        r.push_back({p.codigo, p.barras, nome, p.estoque, p.venda, vk::Decimal(0), QString(), QDate()});
+        for (const LoteDisponivel& l : comLote.value(p.codigo))
+            r.push_back({p.codigo, p.barras, (nome + t(" (") + l.numero + t("-") + l.validade.toString(t("dd/MM/yyyy")) + t(")")).left(70),
+                         l.disponivel, p.venda, vk::Decimal(0), l.numero, l.validade});
+    }
+    return r;
+}
+
 RegrasSped regrasSped(vk::db::Database& db, vk::db::Transaction* tr)
 {
     RegrasSped r;

@@ -4,6 +4,7 @@
 // models read besides the product: the stock of each company (one read per run) and the newest
 // purchases of a product (main connection).
 #include <platform/db/Decimal.h>
+#include <registers/labels/rules/FilaEtiquetas.h>
 
 #include <QDate>
 #include <QHash>
@@ -160,5 +161,11 @@ struct RegrasSped {
     QHash<int, RegraPisCofins> pisCofins;
 };
 RegrasSped regrasSped(vk::db::Database& db, vk::db::Transaction* tr);
+
+// The label list of the chosen products (record test passed), in their order: a product with
+// grid items gives one row per item (grid items in use); else one with lots holding stock gives
+// itself and one row per lot (lots in use); else itself. Names cut to 70. Read on the main
+// connection: the grid items and lots of all products in two statements.
+std::vector<vk::etiquetas::LinhaFila> linhasEtiquetas(vk::db::Database& db, vk::db::Transaction* tr, const QList<Mercadoria>& produtos, bool grade, bool lotes);
 
 } // namespace vk::relatorios::mercadorias
