@@ -66,13 +66,14 @@ TMrgMercadoriasBD::TMrgMercadoriasBD(const Contexto& ctx, TfrmRdp& rdp, TdtmApli
     rdCompEst = opcao(this, "rdCompEst", u("Comparativo de estoque"));
     rdConfCad = opcao(this, "rdConfCad", u("Conferência cadastro"));
     rdEtiqueta = opcao(this, "rdEtiqueta", u("Etiqueta de produtos"));
+    rdSeriais = opcao(this, "rdSeriais", u("Conferência de seriais"));
     rdconferenciaEst = opcao(this, "rdconferenciaEst", u("Conferência de estoque com referência"));
     rdListaIndice = opcao(this, "rdListaIndice", u("Lista preços - com índices configurados"));
     rdSped = opcao(this, "rdSped", u("Conferência de dados para SPED"));
     rdLotes = opcao(this, "rdLotes", u("Conferência lotes medicamentos"));
     rdGrade = opcao(this, "rdGrade", u("Conferência produtos de grade"));
     rdConfUltimasCompras = opcao(this, "rdConfUltimasCompras", u("Conferência estoque com últimas compras"));
-    const QList<QRadioButton*> modelos{rdLista,          rdConfereEstLan, rdConfEst, rdCompEst,           rdConfCad, rdEtiqueta,
+    const QList<QRadioButton*> modelos{rdLista,          rdConfereEstLan, rdConfEst, rdCompEst,           rdConfCad, rdEtiqueta, rdSeriais,
                                        rdconferenciaEst, rdLotes,         rdListaIndice, rdSped, rdGrade, rdConfUltimasCompras};
     QGroupBox* gModelo = grupo(this, u("Modelo"), modelos);
     m_modelos = gModelo->findChild<QButtonGroup*>();
@@ -504,6 +505,7 @@ bool TMrgMercadoriasBD::leFiltros(FiltroMercadorias& f, Opcoes& o)
                : rdConfCad->isChecked()            ? Modelo::ConfCad
                : rdSped->isChecked()               ? Modelo::Sped
                : rdLotes->isChecked()              ? Modelo::Lotes
+               : rdSeriais->isChecked()            ? Modelo::Seriais
                : rdGrade->isChecked()              ? Modelo::Grade
                                                    : Modelo::Lista;
     o.porDepartamento = rdSetor->isChecked();

@@ -25,7 +25,7 @@ public:
     // "Modelo de impressão"
     QRadioButton *rdProduto, *rdSetor;
     // "Modelo"
-    QRadioButton *rdLista, *rdConfereEstLan, *rdConfEst, *rdCompEst, *rdConfCad, *rdEtiqueta, *rdconferenciaEst, *rdListaIndice, *rdSped, *rdLotes, *rdGrade, *rdConfUltimasCompras;
+    QRadioButton *rdLista, *rdConfereEstLan, *rdConfEst, *rdCompEst, *rdConfCad, *rdEtiqueta, *rdSeriais, *rdconferenciaEst, *rdListaIndice, *rdSped, *rdLotes, *rdGrade, *rdConfUltimasCompras;
     QCheckBox *chkEst2, *chkMostrarnome, *chkTotalizado;
     // Print options and the selection of the comparison.
     QCheckBox *chkRef, *chkVlr2, *chkMin;

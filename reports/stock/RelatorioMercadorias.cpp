@@ -36,6 +36,12 @@ QString valor4(const Decimal& v)
     return vk::ui::formatNumber(v.round(4), 4, formatoNumeros());
 }
 
+// "#,##0.000".
+QString valor3(const Decimal& v)
+{
+    return vk::ui::formatNumber(v.round(3), 3, formatoNumeros());
+}
+
 // "#0.00" / "#0.0000": no thousands grouping.
 QString simples(const Decimal& v, int casas)
 {
@@ -61,6 +67,7 @@ QString titulo(const Opcoes& o)
     case Modelo::Sped: return dep ? u("Conferência dados para SPED por departamento") : u("Conferência dados para SPED");
     case Modelo::Lotes: return u("Conferência de lotes de compra");
     case Modelo::Grade: return u("Conferência de grade de produtos");
+    case Modelo::Seriais: return u("Conferência de seriais");
     }
     return {};
 }
@@ -92,6 +99,7 @@ private:
     void totalDepartamento(const QString& nomeDep);
     void lotesDeCompra(const FiltroMercadorias& f);
     void grade(const FiltroMercadorias& f);
+    void listaSeriais(const FiltroMercadorias& f);
     void totalGeral();
 
     Molde& m;
@@ -263,6 +271,14 @@ QList<Partes> Execucao::cabecalhos(QStringList& p)
                  {105, u("Validade"), E},
                  {132, u("Qtd recebida"), D},
                  {155, u("Qtd disponível"), D}}};
+    case Modelo::Seriais: {
+        Partes l{{2, u("Código de barras"), E}, {25, u("Produto"), E}, {60, u("Estoque"), E}};
+        if (c.estoqueFiscal)
+            l << Partes::value_type{70, c.nomeEstoqueFiscal, E};
+        p << u("Código de barras") << u(" Produto") << u("Estoque") << c.nomeEstoqueFiscal << u("Serial") << u("DataCompra")
+          << (todasEmpresas() ? u("Estoque Unidades") : porEmpresa() ? u("Estoque Unidade ") + n(*o.empresa) : QString());
+        return {l};
+    }
     case Modelo::Grade:
         p << u("Reduzido") << u("Barras") << u("Produto") << u("Estoque produto") << u("Valor venda") << u("Codigo barra grade")
           << u("Referência grade") << u("Nome grade") << u("Quantidade grade");
@@ -532,8 +548,6 @@ void Execucao::linhaProduto(const Mercadoria& p, const QString& departamento)
     case Modelo::ConfCad: {
         m.TestaEnd(2);
         textoEmpresa.clear();
-        const vk::ui::NumberFormat f = formatoNumeros();
-        auto tres = [&](const Decimal& v) { return vk::ui::formatNumber(v.round(3), 3, f); };
         // The register's own form: an empty date shows as the zero date.
         auto dataCadastro = [](const QDate& d) { return data(d.isValid() ? d : QDate(1899, 12, 30)); };
         m.ate(6, n(p.codigo));
@@ -541,13 +555,13 @@ void Execucao::linhaProduto(const Mercadoria& p, const QString& departamento)
         m.em(23, p.nome);
         m.em(55, p.unidade);
         m.em(60, p.referencia);
-        m.ate(100, c.quatroCasas ? valor4(p.venda4) : tres(p.venda));
+        m.ate(100, c.quatroCasas ? valor4(p.venda4) : valor3(p.venda));
         m.em(110, p.valorLetras);
         m.em(117, p.localizacao);
         m.em(130, p.icmProg);
         m.imprime();
-        m.ate(15, tres(p.compra));
-        m.ate(30, tres(p.custo));
+        m.ate(15, valor3(p.compra));
+        m.ate(30, valor3(p.custo));
         m.ate(42, curto(p.minimo));
         m.ate(55, curto(p.maximo));
         if (porEmpresa())
@@ -634,6 +648,7 @@ void Execucao::linhaProduto(const Mercadoria& p, const QString& departamento)
     }
     case Modelo::Lotes:
     case Modelo::Grade:
+    case Modelo::Seriais:
         // Their own walks.
         return;
     case Modelo::UltimasCompras: {
@@ -774,6 +789,56 @@ void Execucao::lotesDeCompra(const FiltroMercadorias& f)
     }
 }
 
+void Execucao::listaSeriais(const FiltroMercadorias& f)
+{
+    const QList<Mercadoria> produtos = mercadorias(fonte.relatorio.db, fonte.relatorio.tr, f);
+    const QHash<int, QList<Serial>> todos = seriais(fonte.relatorio.db, fonte.relatorio.tr);
+    // Every serial of the products the filter lines choose: the record test does not apply.
+    for (qsizetype i = 0; i < produtos.size(); ++i) {
+        const Mercadoria& p = produtos[i];
+        m.passo();
+        const auto it = todos.constFind(p.codigo);
+        if (it == todos.cend())
+            continue;
+        m.TestaEnd(5);
+        textoEmpresa.clear();
+        if (i > 0)
+            m.regua();
+        m.em(2, p.barras);
+        m.em(25, p.nome);
+        if (porEmpresa())
+            estoqueEmpresa(p.codigo, 60);
+        else
+            m.em(60, valor3(p.estoque));
+        if (c.estoqueFiscal)
+            m.em(70, valor3(p.estoque2));
+        m.imprime();
+        if (todasEmpresas())
+            estoqueEmpresa(p.codigo, 67);
+        m.em(5, u("Número do serial"));
+        m.em(30, u("Data da compra"));
+        m.imprime();
+        m.em(5, QString(40, QLatin1Char('-')));
+        m.imprime();
+        for (const Serial& s : *it) {
+            m.TestaEnd(2);
+            m.em(5, s.numero);
+            m.em(30, data(s.compra));
+            m.imprime();
+            if (m.planilha()) {
+                m.texto(p.barras);
+                m.texto(p.nome);
+                m.numero(p.estoque);
+                m.numero(p.estoque2);
+                m.texto(s.numero);
+                m.texto(data(s.compra));
+                m.texto(textoEmpresa);
+                m.gravaLinha();
+            }
+        }
+    }
+}
+
 void Execucao::grade(const FiltroMercadorias& f)
 {
     const QList<ItemGrade> itens = itensGrade(fonte.relatorio.db, fonte.relatorio.tr, f);
@@ -818,9 +883,11 @@ void Execucao::grade(const FiltroMercadorias& f)
 
 bool Execucao::roda(const FiltroMercadorias& f, const QDate& hoje)
 {
-    if (o.modelo == Modelo::Lotes || o.modelo == Modelo::Grade) {
-        // Their own queries, 160 columns, whatever the grouping.
-        m.largura = 160;
+    if (o.modelo == Modelo::Lotes || o.modelo == Modelo::Grade || o.modelo == Modelo::Seriais) {
+        // Their own walks, whatever the grouping.
+        m.largura = larguraModelo(c, o);
+        if (o.modelo == Modelo::Seriais && c.estoqueEmpresa)
+            empresas = estoquesEmpresa(fonte.relatorio.db, fonte.relatorio.tr, o.empresa);
         m.repeteTituloNaPlanilha = false;
         QStringList linhas;
         if (!o.textoFiltro.isEmpty())
@@ -838,8 +905,10 @@ bool Execucao::roda(const FiltroMercadorias& f, const QDate& hoje)
         }
         if (o.modelo == Modelo::Lotes)
             lotesDeCompra(f);
-        else
+        else if (o.modelo == Modelo::Grade)
             grade(f);
+        else
+            listaSeriais(f);
         m.fecha();
         return true;
     }
@@ -944,6 +1013,7 @@ int larguraModelo(const Configuracao& c, const Opcoes& o)
     case Modelo::UltimasCompras:
     case Modelo::Lotes:
     case Modelo::Grade: return 160;
+    case Modelo::Seriais: return 80;
     case Modelo::ConferenciaEstRef: return o.porDepartamento ? 95 : 135;
     default: return 135;
     }

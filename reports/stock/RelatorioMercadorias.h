@@ -22,6 +22,7 @@ enum class Modelo {
     Sped,               // "Conferência de dados para SPED"
     Lotes,              // "Conferência lotes medicamentos"
     Grade,              // "Conferência produtos de grade"
+    Seriais,            // "Conferência de seriais"
 };
 
 // The window's settings, read once when it is created; the default headings a title block

@@ -768,3 +768,34 @@ TEST_F(MercadoriasTest, LabelsListGridItemsOrLotsOrTheProductAndRespectTheQueueO
     EXPECT_EQ(linhas(), esperado);
     outra->dtmRollback();
 }
+
+TEST_F(MercadoriasTest, SerialConferenceListsEverySerialOfEachProductThatHasOne)
+{
+    merc(1, "FURADEIRA", {{"COD_BAR", "1500"}, {"QTD_EST", "2"}});
+    merc(2, "SEM SERIAL", {{"COD_BAR", "2"}, {"QTD_EST", "5"}});
+    merc(3, "SERRA", {{"COD_BAR", "3"}, {"QTD_EST", "1234.5"}});
+    auto serial = [&](int produto, const char* numero, const QDate& d, const char* ativo) {
+        sql(QStringLiteral("INSERT INTO SERIALNUMBER (COD_MER, SERIALNUMBER, DATA_COMPRA, ATIVO) VALUES (:p, :s, :d, :a)"),
+            {{"p", produto}, {"s", QLatin1String(numero)}, {"d", d}, {"a", QLatin1String(ativo)}});
+    };
+    serial(1, "SN-001", QDate(2026, 2, 1), "T");
+    serial(1, "SN-002", QDate(2026, 2, 2), "F"); // sold: listed all the same
+    serial(3, "SR-9", QDate(2026, 3, 3), "T");
+    auto w = janela();
+    w->rdSeriais->click();
+    // The barcode interval is part of the record test, which this model does not run.
+    w->chkNumero->setChecked(true);
+    w->edtCodBar->setText(QStringLiteral("100"));
+    w->edtBar2->setText(QStringLiteral("200"));
+    const auto p = imprime(*w);
+    EXPECT_EQ(p.value(0).value(6), regua(80));
+    auto bloco = [](const char* barras, const char* nome, const char* estoque) {
+        return QStringList{Linha().e(2, barras).e(25, nome).e(60, estoque), Linha().e(5, "Numero do serial").e(30, "Data da compra"),
+                           Linha().e(5, QString(40, QLatin1Char('-')))};
+    };
+    QStringList esperado = bloco("1500", "FURADEIRA", "2,000");
+    esperado << Linha().e(5, "SN-001").e(30, "01/02/2026") << Linha().e(5, "SN-002").e(30, "02/02/2026") << regua(80);
+    esperado << bloco("3", "SERRA", "1.234,500") << Linha().e(5, "SR-9").e(30, "03/03/2026");
+    EXPECT_EQ(corpo(p.value(0)), esperado);
+    savePage("seriais");
+}

@@ -469,6 +469,15 @@ std::vector<vk::etiquetas::LinhaFila> linhasEtiquetas(vk::db::Database& db, vk::
     return r;
 }
 
+QHash<int, QList<Serial>> seriais(vk::db::Database& db, vk::db::Transaction* tr)
+{
+    vk::db::Query q(db, t("select COD_MER, SERIALNUMBER, DATA_COMPRA from SERIALNUMBER where COD_MER > 0"), {}, tr);
+    QHash<int, QList<Serial>> r;
+    for (q.Open(); !q.Eof(); q.Next())
+        r[q.Fields(0).AsInteger()] << Serial{q.Fields(1).AsString(), q.Fields(2).AsDate()};
+    return r;
+}
+
 RegrasSped regrasSped(vk::db::Database& db, vk::db::Transaction* tr)
 {
     RegrasSped r;

@@ -147,6 +147,13 @@ private:
     std::unique_ptr<vk::db::Query> m_q;
 };
 
+// Every serial number of each product (sold or not), in the order read; one statement.
+struct Serial {
+    QString numero;
+    QDate compra;
+};
+QHash<int, QList<Serial>> seriais(vk::db::Database& db, vk::db::Transaction* tr);
+
 // The tax rules of the SPED conference, read once per run (main connection).
 struct RegraIcms {
     QString cst, cstIpi, cstIpiCompra, cstIpiNtVenda, cstIpiNtCompra;
