@@ -8,6 +8,7 @@
 #include <data/Operacao.h>
 #include <platform/db/DbError.h>
 #include <platform/ui/ModalDoor.h>
+#include <registers/common/frmFormatMrgIB.h>
 #include <registers/labels/mrgEtiquetas.h>
 #include <registers/labels/rules/FilaEtiquetas.h>
 #include <data/ConfigGeral.h>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace vk::relatorios;
@@ -65,6 +67,7 @@ TMrgMercadoriasBD::TMrgMercadoriasBD(const Contexto& ctx, TfrmRdp& rdp, TdtmApli
     rdConfEst = opcao(this, "rdConfEst", u("Conferência de estoque"));
     rdCompEst = opcao(this, "rdCompEst", u("Comparativo de estoque"));
     rdConfCad = opcao(this, "rdConfCad", u("Conferência cadastro"));
+    rdFormat = opcao(this, "rdFormat", u("Relatório formatado"));
     rdEtiqueta = opcao(this, "rdEtiqueta", u("Etiqueta de produtos"));
     rdSeriais = opcao(this, "rdSeriais", u("Conferência de seriais"));
     rdconferenciaEst = opcao(this, "rdconferenciaEst", u("Conferência de estoque com referência"));
@@ -73,7 +76,7 @@ TMrgMercadoriasBD::TMrgMercadoriasBD(const Contexto& ctx, TfrmRdp& rdp, TdtmApli
     rdLotes = opcao(this, "rdLotes", u("Conferência lotes medicamentos"));
     rdGrade = opcao(this, "rdGrade", u("Conferência produtos de grade"));
     rdConfUltimasCompras = opcao(this, "rdConfUltimasCompras", u("Conferência estoque com últimas compras"));
-    const QList<QRadioButton*> modelos{rdLista,          rdConfereEstLan, rdConfEst, rdCompEst,           rdConfCad, rdEtiqueta, rdSeriais,
+    const QList<QRadioButton*> modelos{rdLista,          rdConfereEstLan, rdConfEst, rdCompEst,           rdConfCad, rdFormat, rdEtiqueta, rdSeriais,
                                        rdconferenciaEst, rdLotes,         rdListaIndice, rdSped, rdGrade, rdConfUltimasCompras};
     QGroupBox* gModelo = grupo(this, u("Modelo"), modelos);
     m_modelos = gModelo->findChild<QButtonGroup*>();
@@ -273,6 +276,14 @@ TMrgMercadoriasBD::TMrgMercadoriasBD(const Contexto& ctx, TfrmRdp& rdp, TdtmApli
     direita->addStretch();
     colunas->addLayout(direita);
 
+    // "Configurar relatório": the layout editor of this report's columns.
+    btnFormatar = new QToolButton(tolBar);
+    btnFormatar->setObjectName(QStringLiteral("btnFormatar"));
+    btnFormatar->setText(u("Configurar relatório"));
+    btnFormatar->setToolTip(u("Configurar relatorios"));
+    btnFormatar->setAutoRaise(true);
+    connect(btnFormatar, &QToolButton::clicked, this, &TMrgMercadoriasBD::btnFormatarClick);
+
     edtCod1->setText(QStringLiteral("0"));
     edtCod2->setText(QStringLiteral("0"));
     chkProAtivos->setChecked(true);
@@ -321,8 +332,16 @@ void TMrgMercadoriasBD::leConfiguracao()
     chkEst2->setText(u("Mostrar ") + (ef.isEmpty() ? u("estoque 2") : ef));
 }
 
+void TMrgMercadoriasBD::btnFormatarClick()
+{
+    TfrmFormatMrgIB f(m_ctx, 3, 103, this);
+    vk::ui::execModal(f);
+}
+
 void TMrgMercadoriasBD::padroes()
 {
+    if (Tger_uteis* u = m_ctx.dialogosEmUso())
+        u->configuraBotoesSpeed(QStringLiteral("CONFIG"), QStringLiteral("Configurar relatorios"), btnFormatar, 17, tolBar, 0);
     m_cfg.estoqueEmpresa = sim(m_ctx.configuracao().Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque")));
     chkCod->setVisible(m_cfg.estoqueEmpresa);
     m_linhaEmpresa->setVisible(m_cfg.estoqueEmpresa);
@@ -506,6 +525,7 @@ bool TMrgMercadoriasBD::leFiltros(FiltroMercadorias& f, Opcoes& o)
                : rdSped->isChecked()               ? Modelo::Sped
                : rdLotes->isChecked()              ? Modelo::Lotes
                : rdSeriais->isChecked()            ? Modelo::Seriais
+               : rdFormat->isChecked()             ? Modelo::Formatado
                : rdGrade->isChecked()              ? Modelo::Grade
                                                    : Modelo::Lista;
     o.porDepartamento = rdSetor->isChecked();
@@ -538,6 +558,11 @@ void TMrgMercadoriasBD::executa(bool planilha)
                            [funcoes, setor = f.setor.value_or(QString())](int dep) {
                                return funcoes && funcoes->pesquisaSetor(QString::number(dep), setor);
                            }};
+    if (o.modelo == Modelo::Formatado) {
+        // The user's layout, read when the run starts.
+        o.campos = vk::etiquetas::carregaLayout(m_aplicativo, 3);
+        o.larguraLayout = vk::etiquetas::leTamanho(m_aplicativo, 103).first;
+    }
     Molde m(m_rdp, planilha ? &excel : nullptr, porcento);
     preparaMolde(m);
     imprimeMercadorias(m, fonte, m_cfg, o, f);

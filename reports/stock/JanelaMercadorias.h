@@ -13,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
+class QToolButton;
 class TdtmAplicativo;
 
 class TMrgMercadoriasBD : public JanelaRelatorio {
@@ -25,7 +26,7 @@ public:
     // "Modelo de impressão"
     QRadioButton *rdProduto, *rdSetor;
     // "Modelo"
-    QRadioButton *rdLista, *rdConfereEstLan, *rdConfEst, *rdCompEst, *rdConfCad, *rdEtiqueta, *rdSeriais, *rdconferenciaEst, *rdListaIndice, *rdSped, *rdLotes, *rdGrade, *rdConfUltimasCompras;
+    QRadioButton *rdLista, *rdConfereEstLan, *rdConfEst, *rdCompEst, *rdConfCad, *rdFormat, *rdEtiqueta, *rdSeriais, *rdconferenciaEst, *rdListaIndice, *rdSped, *rdLotes, *rdGrade, *rdConfUltimasCompras;
     QCheckBox *chkEst2, *chkMostrarnome, *chkTotalizado;
     // Print options and the selection of the comparison.
     QCheckBox *chkRef, *chkVlr2, *chkMin;
@@ -43,6 +44,9 @@ public:
     // Plain filters.
     QCheckBox *chkEstoque, *chkEstoqueM0, *chkEstoque0, *chkMinimo, *chkEstMax, *chkEstoque2, *chkEstoqueM02, *chkEstoque02, *chkVlrVenda,
         *chkVenda0, *chkVlrVenda2, *chkCusto0, *chkncm, *chkncmm, *chkCodGer, *chkPiscofinsFonte, *chkProBalanca;
+
+    QToolButton* btnFormatar = nullptr;
+    void btnFormatarClick();
 
     const vk::relatorios::mercadorias::Configuracao& configuracao() const { return m_cfg; }
 

@@ -68,6 +68,7 @@ QString titulo(const Opcoes& o)
     case Modelo::Lotes: return u("Conferência de lotes de compra");
     case Modelo::Grade: return u("Conferência de grade de produtos");
     case Modelo::Seriais: return u("Conferência de seriais");
+    case Modelo::Formatado: return dep ? u("Relatório de produtos por departamento") : u("Relatório de produtos");
     }
     return {};
 }
@@ -100,6 +101,11 @@ private:
     void lotesDeCompra(const FiltroMercadorias& f);
     void grade(const FiltroMercadorias& f);
     void listaSeriais(const FiltroMercadorias& f);
+    // The formatted report's heading (`p` null) or a product's line, cut in pieces of the
+    // report's width; the sheet's cells (text, tag) in `celulas`.
+    QStringList textoFormatado(bool cabecalho, const Mercadoria* p, const QString& departamento, QStringList& celulas);
+    QStringList linhasFormatadas;
+    NomesCodigos nomes;
     void totalGeral();
 
     Molde& m;
@@ -271,6 +277,11 @@ QList<Partes> Execucao::cabecalhos(QStringList& p)
                  {105, u("Validade"), E},
                  {132, u("Qtd recebida"), D},
                  {155, u("Qtd disponível"), D}}};
+    case Modelo::Formatado:
+        // Printed in pieces of the report's width.
+        for (const QString& t : textoFormatado(true, nullptr, {}, p))
+            linhasFormatadas << t;
+        return {};
     case Modelo::Seriais: {
         Partes l{{2, u("Código de barras"), E}, {25, u("Produto"), E}, {60, u("Estoque"), E}};
         if (c.estoqueFiscal)
@@ -646,6 +657,21 @@ void Execucao::linhaProduto(const Mercadoria& p, const QString& departamento)
         }
         return;
     }
+    case Modelo::Formatado: {
+        QStringList celulas;
+        const QStringList pedacos = textoFormatado(false, &p, departamento, celulas);
+        for (const QString& t : pedacos) {
+            m.TestaEnd(1);
+            m.em(1, t);
+            m.imprime();
+        }
+        if (m.planilha()) {
+            for (qsizetype i = 0; i + 1 < celulas.size(); i += 2)
+                m.celula(celulas[i], celulas[i + 1]);
+            m.gravaLinha();
+        }
+        return;
+    }
     case Modelo::Lotes:
     case Modelo::Grade:
     case Modelo::Seriais:
@@ -789,6 +815,76 @@ void Execucao::lotesDeCompra(const FiltroMercadorias& f)
     }
 }
 
+QStringList Execucao::textoFormatado(bool cabecalho, const Mercadoria* p, const QString&, QStringList& celulas)
+{
+    std::vector<vk::etiquetas::CampoLayout> campos;
+    for (const auto& x : o.campos)
+        if (x.imprimir)
+            campos.push_back(x);
+    std::stable_sort(campos.begin(), campos.end(), [](const auto& a, const auto& b) { return a.ordem < b.ordem; });
+    QString texto;
+    for (const auto& x : campos) {
+        if (cabecalho) {
+            QString t = x.titulo;
+            if (t == QLatin1String("Valor de Venda"))
+                t = c.nomeVenda[0].isEmpty() ? u("Valor de venda") : c.nomeVenda[0];
+            else if (t == QLatin1String("Valor de Venda2"))
+                t = c.nomeVenda[1].isEmpty() ? u("Valor de venda 2") : c.nomeVenda[1];
+            else if (t == QLatin1String("Valor de Venda3"))
+                t = c.nomeVenda[2].isEmpty() ? u("Valor de venda 3") : c.nomeVenda[2];
+            texto += ajusta(t, x.tamanho);
+            celulas << t;
+            continue;
+        }
+        const QString nome = x.nome.toUpper();
+        QString v;
+        QString tag = u("A");
+        bool conhecido = true;
+        if (nome == QLatin1String("CODIGO REDUZIDO")) v = n(p->codigo);
+        else if (nome == QLatin1String("CODIGO DE BARRAS")) v = p->barras;
+        else if (nome == QLatin1String("NOME")) v = p->nome;
+        else if (nome == QLatin1String("APELIDO CUPOM")) v = p->apelido;
+        else if (nome == QLatin1String("DEPARTAMENTO")) v = nomes.departamentos.value(p->departamento);
+        else if (nome == QLatin1String("ICMS PROGRAMADO")) { v = nomes.aliquotas.value(p->icmProg); tag = u("N"); }
+        else if (nome == QLatin1String("ESTOQUE")) { v = curto(p->estoque); tag = u("N"); }
+        else if (nome == QLatin1String("ESTOQUE2")) { v = curto(p->estoque2); tag = u("N"); }
+        else if (nome == QLatin1String("UNIDADE")) v = p->unidade;
+        else if (nome == QLatin1String("VALOR DE VENDA")) { v = simples(p->venda, 2); tag = u("N"); }
+        else if (nome == QLatin1String("VALOR DE VENDA2")) { v = simples(p->venda2, 2); tag = u("N"); }
+        else if (nome == QLatin1String("VALOR DE VENDA3")) { v = simples(p->venda3, 2); tag = u("N"); }
+        else if (nome == QLatin1String("REFERENCIA")) v = p->referencia;
+        else if (nome == QLatin1String("LOCALIZACAO")) v = p->localizacao;
+        else if (nome == QLatin1String("ESTOQUE MINIMO")) { v = curto(p->minimo); tag = u("N"); }
+        else if (nome == QLatin1String("VALOR DE COMPRA")) { v = simples(p->custoOperacional, 2); tag = u("N"); }
+        else if (nome == QLatin1String("VALOR DE CUSTO")) { v = simples(p->custo, 2); tag = u("N"); }
+        else if (nome == QLatin1String("S.T.")) v = p->sitTrib;
+        else if (nome == QLatin1String("C.F.")) v = p->classeFiscal;
+        else if (nome == QLatin1String("ULTIMA COMPRA")) v = data(p->ultimaCompra);
+        else if (nome == QLatin1String("DATA DE VALIDADE")) v = data(p->validade);
+        else if (nome == QLatin1String("ULTIMA VENDA")) v = data(p->ultimaVenda);
+        else if (nome == QLatin1String("GARANTIA")) v = n(p->garantia);
+        else if (nome == QLatin1String("ICMS")) v = curto(p->aliquotaIcms);
+        else if (nome == QLatin1String("VALOR LETRAS")) v = p->valorLetras;
+        else if (nome == QLatin1String("CODIGO NCM")) v = n(p->ncm);
+        else if (nome == QLatin1String("COMPRA+ENCARGO")) { v = simples(p->compra, 2); tag = u("N"); }
+        else if (nome == QLatin1String("MARGEM 1")) { v = simples(p->lucro, 2); tag = u("N"); }
+        else if (nome == QLatin1String("MARGEM 2")) { v = simples(p->lucro2, 2); tag = u("N"); }
+        else if (nome == QLatin1String("MARGEM 3")) { v = simples(p->lucro3, 2); tag = u("N"); }
+        else if (nome == QLatin1String("ESTOQUE MAXIMO")) { v = simples(p->maximo, 2); tag = u("N"); }
+        else if (nome == QLatin1String("CODIGO NAT RECEITA")) v = n(p->naturezaReceita);
+        else if (nome == QLatin1String("NOME FORNECEDOR")) v = nomes.fornecedores.value(p->fornecedor);
+        else conhecido = false;
+        // A code not in the table takes no width.
+        const QString valorCampo = conhecido ? ajusta(v, x.tamanho) : QString();
+        texto += valorCampo;
+        celulas << valorCampo << tag;
+    }
+    QStringList pedacos;
+    for (qsizetype i = 0; i < texto.size(); i += m.largura)
+        pedacos << texto.mid(i, m.largura);
+    return pedacos;
+}
+
 void Execucao::listaSeriais(const FiltroMercadorias& f)
 {
     const QList<Mercadoria> produtos = mercadorias(fonte.relatorio.db, fonte.relatorio.tr, f);
@@ -918,6 +1014,8 @@ bool Execucao::roda(const FiltroMercadorias& f, const QDate& hoje)
                           o.modelo == Modelo::ConfCad;
     if (o.modelo == Modelo::Sped)
         sped = regrasSped(fonte.principal.db, fonte.principal.tr);
+    if (o.modelo == Modelo::Formatado)
+        nomes = nomesCodigos(fonte.relatorio.db, fonte.relatorio.tr);
     if (c.estoqueEmpresa && estoques)
         empresas = estoquesEmpresa(fonte.relatorio.db, fonte.relatorio.tr, o.empresa);
     if (o.modelo == Modelo::UltimasCompras)
@@ -931,6 +1029,7 @@ bool Execucao::roda(const FiltroMercadorias& f, const QDate& hoje)
     QStringList planilha;
     for (const Partes& l : cabecalhos(planilha))
         linhas << m.linhaTitulo(l);
+    linhas << linhasFormatadas;
     linhas << QString(m.largura, QLatin1Char('-'));
     if (!m.abre(m.largura, titulo(o), linhas, hoje))
         return false;
@@ -1014,6 +1113,7 @@ int larguraModelo(const Configuracao& c, const Opcoes& o)
     case Modelo::Lotes:
     case Modelo::Grade: return 160;
     case Modelo::Seriais: return 80;
+    case Modelo::Formatado: return o.larguraLayout > 0 ? o.larguraLayout : 135;
     case Modelo::ConferenciaEstRef: return o.porDepartamento ? 95 : 135;
     default: return 135;
     }

@@ -6,6 +6,8 @@
 #include <reports/stock/RelatoriosEstoque.h>
 #include <reports/stock/rules/LeiturasMercadorias.h>
 
+#include <registers/common/rules/LayoutsRelatorio.h>
+
 #include <array>
 
 namespace vk::relatorios::mercadorias {
@@ -23,6 +25,7 @@ enum class Modelo {
     Lotes,              // "Conferência lotes medicamentos"
     Grade,              // "Conferência produtos de grade"
     Seriais,            // "Conferência de seriais"
+    Formatado,          // "Relatório formatado"
 };
 
 // The window's settings, read once when it is created; the default headings a title block
@@ -60,6 +63,9 @@ struct Opcoes {
     Selecao selecao = Selecao::Todos;
     std::optional<int> empresa;   // "Somente estoque da empresa"
     QString textoFiltro;          // printed under the header
+    // "Relatório formatado": the user's layout (its rows) and its width (0: 135).
+    std::vector<vk::etiquetas::CampoLayout> campos;
+    int larguraLayout = 0;
 };
 
 // The report width of a model (by department where it differs).

@@ -799,3 +799,41 @@ TEST_F(MercadoriasTest, SerialConferenceListsEverySerialOfEachProductThatHasOne)
     EXPECT_EQ(corpo(p.value(0)), esperado);
     savePage("seriais");
 }
+
+TEST_F(MercadoriasTest, FormattedReportFollowsTheLayoutAndWrapsItAtTheReportWidth)
+{
+    ajuste(QStringLiteral("edtVenda1"), QStringLiteral("Varejo"));
+    sql(QStringLiteral("INSERT INTO FORMATMRG (COD_MRG, NOM_CAMPO, TAM_IMP, ORD_IMP) VALUES (103, 'TAMANHO', 135, 0)"));
+    const struct {
+        const char *nome, *titulo;
+        int ordem, tamanho;
+        const char* imprime;
+    } campos[] = {{"VALOR DE VENDA", "Valor de Venda", 3, 12, "T"},
+                  {"CODIGO REDUZIDO", "Codigo", 1, 183, "T"},
+                  {"NOME", "Nome", 2, 5, "T"},
+                  {"REFERENCIA", "Referencia", 4, 10, "F"}};
+    for (const auto& c : campos)
+        sql(QStringLiteral("INSERT INTO FORMATMRG (COD_MRG, NOM_CAMPO, TIT_CAMPO, ORD_IMP, TAM_IMP, PRINT_CAMPO) VALUES (3, :n, :t, :o, :m, :p)"),
+            {{"n", QLatin1String(c.nome)}, {"t", QLatin1String(c.titulo)}, {"o", c.ordem}, {"m", c.tamanho}, {"p", QLatin1String(c.imprime)}});
+    merc(1, "PARAFUSO", {{"VLR_VEN", "10"}, {"REF_MER", "R1"}});
+    auto w = janela();
+    w->rdFormat->click();
+    const auto p = imprime(*w);
+    // 183 + 5 + 12 = 200 columns on a report of 135: each line goes on in a second one of 65.
+    const QString cabecalho = QStringLiteral("Codigo").leftJustified(183) + QStringLiteral("Nome ") + QStringLiteral("Varejo").leftJustified(12);
+    const QString linha = QStringLiteral("1").leftJustified(183) + QStringLiteral("PARAF") + QStringLiteral("10,00").leftJustified(12);
+    auto sem = [](QString t) {
+        while (t.endsWith(QLatin1Char(' ')))
+            t.chop(1);
+        return t;
+    };
+    EXPECT_EQ(p.value(0).value(5), sem(cabecalho.left(135)));
+    EXPECT_EQ(p.value(0).value(6), sem(cabecalho.mid(135)));
+    EXPECT_EQ(p.value(0).value(7), regua(135));
+    EXPECT_EQ(corpo(p.value(0), 9), (QStringList{sem(linha.left(135)), sem(linha.mid(135))}));
+    savePage("formatado");
+    // No printed field: the header, an empty heading and no product lines.
+    sql(QStringLiteral("UPDATE FORMATMRG SET PRINT_CAMPO = 'F' WHERE COD_MRG = 3"));
+    grava();
+    EXPECT_TRUE(corpo(imprime(*w).value(0), 8).isEmpty());
+}

@@ -469,6 +469,21 @@ std::vector<vk::etiquetas::LinhaFila> linhasEtiquetas(vk::db::Database& db, vk::
     return r;
 }
 
+NomesCodigos nomesCodigos(vk::db::Database& db, vk::db::Transaction* tr)
+{
+    NomesCodigos r;
+    vk::db::Query d(db, t("select COD_DEP, NOM_DEP from DEPARTAMENTOS"), {}, tr);
+    for (d.Open(); !d.Eof(); d.Next())
+        r.departamentos.insert(d.Fields(0).AsInteger(), d.Fields(1).AsString());
+    vk::db::Query f(db, t("select CODIGO, NOME from FORNECEDORES"), {}, tr);
+    for (f.Open(); !f.Eof(); f.Next())
+        r.fornecedores.insert(f.Fields(0).AsInteger(), f.Fields(1).AsString());
+    vk::db::Query a(db, t("select COD_PROG, NOM_ALI from ALIQUOTAS"), {}, tr);
+    for (a.Open(); !a.Eof(); a.Next())
+        r.aliquotas.insert(a.Fields(0).AsString(), a.Fields(1).AsString());
+    return r;
+}
+
 QHash<int, QList<Serial>> seriais(vk::db::Database& db, vk::db::Transaction* tr)
 {
     vk::db::Query q(db, t("select COD_MER, SERIALNUMBER, DATA_COMPRA from SERIALNUMBER where COD_MER > 0"), {}, tr);

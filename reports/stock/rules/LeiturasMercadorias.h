@@ -147,6 +147,14 @@ private:
     std::unique_ptr<vk::db::Query> m_q;
 };
 
+// The names the formatted report shows for codes: departments, ECF rates and suppliers, read
+// once per run.
+struct NomesCodigos {
+    QHash<int, QString> departamentos, fornecedores;
+    QHash<QString, QString> aliquotas;
+};
+NomesCodigos nomesCodigos(vk::db::Database& db, vk::db::Transaction* tr);
+
 // Every serial number of each product (sold or not), in the order read; one statement.
 struct Serial {
     QString numero;
