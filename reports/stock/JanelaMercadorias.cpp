@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -342,6 +343,8 @@ void TMrgMercadoriasBD::padroes()
 {
     if (Tger_uteis* u = m_ctx.dialogosEmUso())
         u->configuraBotoesSpeed(QStringLiteral("CONFIG"), QStringLiteral("Configurar relatorios"), btnFormatar, 17, tolBar, 0);
+    // The progress bar moves past the button of slot 17.
+    porcento->move(btnFormatar->geometry().right() + 20, porcento->y());
     m_cfg.estoqueEmpresa = sim(m_ctx.configuracao().Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque")));
     chkCod->setVisible(m_cfg.estoqueEmpresa);
     m_linhaEmpresa->setVisible(m_cfg.estoqueEmpresa);

@@ -22,7 +22,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QProgressBar>
 #include <QTest>
+#include <QToolButton>
 
 // Texts shown as texts when a comparison fails.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -581,6 +583,9 @@ TEST_F(MercadoriasTest, CountingSheetAndTheWindowAtItsDefaults)
     EXPECT_TRUE(w->rdCodigoRed->isChecked());
     EXPECT_FALSE(w->rdCompEst->isVisible());
     EXPECT_TRUE(w->grab().save(pastaPng() + QStringLiteral("/MrgMercadoriasBD.png")));
+    // The tool bar's buttons stay clear of the progress bar.
+    for (QToolButton* b : {w->btnSair, w->btnImprimir, w->btnExcel, w->btnFormatar})
+        EXPECT_FALSE(b->geometry().intersects(w->porcento->geometry())) << b->objectName().toStdString();
     semCortes(*w);
     w->rdConfereEstLan->click();
     const auto p = imprime(*w);
