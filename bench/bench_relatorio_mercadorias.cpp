@@ -27,18 +27,6 @@ struct Lida {
     QVariantMap params;
 };
 
-double tempo(const std::function<void()>& f, int vezes = 5)
-{
-    std::vector<qint64> t;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer c;
-        c.start();
-        f();
-        t.push_back(c.nsecsElapsed());
-    }
-    return mediana(t) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,9 +91,9 @@ int main(int argc, char** argv)
                 }
             }
         };
-        const double cru = tempo(bruto);
-        const double nosso = tempo(le);
-        const double total = tempo(
+        const double cru = msMediano(bruto);
+        const double nosso = msMediano(le);
+        const double total = msMediano(
             [&] {
                 Molde m(rdp, nullptr);
                 imprimeMercadorias(m, fonte, cfg, opcoes, todos);
