@@ -842,3 +842,40 @@ TEST_F(MercadoriasTest, FormattedReportFollowsTheLayoutAndWrapsItAtTheReportWidt
     grava();
     EXPECT_TRUE(corpo(imprime(*w).value(0), 8).isEmpty());
 }
+
+TEST_F(MercadoriasTest, PriceChangePeriodShowsUnderTheHeaderAndTheSheetHasOneHeadingRow)
+{
+    for (int i = 1; i <= 70; ++i)
+        merc(i, "ITEM", {{"COD_BAR", QString::number(i)}, {"DATA_CAD", QDate(2026, 3, 1 + i % 20)}, {"VLR_VEN", "1"}});
+    merc(99, "FORA", {{"DATA_CAD", QDate(2025, 1, 1)}});
+    auto w = janela();
+    w->chkDataEmi->setChecked(true);
+    w->edtData1->setText(QStringLiteral("01/03/2026"));
+    w->edtData2->setText(QStringLiteral("31/03/2026"));
+    const auto p = imprime(*w);
+    ASSERT_EQ(p.size(), 2);
+    for (const QStringList& pagina : p) {
+        EXPECT_EQ(pagina.value(5), QStringLiteral("Periodo de: 01/03/2026 a 31/03/2026"));
+        EXPECT_TRUE(pagina.value(6).startsWith(QStringLiteral("Reduzido")));
+    }
+    EXPECT_EQ(codigos(p, 9).size(), 70);
+    // The same run to the sheet: one heading row, then every product.
+    const QString arquivo = QDir::tempPath() + QStringLiteral("/periodo_%1.xlsx").arg(QCoreApplication::applicationPid());
+    w->excel.mostraArquivo = [](const QString&) {};
+    dialogs.expect(QStringLiteral("Salvar para Microsoft Excel")).respond([arquivo](QDialog& d) {
+        dynamic_cast<QFileDialog&>(d).selectFile(arquivo);
+        return int(QDialog::Accepted);
+    });
+    dialogs.expect(QStringLiteral("Arquivo Gerado com Sucesso.")).click(QStringLiteral("Fechar"));
+    w->btnExcelClick();
+    const auto c = sheetCells(arquivo);
+    int cabecalhos = 0, linhas = 0;
+    for (auto it = c.cbegin(); it != c.cend(); ++it)
+        if (it.key().startsWith(QLatin1Char('A')) && it.key().size() > 1 && it.key()[1].isDigit()) {
+            it.value() == QLatin1String("Reduzido") ? ++cabecalhos : ++linhas;
+        }
+    EXPECT_EQ(cabecalhos, 1);
+    EXPECT_EQ(c.value("A1"), QStringLiteral("Reduzido"));
+    EXPECT_EQ(linhas, 70);
+    QFile::remove(arquivo);
+}
