@@ -10,6 +10,7 @@
 #include <platform/db/Query.h>
 #include <schema/Creator.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <QElapsedTimer>

@@ -305,6 +305,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("CONTASDECLIENTES1"), &AcaoTitulosClientes},
                                       {QStringLiteral("CHEQUES3"), &AcaoRelatorioCheques},
                                       {QStringLiteral("BAIXARPONTOSDOCARTOFIDELIDADE1"), &AcaoBaixarPontos},
+                                      {QStringLiteral("PRODUTOS3"), &AcaoRelatorioProdutos},
                                       {QStringLiteral("LOGDEPREOS1"), &AcaoLogPrecos},
                                       {QStringLiteral("LOGESTOQUE1"), &AcaoLogEstoque},
                                       {QStringLiteral("PERDASESOBRASDOESTOQUE1"), &AcaoRelatorioPerdasEstoque},

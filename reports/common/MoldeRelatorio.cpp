@@ -14,21 +14,15 @@ namespace vk::relatorios {
 
 namespace {
 
-// The user's separators, read once while a report runs (each read goes to the settings store).
-int g_moldesAbertos = 0;
-std::optional<vk::ui::NumberFormat> g_formato;
-
-vk::ui::NumberFormat formato()
-{
-    if (g_moldesAbertos > 0) {
-        if (!g_formato)
-            g_formato = vk::ui::regionalFormat();
-        return *g_formato;
-    }
-    return vk::ui::regionalFormat();
-}
+// The user's separators, read once while a run goes on (not once a number).
+thread_local std::optional<vk::ui::NumberFormat> g_formato;
 
 } // namespace
+
+vk::ui::NumberFormat formatoNumeros()
+{
+    return g_formato ? *g_formato : vk::ui::regionalFormat();
+}
 
 QString valor(const vk::Decimal& v)
 {
@@ -38,9 +32,9 @@ QString valor(const vk::Decimal& v)
 QString decimais(const vk::Decimal& v, int casas, bool milhares)
 {
     if (milhares)
-        return vk::ui::formatNumber(v.round(casas), casas, formato());
+        return vk::ui::formatNumber(v.round(casas), casas, formatoNumeros());
     QString t = v.round(casas).toString();
-    t.replace(QLatin1Char('.'), formato().decimal);
+    t.replace(QLatin1Char('.'), formatoNumeros().decimal);
     return t;
 }
 
@@ -52,7 +46,7 @@ QString valorPlanilha(const vk::Decimal& v)
 QString curto(const vk::Decimal& v)
 {
     QString t = v.toShortString();
-    t.replace(QLatin1Char('.'), formato().decimal);
+    t.replace(QLatin1Char('.'), formatoNumeros().decimal);
     return t;
 }
 
@@ -79,7 +73,10 @@ void novoRetrato(TdtmAplicativo& a)
 
 Molde::Molde(TfrmRdp& rdp, FileExcel* excel, QProgressBar* progresso) : r(rdp), m_excel(excel), m_progresso(progresso)
 {
-    ++g_moldesAbertos;
+    if (!g_formato) {
+        g_formato = vk::ui::regionalFormat();
+        m_fixouFormato = true;
+    }
     if (m_progresso) {
         m_progresso->setMaximum(500);
         m_progresso->setValue(0);
@@ -88,7 +85,7 @@ Molde::Molde(TfrmRdp& rdp, FileExcel* excel, QProgressBar* progresso) : r(rdp), 
 
 Molde::~Molde()
 {
-    if (--g_moldesAbertos == 0)
+    if (m_fixouFormato)
         g_formato.reset();
     // A run stopped half-way leaves no report and no sheet behind.
     if (m_aberto && r.aberto())

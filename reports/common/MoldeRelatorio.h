@@ -6,6 +6,7 @@
 // report, and in the spreadsheet mode the same walk sending rows to the sheet, the text report
 // built and dropped. A run can be cancelled at any progress step: nothing is left behind.
 #include <platform/db/Decimal.h>
+#include <platform/ui/NumberFormat.h>
 
 #include <QDate>
 #include <QString>
@@ -23,6 +24,8 @@ class TfrmRdp;
 
 namespace vk::relatorios {
 
+// The user's number separators; while a frame is open, those read when it was made.
+vk::ui::NumberFormat formatoNumeros();
 // An amount as the reports print it: "#,##0.00" in the user's separators (1.234,50).
 QString valor(const vk::Decimal& v);
 // A number with `casas` decimals in the user's separators, its thousands grouped or not
@@ -106,6 +109,7 @@ private:
     QStringList m_linhaPlanilha;
     QString m_titulo;
     bool m_aberto = false;
+    bool m_fixouFormato = false;
 };
 
 } // namespace vk::relatorios

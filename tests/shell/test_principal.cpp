@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include <core/frmAvisoAbertura.h>
+#include <core/frmRdp.h>
 #include <data/Contexto.h>
 #include <data/dtmClientes.h>
 #include <data/dtmConfig.h>
@@ -307,4 +308,25 @@ TEST_F(ShellPrincipal, TheServiceOrderItemOpensItsScreenWithTheCustomersModule)
     principal->executaItem(QStringLiteral("Ordemdeservio1"));
     EXPECT_TRUE(comClientes);
     EXPECT_EQ(dtmClientes, nullptr);
+}
+
+// "Relatórios / Estoque / Produtos" opens the product report over the main window, with the
+// report connection held while it is open and let go after.
+TEST_F(ShellPrincipal, TheProductReportOpensFromItsMenuItem)
+{
+    TfrmRdp rdp;
+    TfrmRdp* antes = frmRdp;
+    frmRdp = &rdp;
+    entraComNivel(kNivelAdministrador);
+    EXPECT_TRUE(habilitado("Produtos3"));
+    bool conectado = false;
+    dialogs.inspect([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("MrgMercadoriasBD"));
+        conectado = aplicativo->dtbAplicativoMrg.connected();
+    }).accept();
+    principal->executaItem(QStringLiteral("Produtos3"));
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(conectado);
+    EXPECT_FALSE(aplicativo->dtbAplicativoMrg.connected());
+    frmRdp = antes;
 }
