@@ -3,6 +3,7 @@
 #include "GanchosObrigatorios.h"
 
 #include "AcaoNfe.h"
+#include "AcaoCaixas.h"
 #include "AcaoFrenteCaixa.h"
 #include "AcaoTef.h"
 #include "AcaoReceber.h"
@@ -281,6 +282,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             LibFiscal = m_libFiscal.get();
         });
         registraTef(); // the TEF kind selector right after the front end, and the pending payments
+        instalaServicosCaixas(); // the desk register's payment forms of the desk exchange
         instalaServicosFrente(); // the counter's NFC-e item check and drawer, the pending card payments
         // The counter's scale owns its serial port for the whole run.
         m_libTimerBal = std::make_unique<TLibTimerBal>();
@@ -430,6 +432,7 @@ void ProgramaVorlen::encerra()
     vk::estoque::imprimeTrocaHook = nullptr;
     vk::nfe::fabricaEmissorCte() = nullptr;
     removeContasJaPagas();
+    removeServicosCaixas();
     removeServicosFrente();
     m_libFiscal.reset(); // before the modules it reads
     LibTimerBal = nullptr;
