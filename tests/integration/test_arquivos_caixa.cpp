@@ -8,6 +8,7 @@
 #include "data/dtmGerencia.h"
 #include "data/dtmReceber.h"
 #include "tests/support/BusinessFixture.h"
+#include "tests/support/LeitorDbf.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,15 +23,6 @@ using vk::Decimal;
 namespace {
 
 Decimal d(const char* t) { return Decimal::parse(QString::fromLatin1(t)); }
-
-QString python(const QString& script, const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 QStringList linhasDe(const QString& arquivo)
 {
@@ -183,7 +175,7 @@ protected:
             "Vlr_Ven N(12,2); Cod_Mer N(8,0); Foto C(15)', dbf_type='db3', codepage='cp1252').close()\n"
             "dbf.Table(base + '/CLIENTES.DBF', 'Cod_Cli N(6,0); Nom_Cli C(40); Cgc_Cpf C(18); End_1 C(40); "
             "End_2 C(40); Lim_Cre N(12,2); Vlr_Deb C(15); Credito N(3,0)', dbf_type='db3', codepage='cp1252').close()\n");
-        python(script, {m_base.path()});
+        vk::test::pythonDebian(script, {m_base.path()});
     }
     void cliente(int codigo, const QString& nome, const QString& renda)
     {
@@ -242,15 +234,9 @@ TEST_F(ArquivosBase, WritesEveryBaseFileAndTableFromTheRegisters)
     EXPECT_EQ(linhasDe(b + QStringLiteral("Cabecalho.txt")).size(), 4);
 
     // The tables as another reader sees them.
-    EXPECT_EQ(python(QStringLiteral("import sys, dbfread\n"
-                                    "for r in dbfread.DBF(sys.argv[1], encoding='cp1252'):\n"
-                                    "    print('|'.join(str(v) for v in r.values()))\n"),
-                     {b + QStringLiteral("Mercadorias.dbf")}),
+    EXPECT_EQ(vk::test::dbfread(b + QStringLiteral("Mercadorias.dbf")),
               QStringLiteral("7891|Pão de queijo|KG|02|12.34|1|p.jpg"));
-    EXPECT_EQ(python(QStringLiteral("import sys, dbfread\n"
-                                    "for r in dbfread.DBF(sys.argv[1], encoding='cp1252'):\n"
-                                    "    print('|'.join(str(v) for v in r.values()))\n"),
-                     {b + QStringLiteral("CLIENTES.DBF")}),
+    EXPECT_EQ(vk::test::dbfread(b + QStringLiteral("CLIENTES.DBF")),
               QStringLiteral("7|Com tolerância|111.111.111-11|Rua B|Porto|300.0|10|1\n"
                              "123456|Conceição|111.111.111-11|Rua B|Porto|300.0|100.5|1"));
 

@@ -3,6 +3,8 @@
 // (python3-dbfread).
 #include "platform/dbf/DbfTable.h"
 
+#include "tests/support/LeitorDbf.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -67,14 +69,6 @@ protected:
         f.write(bytes);
         return p;
     }
-    static QString python(const QString& script, const QStringList& args = {})
-    {
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
-        p.waitForFinished(60000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
     QTemporaryDir m_dir;
 };
 
@@ -122,18 +116,13 @@ TEST_F(Dbf, EmptiesKeepingTheHeaderThenAppendsAndEditsRowsAnotherReaderReads)
         t.update(0, e);
     }
     EXPECT_EQ(QFileInfo(p).size(), 32 + 5 * 32 + 1 + 2 * 33 + 1);
-    const QString out = python(QStringLiteral(
-        "import sys, dbfread\n"
-        "for r in dbfread.DBF(sys.argv[1], encoding='cp1252'):\n"
-        "    print('|'.join(str(r[k]) for k in ('NRO_CAI','OPERADOR','CAI_LIB','DATA_VEN','SUB_TOT')))\n"),
-        {p});
-    EXPECT_EQ(out, QStringLiteral("7|Ana|True|2026-12-15|12.34\n7|Conceição|False|2026-12-15|-0.5"));
+    EXPECT_EQ(vk::test::dbfread(p), QStringLiteral("7|Ana|True|2026-12-15|12.34\n7|Conceição|False|2026-12-15|-0.5"));
 }
 
 TEST_F(Dbf, FillsATemplateMadeByAnIndependentWriter)
 {
     const QString p = m_dir.filePath(QStringLiteral("Config2.dbf"));
-    python(QStringLiteral("import sys, dbf\n"
+    vk::test::pythonDebian(QStringLiteral("import sys, dbf\n"
                           "t = dbf.Table(sys.argv[1], 'Nro_Cai N(3,0); Operador C(15); Cai_Lib L; Senha C(20); Prazo N(4,0)', "
                           "dbf_type='db3', codepage='cp1252')\n"
                           "t.open(dbf.READ_WRITE)\n"
@@ -152,12 +141,7 @@ TEST_F(Dbf, FillsATemplateMadeByAnIndependentWriter)
         r.set(QStringLiteral("Prazo"), QStringLiteral("30"));
         t.append(r);
     }
-    const QString out = python(QStringLiteral(
-        "import sys, dbfread\n"
-        "for r in dbfread.DBF(sys.argv[1], encoding='cp1252'):\n"
-        "    print(r['NRO_CAI'], r['OPERADOR'], r['CAI_LIB'], repr(r['SENHA']), r['PRAZO'])\n"),
-        {p});
-    EXPECT_EQ(out, QStringLiteral("3 CAIXA 03 True '' 30"));
+    EXPECT_EQ(vk::test::dbfread(p), QStringLiteral("3|CAIXA 03|True||30"));
 }
 
 TEST_F(Dbf, RefusesWhatItWouldDamage)
