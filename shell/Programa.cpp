@@ -4,6 +4,7 @@
 
 #include "AcaoNfe.h"
 #include "AcaoSped.h"
+#include "AcaoCaixas.h"
 #include "AcaoFrenteCaixa.h"
 #include "AcaoTef.h"
 #include "AcaoReceber.h"
@@ -286,6 +287,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             LibFiscal = m_libFiscal.get();
         });
         registraTef(); // the TEF kind selector right after the front end, and the pending payments
+        instalaServicosCaixas(); // the desk register's payment forms of the desk exchange
         instalaServicosFrente(); // the counter's NFC-e item check and drawer, the pending card payments
         // The counter's scale owns its serial port for the whole run.
         m_libTimerBal = std::make_unique<TLibTimerBal>();
@@ -437,6 +439,7 @@ void ProgramaVorlen::encerra()
     vk::nfe::fabricaEmissorCte() = nullptr;
     removeContasJaPagas();
     removeCartaCredito();
+    removeServicosCaixas();
     removeServicosFrente();
     m_libFiscal.reset(); // before the modules it reads
     LibTimerBal = nullptr;

@@ -84,6 +84,7 @@
 #include <registers/desks/frmMeBandeiraCartoes.h>
 #include <registers/desks/frmMerCaixas_V2.h>
 #include <registers/desks/frmMerTribCaixas_v2.h>
+#include <integration/desks/frmMerFormas_v2.h>
 #include <registers/desks/frmPagarIndices.h>
 #include <registers/products/frmMercadorias_Cadastros_Ajustes.h>
 #include <registers/labels/frmConfiguraPadraoEtiquetaA4.h>
@@ -588,6 +589,33 @@ TEST_F(JanelasCabem, TheDeskPaymentAndSmallRegistersInBrowseAndInEdit)
             t.btnCancelarClick();
         }).accept();
         principal->MostraFormFilho(f);
+    }
+    {
+        // The desk's payment forms, opened by the register's "Formas" button.
+        retaguarda->dtmRetaguardaOpen({QStringLiteral("Formas")});
+        TfrmMerCaixas_V2::abreFormasDoCaixa = [&](QWidget* sobre, const QString& nro) {
+            TfrmMerFormas_v2 formas(contexto(), *aplicativo, *retaguarda->tblFormas, nro, sobre);
+            formas.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+            formas.setGeometry(sobre->geometry());
+            vk::ui::execModal(formas);
+        };
+        TfrmMerCaixas_V2 f(contexto(), *aplicativo, *retaguarda->tblCaixas, QStringLiteral("FormasPgto"));
+        dialogs.inspect([&](QDialog&) {
+            EXPECT_TRUE(f.btnFormas->isEnabled());
+            f.btnFormasClick();
+        }).accept();
+        dialogs.inspect([&](QDialog& d) {
+            auto& t = dynamic_cast<TfrmMerFormas_v2&>(d);
+            EXPECT_EQ(t.grid->dataSetModel().rowCount(), 7);
+            confere(d, QStringLiteral("frmMerFormas_v2"), Lugar::SobrePrincipal, principal.get());
+            t.btnEditarClick();
+            confere(d, QStringLiteral("frmMerFormas_v2_edicao"), Lugar::SobrePrincipal, principal.get());
+            if (t.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+            t.btnCancelarClick();
+        }).accept();
+        principal->MostraFormFilho(f);
+        TfrmMerCaixas_V2::abreFormasDoCaixa = nullptr;
     }
     {
         TfrmCaixa_Formas_Pgto f(contexto(), *aplicativo, *movCaixa->tblFormasPgto);
