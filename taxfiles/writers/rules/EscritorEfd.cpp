@@ -7,7 +7,6 @@
 #include <platform/db/Query.h>
 
 #include <QSaveFile>
-#include <QThread>
 
 namespace vk::sped {
 
@@ -80,28 +79,15 @@ void EscritorEfd::tomaVez()
     vk::db::ConnectParams p = nfe.dtbNFE.params();
     p.lockTimeout = 0; // a second workstation is told at once, never kept waiting
     db->connect(p);
-    // The run's lock row, made when missing (structure work: short transactions of their own).
-    // Two workstations making it at the same moment: the one whose table is not visible yet
-    // tries again for a few seconds.
-    for (int tentativa = 1;; ++tentativa) {
-        try {
-            vk::db::Query existe(*db, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'EFD_VEZ'"), {});
-            existe.Open();
-            const bool ha = existe.value(0).toInt() > 0;
-            existe.Close();
-            if (!ha) db->executeImmediate(QStringLiteral("CREATE TABLE EFD_VEZ (CODIGO INTEGER)"));
-            vk::db::Transaction curta(*db);
-            vk::db::Query linha(*db,
-                                QStringLiteral("INSERT INTO EFD_VEZ (CODIGO) SELECT 1 FROM RDB$DATABASE "
-                                               "WHERE NOT EXISTS (SELECT 1 FROM EFD_VEZ)"),
-                                {}, &curta);
-            linha.ExecSQL();
-            (void)curta.commit();
-            break;
-        } catch (const vk::db::DbError&) {
-            if (tentativa >= 50) throw;
-            QThread::msleep(100);
-        }
+    // The run's lock row (its table is in the fiscal database's structure), written when missing.
+    {
+        vk::db::Transaction curta(*db);
+        vk::db::Query linha(*db,
+                            QStringLiteral("INSERT INTO EFD_VEZ (CODIGO) SELECT 1 FROM RDB$DATABASE "
+                                           "WHERE NOT EXISTS (SELECT 1 FROM EFD_VEZ)"),
+                            {}, &curta);
+        linha.ExecSQL();
+        (void)curta.commit();
     }
     auto tx = std::make_unique<vk::db::Transaction>(*db);
     try {
