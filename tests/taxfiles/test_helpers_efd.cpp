@@ -171,20 +171,6 @@ TEST(AuxiliaresEfd, FreightSharedOverTheItems)
     EXPECT_EQ(rz.FreteItem, Decimal(5));
 }
 
-TEST(AuxiliaresEfd, ProgressCountsRoundsOf500)
-{
-    Progresso p;
-    int mostrado = 0;
-    p.mostra = [&](const Progresso&) { ++mostrado; };
-    p.Porcento(QStringLiteral("Z"));
-    for (int i = 0; i < 1203; ++i)
-        p.Porcento(QStringLiteral("C"));
-    EXPECT_EQ(p.posicao(), 203);
-    EXPECT_EQ(p.LinhasProcessadas(), 1000);
-    EXPECT_EQ(p.texto(), QStringLiteral("Linhas processadas: 1000"));
-    EXPECT_EQ(mostrado, 1204);
-}
-
 TEST(AuxiliaresEfd, LayoutVersionsInForce)
 {
     EXPECT_EQ(versaoFiscalVigente(QDate(2019, 6, 1)), QStringLiteral("013"));

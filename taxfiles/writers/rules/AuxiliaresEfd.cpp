@@ -36,9 +36,7 @@ vk::Decimal flt(const QString& texto)
 
 QString Sp(const QString& chave, const QString& valor, const QString& trailer, int largura)
 {
-    QString v = valor;
-    if (largura > 0)
-        v = valor.left(largura).trimmed().replace(QLatin1Char('|'), QLatin1Char('/'));
+    const QString v = largura > 0 ? vk::sped::EscritorEfd::cp(valor, largura) : valor;
     return chave.toUpper() + QStringLiteral(" = ") + v + trailer;
 }
 
@@ -230,27 +228,6 @@ QString versaoContribuicoesVigente(const QDate& inicio)
     // an older period keeps the version stored in the settings.
     Q_UNUSED(inicio);
     return QStringLiteral("006");
-}
-
-void Progresso::Porcento(const QString& modo)
-{
-    if (modo == QLatin1String("Z")) {
-        m_posicao = 0;
-    } else if (modo == QLatin1String("C")) {
-        if (++m_posicao >= kPassos) {
-            m_posicao = 0;
-            m_linhas += kPassos;
-        }
-    } else {
-        return;
-    }
-    if (mostra)
-        mostra(*this);
-}
-
-QString Progresso::texto() const
-{
-    return m_linhas > 0 ? QStringLiteral("Linhas processadas: ") + QString::number(m_linhas) : QString();
 }
 
 } // namespace vk::efd

@@ -7,6 +7,8 @@
 //
 // They work on the generic in-memory datasets (vk::db::MemTable) by column name, so any staging
 // record set with those columns serves.
+#include "EscritorEfd.h"
+
 #include <platform/db/Decimal.h>
 
 #include <QDate>
@@ -22,11 +24,9 @@ class MemTable;
 
 namespace vk::efd {
 
-// A generation the user stopped (a question answered "Cancelar"): the run ends and writes no file.
-class GeracaoCancelada : public std::runtime_error {
-public:
-    GeracaoCancelada() : std::runtime_error("Geração cancelada pelo usuário.") {}
-};
+// A generation the user stopped (a question answered "Cancelar"): the run ends and writes no
+// file, as when the strip's "Cancelar" stops it.
+using GeracaoCancelada = vk::sped::ExecucaoCancelada;
 
 // ---- Number and text formats ----
 
@@ -107,26 +107,5 @@ QString Busca_Cli_For_UF(vk::db::MemTable& tblB_0150, const QString& codPart);
 QString versaoFiscalVigente(const QDate& inicio);
 // COD_VER of EFD-Contribuições in force for the periods the validator receives: 006.
 QString versaoContribuicoesVigente(const QDate& inicio);
-
-// ---- Progress of a run ----
-
-// The run's progress bar: Porcento("Z") starts a round of 500 steps; Porcento("C") adds one
-// and, at the end of a round, starts the next and counts 500 more lines processed. `mostra`
-// (set by the window) shows the state at each step and handles pending events.
-class Progresso {
-public:
-    static constexpr int kPassos = 500;
-    void Porcento(const QString& modo);
-    int posicao() const { return m_posicao; }
-    int maximo() const { return kPassos; }
-    int LinhasProcessadas() const { return m_linhas; }
-    // "Linhas processadas: " + the lines done, in steps of 500; empty before the first round.
-    QString texto() const;
-    std::function<void(const Progresso&)> mostra;
-
-private:
-    int m_posicao = 0;
-    int m_linhas = 0;
-};
 
 } // namespace vk::efd
