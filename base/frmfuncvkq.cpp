@@ -346,8 +346,18 @@ QString FloatParaTextoVirgula(double valor)
     return FloatParaTextoPonto(valor).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-bool ValidaCstPisCofins(const QString& cst, const QString& regime, double base, double aliqPis,
-                        double aliqCofins)
+QString FloatParaTextoPonto(const vk::Decimal& valor)
+{
+    return valor.toShortString();
+}
+
+QString FloatParaTextoVirgula(const vk::Decimal& valor)
+{
+    return FloatParaTextoPonto(valor).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+bool ValidaCstPisCofins(const QString& cst, const QString& regime, const vk::Decimal& base,
+                        const vk::Decimal& aliqPis, const vk::Decimal& aliqCofins)
 {
     const QString head = cst.left(2);
     bool digits = !head.isEmpty();
@@ -358,19 +368,30 @@ bool ValidaCstPisCofins(const QString& cst, const QString& regime, double base, 
             QStringLiteral("'%1' não é um valor inteiro válido").arg(head).toStdString());
     const int c = head.toInt();
     if (c >= 50 && c <= 66) {
-        double pis = -1, cofins = -1; // an unknown regime expects no rates
-        if (regime == QLatin1String("1")) {
-            pis = 1.65;
-            cofins = 7.6;
-        } else if (regime == QLatin1String("2")) {
-            pis = 0.65;
-            cofins = 3.0;
-        }
-        return aliqPis == pis && aliqCofins == cofins && base > 0;
+        // An unknown regime expects no rates: nothing matches.
+        if (regime == QLatin1String("1"))
+            return aliqPis == vk::Decimal::fromUnits(165, 2) && aliqCofins == vk::Decimal::fromUnits(76, 1) && base > 0;
+        if (regime == QLatin1String("2"))
+            return aliqPis == vk::Decimal::fromUnits(65, 2) && aliqCofins == vk::Decimal(3) && base > 0;
+        return false;
     }
     if (c >= 70 && c <= 75)
         return aliqPis == 0 && aliqCofins == 0 && base > 0;
     return true;
+}
+
+bool ValidaCstPisCofins(const QString& cst, const QString& regime, double base, double aliqPis,
+                        double aliqCofins)
+{
+    // A value that is no amount (NaN, infinite, beyond the range) fits nothing: it reads as -1.
+    auto exato = [](double v) {
+        try {
+            return vk::Decimal::fromDouble(v);
+        } catch (const vk::DecimalError&) {
+            return vk::Decimal(-1);
+        }
+    };
+    return ValidaCstPisCofins(cst, regime, exato(base), exato(aliqPis), exato(aliqCofins));
 }
 
 // ======================================================================================

@@ -81,7 +81,17 @@ bool ComparaValores(int casas, bool tolerancia, double valor1, double valor2);
 double SoNumerosParaValor(const QString& texto);
 QString FloatParaTextoPonto(double valor);
 QString FloatParaTextoVirgula(double valor);
-// throws vk::core::ConversionError when the CST does not start with digits
+// The exact forms: every digit the amount holds, no trailing zeros of the fraction, no
+// thousands mark and never the exponent form ("17.5", "-3.25", "0", "1234567.5").
+QString FloatParaTextoPonto(const vk::Decimal& valor);
+QString FloatParaTextoVirgula(const vk::Decimal& valor);
+// Whether the rates and base fit the PIS/COFINS CST under the regime ("1" non-cumulative:
+// 1.65 and 7.6; "2" cumulative: 0.65 and 3; CST 50..66 need those rates and a base, 70..75 no
+// rates and a base). The rates compare exactly. Throws vk::core::ConversionError when the CST
+// does not start with digits.
+bool ValidaCstPisCofins(const QString& cst, const QString& regime, const vk::Decimal& base,
+                        const vk::Decimal& aliqPis, const vk::Decimal& aliqCofins);
+// The double form reads its numbers as the exact form does (shortest text of 15 digits).
 bool ValidaCstPisCofins(const QString& cst, const QString& regime, double base, double aliqPis,
                         double aliqCofins);
 

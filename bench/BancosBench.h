@@ -10,12 +10,16 @@
 #include <platform/db/Query.h>
 #include <schema/Creator.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+
+#include <QElapsedTimer>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 // The median of a run's times.
@@ -23,6 +27,19 @@ inline double mediana(std::vector<qint64> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : double(v[v.size() / 2]);
+}
+
+// The median wall-clock time of `vezes` runs of a piece of work, in milliseconds.
+inline double msMediano(const std::function<void()>& f, int vezes = 5)
+{
+    std::vector<qint64> t;
+    for (int i = 0; i < vezes; ++i) {
+        QElapsedTimer c;
+        c.start();
+        f();
+        t.push_back(c.nsecsElapsed());
+    }
+    return mediana(t) / 1e6;
 }
 
 // The 13-digit barcode the benchmarks give the product of a code.

@@ -28,18 +28,6 @@ struct Leitura_ {
     QVariantMap params;
 };
 
-double tempo(const std::function<void()>& f, int vezes = 5)
-{
-    std::vector<qint64> t;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer c;
-        c.start();
-        f();
-        t.push_back(c.nsecsElapsed());
-    }
-    return mediana(t) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,9 +92,9 @@ int main(int argc, char** argv)
                      std::function<void(Molde&)>([&](Molde& m) { imprimeLogEstoque(m, l, todos, {}, de, ate); })},
           std::tuple{"price log, 30 days", std::function<void()>(lePrecos), dosPrecos,
                      std::function<void(Molde&)>([&](Molde& m) { imprimeLogPrecos(m, l, todos, de, ate); })}}) {
-        const double cru = tempo(bruto(lidasDoRelatorio));
-        const double nosso = tempo(leitura);
-        const double total = tempo(
+        const double cru = msMediano(bruto(lidasDoRelatorio));
+        const double nosso = msMediano(leitura);
+        const double total = msMediano(
             [&] {
                 Molde m(rdp, nullptr);
                 pagina(m);

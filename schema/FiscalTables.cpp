@@ -265,6 +265,12 @@ void addFiscalTables(Structure& s)
         {"N_REG", "INTEGER DEFAULT 0"},
     }});
 
+    // One row: a SPED generation or consolidation holds its lock for the whole run, so one runs
+    // at a time per fiscal database (the staging tables are shared by every workstation).
+    s.tables.push_back({DbKind::Danfe, "EFD_VEZ", {
+        {"CODIGO", "INTEGER"},
+    }});
+
     s.tables.push_back({DbKind::Danfe, "EFDCTBLOCO", {
         {"COD_BLOCO", "VARCHAR(4)"},
         {"NLINE", "INTEGER"},

@@ -139,6 +139,23 @@ void AtualizacaoDados::Ajusta_Padrao_dos_GRIDS_Ordem_Filtros()
                                               std::tuple{"CNPJ", "CNPJ", "cnpj"}, std::tuple{"Cidade", "Cidade", "cidade"}})
         ordem(buscaCli, QString::fromUtf8(nome), QLatin1String(campo), false, QStringLiteral("order by c.") + QLatin1String(coluna));
 
+    // Agronomic prescriptions: technicians, products with prescription data, prescriptions.
+    const QString tec = QStringLiteral("frmReceituarioTecnicos");
+    ordem(tec, QStringLiteral("Nome do técnico"), QStringLiteral("NOM_TEC"), true, QStringLiteral("order by t.nom_tec"));
+    ordem(tec, QStringLiteral("Código"), QStringLiteral("COD_TEC"), false, QStringLiteral("order by t.cod_tec"));
+    const QString recMer = QStringLiteral("frmReceituarioCad_mercadoria");
+    ordem(recMer, QStringLiteral("Nome do produto"), QStringLiteral("NOM_MER"), true, QStringLiteral("order by m.nom_mer"));
+    ordem(recMer, QStringLiteral("Código"), QStringLiteral("COD_RED"), false, QStringLiteral("order by m.cod_red"));
+    ordem(recMer, QStringLiteral("Código de barras"), QStringLiteral("COD_BAR"), false, QStringLiteral("order by m.cod_bar"));
+    const QString rec = QStringLiteral("frmReceituarioCad_Receitas_v2");
+    ordem(rec, QStringLiteral("Número da receita"), QStringLiteral("NRO_REC"), true, QStringLiteral("order by r.nro_rec desc"));
+    ordem(rec, QStringLiteral("Cliente"), QStringLiteral("NOM_CLI"), false, QStringLiteral("order by r.nom_cli"));
+    ordem(rec, QStringLiteral("Nota fiscal"), QStringLiteral("NRO_NOTA"), false, QStringLiteral("order by r.nro_nota desc"));
+    ordem(rec, QStringLiteral("Data"), QStringLiteral("DATA_OPE"), false, QStringLiteral("order by r.data_ope desc"));
+    inteiro(rec, QStringLiteral("Número da receita"), QStringLiteral("r.nro_rec"));
+    contem(rec, QStringLiteral("Cliente"), QStringLiteral("r.nom_cli"));
+    data(rec, QStringLiteral("Data"), QStringLiteral("r.data_ope"));
+
     // Salespeople.
     const QString ven = QStringLiteral("frmVendedor");
     ordem(ven, QStringLiteral("Nome do vendedor"), QStringLiteral("Nom_ven"), true, QStringLiteral("order by v.Nom_ven"));

@@ -51,7 +51,7 @@ void addIntegrationTables(Structure& s)
     s.tables.push_back({DbKind::Aplicativo, "MER_FORMAS", {
         {"CONTROL", "INTEGER"},
         {"NRO_CAI", "INTEGER"},
-        {"COD_FOR", "INTEGER"},
+        {"COD_FOR", "VARCHAR(2)"},
         {"NOM_FOR", "VARCHAR(50)"},
         {"TIPO", "VARCHAR(1)"},
         {"LOAD_CHQ", "VARCHAR(60)"},

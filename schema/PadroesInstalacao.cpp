@@ -96,13 +96,11 @@ const OpcaoBusca kOpcoesBusca[] = {
      {{"h.cod_his", "Codigo"}, {"h.obs1", "Descrição 1"}, {"h.obs2", "Descrição 2"}, {"h.obs3", "Descrição 3"},
       {"h.his_nota", "Histórico"}},
      "", "Order by h.obs1"},
-    {"frmBuscaReceitaAgronomica", "Codigo", "Receituario r",
-     {{"r.cod_mer", "Codigo"}, {"r.nom_mer", "Mercadoria"}, {"r.diagnostico", "Diagnostico"}, {"r.dosagem", "Dosagem"},
-      {"r.carencia", "Carencia"}, {"r.epoc_apli", "Epoca aplicação"}, {"r.equipamento", "Equipamento"},
-      {"r.fitotoxidade", "Fitotoxidade"}, {"r.toxidade", "Toxidade"}, {"r.princ_ativo", "Principio ativo"},
-      {"r.formulacao", "Formulação"}, {"r.concentracao", "Concentração"}, {"r.modalidade", "Modalidade"},
-      {"r.cultura", "Cultura"}, {"r.Classe", "Classe"}, {"r.cod_pro_mapa", "Codigo MAPA"}},
-     "", "Order by r.nom_mer"},
+    // The products a prescription may name: those the product register marks as needing one.
+    {"frmBuscaReceitaAgronomica", "Codigo", "Mercadorias m",
+     {{"m.cod_red", "Codigo"}, {"m.nom_mer", "Mercadoria"}, {"m.cod_bar", "Codigo de barras"}, {"m.uni_mer", "Unidade"},
+      {"m.qtd_est", "Estoque"}},
+     "Where m.cad_receita = 'T'", "Order by m.nom_mer"},
     {"frmBuscaCreditos", "Cliente", "Creditos cr, clientes c",
      {{"cr.Data_emi", "Emissão"}, {"cr.valor_cre", "Valor do crédito"}, {"c.nome", "Cliente"}, {"cr.obs_cre", "Observação"}},
      "Where cr.cod_cli = c.codigo", "Order by cr.data_emi desc"},
@@ -226,9 +224,9 @@ void AtualizacaoDados::semeiaConfiguracoes()
     commit(m);
     // Step 488: the terms printed under a workshop quotation.
     if (!configuracaoExiste(QStringLiteral("memoOs_Mec_Orc"))) escreveMemoOrcamento();
-    // The PIS/COFINS situations and the CFOP table the natures of operation are built from; a
-    // shop that edited either keeps its own.
-    for (const char* chave : {"MemoCstPc2", "memoCfop"}) {
+    // The PIS/COFINS situations and the CFOP table the natures of operation are built from, and
+    // the units of the prescriptions; a shop that edited one keeps its own.
+    for (const char* chave : {"MemoCstPc2", "memoCfop", "memoUnidade"}) {
         if (configuracaoExiste(QLatin1String(chave))) continue;
         QFile f(QStringLiteral(":/tabelas/%1.txt").arg(QLatin1String(chave)));
         if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("lista embutida ausente: ") + chave);

@@ -387,6 +387,17 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
     // Step 605: the numbers drawn and not yet held by their document.
     p.push_back(coluna(605, "CREATE TABLE NUMERO_TOMADO (NRO_NF INTEGER, SERIE INTEGER, CNPJ INTEGER, TIPO_NOTA VARCHAR(5), "
                             "CONEXAO BIGINT, DATA_TOMADO TIMESTAMP)"));
+    // Step 606: a desk's payment-form codes are the two-character texts the desk programs key
+    // ("00", "11"); the stored numbers are zero-filled. The column keeps its place in the table.
+    p.push_back({606, [this](int) {
+        RecordApi& m = principal();
+        ddl(m, QStringLiteral("ALTER TABLE MER_FORMAS ADD COD_FOR_TXT VARCHAR(2)"));
+        ddl(m, QStringLiteral("UPDATE MER_FORMAS SET COD_FOR_TXT = CASE WHEN COD_FOR BETWEEN 0 AND 99 "
+                              "THEN LPAD(CAST(COD_FOR AS VARCHAR(2)), 2, '0') END"));
+        ddl(m, QStringLiteral("ALTER TABLE MER_FORMAS DROP COD_FOR"));
+        ddl(m, QStringLiteral("ALTER TABLE MER_FORMAS ALTER COD_FOR_TXT TO COD_FOR"));
+        ddl(m, QStringLiteral("ALTER TABLE MER_FORMAS ALTER COD_FOR POSITION 3"));
+    }});
 }
 
 } // namespace vk::schema

@@ -25,6 +25,7 @@ void addUpgradeTables(Structure& s)
     s.typeChanges.push_back({DbKind::Receber, "BOLETOS", "LIN_ADC6", "VARCHAR(60)", 587});
     s.typeChanges.push_back({DbKind::Receber, "BOLETOS", "LIN_ADC7", "VARCHAR(60)", 587});
     s.typeChanges.push_back({DbKind::Receber, "EXPORTACAO", "PATHARQDESTINO", "VARCHAR(60)", 587});
+    s.typeChanges.push_back({DbKind::Aplicativo, "MER_FORMAS", "COD_FOR", "INTEGER", 606});
 
     // The invoice list reads the newest invoices first.
     s.indexes.push_back({DbKind::Aplicativo, "NRO_VEN_DESC", "NOTA_FISCAL", "NRO_VEN", false, kBase, true});

@@ -20,6 +20,7 @@
 #include <registers/desks/frmMeBandeiraCartoes.h>
 #include <registers/desks/frmMerCaixas_V2.h>
 #include <registers/desks/frmPagarIndices.h>
+#include <integration/desks/frmMerFormas_v2.h>
 
 #include <memory>
 
@@ -149,3 +150,22 @@ void AcaoCartoesCredito()
     }
     dtmMovCaixa->dtmMovCaixaClose_Control(id);
 }
+
+void instalaServicosCaixas()
+{
+    TfrmMerCaixas_V2::abreFormasDoCaixa = [](QWidget* sobre, const QString& nroCaixa) {
+        if (!dtmAplicativo) return;
+        std::unique_ptr<TdtmRetaguarda> proprio;
+        TdtmRetaguarda& retaguarda = modulo(dtmRetaguarda, proprio);
+        retaguarda.dtmRetaguardaOpen({QStringLiteral("Formas")});
+        TfrmMerFormas_v2 f(Contexto::doPrograma(), *dtmAplicativo, *retaguarda.tblFormas, nroCaixa, sobre);
+        // Laid where the desk register lies, over the main window's client area.
+        if (sobre) {
+            f.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+            f.setGeometry(sobre->geometry());
+        }
+        vk::ui::execModal(f);
+    };
+}
+
+void removeServicosCaixas() { TfrmMerCaixas_V2::abreFormasDoCaixa = nullptr; }

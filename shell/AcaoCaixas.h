@@ -11,3 +11,6 @@ void AcaoBandeirasCartao();
 void AcaoHistoricosNotas();
 void AcaoIndicesPagar();
 void AcaoCartoesCredito();
+// The desk register's "Formas" button opens the payment forms of the desk exchange.
+void instalaServicosCaixas();
+void removeServicosCaixas();

@@ -6,6 +6,7 @@
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/ModalDoor.h>
+#include <reports/stock/JanelaMercadorias.h>
 #include <reports/stock/JanelasEstoque.h>
 
 namespace {
@@ -31,6 +32,11 @@ void abre(bool sobreAPrincipal)
 }
 
 } // namespace
+
+void AcaoRelatorioProdutos()
+{
+    abre<TMrgMercadoriasBD>(true);
+}
 
 void AcaoLogPrecos()
 {

@@ -1,5 +1,7 @@
 #pragma once
 // Menu items of "Relatórios / Estoque".
+// "Produtos": the product report (price lists and stock conferences).
+void AcaoRelatorioProdutos();
 // "Log de preços": the price-change log.
 void AcaoLogPrecos();
 // "Log estoque": the stock log with its balances.

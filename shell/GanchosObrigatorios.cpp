@@ -11,6 +11,7 @@
 #include <finance/receivables/ReceberContasAgrupadas.h>
 #include <fiscal/nfe/EmissorCte.h>
 #include <pos/counter/frmFrenteBD.h>
+#include <registers/desks/frmMerCaixas_V2.h>
 #include <registers/products/PedidoTroca.h>
 
 namespace vk::shell {
@@ -35,6 +36,7 @@ const std::vector<GanchoObrigatorio>& ganchosObrigatorios()
         {"vk::tef::recebimentoGravadoHook", [] { return bool(vk::tef::recebimentoGravadoHook); }},
         {"TfrmConfigGeral::abreSenhaLiberaVendas", [] { return bool(TfrmConfigGeral::abreSenhaLiberaVendas); }},
         {"vk::nfe::fabricaEmissorCte", [] { return bool(vk::nfe::fabricaEmissorCte()); }},
+        {"TfrmMerCaixas_V2::abreFormasDoCaixa", [] { return bool(TfrmMerCaixas_V2::abreFormasDoCaixa); }},
         {"ger_uteis->chamaMenuPrincipal", [] { return ger_uteis && bool(ger_uteis->chamaMenuPrincipal); }},
     };
     return lista;

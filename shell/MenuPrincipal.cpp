@@ -3,6 +3,7 @@
 #include "AcaoCompras.h"
 #include "AcaoContas.h"
 #include "AcaoLivroCaixa.h"
+#include "AcaoReceituario.h"
 #include "AcaoFrenteCaixa.h"
 #include "AcaoNotas.h"
 #include "AcaoCaixas.h"
@@ -14,6 +15,8 @@
 #include "AcaoProdutos.h"
 #include "AcaoPagar.h"
 #include "AcaoRelatoriosEstoque.h"
+#include "AcaoRelatoriosReceber.h"
+#include "AcaoRelatoriosVendas.h"
 #include "AcaoRelatoriosPagar.h"
 #include "AcaoReceber.h"
 #include "AcaoServicos.h"
@@ -165,6 +168,8 @@ const Linha kLinhas[] = {
     {"Condicional4", "Relatórios|Vendas", "Condicional"},
     {"Vendedores2", "Relatórios|Vendas", "Vendedores"},
     {"Cheques3", "Relatórios", "Cheques"},
+    {"PosiodasContas1", "Relatórios|Contas a receber", "Contas a receber"},
+    {"ExtratodeClientes2", "Relatórios|Contas a receber", "Extrato de clientes"},
     {"", "Relatórios|Contas a receber", "Contas de clientes"},
     {"PosioodasContas1", "Relatórios|Contas a pagar", "Contas a pagar"},
     {"PrevisodePagamentos1", "Relatórios|Contas a pagar", "Previsão de pagamentos"},
@@ -239,6 +244,10 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("CADASTRODENDICES1"), &AcaoIndicesPagar},
                                       {QStringLiteral("CADASTRODECARTESDEBITOCRDITO1"), &AcaoCartoesCredito},
                                       {QStringLiteral("VECULOSPARACTE1"), &AcaoVeiculosEmpresa},
+                                      {QStringLiteral("CONFIGURAESDERECEITAS"), &AcaoConfigReceitas},
+                                      {QStringLiteral("CADASTRODERESPONSVELTCNICO"), &AcaoTecnicosAgricolas},
+                                      {QStringLiteral("CADASTRODERECEITUARIO"), &AcaoReceituarioMercadorias},
+                                      {QStringLiteral("RECEITURIOAGRONMICO"), &AcaoReceitasAgronomicas},
                                       {QStringLiteral("CONHECIMENTODETRANSPORTEELETRNICOCTE1"), &AcaoCte},
                                       {QStringLiteral("MANIFESTAODEDOCUMENTOFISCALMDFE1"), &AcaoMdfe},
                                       {QStringLiteral("TRIBUTAOICMS1"), &AcaoTributosIcms},
@@ -296,11 +305,15 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("CONTASDECLIENTES1"), &AcaoTitulosClientes},
                                       {QStringLiteral("CHEQUES3"), &AcaoRelatorioCheques},
                                       {QStringLiteral("BAIXARPONTOSDOCARTOFIDELIDADE1"), &AcaoBaixarPontos},
+                                      {QStringLiteral("PRODUTOS3"), &AcaoRelatorioProdutos},
                                       {QStringLiteral("LOGDEPREOS1"), &AcaoLogPrecos},
                                       {QStringLiteral("LOGESTOQUE1"), &AcaoLogEstoque},
                                       {QStringLiteral("PERDASESOBRASDOESTOQUE1"), &AcaoRelatorioPerdasEstoque},
                                       {QStringLiteral("ROCASDEESTOQUEENTREEMPRESAS2"), &AcaoRelatorioTrocasEstoque},
                                       {QStringLiteral("PRODUODOESTOQUE1"), &AcaoRelatorioProducaoEstoque},
+                                      {QStringLiteral("POSIODASCONTAS1"), &AcaoRelatorioContasAReceber},
+                                      {QStringLiteral("EXTRATODECLIENTES2"), &AcaoExtratoClientes},
+                                      {QStringLiteral("CUPOMFISCAL1"), &AcaoRelatorioCupomFiscal},
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
                                       {QStringLiteral("PREVISODEPAGAMENTOS1"), &AcaoPrevisaoPagamentos},
                                       {QStringLiteral("PAGAMENTOS1"), &AcaoPagamentosEfetuados},

@@ -3,10 +3,14 @@
 #include "GanchosObrigatorios.h"
 
 #include "AcaoNfe.h"
+#include "AcaoSped.h"
+#include "AcaoCaixas.h"
 #include "AcaoFrenteCaixa.h"
 #include "AcaoTef.h"
 #include "AcaoReceber.h"
+#include "AcaoRelatoriosReceber.h"
 #include "AcaoCaixaDiario.h"
+#include "AcaoConfigEfd.h"
 #include "AcaoPedidos.h"
 
 #include "DireitosMenu.h"
@@ -227,8 +231,10 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         m_funcoes = std::make_unique<TfrmFuncoesAplicativo>(Contexto::doProgramaEmUso());
         vk::toolbox::registraGanchoAjustaTribNfce(); // schema step 480 runs the toolbox's NFC-e tax job
         registraNfe(); // the fiscal settings window and the fiscal structure chain of the upgrade
+        registraSped(); // the SPED staging module, over the fiscal module
         registraCaixaDiario(); // the desk's opening, entries, closing, movement report and receipts
         registraPedidos();     // the sales order form
+        registraConfigEfd();   // the SPED settings window
         vk::produto::registraEscolhaGrade(Contexto::doProgramaEmUso()); // the product look-up's variant picker
         // The IBGE lists of the program folder, loaded on first use; the customer module's
         // city check reads them.
@@ -281,6 +287,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             LibFiscal = m_libFiscal.get();
         });
         registraTef(); // the TEF kind selector right after the front end, and the pending payments
+        instalaServicosCaixas(); // the desk register's payment forms of the desk exchange
         instalaServicosFrente(); // the counter's NFC-e item check and drawer, the pending card payments
         // The counter's scale owns its serial port for the whole run.
         m_libTimerBal = std::make_unique<TLibTimerBal>();
@@ -294,6 +301,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             m_principal->MostraFormFilho(*m_configForm);
         });
         instalaContasJaPagas(); // the customer windows' paid-accounts history
+        instalaCartaCredito();  // the customer register's credit authorisation page
         // The shop's own data: the management menu's window over the company in use.
         RegistraAcaoMenu(QStringLiteral("DadosdaEmpresa1"), [this] {
             TfrmEmpresa empresa(Contexto::doPrograma(), m_ibge.get());
@@ -430,12 +438,16 @@ void ProgramaVorlen::encerra()
     vk::estoque::imprimeTrocaHook = nullptr;
     vk::nfe::fabricaEmissorCte() = nullptr;
     removeContasJaPagas();
+    removeCartaCredito();
+    removeServicosCaixas();
     removeServicosFrente();
     m_libFiscal.reset(); // before the modules it reads
     LibTimerBal = nullptr;
     m_libTimerBal.reset();
+    encerraSped();
     encerraNfe();
     encerraCaixaDiario();
+    encerraConfigEfd();
     encerraPedidos();
     m_configForm.reset();
     m_principal.reset();

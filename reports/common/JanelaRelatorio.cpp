@@ -250,24 +250,30 @@ QCheckBox* JanelaRelatorio::filtro(QWidget* pai, const char* nome, const QString
 
 QCheckBox* JanelaRelatorio::filtroDepartamentos(QWidget* pai, QLabel* rotulo)
 {
-    auto* c = new QCheckBox(QStringLiteral("Departamento"), pai);
-    c->setObjectName(QStringLiteral("chkDepartamento"));
     rotulo->setObjectName(QStringLiteral("lblDep"));
-    connect(c, &QCheckBox::clicked, this, [this, c, rotulo](bool marcado) {
-        m_departamentos.clear();
+    return filtroMultiplo(pai, "chkDepartamento", QStringLiteral("Departamento"), QStringLiteral("Departamento_MULTI"),
+                          {QStringLiteral("cod_dep"), QStringLiteral("m.dep_mer")}, rotulo, m_departamentos);
+}
+
+QCheckBox* JanelaRelatorio::filtroMultiplo(QWidget* pai, const char* nome, const QString& legenda, const QString& tipo,
+                                           const QStringList& colunas, QLabel* rotulo, QList<int>& codigos)
+{
+    auto* c = new QCheckBox(legenda, pai);
+    c->setObjectName(QLatin1String(nome));
+    const bool departamentos = tipo == QLatin1String("Departamento_MULTI");
+    connect(c, &QCheckBox::clicked, this, [this, c, rotulo, tipo, colunas, departamentos, &codigos](bool marcado) {
+        codigos.clear();
         rotulo->clear();
         if (!marcado)
             return;
         Tger_uteis* u = m_ctx.dialogosEmUso();
-        const QString r = u ? u->Busca_dados_padrao_Multi({QStringLiteral("Departamento_MULTI")},
-                                                          {QStringLiteral("cod_dep"), QStringLiteral("m.dep_mer")})
-                            : QStringLiteral("0");
-        m_departamentos = r == QLatin1String("0") ? QList<int>() : vk::relatorios::codigosDaSelecao(r);
-        if (m_departamentos.isEmpty()) {
+        const QString r = u ? u->Busca_dados_padrao_Multi({tipo}, colunas) : QStringLiteral("0");
+        codigos = r == QLatin1String("0") ? QList<int>() : vk::relatorios::codigosDaSelecao(r);
+        if (codigos.isEmpty()) {
             c->setChecked(false);
             return;
         }
-        rotulo->setText(u->NomesDep);
+        rotulo->setText(departamentos ? u->NomesDep : u->NomesFor);
     });
     return c;
 }

@@ -74,6 +74,10 @@ protected:
     // The department filter: ticking it opens the multi-selection; a choice shows its names in
     // `rotulo`, a cancelled search unticks the box, unticking clears both.
     QCheckBox* filtroDepartamentos(QWidget* pai, QLabel* rotulo);
+    // The same for another kind of the multi-selection ("Fornecedor_MULTI"), its codes kept in
+    // `codigos` (a member of the window).
+    QCheckBox* filtroMultiplo(QWidget* pai, const char* nome, const QString& legenda, const QString& tipo, const QStringList& colunas,
+                              QLabel* rotulo, QList<int>& codigos);
     QLineEdit* edita(QWidget* pai, const char* nome, int largura, int maximo = 0);
     static QRadioButton* opcao(QWidget* pai, const char* nome, const QString& legenda);
     // Radio buttons in a box, the first one chosen.

@@ -8,11 +8,34 @@
 #include <QCoreApplication>
 #include <QProgressBar>
 
+#include <optional>
+
 namespace vk::relatorios {
+
+namespace {
+
+// The user's separators, read once while a run goes on (not once a number).
+thread_local std::optional<vk::ui::NumberFormat> g_formato;
+
+} // namespace
+
+vk::ui::NumberFormat formatoNumeros()
+{
+    return g_formato ? *g_formato : vk::ui::regionalFormat();
+}
 
 QString valor(const vk::Decimal& v)
 {
-    return vk::ui::formatNumber(v.round(2), 2, vk::ui::regionalFormat());
+    return decimais(v, 2);
+}
+
+QString decimais(const vk::Decimal& v, int casas, bool milhares)
+{
+    if (milhares)
+        return vk::ui::formatNumber(v.round(casas), casas, formatoNumeros());
+    QString t = v.round(casas).toString();
+    t.replace(QLatin1Char('.'), formatoNumeros().decimal);
+    return t;
 }
 
 QString valorPlanilha(const vk::Decimal& v)
@@ -23,13 +46,21 @@ QString valorPlanilha(const vk::Decimal& v)
 QString curto(const vk::Decimal& v)
 {
     QString t = v.toShortString();
-    t.replace(QLatin1Char('.'), vk::ui::regionalFormat().decimal);
+    t.replace(QLatin1Char('.'), formatoNumeros().decimal);
     return t;
 }
 
 QString data(const QDate& d)
 {
     return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+std::optional<vk::Decimal> valorDigitado(const QString& texto, int casas)
+{
+    const auto v = vk::ui::parseDecimal(texto.trimmed(), vk::ui::regionalFormat());
+    if (!v || v->round(casas) != *v)
+        return std::nullopt;
+    return v;
 }
 
 void novoRetrato(TdtmAplicativo& a)
@@ -42,6 +73,10 @@ void novoRetrato(TdtmAplicativo& a)
 
 Molde::Molde(TfrmRdp& rdp, FileExcel* excel, QProgressBar* progresso) : r(rdp), m_excel(excel), m_progresso(progresso)
 {
+    if (!g_formato) {
+        g_formato = vk::ui::regionalFormat();
+        m_fixouFormato = true;
+    }
     if (m_progresso) {
         m_progresso->setMaximum(500);
         m_progresso->setValue(0);
@@ -50,6 +85,8 @@ Molde::Molde(TfrmRdp& rdp, FileExcel* excel, QProgressBar* progresso) : r(rdp), 
 
 Molde::~Molde()
 {
+    if (m_fixouFormato)
+        g_formato.reset();
     // A run stopped half-way leaves no report and no sheet behind.
     if (m_aberto && r.aberto())
         r.RDPAborta();

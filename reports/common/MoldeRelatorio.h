@@ -6,12 +6,14 @@
 // report, and in the spreadsheet mode the same walk sending rows to the sheet, the text report
 // built and dropped. A run can be cancelled at any progress step: nothing is left behind.
 #include <platform/db/Decimal.h>
+#include <platform/ui/NumberFormat.h>
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 
@@ -22,13 +24,21 @@ class TfrmRdp;
 
 namespace vk::relatorios {
 
+// The user's number separators; while a frame is open, those read when it was made.
+vk::ui::NumberFormat formatoNumeros();
 // An amount as the reports print it: "#,##0.00" in the user's separators (1.234,50).
 QString valor(const vk::Decimal& v);
+// A number with `casas` decimals in the user's separators, its thousands grouped or not
+// ("#,##0.000" 1.234,500; "#0.00" 1234,50). While a report runs the separators are read once.
+QString decimais(const vk::Decimal& v, int casas, bool milhares = true);
 // An amount as the sheet takes it: plain, decimal point.
 QString valorPlanilha(const vk::Decimal& v);
 // A quantity in its shortest form with the user's decimal separator (2,5; 12; 0,125).
 QString curto(const vk::Decimal& v);
 QString data(const QDate& d);
+// An amount or rate typed in the user's separators ("1.234,50", "0,33") with at most `casas`
+// decimals; nothing when it is no number.
+std::optional<vk::Decimal> valorDigitado(const QString& texto, int casas = 2);
 
 // Each run reads a fresh snapshot through the report connection (connected when it is not).
 void novoRetrato(TdtmAplicativo& aplicativo);
@@ -99,6 +109,7 @@ private:
     QStringList m_linhaPlanilha;
     QString m_titulo;
     bool m_aberto = false;
+    bool m_fixouFormato = false;
 };
 
 } // namespace vk::relatorios

@@ -79,6 +79,17 @@ protected:
         aplicativo->dtmConectBancoMrg(true);
     }
 
+    // The pages of the report a call prints, read from its preview (closed at once).
+    template <class F>
+    QList<QStringList> paginas(F&& f)
+    {
+        QList<QStringList> r;
+        dialogs.inspect([&](QDialog&) { r = paginasDe(rdp); }).reject();
+        f();
+        EXPECT_EQ(dialogs.pending(), 0) << "no preview";
+        return r;
+    }
+
     TfrmRdp rdp;
 };
 

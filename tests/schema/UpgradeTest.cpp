@@ -704,3 +704,20 @@ TEST_F(Upgrade, BancoDoBrasilsInterestBecomesMonthly)
     EXPECT_EQ(linhas(db, QStringLiteral("SELECT CAMPO_REF, CAMPO_VALOR FROM CONFIG_BOLETOS ORDER BY 1, 2")),
               (QStringList{QStringLiteral("BB_JA|2.10"), QStringLiteral("BB_JA|ABC"), QStringLiteral("IT_JA|0.07")}));
 }
+
+// A desk's payment-form codes become the two-character texts the desk programs key, the stored
+// numbers zero-filled, the column in its place.
+TEST_F(Upgrade, DeskPaymentFormCodesBecomeTexts)
+{
+    monta(605);
+    auto& m = *aplicativo;
+    for (const char* v : {"(1, 3, 0, 'Dinheiro')", "(2, 3, 3, 'Venda a Prazo')", "(3, 3, 14, 'DIGITAR - CLIENTE')"})
+        m.mainDb.executeImmediate(QStringLiteral("INSERT INTO MER_FORMAS (CONTROL, NRO_CAI, COD_FOR, NOM_FOR) VALUES ") +
+                                  QLatin1String(v));
+    EXPECT_TRUE(atualizacao->executaPasso(605, 606));
+    EXPECT_EQ(main(QStringLiteral("SELECT CONTROL, COD_FOR, NOM_FOR FROM MER_FORMAS ORDER BY 1")),
+              (QStringList{QStringLiteral("1|00|DINHEIRO"), QStringLiteral("2|03|VENDA A PRAZO"), QStringLiteral("3|14|DIGITAR - CLIENTE")}));
+    EXPECT_EQ(main(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME), RDB$FIELD_POSITION FROM RDB$RELATION_FIELDS "
+                                  "WHERE RDB$RELATION_NAME = 'MER_FORMAS' AND RDB$FIELD_NAME = 'COD_FOR'")),
+              QStringList{QStringLiteral("COD_FOR|2")});
+}

@@ -38,6 +38,7 @@
 #include <registers/people/frmClientesSaldoContas_V2.h>
 #include <finance/cashbook/MrgLivroCaixa.h>
 #include <reports/common/JanelaRelatorio.h>
+#include <reports/sales/JanelaVendasCupom.h>
 #include <finance/cashbook/frmMovCaixa.h>
 #include <finance/receivables/frmClientesContasJaPagas_V2.h>
 #include <finance/receivables/frmReceberChequeDig_V2.h>
@@ -83,6 +84,7 @@
 #include <registers/desks/frmMeBandeiraCartoes.h>
 #include <registers/desks/frmMerCaixas_V2.h>
 #include <registers/desks/frmMerTribCaixas_v2.h>
+#include <integration/desks/frmMerFormas_v2.h>
 #include <registers/desks/frmPagarIndices.h>
 #include <registers/products/frmMercadorias_Cadastros_Ajustes.h>
 #include <registers/labels/frmConfiguraPadraoEtiquetaA4.h>
@@ -231,6 +233,11 @@
 #include <QButtonGroup>
 #include <fiscal/cte/frmMDFe.h>
 #include <schema/AtualizacaoDados.h>
+#include <agro/frmReceituarioCad_Receitas_Dig_v2.h>
+#include <agro/frmReceituarioCad_Receitas_v2.h>
+#include <agro/frmReceituarioCad_mercadoria_V2.h>
+#include <agro/frmReceituarioConfig_v2.h>
+#include <agro/frmReceituarioTecnicos_V2.h>
 #include <sales/invoices/frmVendasDigBD_Exp_Imp.h>
 #include <sales/invoices/frmAlteraNotaFiscalDB.h>
 #include <sales/invoices/frmConsultaComprasCli.h>
@@ -582,6 +589,33 @@ TEST_F(JanelasCabem, TheDeskPaymentAndSmallRegistersInBrowseAndInEdit)
             t.btnCancelarClick();
         }).accept();
         principal->MostraFormFilho(f);
+    }
+    {
+        // The desk's payment forms, opened by the register's "Formas" button.
+        retaguarda->dtmRetaguardaOpen({QStringLiteral("Formas")});
+        TfrmMerCaixas_V2::abreFormasDoCaixa = [&](QWidget* sobre, const QString& nro) {
+            TfrmMerFormas_v2 formas(contexto(), *aplicativo, *retaguarda->tblFormas, nro, sobre);
+            formas.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+            formas.setGeometry(sobre->geometry());
+            vk::ui::execModal(formas);
+        };
+        TfrmMerCaixas_V2 f(contexto(), *aplicativo, *retaguarda->tblCaixas, QStringLiteral("FormasPgto"));
+        dialogs.inspect([&](QDialog&) {
+            EXPECT_TRUE(f.btnFormas->isEnabled());
+            f.btnFormasClick();
+        }).accept();
+        dialogs.inspect([&](QDialog& d) {
+            auto& t = dynamic_cast<TfrmMerFormas_v2&>(d);
+            EXPECT_EQ(t.grid->dataSetModel().rowCount(), 7);
+            confere(d, QStringLiteral("frmMerFormas_v2"), Lugar::SobrePrincipal, principal.get());
+            t.btnEditarClick();
+            confere(d, QStringLiteral("frmMerFormas_v2_edicao"), Lugar::SobrePrincipal, principal.get());
+            if (t.alterado())
+                dialogs.expect(QStringLiteral("deseja finalizar")).click(QStringLiteral("Confirma"));
+            t.btnCancelarClick();
+        }).accept();
+        principal->MostraFormFilho(f);
+        TfrmMerCaixas_V2::abreFormasDoCaixa = nullptr;
     }
     {
         TfrmCaixa_Formas_Pgto f(contexto(), *aplicativo, *movCaixa->tblFormasPgto);
@@ -2381,6 +2415,62 @@ TEST_F(JanelasCabem, TheStockReportsFromTheirMenuItems)
     frmRdp = rdpAntes;
 }
 
+// The coupon sales report from "Relatórios / Vendas / Cupom Fiscal": both tabs with every filter
+// ticked, and a page of each model family.
+TEST_F(JanelasCabem, TheCouponSalesReportFromItsMenuItem)
+{
+    abrePrincipal();
+    TfrmRdp rdp;
+    TfrmRdp* rdpAntes = frmRdp;
+    frmRdp = &rdp;
+    const QDate hoje = QDate::currentDate();
+    for (int i = 1; i <= 14; ++i)
+        sql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, DATA_CUPOM, HORA, COD_CLI, COD_VEN, NOM_CLI, FORMA_PAG, VLR_PRO, SUB_TOT, "
+                           "VLR_ACR, VLR_DES, PLA_VEI, BAIXA_ESTOQUE, TIP_VEN, MODELO_ECF) VALUES (:n, :cx, :d, :h, 1, 2, 'MARIA APARECIDA SILVA', "
+                           ":f, :v, :v, 0, :des, 'ABC1234', 'T', 'V', 'NFC-E')"),
+            {{QStringLiteral("n"), 1000 + i},
+             {QStringLiteral("cx"), 1 + i % 2},
+             {QStringLiteral("d"), hoje.addDays(-(i % 3))},
+             {QStringLiteral("h"), QTime(8 + i % 9, 5 * i % 60)},
+             {QStringLiteral("f"), i % 2 ? QStringLiteral("DINHEIRO") : QStringLiteral("CARTAO CREDITO")},
+             {QStringLiteral("v"), 12.5 * i + 1234},
+             {QStringLiteral("des"), i % 4 ? 0.0 : 1.5}});
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, UNI_MER, REF_MER) VALUES (77, '7891000100103', 'CIMENTO CP II 50 KG', 'SC', 'CP2')"));
+    for (int i = 1; i <= 14; ++i)
+        sql(QStringLiteral("INSERT INTO ITENSCUPOM (NRO_CUPOM, NRO_CX, DATA_CUPOM, COD_MER, QTD_VEN, VLR_UNI, SUB_TOT, NRO_TAB) "
+                           "SELECT NRO_CUPOM, NRO_CX, DATA_CUPOM, 77, 2.5, SUB_TOT / 2.5, SUB_TOT, 1 FROM CUPOM_FISCAL WHERE NRO_CUPOM = :n"),
+            {{QStringLiteral("n"), 1000 + i}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const QString nome = QStringLiteral("MrgVendasCupomBD");
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TMrgVendasCupomBD*>(&d);
+        ASSERT_NE(f, nullptr);
+        const QList<QCheckBox*> marcas = d.findChildren<QCheckBox*>();
+        // Ticked without a click: the department search stays closed.
+        for (QCheckBox* c : marcas)
+            c->setChecked(true);
+        confere(d, nome, Lugar::SobrePrincipal, principal.get());
+        f->PageCompras->setCurrentWidget(f->TabProd);
+        confere(d, nome + QStringLiteral("_produtos"), Lugar::SobrePrincipal, principal.get());
+        f->PageCompras->setCurrentWidget(f->TabNotas);
+        for (QCheckBox* c : marcas)
+            c->setChecked(false);
+        const std::pair<QRadioButton*, const char*> modelos[] = {
+            {f->rdConfNotas, "_conferencia"}, {f->rdConfNotaItens, "_itens"}, {f->rdTotalizadorData, "_totais"}, {f->rdTotalHora, "_horas"}};
+        for (const auto& [r, sufixo] : modelos) {
+            r->setChecked(true);
+            dialogs.inspect([](QDialog&) {}).reject();
+            f->btnImprimirClick();
+            if (!rdp.documento().pages.empty())
+                EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QLatin1Char('/') + nome + QLatin1String(sufixo) +
+                                                                                 QStringLiteral("_pagina.png")));
+        }
+    }).accept();
+    principal->executaItem(QStringLiteral("CupomFiscal1"));
+    EXPECT_EQ(dialogs.pending(), 0);
+    frmRdp = rdpAntes;
+}
+
 // The sales order form over the main window with items on its receipt panel, its payment
 // dialog with every optional row and the item cancel list of 21 items.
 TEST_F(JanelasCabem, TheSalesOrderFormItsPaymentDialogAndTheItemCancelList)
@@ -3568,4 +3658,86 @@ TEST_F(JanelasCabem, TheInvoiceReversalPanel)
         confere(w, QStringLiteral("frmVendasDigObsBd_estorno"), Lugar::Propria);
     }).reject();
     vk::ui::execModal(d);
+}
+
+// The agronomic prescriptions: settings, technicians (list and edit), product data (list, edit
+// with the MAPA panel), the list, and the entry's three steps over a stored invoice.
+TEST_F(JanelasCabem, TheAgronomicPrescriptionWindows)
+{
+    abrePrincipal();
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoUnidade"), QStringLiteral("195;ha\r\n101;kg"));
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoCultura"), QStringLiteral("10;Soja"));
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("MemoDiagnostic1"), QStringLiteral("5;Ferrugem;Ferrugem asiatica"));
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoLogradouro"), QStringLiteral("1;Estrada"));
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoProdutoMapa"), QStringLiteral("Herbicida X;08506"));
+    sql(QStringLiteral("INSERT INTO CONFIGRECEITA (NRO_ITENS, ART_INI, ART_FIN, ART_ATUAL, SERIE_ART) VALUES (3, 1, 500, 12, 'TRT-77')"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, QTD_EST, CAD_RECEITA) VALUES (11, 'HERBICIDA X 1L', 40, 'T')"));
+    sql(QStringLiteral("INSERT INTO RECEITUARIO (COD_MER, NOM_MER, QTD_P_HEC, COD_PRO_MAPA, COD_DIAG, COD_CULT, COD_UNI_A, COD_UNI_V) "
+                       "VALUES (11, 'HERBICIDA X 1L', 2.5, '08506', 5, 10, 195, 101)"));
+    sql(QStringLiteral("INSERT INTO TECNICOAGRICOLA (COD_TEC, NOM_TEC, TIP_PROF) VALUES (3, 'ANA SOUZA', 'E')"));
+    sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, NRO_NOTA, COD_CLI, INTEGRADOR, DATA_EMI) VALUES (40, 0, 7, 1, '2026-12-10')"));
+    sql(QStringLiteral("INSERT INTO OBSCORPONOTA (NRO_VEN, NRO_NOTA, COD_CLI, NOM_CLI) VALUES (40, 40, 7, 'SITIO BOA VISTA')"));
+    sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, CONTROL, COD_MER, QTD_MER, SUB_TOT) VALUES (40, 1, 1, 11, 10, 120)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    {
+        TfrmReceituarioConfig_v2 f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            f.btnEditarClick();
+            confere(d, QStringLiteral("frmReceituarioConfig_v2"), Lugar::Propria);
+            camposDentro(d);
+            f.btnCancelarClick();
+        }).accept();
+        vk::ui::execModal(f);
+    }
+    aplicativo->dtmAplicativoOpen({QStringLiteral("TECNICOAGRICOLA")});
+    {
+        TfrmReceituarioTecnicos_V2 f(contexto(), *aplicativo->tabela(QStringLiteral("TECNICOAGRICOLA")));
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmReceituarioTecnicos_V2"), Lugar::SobrePrincipal, principal.get());
+            f.btnEditarClick();
+            confere(d, QStringLiteral("frmReceituarioTecnicos_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+            camposDentro(d);
+            f.btnCancelarClick();
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmReceituarioCad_mercadoria_V2 f(contexto());
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmReceituarioCad_mercadoria_V2"), Lugar::SobrePrincipal, principal.get());
+            f.btnEditarClick();
+            confere(d, QStringLiteral("frmReceituarioCad_mercadoria_V2_edicao"), Lugar::SobrePrincipal, principal.get());
+            camposDentro(d);
+            f.btnCancelarClick();
+            f.btnAddCodMapaClick();
+            confere(d, QStringLiteral("frmReceituarioCad_mercadoria_V2_mapa"), Lugar::SobrePrincipal, principal.get());
+            f.btnCancelarClick();
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
+    {
+        TfrmReceituarioCad_Receitas_v2 f(contexto());
+        f.rodaDigitacao = [&](QDialog& d) {
+            auto& e = static_cast<TfrmReceituarioCad_Receitas_Dig_v2&>(d);
+            e.setGeometry(f.geometry());
+            e.show();
+            confere(e, QStringLiteral("frmReceituarioCad_Receitas_Dig_v2_passo1"), Lugar::SobrePrincipal, principal.get());
+            EXPECT_TRUE(e.localizaNota(40));
+            EXPECT_TRUE(e.btnProximoClick());
+            e.alternaGera(0);
+            confere(e, QStringLiteral("frmReceituarioCad_Receitas_Dig_v2_passo2"), Lugar::SobrePrincipal, principal.get());
+            EXPECT_TRUE(e.btnProximoClick());
+            confere(e, QStringLiteral("frmReceituarioCad_Receitas_Dig_v2_passo3"), Lugar::SobrePrincipal, principal.get());
+            camposDentro(e);
+            e.btnAjustaItemClick();
+            confere(e, QStringLiteral("frmReceituarioCad_Receitas_Dig_v2_item"), Lugar::SobrePrincipal, principal.get());
+            e.btnCancelItemClick();
+            return int(QDialog::Rejected);
+        };
+        dialogs.inspect([&](QDialog& d) {
+            confere(d, QStringLiteral("frmReceituarioCad_Receitas_v2"), Lugar::SobrePrincipal, principal.get());
+            f.btnIncluirClick();
+        }).accept();
+        principal->MostraFormFilho(f);
+    }
 }

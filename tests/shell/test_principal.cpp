@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include <core/frmAvisoAbertura.h>
+#include <core/frmRdp.h>
 #include <data/Contexto.h>
 #include <data/dtmClientes.h>
 #include <data/dtmConfig.h>
@@ -80,8 +81,10 @@ TEST_F(ShellPrincipal, FeaturesNotInstalledAreShownDisabled)
 {
     entraComNivel(kNivelAdministrador);
     principal->AplicaNivelUsuario();
-    EXPECT_TRUE(visivel("CadastrodeReceituario"));
-    EXPECT_FALSE(habilitado("CadastrodeReceituario"));
+    EXPECT_TRUE(visivel("Atualizaesdosistema1"));
+    EXPECT_FALSE(habilitado("Atualizaesdosistema1"));
+    for (const char* receitas : {"CadastrodeReceituario", "ConfiguraesdeReceitas", "CadastrodeResponsvelTcnico", "ReceiturioAgronmico"})
+        EXPECT_TRUE(habilitado(receitas)) << receitas;
     EXPECT_TRUE(habilitado("VeculosparaCTE1"));
     EXPECT_FALSE(habilitado("GeraodoArquivoSintegra1"));
     EXPECT_TRUE(habilitado("Usuarios1"));
@@ -169,9 +172,10 @@ TEST_F(ShellPrincipal, ChamaMenuOpensTheRegisteredWindowByCodeOrKey)
 
     dialogs.expect(QString::fromUtf8(kMsgOpcaoNaoLocalizada)).click("Fechar");
     principal->ChamaMenu(777, QString());
-    // A register code without a registered action says the function is not available.
+    // Code 10 opens the products' prescription data (101, the prescription list, opens the
+    // receivables database of the installation, which this fixture has not).
     entraComNivel(kNivelAdministrador);
-    dialogs.expect(QString::fromUtf8(kMsgFuncaoNaoInstalada)).click("OK");
+    dialogs.inspect([](QDialog& d) { EXPECT_EQ(d.objectName(), QStringLiteral("frmReceituarioCad_mercadoria_V2")); }).reject();
     principal->ChamaMenu(10, QString());
 }
 
@@ -304,4 +308,25 @@ TEST_F(ShellPrincipal, TheServiceOrderItemOpensItsScreenWithTheCustomersModule)
     principal->executaItem(QStringLiteral("Ordemdeservio1"));
     EXPECT_TRUE(comClientes);
     EXPECT_EQ(dtmClientes, nullptr);
+}
+
+// "Relatórios / Estoque / Produtos" opens the product report over the main window, with the
+// report connection held while it is open and let go after.
+TEST_F(ShellPrincipal, TheProductReportOpensFromItsMenuItem)
+{
+    TfrmRdp rdp;
+    TfrmRdp* antes = frmRdp;
+    frmRdp = &rdp;
+    entraComNivel(kNivelAdministrador);
+    EXPECT_TRUE(habilitado("Produtos3"));
+    bool conectado = false;
+    dialogs.inspect([&](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("MrgMercadoriasBD"));
+        conectado = aplicativo->dtbAplicativoMrg.connected();
+    }).accept();
+    principal->executaItem(QStringLiteral("Produtos3"));
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(conectado);
+    EXPECT_FALSE(aplicativo->dtbAplicativoMrg.connected());
+    frmRdp = antes;
 }

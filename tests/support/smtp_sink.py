@@ -23,6 +23,13 @@ folder, mode, cert, key, user, password = sys.argv[1:7]
 class Handler:
     count = 0
 
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        # A mailbox named "recusado..." does not exist: the server refuses that recipient.
+        if address.lower().startswith("recusado"):
+            return "550 5.1.1 mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
     async def handle_DATA(self, server, session, envelope):
         Handler.count += 1
         base = os.path.join(folder, "%04d" % Handler.count)

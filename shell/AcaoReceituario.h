@@ -1,0 +1,8 @@
+#pragma once
+// The agronomic prescription items of the menu: settings, technicians, product data (menu
+// code 10, also the entry's "Ajustar cadastro") and the prescription list (menu code 101).
+
+void AcaoConfigReceitas();
+void AcaoTecnicosAgricolas();
+void AcaoReceituarioMercadorias();
+void AcaoReceitasAgronomicas();

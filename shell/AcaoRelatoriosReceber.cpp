@@ -1,0 +1,54 @@
+#include "AcaoRelatoriosReceber.h"
+
+#include "AcaoProdutos.h"
+
+#include <core/frmRdp.h>
+#include <data/Contexto.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmReceber.h>
+#include <registers/people/frmClientesBD_v2.h>
+#include <reports/finance/CartasCobranca.h>
+#include <reports/finance/JanelasReceber.h>
+
+// The report connections are connected while the window is open, so every run of one opening
+// reads one state of the databases; they are let go when the window closes.
+void AcaoRelatorioContasAReceber()
+{
+    if (!dtmAplicativo || !dtmReceber || !frmRdp)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    dtmReceber->dtmConectBanco(true);
+    dtmReceber->dtmConectBancoMrg(true);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    {
+        TmrgClientesAtraso form(Contexto::doPrograma(), *frmRdp, *dtmReceber, *dtmAplicativo);
+        MostraCadastro(form);
+    }
+    dtmReceber->dtmConectBancoMrg(false);
+    dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+void AcaoExtratoClientes()
+{
+    if (!dtmReceber || !frmRdp)
+        return;
+    dtmReceber->dtmConectBanco(true);
+    dtmReceber->dtmConectBancoMrg(true);
+    {
+        TMrgExtratodeClientes form(Contexto::doPrograma(), *frmRdp, *dtmReceber);
+        MostraCadastro(form);
+    }
+    dtmReceber->dtmConectBancoMrg(false);
+}
+
+void instalaCartaCredito()
+{
+    TFrmClientesBD_v2::imprimeCartaCredito = [](const QString& texto) {
+        vk::relatorios::receber::mostraCartas(vk::relatorios::receber::TqrpCartas::prnModeloAuto_credito(texto));
+    };
+}
+
+void removeCartaCredito()
+{
+    TFrmClientesBD_v2::imprimeCartaCredito = nullptr;
+}

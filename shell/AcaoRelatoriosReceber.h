@@ -1,0 +1,9 @@
+#pragma once
+// Menu items of "Relatórios / Contas a receber".
+// "Contas a receber": the overdue receivables, open slips, letters and receivables by product.
+void AcaoRelatorioContasAReceber();
+// "Extrato de clientes": the customer statement and its models.
+void AcaoExtratoClientes();
+// The customer register's "Imprimir autorização de crédito": the page previewed with its text.
+void instalaCartaCredito();
+void removeCartaCredito();

@@ -1,0 +1,63 @@
+#pragma once
+// The in-memory record sets a SPED run stages before any line is written (one per register
+// family: tblB_ + the register, or tbl_ + a subject) and the run parameters the generation run
+// hands to the writer. Money is kept as Numeric(18,2), rates as Numeric(18,4) and quantities as
+// Numeric(18,6), so a value reaches its line as the exact decimal the gatherer stored.
+#include <platform/db/MemTable.h>
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <memory>
+
+class RegistrosSped {
+public:
+    RegistrosSped();
+    RegistrosSped(const RegistrosSped&) = delete;
+    RegistrosSped& operator=(const RegistrosSped&) = delete;
+
+    // Every set created empty and open, E200 ordered by "UF" and E115 by "CFOP".
+    void abreTodos();
+    void fechaTodos();
+
+    // The set of that name ("tblB_C170", "tbl_Ecf_Rdz"...), any case; nullptr when none.
+    vk::db::MemTable* conjunto(const QString& nome) const;
+    QStringList nomes() const;
+
+private:
+    // Declared before the sets' references, which are made from them.
+    std::map<QString, std::unique_ptr<vk::db::MemTable>> m_sets; // by the name in lower case
+    std::vector<QString> m_ordem;
+
+public:
+    vk::db::MemTable &tblB_0100, &tblB_0140, &tblB_0150, &tblB_0190, &tblB_0200, &tblB_0208, &tblB_0400, &tblB_0450;
+    vk::db::MemTable &tblB_A100, &tblB_A170, &tblB_C100, &tblB_C170, &tblB_C170_Med, &tblB_C100_Fatura;
+    vk::db::MemTable &tblB_M400, &tblB_M410, &tblB_M105, &tblB_M505, &tblB_E200, &tblB_E115, &tblCriticas;
+    vk::db::MemTable &tbl_Ecf_Equipamento, &tbl_Ecf_Rdz, &tbl_Ecf_Rdz_Tot, &tbl_Ecf_Rdz_Itens, &tbl_Ecf_CupomF,
+        &tbl_Ecf_Itens_CF;
+    vk::db::MemTable &tblInventario, &tblInventarioIcmST, &tblBlocoK;
+    vk::db::MemTable &tblMov_comb, &tblMov_comb_tq, &tblMov_Cob_vol_v, &tblBombas, &tblBombas_lacre;
+
+private:
+    vk::db::MemTable& define(const char* nome, const char* campos);
+};
+
+// What the generation run hands to the writer before the drivers run; each setting-based
+// value carries the setting's text as stored.
+struct ParametrosEscrita {
+    QString TextoAdicional;
+    QString IndRetificadora = QStringLiteral("0");
+    QString NroRecibo;
+    QDate DataInicial, DataFinal;
+    QString NomeEmpresa, CnpjEmpresa, UfEmpresa, IeEmpresa, CodMunEmpresa;
+    QString Ind_Nat_PJ, Ind_ativ, Perfil, cod_inc_trib, ind_aprop_cred, cod_tipo_contr, cod_Ind_c_Escr;
+    QString Ctb_NCC, Ctb_TC, Ctb_NC, Ctb_CC, Ctb_NmC;
+    QString Ctb_NCC_Pc, Ctb_TC_Pc, Ctb_NC_Pc, Ctb_CC_Pc, Ctb_NmC_Pc, Ctb_DATA_PC;
+    QString EmailCtb;
+    int Tipo_de_Saida = 1; // 1 cumulative, 2 non-cumulative
+    bool IcmsRateioDespesas = true;
+    bool GeraBlocoKEstoque = false, InventarioH020 = false, RotST = false;
+    QStringList memoCfopExcecaoPC, s_p_c_ExcluiBC_C190, s_p_c_Nao_gera_PC, s_p_c_cfop_X_E115;
+    QString Resultado;
+};

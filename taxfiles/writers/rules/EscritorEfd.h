@@ -1,0 +1,120 @@
+#pragma once
+// The frame every EFD writer shares: a run's preparation and tear-down, the output file written
+// whole, the line format with its field cutter, the log of every written line, the per-block
+// counters, the progress steps and block 9 in its two variants (EFD-Contribuições and EFD
+// ICMS/IPI).
+//
+// Safety of a run: the staging tables are shared by every workstation, so one generation or
+// consolidation runs at a time per fiscal database (a lock held on a connection of the run's
+// own from Open_File to Close_File; a second workstation is refused before it touches a row).
+// The file goes to a temporary file beside the final one and takes its name only when the
+// driver closes it whole: a failed, cancelled or killed run leaves no file under the final name
+// and an earlier file of that name as it was. Lines are written in ISO 8859-1, the character set
+// of the published layouts; a character outside it becomes its plain form.
+#include <taxfiles/sped/rules/RegistrosSped.h>
+
+#include <platform/db/Database.h>
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+class QSaveFile;
+class TdtmSped;
+
+namespace vk::sped {
+
+// The run stopped by the user ("Cancelar" or Escape on the strip) at a progress step.
+struct ExecucaoCancelada : std::runtime_error {
+    ExecucaoCancelada() : std::runtime_error("Geração cancelada pelo usuário.") {}
+};
+
+// Another workstation is generating or consolidating on this fiscal database.
+struct ExecucaoEmAndamento : std::runtime_error {
+    ExecucaoEmAndamento();
+};
+
+inline constexpr const char* kMsgExecucaoEmAndamento =
+    "Outra estação está gerando ou consolidando um arquivo SPED neste banco fiscal. "
+    "Aguarde o término e tente novamente.";
+inline constexpr const char* kRotuloLinhas = "Linhas processadas: ";
+
+// The text in ISO 8859-1 bytes: a character outside the set becomes its plain form (the
+// curly quotes, dashes and ellipsis of Windows-1252, letters without their marks), a control
+// character a blank, anything else "?".
+QByteArray textoLatin1(const QString& texto);
+
+class EscritorEfd {
+public:
+    explicit EscritorEfd(TdtmSped& sped);
+    virtual ~EscritorEfd();
+    EscritorEfd(const EscritorEfd&) = delete;
+    EscritorEfd& operator=(const EscritorEfd&) = delete;
+
+    // What the progress strip shows: "Z" reset (0 of 500), "C" one step; the strip answers
+    // false when the user asked to stop. `linhas` is the number of lines done so far.
+    std::function<bool(QChar modo, int posicao, int linhas)> progresso;
+
+    // Takes the run's lock (ExecucaoEmAndamento when another workstation holds it), closes
+    // everything, connects the fiscal database, opens the record sets empty and empties the
+    // staging tables EFDP0200, EFDCONSOLIDA, EFDCTBLOCO, EFDPCC190, EFDPC491495 and EFDPC170.
+    // Nothing is committed here.
+    void Open_File();
+    // Closes the record sets, drops a file not closed whole and lets go of the run's lock.
+    void Close_File();
+
+    // The field text: the first `tamanho` characters, trimmed, every "|" turned into "/".
+    static QString cp(const QString& texto, int tamanho);
+    // One line of a register: steps the progress, logs the line for block 9 and answers the
+    // separator followed by the code.
+    QString ContaBloco(const QString& registro);
+    void Porcento(QChar modo);
+
+    // Block 9 of EFD-Contribuições and of EFD ICMS/IPI, written after the "1990" line.
+    void Line9999();
+    void Line9999Fc();
+
+    // ---- The output file ----
+    // The folder with a separator appended when it has none, then the name.
+    static QString caminhoArquivo(const QString& pasta, const QString& nome);
+    // Opens the file anew (written beside it until FechaArquivo); DbError-free: a file that
+    // cannot be created throws std::runtime_error with the reason.
+    void CriaArquivo(const QString& caminho);
+    // Writes one line (the CR LF is added).
+    void EscreveLinha(const QString& linha);
+    // The file takes its final name; throws when it cannot (nothing is left under that name).
+    void FechaArquivo();
+    // Drops the file being written (a failure or a cancel): an earlier file stays as it was.
+    void AbandonaArquivo();
+    bool arquivoAberto() const { return m_arquivo != nullptr; }
+    const QString& caminho() const { return m_caminho; }
+
+    // The counter of a block ("0", "A" ... "P", "1", "9").
+    int& contador(const QString& bloco) { return m_contadores[bloco]; }
+    int linhasProcessadas() const { return m_linhas; }
+
+    QString Separador = QStringLiteral("|");
+    RegistrosSped registros;
+    ParametrosEscrita parametros;
+
+protected:
+    TdtmSped& m_sped;
+
+private:
+    void escreveBloco9(bool comProgresso, const QStringList& blocosDoTotal);
+    void tomaVez();
+    void largaVez();
+
+    std::unique_ptr<QSaveFile> m_arquivo;
+    QString m_caminho;
+    std::map<QString, int> m_contadores;
+    int m_posicao = 0;
+    int m_linhas = 0;
+    std::unique_ptr<vk::db::Database> m_vezDb;
+    std::unique_ptr<vk::db::Transaction> m_vezTx;
+};
+
+} // namespace vk::sped

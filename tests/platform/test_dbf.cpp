@@ -1,0 +1,214 @@
+// The dBase table layer against tables laid out from the public dBase III format (built here byte
+// by byte), tables made by an independent writer (python3-dbf) and read back by another reader
+// (python3-dbfread).
+#include "platform/dbf/DbfTable.h"
+
+#include "tests/support/LeitorDbf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Desc {
+    const char* name;
+    char type;
+    int length;
+    int decimals;
+};
+
+// dBase III: 32-byte header (version, YYMMDD, record count LE32, header length LE16, record
+// length LE16, 20 reserved bytes; byte 28 the production-index flag), 32-byte field descriptors
+// (name 11 bytes NUL-padded, type, 4 reserved, length, decimals, 14 reserved), 0x0D, the records
+// (deletion flag + fields), 0x1A.
+QByteArray dbase3(const QVector<Desc>& fields, const QVector<QByteArray>& rows, quint8 version = 0x03, quint8 mdx = 0)
+{
+    int recLen = 1;
+    for (const Desc& d : fields) recLen += d.length;
+    const int headLen = 32 + 32 * fields.size() + 1;
+    QByteArray b(32, '\0');
+    b[0] = char(version);
+    b[1] = char(125); b[2] = 1; b[3] = 10;
+    const quint32 n = quint32(rows.size());
+    for (int i = 0; i < 4; ++i) b[4 + i] = char((n >> (8 * i)) & 0xFF);
+    b[8] = char(headLen & 0xFF); b[9] = char(headLen >> 8);
+    b[10] = char(recLen & 0xFF); b[11] = char(recLen >> 8);
+    b[28] = char(mdx);
+    for (const Desc& d : fields) {
+        QByteArray f(32, '\0');
+        const QByteArray nm(d.name);
+        f.replace(0, nm.size(), nm);
+        f[11] = d.type;
+        f[16] = char(d.length);
+        f[17] = char(d.decimals);
+        b.append(f);
+    }
+    b.append(char(0x0D));
+    for (const QByteArray& r : rows) {
+        EXPECT_EQ(r.size(), recLen) << r.constData();
+        b.append(r);
+    }
+    b.append(char(0x1A));
+    return b;
+}
+
+const QVector<Desc> kVendas = {{"NRO_CAI", 'N', 3, 0}, {"OPERADOR", 'C', 10, 0}, {"CAI_LIB", 'L', 1, 0},
+                               {"DATA_VEN", 'D', 8, 0}, {"SUB_TOT", 'N', 10, 2}};
+
+class Dbf : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString p = m_dir.filePath(name);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return p;
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(Dbf, ReadsTheRowsOfATableLaidOutByHand)
+{
+    const QString p = write(QStringLiteral("Vendas.dbf"),
+                            dbase3(kVendas, {QByteArray("  12S\xe3o Jo\xe3o  T20250110    100.00"),
+                                             QByteArray("*  3Apagado   F            -12.50")}));
+    vk::dbf::Table t = vk::dbf::Table::open(p);
+    ASSERT_EQ(t.recordCount(), 2);
+    ASSERT_EQ(t.fields().size(), 5);
+    const vk::dbf::Record r = t.read(0);
+    EXPECT_FALSE(r.isDeleted());
+    EXPECT_EQ(r.decimal(QStringLiteral("nro_cai")).toString(), QStringLiteral("12"));
+    EXPECT_EQ(r.text(QStringLiteral("Operador")), QStringLiteral("São João"));
+    EXPECT_TRUE(r.boolean(QStringLiteral("Cai_Lib")));
+    EXPECT_EQ(r.date(QStringLiteral("Data_Ven")), QDate(2025, 1, 10));
+    EXPECT_EQ(r.decimal(QStringLiteral("Sub_Tot")).toString(), QStringLiteral("100.00"));
+    const vk::dbf::Record d = t.read(1);
+    EXPECT_TRUE(d.isDeleted());
+    EXPECT_EQ(d.decimal(QStringLiteral("Sub_Tot")).toString(), QStringLiteral("-12.50"));
+    EXPECT_FALSE(d.date(QStringLiteral("Data_Ven")).isValid());
+}
+
+TEST_F(Dbf, EmptiesKeepingTheHeaderThenAppendsAndEditsRowsAnotherReaderReads)
+{
+    const QString p = write(QStringLiteral("Vendas.dbf"),
+                            dbase3(kVendas, {QByteArray("  12Jose      T20250110    100.00")}));
+    {
+        vk::dbf::Table t = vk::dbf::Table::open(p);
+        t.zap();
+        EXPECT_EQ(t.recordCount(), 0);
+        vk::dbf::Record r = t.blank();
+        r.set(QStringLiteral("NRO_CAI"), 7);
+        r.set(QStringLiteral("OPERADOR"), QStringLiteral("Conceição da Silva")); // cut to 10
+        r.set(QStringLiteral("CAI_LIB"), true);
+        r.set(QStringLiteral("DATA_VEN"), QDate(2026, 12, 15));
+        r.set(QStringLiteral("SUB_TOT"), vk::Decimal::parse(QStringLiteral("12.345"))); // half to even
+        t.append(r);
+        r.set(QStringLiteral("SUB_TOT"), vk::Decimal::parse(QStringLiteral("-0.5")));
+        r.set(QStringLiteral("CAI_LIB"), false);
+        t.append(r);
+        vk::dbf::Record e = t.read(0);
+        e.set(QStringLiteral("Operador"), QStringLiteral("Ana"));
+        t.update(0, e);
+    }
+    EXPECT_EQ(QFileInfo(p).size(), 32 + 5 * 32 + 1 + 2 * 33 + 1);
+    EXPECT_EQ(vk::test::dbfread(p), QStringLiteral("7|Ana|True|2026-12-15|12.34\n7|Conceição|False|2026-12-15|-0.5"));
+}
+
+TEST_F(Dbf, FillsATemplateMadeByAnIndependentWriter)
+{
+    const QString p = m_dir.filePath(QStringLiteral("Config2.dbf"));
+    vk::test::pythonDebian(QStringLiteral("import sys, dbf\n"
+                          "t = dbf.Table(sys.argv[1], 'Nro_Cai N(3,0); Operador C(15); Cai_Lib L; Senha C(20); Prazo N(4,0)', "
+                          "dbf_type='db3', codepage='cp1252')\n"
+                          "t.open(dbf.READ_WRITE)\n"
+                          "t.append((9, 'antigo', False, '', 0))\n"
+                          "t.close()\n"),
+           {p});
+    {
+        vk::dbf::Table t = vk::dbf::Table::open(p);
+        ASSERT_EQ(t.recordCount(), 1);
+        EXPECT_EQ(t.read(0).text(QStringLiteral("OPERADOR")), QStringLiteral("antigo"));
+        t.zap();
+        vk::dbf::Record r = t.blank();
+        r.set(QStringLiteral("Nro_Cai"), 3);
+        r.set(QStringLiteral("Operador"), QStringLiteral("CAIXA 03"));
+        r.set(QStringLiteral("Cai_Lib"), true);
+        r.set(QStringLiteral("Prazo"), QStringLiteral("30"));
+        t.append(r);
+    }
+    EXPECT_EQ(vk::test::dbfread(p), QStringLiteral("3|CAIXA 03|True||30"));
+}
+
+TEST_F(Dbf, RefusesWhatItWouldDamage)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray bytes;
+        const char* mensagem;
+    };
+    const QVector<Caso> casos = {
+        {"memo_header.dbf", dbase3(kVendas, {}, 0x83), "campos memo"},
+        {"memo_field.dbf", dbase3({{"OBS", 'M', 10, 0}}, {}), "campos memo"},
+        {"mdx.dbf", dbase3(kVendas, {}, 0x03, 1), "índice de produção"},
+        {"binary.dbf", dbase3({{"VALOR", 'I', 4, 0}}, {}), "de um tipo (I)"},
+        {"short.dbf", QByteArray("\x03\x7d\x01\x0a", 4), "não é uma tabela dBase"},
+        {"text.dbf", QByteArray(64, 'x'), "não é uma tabela dBase"},
+        {"truncated.dbf", dbase3(kVendas, {QByteArray("  12Jose      T20250110    100.00")}).left(200), "incompleta"},
+    };
+    for (const Caso& c : casos) {
+        const QString p = write(QString::fromLatin1(c.nome), c.bytes);
+        try {
+            vk::dbf::Table::open(p);
+            ADD_FAILURE() << c.nome << " opened";
+        } catch (const vk::dbf::DbfError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mensagem))) << c.nome << ": " << e.what();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.nome))) << e.what();
+        }
+    }
+    EXPECT_THROW(vk::dbf::Table::open(m_dir.filePath(QStringLiteral("absent.dbf"))), vk::dbf::DbfError);
+}
+
+TEST_F(Dbf, RefusesValuesThatDoNotFit)
+{
+    const QString p = write(QStringLiteral("Vendas.dbf"), dbase3(kVendas, {}));
+    vk::dbf::Table t = vk::dbf::Table::open(p);
+    vk::dbf::Record r = t.blank();
+    EXPECT_THROW(r.set(QStringLiteral("NRO_CAI"), 1000), vk::dbf::DbfError);
+    EXPECT_THROW(r.set(QStringLiteral("SUB_TOT"), vk::Decimal::parse(QStringLiteral("12345678.00"))), vk::dbf::DbfError);
+    EXPECT_THROW(r.set(QStringLiteral("OPERADOR"), QStringLiteral("emoji 😀")), vk::dbf::DbfError);
+    EXPECT_THROW(r.set(QStringLiteral("SUB_TOT"), QStringLiteral("doze")), vk::dbf::DbfError);
+    EXPECT_THROW(r.set(QStringLiteral("NAO_EXISTE"), 1), vk::dbf::DbfError);
+    r.set(QStringLiteral("SUB_TOT"), vk::Decimal::parse(QStringLiteral("-999999.99")));
+    EXPECT_EQ(r.decimal(QStringLiteral("SUB_TOT")).toString(), QStringLiteral("-999999.99"));
+}
+
+TEST_F(Dbf, ATableAnotherProgramHoldsIsReportedBusy)
+{
+    const QString p = write(QStringLiteral("Vendas.dbf"), dbase3(kVendas, {}));
+    QProcess holder;
+    holder.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, fcntl, time\nf = open(sys.argv[1], 'r+b')\nfcntl.lockf(f, fcntl.LOCK_EX)\n"
+                                 "print('held', flush=True)\ntime.sleep(30)\n"),
+                  p});
+    ASSERT_TRUE(holder.waitForReadyRead(20000));
+    EXPECT_THROW(vk::dbf::Table::open(p), vk::dbf::DbfBusy);
+    holder.kill();
+    holder.waitForFinished();
+    EXPECT_NO_THROW(vk::dbf::Table::open(p));
+}
+
+TEST_F(Dbf, FindsNamesWithoutRegardToCase)
+{
+    write(QStringLiteral("CONFIG2.DBF"), QByteArray("x"));
+    QDir(m_dir.path()).mkdir(QStringLiteral("vendas.dbf"));
+    EXPECT_EQ(vk::dbf::findNoCase(m_dir.path(), QStringLiteral("Config2.dbf")), m_dir.filePath(QStringLiteral("CONFIG2.DBF")));
+    EXPECT_EQ(vk::dbf::findNoCase(m_dir.path(), QStringLiteral("Vendas.dbf")), QString());
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+// The two receivables report items of Relatórios / Contas a receber open their windows with both
+// report connections, and a run from there prints; the connections are let go on closing.
+#include "tests/core/FuncoesFixture.h"
+
+#include <core/frmRdp.h>
+#include <reports/finance/JanelasReceber.h>
+#include <shell/MenuPrincipal.h>
+
+#include <QLineEdit>
+
+using namespace vk::test;
+
+namespace {
+
+class ReceberRelatoriosMenuTest : public FuncoesFixture {
+protected:
+    void SetUp() override
+    {
+        FuncoesFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        frmRdp = &rdp;
+    }
+    void TearDown() override
+    {
+        frmRdp = nullptr;
+        FuncoesFixture::TearDown();
+    }
+    TfrmRdp rdp;
+};
+
+} // namespace
+
+TEST_F(ReceberRelatoriosMenuTest, BothItemsOpenTheirWindowsAndPrint)
+{
+    receber->dtmConectBanco(true);
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, TIPOCLI, CREDITO) VALUES (7, 'CLIENTE DE TESTE', 'A', 'F', '1')"));
+    rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, NRO_TIT, NRO_PAR, DATA_EMI, DATA_VEN, VLR_SALDO, VLR_TIT, TOT_PAR) "
+                       "VALUES (7, 'T1', 1, CURRENT_DATE - 20, CURRENT_DATE - 10, 100, 100, 1)"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    for (const char* item : {"PosiodasContas1", "ExtratodeClientes2"}) {
+        SCOPED_TRACE(item);
+        const AcaoMenu* acao = acaoMenu(QLatin1String(item));
+        ASSERT_TRUE(acao);
+        QStringList paginas;
+        dialogs.inspect([&](QDialog& d) {
+                   auto* janela = dynamic_cast<JanelaRelatorio*>(&d);
+                   ASSERT_NE(janela, nullptr);
+                   EXPECT_TRUE(receber->dtbReceberMrg.connected());
+                   dialogs.inspect([&](QDialog&) { paginas << QString::fromLatin1(rdp.textoImpressora(false)); }).reject();
+                   janela->btnImprimirClick();
+               })
+            .accept();
+        EXPECT_NO_THROW((*acao)());
+        EXPECT_EQ(dialogs.pending(), 0);
+        ASSERT_EQ(paginas.size(), 1);
+        EXPECT_TRUE(paginas[0].contains(QLatin1String("CLIENTE DE TESTE")));
+        EXPECT_FALSE(receber->dtbReceberMrg.connected());
+    }
+}

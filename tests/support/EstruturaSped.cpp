@@ -1,0 +1,269 @@
+#include "EstruturaSped.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+
+namespace vk::test::sped {
+
+namespace {
+
+struct Campo {
+    QString nome;
+    bool numerico = false;
+    int tamanho = -1; // -1: none given
+    bool exato = false;
+    int decimais = 0;
+};
+
+struct Registro {
+    QString codigo;
+    int nivel = 0;
+    QString pai;
+    bool unico = false;
+    bool obrigatorio = false;
+    QString desde; // the first layout version that has it (empty: every version of the table)
+    QList<Campo> campos;
+};
+
+struct Leiaute {
+    QStringList versoes, blocos, opcionais;
+    int maxTexto = -1; // the size of a text field with none given (-1: none)
+    QHash<QString, Registro> registros;
+    QString erro;
+};
+
+const Leiaute& leiaute(TipoEfd tipo)
+{
+    static QMap<int, Leiaute> cache;
+    const int k = int(tipo);
+    if (cache.contains(k)) return cache[k];
+    Leiaute& l = cache[k];
+    const QString nome = tipo == TipoEfd::IcmsIpi ? QStringLiteral("efd_icms_ipi.tsv") : QStringLiteral("efd_contribuicoes.tsv");
+    QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/layouts_sped/") + nome);
+    if (!f.open(QIODevice::ReadOnly)) {
+        l.erro = QStringLiteral("tabela de registros ausente: ") + f.fileName();
+        return l;
+    }
+    for (const QString& linha : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        if (linha.trimmed().isEmpty() || linha.startsWith(QLatin1Char('#'))) continue;
+        const QStringList c = linha.trimmed().split(QLatin1Char('\t'));
+        if (c[0] == QLatin1String("@versoes")) { l.versoes = c.mid(1); continue; }
+        if (c[0] == QLatin1String("@blocos")) { l.blocos = c.mid(1); continue; }
+        if (c[0] == QLatin1String("@opcionais")) { l.opcionais = c.mid(1); continue; }
+        if (c[0] == QLatin1String("@maxtexto")) { l.maxTexto = c.value(1).toInt(); continue; }
+        Registro r;
+        r.codigo = c[0];
+        r.nivel = c[1].toInt();
+        r.pai = c[2] == QLatin1String("-") ? QString() : c[2];
+        r.unico = c[3] == QLatin1String("1");
+        r.obrigatorio = c[4] == QLatin1String("O");
+        for (const QString& d : c[5].split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QStringList p = d.split(QLatin1Char(':'));
+            Campo campo;
+            campo.nome = p[0];
+            campo.numerico = p[1] == QLatin1String("N");
+            campo.exato = p[2].endsWith(QLatin1Char('*'));
+            campo.tamanho = p[2] == QLatin1String("-") ? -1 : QString(p[2]).remove(QLatin1Char('*')).toInt();
+            campo.decimais = p[3].toInt();
+            r.campos << campo;
+        }
+        if (c.size() > 6) r.desde = c[6];
+        l.registros.insert(r.codigo, r);
+    }
+    return l;
+}
+
+QString erroDeCampo(const Campo& c, const QString& v, int maxTexto)
+{
+    if (v.isEmpty()) return {};
+    if (c.numerico) {
+        // Digits and the decimal comma only: no thousands mark, no sign, no other character.
+        static const QRegularExpression numero(QStringLiteral("^[0-9]+(,[0-9]+)?$"));
+        if (!numero.match(v).hasMatch())
+            return QStringLiteral("%1 \"%2\" não é número com vírgula decimal sem separador de milhar nem sinal").arg(c.nome, v);
+        const int virgula = int(v.indexOf(QLatin1Char(',')));
+        const int decimais = virgula < 0 ? 0 : int(v.size()) - virgula - 1;
+        if (decimais > c.decimais) return QStringLiteral("%1 \"%2\" com %3 decimais (máximo %4)").arg(c.nome, v).arg(decimais).arg(c.decimais);
+        const int digitos = int(QString(v).remove(QLatin1Char(',')).size());
+        if (c.tamanho > 0 && (c.exato ? digitos != c.tamanho : digitos > c.tamanho))
+            return QStringLiteral("%1 \"%2\" fora do tamanho %3").arg(c.nome, v).arg(c.tamanho);
+        if (c.nome.startsWith(QLatin1String("DT_")) && !QDate::fromString(v, QStringLiteral("ddMMyyyy")).isValid())
+            return QStringLiteral("%1 \"%2\" não é data DDMMAAAA válida").arg(c.nome, v);
+        return {};
+    }
+    const int tamanho = c.tamanho > 0 ? c.tamanho : maxTexto;
+    if (tamanho > 0 && (c.exato ? v.size() != tamanho : v.size() > tamanho))
+        return QStringLiteral("%1 \"%2\" fora do tamanho %3").arg(c.nome, v).arg(tamanho);
+    return {};
+}
+
+} // namespace
+
+QStringList versoesConhecidas(TipoEfd tipo)
+{
+    return leiaute(tipo).versoes;
+}
+
+QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
+{
+    const Leiaute& l = leiaute(tipo);
+    if (!l.erro.isEmpty()) return {l.erro};
+    QStringList erros;
+    const auto erro = [&erros](int n, const QString& t) { erros << QStringLiteral("linha %1: %2").arg(n).arg(t); };
+
+    // Lines ended by CR LF, in ISO 8859-1.
+    if (arquivo.isEmpty()) return {QStringLiteral("arquivo vazio")};
+    if (!arquivo.endsWith("\r\n")) erros << QStringLiteral("a última linha não termina com CR LF");
+    QList<QByteArray> brutas = arquivo.split('\n');
+    if (brutas.last().isEmpty()) brutas.removeLast();
+    struct Linha {
+        int n;
+        QString reg;
+        QStringList campos;
+    };
+    QList<Linha> linhas;
+    for (int i = 0; i < brutas.size(); ++i) {
+        QByteArray b = brutas[i];
+        const int n = i + 1;
+        if (!b.endsWith('\r')) erro(n, QStringLiteral("não termina com CR LF"));
+        else b.chop(1);
+        for (const char ch : b) {
+            const uchar u = uchar(ch);
+            if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
+                erro(n, QStringLiteral("byte 0x%1 fora do conjunto ISO 8859-1 de texto").arg(u, 2, 16, QLatin1Char('0')));
+                break;
+            }
+        }
+        const QString t = QString::fromLatin1(b);
+        if (!t.startsWith(QLatin1Char('|')) || !t.endsWith(QLatin1Char('|')) || t.size() < 6) {
+            erro(n, QStringLiteral("fora da forma |REG|...|"));
+            continue;
+        }
+        QStringList c = t.mid(1, t.size() - 2).split(QLatin1Char('|'));
+        linhas.push_back({n, c[0], c});
+    }
+    if (linhas.isEmpty()) return erros << QStringLiteral("nenhum registro");
+
+    // The version declared by 0000.
+    if (linhas[0].reg != QLatin1String("0000")) erro(linhas[0].n, QStringLiteral("o arquivo não começa com 0000"));
+    else if (linhas[0].campos.size() > 1 && !l.versoes.contains(linhas[0].campos[1]))
+        erro(linhas[0].n, QStringLiteral("COD_VER \"%1\" sem tabela de registros").arg(linhas[0].campos[1]));
+    const QString versao = linhas[0].campos.value(1);
+    if (linhas.last().reg != QLatin1String("9999")) erro(linhas.last().n, QStringLiteral("o arquivo não termina com 9999"));
+
+    // Registers, fields, hierarchy, occurrences.
+    QHash<QString, int> porRegistro;
+    QMap<int, QString> abertos;      // level -> register open now
+    QHash<QString, int> instancia;   // register -> occurrences under the current parent
+    QHash<QString, int> paiVisto;    // parent line of the last count
+    QMap<int, int> linhaDoNivel;
+    for (const Linha& li : linhas) {
+        porRegistro[li.reg] += 1;
+        const bool abertura = li.reg.endsWith(QLatin1String("001"));
+        const bool fecho = li.reg.endsWith(QLatin1String("990"));
+        const QString bloco = li.reg.left(1);
+        auto it = l.registros.constFind(li.reg);
+        if (it == l.registros.constEnd()) {
+            if ((abertura || fecho) && l.blocos.contains(bloco)) {
+                if (li.campos.size() != 2) erro(li.n, QStringLiteral("%1 com %2 campos (esperados 2)").arg(li.reg).arg(li.campos.size()));
+                abertos.clear();
+                abertos[1] = li.reg;
+                linhaDoNivel[1] = li.n;
+            } else if (bloco != QLatin1String("0") && bloco != QLatin1String("9") && l.blocos.contains(bloco)) {
+                // a register of a block whose table comes later: its form only
+            } else {
+                erro(li.n, QStringLiteral("registro %1 desconhecido").arg(li.reg));
+            }
+            continue;
+        }
+        const Registro& r = *it;
+        if (!r.desde.isEmpty() && versao < r.desde) {
+            erro(li.n, QStringLiteral("registro %1 não existe no leiaute %2 (desde %3)").arg(li.reg, versao, r.desde));
+            continue;
+        }
+        if (li.campos.size() != r.campos.size()) {
+            erro(li.n, QStringLiteral("%1 com %2 campos (esperados %3)").arg(li.reg).arg(li.campos.size()).arg(r.campos.size()));
+        } else {
+            for (int i = 1; i < r.campos.size(); ++i)
+                if (const QString e = erroDeCampo(r.campos[i], li.campos[i], l.maxTexto); !e.isEmpty()) erro(li.n, li.reg + QStringLiteral(": ") + e);
+        }
+        if (r.nivel >= 2) {
+            if (abertos.value(r.nivel - 1) != r.pai)
+                erro(li.n, QStringLiteral("%1 sem o registro pai %2 antes dele").arg(li.reg, r.pai));
+        }
+        for (auto k = abertos.begin(); k != abertos.end();)
+            k = k.key() >= r.nivel ? abertos.erase(k) : std::next(k);
+        abertos[r.nivel] = li.reg;
+        linhaDoNivel[r.nivel] = li.n;
+        const int pai = r.nivel >= 1 ? linhaDoNivel.value(r.nivel - 1, 0) : 0;
+        if (paiVisto.value(li.reg, -1) != pai) {
+            paiVisto[li.reg] = pai;
+            instancia[li.reg] = 0;
+        }
+        if (++instancia[li.reg] > 1 && r.unico) erro(li.n, QStringLiteral("%1 repetido (ocorrência única)").arg(li.reg));
+    }
+    for (const Registro& r : l.registros)
+        if (r.obrigatorio && !porRegistro.contains(r.codigo) && (r.desde.isEmpty() || versao >= r.desde)) erros << QStringLiteral("registro obrigatório %1 ausente").arg(r.codigo);
+
+    // Blocks: order, X001 against content, X990 against the lines.
+    QStringList ordem;
+    QHash<QString, int> linhasDoBloco, inicio;
+    for (const Linha& li : linhas) {
+        const QString b = li.reg.left(1);
+        if (ordem.isEmpty() || ordem.last() != b) {
+            if (ordem.contains(b)) erro(li.n, QStringLiteral("bloco %1 retomado fora de ordem").arg(b));
+            ordem << b;
+            inicio[b] = li.n;
+        }
+        linhasDoBloco[b] += 1;
+    }
+    int ultimo = -1;
+    for (const QString& b : ordem) {
+        const int pos = int(l.blocos.indexOf(b));
+        if (pos < 0) erro(inicio[b], QStringLiteral("bloco %1 não existe neste arquivo").arg(b));
+        else if (pos < ultimo) erro(inicio[b], QStringLiteral("bloco %1 fora da ordem %2").arg(b, l.blocos.join(QLatin1Char(' '))));
+        ultimo = std::max(ultimo, pos);
+    }
+    for (const QString& b : l.blocos)
+        if (!ordem.contains(b) && !l.opcionais.contains(b)) erros << QStringLiteral("bloco %1 ausente").arg(b);
+    for (int i = 0; i < linhas.size(); ++i) {
+        const Linha& li = linhas[i];
+        const QString b = li.reg.left(1);
+        if (li.reg == b + QLatin1String("001") && li.campos.size() == 2) {
+            const int dados = linhasDoBloco[b] - 2 - (b == QLatin1String("0") ? 1 : 0) - (b == QLatin1String("9") ? 1 : 0);
+            const QString esperado = dados > 0 ? QStringLiteral("0") : QStringLiteral("1");
+            if (li.campos[1] != esperado)
+                erro(li.n, QStringLiteral("%1 \"%2\" com %3 linhas de dados no bloco (esperado %4)").arg(li.reg, li.campos[1]).arg(dados).arg(esperado));
+            if (i > 0 && linhas[i - 1].reg.left(1) == b && linhas[i - 1].reg != QLatin1String("0000")) erro(li.n, QStringLiteral("%1 não abre o bloco").arg(li.reg));
+        }
+        if (li.reg == b + QLatin1String("990") && li.campos.size() == 2) {
+            if (li.campos[1] != QString::number(linhasDoBloco[b]))
+                erro(li.n, QStringLiteral("%1 \"%2\" e o bloco tem %3 linhas").arg(li.reg, li.campos[1]).arg(linhasDoBloco[b]));
+            const bool fimDoBloco = i + 1 == linhas.size() || linhas[i + 1].reg.left(1) != b
+                                    || (b == QLatin1String("9") && linhas[i + 1].reg == QLatin1String("9999"));
+            if (!fimDoBloco) erro(li.n, QStringLiteral("%1 não fecha o bloco").arg(li.reg));
+        }
+    }
+
+    // Block 9: one 9900 per register with its lines; 9999 the file's lines.
+    QHash<QString, int> declarados;
+    for (const Linha& li : linhas) {
+        if (li.reg == QLatin1String("9900") && li.campos.size() == 3) {
+            if (declarados.contains(li.campos[1])) erro(li.n, QStringLiteral("9900 repetido para %1").arg(li.campos[1]));
+            declarados[li.campos[1]] = li.campos[2].toInt();
+            if (li.campos[2] != QString::number(porRegistro.value(li.campos[1])))
+                erro(li.n, QStringLiteral("9900 de %1 diz %2 e o arquivo tem %3").arg(li.campos[1], li.campos[2]).arg(porRegistro.value(li.campos[1])));
+        }
+        if (li.reg == QLatin1String("9999") && li.campos.size() == 2 && li.campos[1] != QString::number(linhas.size()))
+            erro(li.n, QStringLiteral("9999 \"%1\" e o arquivo tem %2 linhas").arg(li.campos[1]).arg(linhas.size()));
+    }
+    for (auto it = porRegistro.constBegin(); it != porRegistro.constEnd(); ++it)
+        if (!declarados.contains(it.key())) erros << QStringLiteral("registro %1 sem a sua linha 9900").arg(it.key());
+    return erros;
+}
+
+} // namespace vk::test::sped
