@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -276,6 +277,22 @@ QCheckBox* JanelaRelatorio::filtroMultiplo(QWidget* pai, const char* nome, const
         rotulo->setText(departamentos ? u->NomesDep : u->NomesFor);
     });
     return c;
+}
+
+QToolButton* JanelaRelatorio::botaoBusca(QWidget* pai, const char* nome, const QString& dica, const QString& tipo,
+                                          std::function<void(int codigo)> escolhido)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setToolTip(dica);
+    if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->configuraImagemSpeed(b, QStringLiteral("ico-search.bmp"), dica);
+    connect(b, &QToolButton::clicked, this, [this, tipo, escolhido] {
+        Tger_uteis* u = m_ctx.dialogosEmUso();
+        if (!u) return;
+        const int codigo = u->Busca_dados_padrao({tipo}).toInt();
+        if (codigo > 0) escolhido(codigo);
+    });
+    return b;
 }
 
 QLineEdit* JanelaRelatorio::edita(QWidget* pai, const char* nome, int largura, int maximo)

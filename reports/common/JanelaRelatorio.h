@@ -12,12 +12,15 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 class QProgressBar;
 class QRadioButton;
 class QToolButton;
@@ -79,6 +82,10 @@ protected:
     QCheckBox* filtroMultiplo(QWidget* pai, const char* nome, const QString& legenda, const QString& tipo, const QStringList& colunas,
                               QLabel* rotulo, QList<int>& codigos);
     QLineEdit* edita(QWidget* pai, const char* nome, int largura, int maximo = 0);
+    // A search button ("ico-search.bmp" with its hint) opening the standard search of `tipo`;
+    // a chosen code above 0 goes to `escolhido`.
+    QToolButton* botaoBusca(QWidget* pai, const char* nome, const QString& dica, const QString& tipo,
+                            std::function<void(int codigo)> escolhido);
     static QRadioButton* opcao(QWidget* pai, const char* nome, const QString& legenda);
     // Radio buttons in a box, the first one chosen.
     static QGroupBox* grupo(QWidget* pai, const QString& titulo, const QList<QRadioButton*>& opcoes);

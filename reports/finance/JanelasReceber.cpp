@@ -6,6 +6,8 @@
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/common/rules/ValoresDigitados.h>
 
+#include <platform/db/Query.h>
+
 #include <core/TabelasIbge.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
@@ -18,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -175,7 +178,11 @@ TmrgClientesAtraso::TmrgClientesAtraso(const Contexto& ctx, TfrmRdp& rdp, TdtmRe
     EdtNome = edita(esquerda, "EdtNome", 260, 60);
     maiusculas(EdtNome);
     chkNome = filtro(esquerda, "chkNome", QStringLiteral("Nome do cliente"), {EdtNome});
-    ge.linha(chkNome, {EdtNome});
+    btnCliente = botaoBusca(esquerda, "btnCliente", QStringLiteral("Localizar cliente"), QStringLiteral("Cliente"), [this](int codigo) {
+        const QString nome = nomeDoCliente(codigo);
+        if (!nome.isEmpty()) EdtNome->setText(nome);
+    });
+    ge.linha(chkNome, {EdtNome, btnCliente});
     edtCidade = edita(esquerda, "edtCidade", 220, 50);
     maiusculas(edtCidade);
     chkCidade = filtro(esquerda, "chkCidade", QStringLiteral("Cidade do cliente"), {edtCidade});
@@ -545,11 +552,19 @@ TMrgExtratodeClientes::TMrgExtratodeClientes(const Contexto& ctx, TfrmRdp& rdp, 
     g.linha(chkCodigo, {EdtCodigo});
     edtVen = lista(sel, "edtVen", {}, 250);
     chkVendedores = filtro(sel, "chkVendedores", QStringLiteral("Vendedores"), {edtVen});
-    g.linha(chkVendedores, {edtVen});
+    btnVendedor = botaoBusca(sel, "btnVendedor", QStringLiteral("Localizar vendedor"), QStringLiteral("Vendedor"), [this](int codigo) {
+        const int i = edtVen->findData(codigo);
+        if (i >= 0) edtVen->setCurrentIndex(i);
+    });
+    g.linha(chkVendedores, {edtVen, btnVendedor});
     EdtNome = edita(sel, "EdtNome", 300, 60);
     maiusculas(EdtNome);
     chkNome = filtro(sel, "chkNome", QStringLiteral("Nome do cliente"), {EdtNome});
-    g.linha(chkNome, {EdtNome});
+    btncliente = botaoBusca(sel, "btncliente", QStringLiteral("Localizar cliente"), QStringLiteral("Cliente"), [this](int codigo) {
+        const QString nome = nomeDoCliente(codigo);
+        if (!nome.isEmpty()) EdtNome->setText(nome);
+    });
+    g.linha(chkNome, {EdtNome, btncliente});
     edtCidades = edita(sel, "edtCidades", 250, 50);
     maiusculas(edtCidades);
     chkCidade = filtro(sel, "chkCidade", QStringLiteral("Cidade do cliente"), {edtCidades});
@@ -642,4 +657,27 @@ void TMrgExtratodeClientes::executa(bool)
         imprimeExtratoJuros(m, l, o);
     else
         imprimeExtrato(m, l, o);
+}
+
+namespace {
+
+QString nomeDeClienteAtivo(TdtmReceber& receber, int codigo)
+{
+    receber.dtmConectBanco(true);
+    vk::db::Query q(receber.dtbReceber, QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = :c AND ATIVO = 'A'"),
+                    {{QStringLiteral("c"), codigo}});
+    q.Open();
+    return q.Eof() ? QString() : q.value(0).toString().trimmed();
+}
+
+} // namespace
+
+QString TmrgClientesAtraso::nomeDoCliente(int codigo) const
+{
+    return nomeDeClienteAtivo(m_receber, codigo);
+}
+
+QString TMrgExtratodeClientes::nomeDoCliente(int codigo) const
+{
+    return nomeDeClienteAtivo(m_receber, codigo);
 }

@@ -16,6 +16,8 @@ class QTabWidget;
 class TdtmAplicativo;
 class TdtmReceber;
 
+class QToolButton;
+
 class TmrgClientesAtraso : public JanelaRelatorio {
     Q_OBJECT
 public:
@@ -45,6 +47,7 @@ public:
     QComboBox* EdtCategoria = nullptr;
     QCheckBox* chkNome = nullptr;
     QLineEdit* EdtNome = nullptr;
+    QToolButton* btnCliente = nullptr;
     QCheckBox* chkCidade = nullptr;
     QLineEdit* edtCidade = nullptr;
     QCheckBox* chkEstado = nullptr;
@@ -106,6 +109,7 @@ protected:
     void padroes() override;
 
 private:
+    QString nomeDoCliente(int codigo) const;
     bool leClientes(vk::relatorios::receber::FiltroClientes& f);
     bool leTitulos(vk::relatorios::receber::FiltroTitulos& f, const QDate& limite);
     void executaProdutos(bool planilha);
@@ -135,6 +139,8 @@ public:
     QComboBox* edtVen = nullptr;
     QCheckBox* chkNome = nullptr;
     QLineEdit* EdtNome = nullptr;
+    QToolButton* btncliente = nullptr;
+    QToolButton* btnVendedor = nullptr;
     QCheckBox* chkCidade = nullptr;
     QLineEdit* edtCidades = nullptr;
     QCheckBox* chkCredito = nullptr;
@@ -152,5 +158,7 @@ protected:
     void padroes() override;
 
 private:
+    // The name of an active customer, empty when there is none of that code.
+    QString nomeDoCliente(int codigo) const;
     TdtmReceber& m_receber;
 };

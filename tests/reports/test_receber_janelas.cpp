@@ -161,6 +161,31 @@ TEST_F(ReceberJanelasTest, TypedNamesAreBoundAndTheRunLeavesNoReportOpen)
     EXPECT_FALSE(rdp.aberto());
 }
 
+TEST_F(ReceberJanelasTest, TheCustomerSearchWritesTheChosenActiveCustomersName)
+{
+    // The customer search as an installation has it.
+    {
+        aplicativo->dtmConectBanco(true);
+        vk::db::Query q(aplicativo->mainDb,
+                        QStringLiteral("INSERT INTO MENU_GRID_RAPIDO (nome_da_opcao, campo_ligcao, file_ligcao, script_sql, script_order) "
+                                       "VALUES ('frmbuscacliente', 'Codigo', 'clientes c', 'c.codigo \"Codigo\" ,\r\nc.nome \"Nome\"', "
+                                       "'Order by c.nome')"),
+                        {}, &aplicativo->mainTx);
+        q.ExecSQL();
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    TMrgExtratodeClientes extrato(contexto(), rdp, *receber);
+    TmrgClientesAtraso atraso(contexto(), rdp, *receber, *aplicativo);
+    EXPECT_EQ(extrato.btnVendedor->toolTip(), QStringLiteral("Localizar vendedor"));
+    for (const auto& [botao, nome] : {std::pair{extrato.btncliente, extrato.EdtNome}, std::pair{atraso.btnCliente, atraso.EdtNome}}) {
+        EXPECT_EQ(botao->toolTip(), QStringLiteral("Localizar cliente"));
+        dialogs.click(QStringLiteral("btnOk"));
+        botao->click();
+        EXPECT_EQ(nome->text(), QStringLiteral("O'REILLY"));
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+}
+
 TEST_F(ReceberJanelasTest, PicturesOfTheWindowsAndThePagesAt1366x768)
 {
     TmrgClientesAtraso w(contexto(), rdp, *receber, *aplicativo);
