@@ -175,20 +175,7 @@ bool imprimeExtrato(Molde& m, Leitura l, const OpcoesExtrato& o, const QDate& ho
             m.TestaEnd(6);
             m.em(1, QString::fromUtf8("Créditos"));
             m.imprime();
-            m.em(40, QStringLiteral("Data"));
-            m.em(60, QString::fromUtf8("Histórico"));
-            m.em(123, QString::fromUtf8("Valor crédito"));
-            m.imprime();
-            for (const Credito& x : creditosDoCliente) {
-                if (x.valor <= Decimal())
-                    continue;
-                m.TestaEnd(1);
-                m.em(40, data(x.data));
-                m.em(60, x.obs);
-                m.ate(135, valor(x.valor));
-                m.imprime();
-            }
-            m.branco();
+            linhasDeCredito(m, creditosDoCliente, false);
         }
         if (!creditos.isZero()) {
             // Net of the credits: the signed balance plus the credits, marked by its own sign.

@@ -131,21 +131,7 @@ public:
         m.ate(30, QStringLiteral("Total do cliente: ") + c.nome);
         if (creditosCliente > Decimal()) {
             m.TestaEnd(5);
-            m.em(40, QStringLiteral("Data"));
-            m.em(60, QString::fromUtf8("Histórico"));
-            m.em(123, QString::fromUtf8("Valor crédito"));
-            m.imprime();
-            m.branco();
-            for (const Credito& x : lista) {
-                if (x.valor <= Decimal())
-                    continue;
-                m.TestaEnd(1);
-                m.em(40, data(x.data));
-                m.em(60, x.obs);
-                m.ate(135, valor(x.valor));
-                m.imprime();
-            }
-            m.branco();
+            linhasDeCredito(m, lista, true);
             m.TestaEnd(1);
         }
         Decimal mostrado = corrigidoCliente;
