@@ -1,12 +1,12 @@
 #include "ArquivosCaixa.h"
 
+#include "base/Windows1252.h"
 #include "base/frmfuncvkq.h"
 #include "platform/os/Drives.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringEncoder>
 
 namespace vk::caixas {
 
@@ -93,12 +93,14 @@ bool GravaTextoCaixa(const QString& pasta, const QString& nome, const QStringLis
     for (const QFileInfo& f : QDir(pasta).entryInfoList(QDir::Files | QDir::Hidden))
         if (f.fileName().compare(nome, Qt::CaseInsensitive) == 0) { destino = f.filePath(); break; }
     QByteArray bytes;
-    QStringEncoder cp1252("windows-1252", QStringEncoder::Flag::Stateless);
+    bool fora = false;
     for (const QString& l : linhas) {
-        bytes += cp1252.encode(l);
+        const std::optional<QByteArray> linha = vk::texto::emWindows1252(l);
+        fora = fora || !linha;
+        bytes += linha.value_or(QByteArray());
         bytes += "\r\n";
     }
-    if (cp1252.hasError()) {
+    if (fora) {
         if (erro) *erro = QStringLiteral("O arquivo %1 tem um caractere fora da página de código do caixa.").arg(nome);
         return false;
     }
