@@ -4,12 +4,20 @@
 #include "AplicacaoVorlen.h"
 #include "Programa.h"
 
+#include <platform/os/CloseOnSignal.h>
 #include <platform/ui/ModalDoor.h>
+
+#include <QMetaObject>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // A logout or a `kill` ends every window's loop; the close-down then runs as after "Sair".
+    vk::os::closeOnSignal([] {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
     bool smoke = false;
     for (int i = 1; i < argc; ++i)
         if (QByteArray(argv[i]) == "--smoke") smoke = true;
