@@ -21,6 +21,16 @@ std::function<void()>& onSignal()
     return f;
 }
 
+sigset_t& blocked()
+{
+    static sigset_t s;
+    return s;
+}
+
+// A program started detached (a support tool, another module) gets the signals back, so a
+// logout or a `kill` ends it as usual.
+void unblockInChild() { ::pthread_sigmask(SIG_UNBLOCK, &blocked(), nullptr); }
+
 void waiter(sigset_t signals)
 {
     for (;;) {
@@ -53,12 +63,13 @@ void closeOnSignal(std::function<void()> close)
         if (installed) return;
         installed = true;
     }
-    sigset_t signals;
+    sigset_t& signals = blocked();
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGINT);
     // Blocked here, so in every thread started from now on; only the waiter takes them.
     ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    ::pthread_atfork(nullptr, nullptr, unblockInChild);
     std::thread(waiter, signals).detach();
 }
 

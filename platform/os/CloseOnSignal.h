@@ -12,6 +12,9 @@ namespace vk::os {
 // and calls `close` on a thread of its own when one arrives (post to the program's thread, do
 // no work there), so the program commits or rolls back, closes its connections and takes its
 // backup. Calling it again replaces `close`; with an empty one a signal ends the program.
+// A program started detached gets both signals back; one the program starts and waits for
+// (QProcess::start, which does not fork through the C library) keeps them blocked and is
+// ended by the program itself.
 void closeOnSignal(std::function<void()> close);
 
 } // namespace vk::os

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -28,6 +31,22 @@ TEST(CloseOnSignal, Child)
 
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
+    // A program started detached gets the signals back (SIGINT is bit 2, SIGTERM bit 15).
+    const QString mascara = pasta.filePath(QStringLiteral("mascara.txt"));
+    QProcess destacado;
+    destacado.setProgram(QStringLiteral("grep"));
+    destacado.setArguments({QStringLiteral("SigBlk"), QStringLiteral("/proc/self/status")});
+    destacado.setStandardOutputFile(mascara);
+    ASSERT_TRUE(destacado.startDetached());
+    QByteArray linha;
+    for (int i = 0; i < 500 && linha.isEmpty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QFile f(mascara);
+        if (f.open(QIODevice::ReadOnly)) linha = f.readAll().trimmed();
+    }
+    ASSERT_TRUE(linha.startsWith("SigBlk")) << linha.toStdString();
+    const quint64 bloqueados = linha.mid(linha.indexOf(':') + 1).trimmed().toULongLong(nullptr, 16);
+    EXPECT_EQ(bloqueados & ((1ULL << (SIGINT - 1)) | (1ULL << (SIGTERM - 1))), 0ULL) << linha.toStdString();
     vk::db::ConnectParams params;
     params.database = pasta.filePath(QStringLiteral("sinal.fdb"));
     vk::db::Database::create(params);
