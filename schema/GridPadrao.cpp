@@ -343,6 +343,23 @@ void AtualizacaoDados::Ajusta_Padrao_dos_GRIDS_Ordem_Filtros()
     ordem(caixa, QStringLiteral("Data do caixa"), QStringLiteral("DATA_CAI"), false, QStringLiteral("order by data_cai, nro_cai"));
     ordem(caixa, QStringLiteral("Operador"), QStringLiteral("OPERADOR"), false, QStringLiteral("order by operador, nro_cai"));
 
+    // Purchase notes, sales invoices and natures of operation: their lists open by emission date,
+    // newest first (natures by name), and "Localizar por" offers the columns a clerk looks for.
+    const QString compras = QStringLiteral("frmCompras");
+    ordem(compras, QStringLiteral("Data de emissão"), QStringLiteral("DATA_EMI"), true, QStringLiteral("order by c.data_emi desc"));
+    ordem(compras, QStringLiteral("Fornecedor"), QStringLiteral("NOME"), false, QStringLiteral("order by f.nome, c.data_emi desc"));
+    ordem(compras, QStringLiteral("Nota fiscal"), QStringLiteral("NRO_NOT"), false, QStringLiteral("order by c.nro_not"));
+    ordem(compras, QStringLiteral("Data de entrada"), QStringLiteral("DATA_ENT"), false, QStringLiteral("order by c.data_ent desc"));
+    const QString notas = QStringLiteral("frmVendasBDv40_v2");
+    ordem(notas, QStringLiteral("Data de emissão"), QStringLiteral("DATA_EMI"), true, QStringLiteral("order by n.data_emi desc"));
+    ordem(notas, QStringLiteral("Cliente"), QStringLiteral("NOM_CLI"), false, QStringLiteral("order by o.nom_cli, n.data_emi desc"));
+    ordem(notas, QStringLiteral("Nota fiscal"), QStringLiteral("NRO_NOTA"), false, QStringLiteral("order by n.nro_nota desc"));
+    ordem(notas, QStringLiteral("Número da venda"), QStringLiteral("NRO_VEN"), false, QStringLiteral("order by n.nro_ven desc"));
+    const QString natureza = QStringLiteral("frmNatureza");
+    ordem(natureza, QStringLiteral("Natureza"), QStringLiteral("NOM_NAT"), true, QStringLiteral("order by n.nom_nat"));
+    ordem(natureza, QStringLiteral("CFOP"), QStringLiteral("CFOP"), false, QStringLiteral("order by n.cfop, n.nom_nat"));
+    ordem(natureza, QStringLiteral("Código"), QStringLiteral("COD_NAT"), false, QStringLiteral("order by n.cod_nat"));
+
     // Settlement of goods on approval: its list filtered by date (the window positions it on the
     // last 45 days) and by customer.
     const QString acerto = QStringLiteral("frmCondicional_Ajustes_v2");

@@ -105,6 +105,18 @@ TEST_F(PrimeiroDiaPadrao, ANewInstallationSellsForCashAndOnCreditThroughItsWindo
         clica(j, QStringLiteral("btnVoltar"));
     });
 
+    // The purchase and invoice lists and the natures offer their columns in "Localizar por".
+    const std::pair<const char*, const char*> listas[] = {
+        {"COMPRAS3", "Data de emissão"}, {"NOTAFISCAL2", "Data de emissão"}, {"NATUREZADEOPERAES1", "Natureza"}};
+    for (const auto& [menu, padrao] : listas)
+        abreJanela(QString::fromLatin1(menu), [&, padrao = padrao](QDialog& j) {
+            auto* ordem = campo<QComboBox>(j, QStringLiteral("edtOrdem"));
+            ASSERT_NE(ordem, nullptr);
+            EXPECT_EQ(ordem->currentText(), QString::fromUtf8(padrao)) << menu;
+            EXPECT_GE(ordem->count(), 3) << menu;
+            j.close();
+        });
+
     // The desk opened with its float.
     abreJanela(QStringLiteral("Abertura1"), [this](QDialog& j) {
         digita(j, QStringLiteral("edtOperador"), QStringLiteral("DONO"));
