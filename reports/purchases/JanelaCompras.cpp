@@ -597,7 +597,7 @@ void TMrgComprasBD::executa(bool planilha)
     const auto f = leProdutos();
     if (!f)
         return;
-    if (rdLotes->isChecked() && rdLotes->isVisibleTo(this)) {
+    if (rdLotes->isChecked() && !rdLotes->isHidden()) {
         Molde m(m_rdp, planilha ? &excel : nullptr, porcento);
         preparaMolde(m);
         imprimeLotes(m, b, *f);

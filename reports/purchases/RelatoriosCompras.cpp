@@ -81,8 +81,8 @@ private:
     void imprimeExtras()
     {
         for (const QString& x : m_extras) {
-            r.RDPLinha(m.linha, 1, false, E, x);
-            ++m.linha;
+            m.em(1, x);
+            m.imprime();
         }
     }
     Molde& m;
@@ -384,9 +384,10 @@ public:
             m.branco();
             m.regua();
         }
-        r.RDPLinha(m.linha, 80, true, D, t("Total final dos movimentos:"));
-        r.RDPLinha(m.linha, 87, false, D, curto(m_qtd));
-        r.RDPLinha(m.linha, 125, true, D, f2(m_vlr));
+        m.ate(80, t("Total final dos movimentos:"));
+        m.ate(87, curto(m_qtd));
+        m.ate(125, f2(m_vlr));
+        r.RDPPrintAjusteNegrito(m.linha);
         m.branco();
     }
 
@@ -406,10 +407,10 @@ private:
         if (!m_depImpresso || !(m_vlrDep > Decimal()))
             return;
         p.testa(2);
-        r.RDPLinha(m.linha, 80, false, D, t("Total do departamento: ") + QString::number(m_dep.departamento) + t(" - ") + m_dep.nomeDepartamento);
-        r.RDPLinha(m.linha, 87, false, D, curto(m_qtdDep));
-        r.RDPLinha(m.linha, 126, false, D, f2(m_vlrDep));
-        m.branco();
+        m.ate(80, t("Total do departamento: ") + QString::number(m_dep.departamento) + t(" - ") + m_dep.nomeDepartamento);
+        m.ate(87, curto(m_qtdDep));
+        m.ate(126, f2(m_vlrDep));
+        m.imprime();
     }
     void linhaProduto()
     {
@@ -486,11 +487,11 @@ private:
         const bool total = m_linhas > 1 && (o.porDepartamento || m_vlrProduto > Decimal());
         if (total) {
             p.testa(2);
-            r.RDPLinha(m.linha, 80, false, D, t("Total movimento p/ item:"));
-            r.RDPLinha(m.linha, 87, false, D, curto(m_qtdProduto));
-            r.RDPLinha(m.linha, 92, false, E, m_produto.unidade);
-            r.RDPLinha(m.linha, 126, false, D, f2(m_vlrProduto));
-            m.branco();
+            m.ate(80, t("Total movimento p/ item:"));
+            m.ate(87, curto(m_qtdProduto));
+            m.em(92, m_produto.unidade);
+            m.ate(126, f2(m_vlrProduto));
+            m.imprime();
         }
         m.regua();
     }
@@ -711,10 +712,11 @@ bool imprimeTotaisCst(Molde& m, TfrmRdp& r, Base b, const FiltroProdutos& f, con
     }
     m.TestaEnd(2);
     // The run's quantity is not summed by this model: it reads 0.
-    r.RDPLinha(m.linha, 80, true, D, t("Total final dos movimentos:"));
-    r.RDPLinha(m.linha, 87, false, D, curto(Decimal()));
-    r.RDPLinha(m.linha, 120, true, D, f2(valor));
-    r.RDPLinha(m.linha, 135, true, D, f2(icms));
+    m.ate(80, t("Total final dos movimentos:"));
+    m.ate(87, curto(Decimal()));
+    m.ate(120, f2(valor));
+    m.ate(135, f2(icms));
+    r.RDPPrintAjusteNegrito(m.linha);
     m.branco();
     m.fecha();
     return true;
