@@ -199,11 +199,11 @@ QWidget* TMrgComprasBD::montaAbaProdutos()
         e->setText(QStringLiteral("0"));
         return e;
     };
-    edtFornecedor2 = lista(selecao, "edtFornecedor2", {}, 230);
+    edtFornecedor2 = lista(selecao, "edtFornecedor2", {}, 210);
     chkFornecedor2 = filtro(selecao, "chkFornecedor2", t("Fornecedor"), {edtFornecedor2});
     g.linha(chkFornecedor2, {edtFornecedor2});
     lblDep = new QLabel(selecao);
-    lblDep->setMaximumWidth(230);
+    lblDep->setMaximumWidth(210);
     chkSetor2 = filtroDepartamentos(selecao, lblDep);
     chkSetor2->setObjectName(QStringLiteral("chkSetor2"));
     g.linha(chkSetor2, {lblDep});
@@ -219,7 +219,7 @@ QWidget* TMrgComprasBD::montaAbaProdutos()
     edtNota22 = numero("edtNota22", 80);
     chkNota2 = filtro(selecao, "chkNota2", t("Número da nota"), {edtNota2, edtNota22});
     g.linha(chkNota2, {edtNota2, a(), edtNota22});
-    edtProduto2 = edita(selecao, "edtProduto2", 230, 50);
+    edtProduto2 = edita(selecao, "edtProduto2", 210, 50);
     maiusculas(edtProduto2);
     chkNomePro2 = filtro(selecao, "chkNomePro2", t("Nome do produto"), {edtProduto2});
     g.linha(chkNomePro2, {edtProduto2});
@@ -246,7 +246,7 @@ QWidget* TMrgComprasBD::montaAbaProdutos()
     maiusculas(edtLocaliz);
     chkLocaliz = filtro(selecao, "chkLocaliz", t("Localização"), {edtLocaliz});
     g.linha(chkLocaliz, {edtLocaliz});
-    edtTra2 = edita(selecao, "edtTra2", 230, 50);
+    edtTra2 = edita(selecao, "edtTra2", 200, 50);
     maiusculas(edtTra2);
     chkTra2 = filtro(selecao, "chkTra2", t("Transportador"), {edtTra2});
     g.linha(chkTra2, {edtTra2});

@@ -97,7 +97,7 @@ protected:
         item(101, 1, "1", 12, 2, 201, "1", "1", "1", "10", "10", "1910", "70", "1.2", "0.65", "3");
         item(101, 1, "1", 12, 3, 102, "1", "1", "1", "7", "7", "1102", "99 - outras", "0", "0", "0");
         item(100, 2, "2", 13, 1, 201, "2", "1", "2", "10", "20", "2102", "50", "2.4", "1.65", "7.6");
-        item(100, 2, "2", 13, 2, 401, "1", "1", "1", "0", "0", "1910", "70", "0", "0", "0");
+        item(100, 2, "2", 13, 2, 401, "1", "1", "1", "0", "0", "1949", "70", "0", "0", "0");
         item(100, 2, "2", 13, 3, 401, "1", "1", "1", "0", "0", "1910", "01 - saida", "0", "0", "0");
         sql(u("INSERT INTO LOTES_COMPRA (COD_MER, NRO_LOTE, DATA_VAL, QTD_LOTE, NRO_NOTA, COD_FOR, INTEGRADORC) VALUES "
               "(201, 'L-2026A', '2027-01-31', 4, 101, 1, 12)"));
@@ -370,6 +370,8 @@ TEST_F(ComprasTest, LotsListEachLotOncePerItemRowAndTheCstTotaliserRunsOnTheInst
                      Linha().e(1, "CFOP: 1910").e(15, AjustaLargura(d70, 70, true)).d(90, "0,65").d(100, "3,00").d(120, "10,00").d(135, "1,20"),
                      Linha().d(80, "Total final dos movimentos:").d(87, "0").d(120, "210,00").d(135, "25,20"),
                  }));
+    // The CFOP 1949 group sums 0: no line.
+    EXPECT_FALSE(c.join(QLatin1Char('\n')).contains(QLatin1String("1949")));
     EXPECT_EQ(Decimal::parse(QStringLiteral("210")),
               somaSql(u("select sum(SUB_TOT) from ITENSCOMPRA where substring(TIPO_PC from 1 for 2) between '50' and '98'")));
     // "Log de conferência" narrows the items: note 101 only.
