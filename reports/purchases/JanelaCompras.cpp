@@ -351,60 +351,86 @@ void TMrgComprasBD::padroes()
     PageCompras->setCurrentWidget(TabNotas);
 }
 
+bool TMrgComprasBD::lePeriodo(QCheckBox* filtro, QLineEdit* de, QLineEdit* ate, Periodo& destino)
+{
+    if (!filtro->isChecked())
+        return true;
+    const auto d1 = dataDigitada(de->text()), d2 = dataDigitada(ate->text());
+    if (!d1 || !d2) {
+        avisa(msgFiltro(filtro, "informe datas válidas no formato dd/mm/aaaa."));
+        return false;
+    }
+    destino = std::pair{*d1, *d2};
+    return true;
+}
+
+bool TMrgComprasBD::leFaixa(QCheckBox* filtro, QLineEdit* de, QLineEdit* ate, Faixa& destino)
+{
+    if (!filtro->isChecked())
+        return true;
+    const auto n1 = inteiroDigitado(de->text()), n2 = inteiroDigitado(ate->text());
+    if (!n1 || !n2) {
+        avisa(msgFiltro(filtro, "informe os dois números em números inteiros."));
+        return false;
+    }
+    destino = std::pair{*n1, *n2};
+    return true;
+}
+
+bool TMrgComprasBD::leInteiro(QCheckBox* filtro, QLineEdit* e, std::optional<int>& destino, const char* mensagem)
+{
+    if (!filtro->isChecked())
+        return true;
+    destino = inteiroDigitado(e->text());
+    if (!destino)
+        avisa(msgFiltro(filtro, mensagem));
+    return destino.has_value();
+}
+
+bool TMrgComprasBD::leCodigo(QCheckBox* filtro, QComboBox* lista, std::optional<int>& destino, const char* mensagem)
+{
+    if (!filtro->isChecked())
+        return true;
+    if (lista->currentIndex() < 0) {
+        avisa(msgFiltro(filtro, mensagem));
+        return false;
+    }
+    destino = lista->currentData().toInt();
+    return true;
+}
+
+namespace {
+
+// "Sim"/"Jurídico" is the first item; nothing chosen reads as the second.
+std::optional<Escolha> escolhida(QCheckBox* filtro, QComboBox* lista)
+{
+    if (!filtro->isChecked())
+        return std::nullopt;
+    return lista->currentIndex() == 0 ? Escolha::Primeira : Escolha::Segunda;
+}
+
+std::optional<QString> prefixo(QCheckBox* filtro, QLineEdit* e)
+{
+    return filtro->isChecked() ? std::optional<QString>(e->text().trimmed()) : std::nullopt;
+}
+
+const char* kEmpresa = "informe o código da empresa em números.";
+const char* kConferencia = "informe o número da conferência em números.";
+const char* kGrupo = "escolha o grupo.";
+
+} // namespace
+
 std::optional<FiltroNotas> TMrgComprasBD::leNotas()
 {
     FiltroNotas f;
-    auto recusa = [this](const QString& texto) -> std::optional<FiltroNotas> {
-        avisa(texto);
+    if (!leCodigo(chkFornecedor, edtFornecedor, f.fornecedor, "escolha o fornecedor.") || !leFaixa(chkNumero, edtNumero, edtNumero2, f.numeros) ||
+        !lePeriodo(chkDataEmi, edtData1, edtData2, f.emissao) || !lePeriodo(chkDataEnt, edtDataE1, edtDataE2, f.entrada) ||
+        !leInteiro(chkCod1, edtcod1, f.empresa, kEmpresa) || !leInteiro(chklog, edtlog1, f.conferencia, kConferencia) ||
+        !leCodigo(chkGrupo, edtGrupo, f.grupo, kGrupo) || !leCodigo(chkNatureza, edtNatureza, f.natureza, "escolha a natureza de compra."))
         return std::nullopt;
-    };
-    if (chkFornecedor->isChecked()) {
-        if (edtFornecedor->currentIndex() < 0)
-            return recusa(msgFiltro(chkFornecedor, "escolha o fornecedor."));
-        f.fornecedor = edtFornecedor->currentData().toInt();
-    }
-    if (chkNumero->isChecked()) {
-        const auto n1 = inteiroDigitado(edtNumero->text()), n2 = inteiroDigitado(edtNumero2->text());
-        if (!n1 || !n2)
-            return recusa(msgFiltro(chkNumero, "informe os dois números em números inteiros."));
-        f.numeros = std::pair{*n1, *n2};
-    }
-    for (const auto& [chk, e1, e2, destino] : {std::tuple{chkDataEmi, edtData1, edtData2, &f.emissao}, {chkDataEnt, edtDataE1, edtDataE2, &f.entrada}}) {
-        if (!chk->isChecked())
-            continue;
-        const auto d1 = dataDigitada(e1->text()), d2 = dataDigitada(e2->text());
-        if (!d1 || !d2)
-            return recusa(msgFiltro(chk, "informe datas válidas no formato dd/mm/aaaa."));
-        *destino = std::pair{*d1, *d2};
-    }
-    if (chkCod1->isChecked()) {
-        const auto e = inteiroDigitado(edtcod1->text());
-        if (!e)
-            return recusa(msgFiltro(chkCod1, "informe o código da empresa em números."));
-        f.empresa = *e;
-    }
-    if (chkFat->isChecked())
-        f.pedido = edtFat->currentIndex() == 0 ? Escolha::Primeira : Escolha::Segunda;
-    if (chklog->isChecked()) {
-        const auto l = inteiroDigitado(edtlog1->text());
-        if (!l)
-            return recusa(msgFiltro(chklog, "informe o número da conferência em números."));
-        f.conferencia = *l;
-    }
-    if (chktra->isChecked())
-        f.transportador = edtTra->text().trimmed();
-    if (chkGrupo->isChecked()) {
-        if (edtGrupo->currentIndex() < 0)
-            return recusa(msgFiltro(chkGrupo, "escolha o grupo."));
-        f.grupo = edtGrupo->currentData().toInt();
-    }
-    if (chkNatureza->isChecked()) {
-        if (edtNatureza->currentIndex() < 0)
-            return recusa(msgFiltro(chkNatureza, "escolha a natureza de compra."));
-        f.natureza = edtNatureza->currentData().toInt();
-    }
-    if (chkTipoFJ1->isChecked())
-        f.tipo = edtTipoFJ1->currentIndex() == 0 ? Escolha::Primeira : Escolha::Segunda;
+    f.pedido = escolhida(chkFat, edtFat);
+    f.transportador = prefixo(chktra, edtTra);
+    f.tipo = escolhida(chkTipoFJ1, edtTipoFJ1);
     f.ordem = rdDataEnt->isChecked() ? OrdemNotas::Entrada : rdData->isChecked() ? OrdemNotas::Emissao : rdNroNota->isChecked() ? OrdemNotas::Numero
                                                                                                                                : OrdemNotas::Fornecedor;
     return f;
@@ -413,75 +439,32 @@ std::optional<FiltroNotas> TMrgComprasBD::leNotas()
 std::optional<FiltroProdutos> TMrgComprasBD::leProdutos()
 {
     FiltroProdutos f;
-    auto recusa = [this](const QString& texto) -> std::optional<FiltroProdutos> {
-        avisa(texto);
+    if (!leCodigo(chkFornecedor2, edtFornecedor2, f.fornecedor, "escolha o fornecedor.") ||
+        !lePeriodo(chkDataEmi2, edtDataEmi1, edtDataEmi2, f.emissao) || !lePeriodo(chkDataEnt2, edtDataEnt1, edtDataEnt2, f.entrada) ||
+        !leFaixa(chkNota2, edtNota2, edtNota22, f.numeros) || !leFaixa(chkCodRed2, edtCodRed2, edtcodRed22, f.codigos) ||
+        !leInteiro(chkCod2, edtCod2, f.empresa, kEmpresa) || !leInteiro(chkLog2, edtLog2, f.conferencia, kConferencia) ||
+        !leCodigo(chkGrupo2, edtGrupo2, f.grupo, kGrupo))
         return std::nullopt;
-    };
-    if (chkFornecedor2->isChecked()) {
-        if (edtFornecedor2->currentIndex() < 0)
-            return recusa(msgFiltro(chkFornecedor2, "escolha o fornecedor."));
-        f.fornecedor = edtFornecedor2->currentData().toInt();
+    // The sub-class and the sector are chosen by their text.
+    for (const auto& [filtro, lista, destino, mensagem] :
+         {std::tuple{rdSubC, edtSubc, &f.subClasse, "escolha a sub classificação."}, {chksetor, edtSetor, &f.setor, "escolha o setor."}}) {
+        if (!filtro->isChecked())
+            continue;
+        if (lista->currentIndex() < 0) {
+            avisa(msgFiltro(filtro, mensagem));
+            return std::nullopt;
+        }
+        *destino = lista->currentText();
     }
     if (chkSetor2->isChecked())
         f.departamentos = departamentos();
-    for (const auto& [chk, e1, e2, destino] :
-         {std::tuple{chkDataEmi2, edtDataEmi1, edtDataEmi2, &f.emissao}, {chkDataEnt2, edtDataEnt1, edtDataEnt2, &f.entrada}}) {
-        if (!chk->isChecked())
-            continue;
-        const auto d1 = dataDigitada(e1->text()), d2 = dataDigitada(e2->text());
-        if (!d1 || !d2)
-            return recusa(msgFiltro(chk, "informe datas válidas no formato dd/mm/aaaa."));
-        *destino = std::pair{*d1, *d2};
-    }
-    for (const auto& [chk, e1, e2, destino] :
-         {std::tuple{chkNota2, edtNota2, edtNota22, &f.numeros}, {chkCodRed2, edtCodRed2, edtcodRed22, &f.codigos}}) {
-        if (!chk->isChecked())
-            continue;
-        const auto n1 = inteiroDigitado(e1->text()), n2 = inteiroDigitado(e2->text());
-        if (!n1 || !n2)
-            return recusa(msgFiltro(chk, "informe os dois números em números inteiros."));
-        *destino = std::pair{*n1, *n2};
-    }
-    if (chkNomePro2->isChecked())
-        f.produto = edtProduto2->text().trimmed();
-    if (chkCodBar2->isChecked())
-        f.barras = edtCodBar2->text().trimmed();
-    if (chkCod2->isChecked()) {
-        const auto e = inteiroDigitado(edtCod2->text());
-        if (!e)
-            return recusa(msgFiltro(chkCod2, "informe o código da empresa em números."));
-        f.empresa = *e;
-    }
-    if (chkpedido->isChecked())
-        f.pedido = edtPedido->currentIndex() == 0 ? Escolha::Primeira : Escolha::Segunda;
+    f.produto = prefixo(chkNomePro2, edtProduto2);
+    f.barras = prefixo(chkCodBar2, edtCodBar2);
+    f.pedido = escolhida(chkpedido, edtPedido);
     f.pisCofinsFonte = chkPiscofinsFonte->isChecked();
-    if (chkLog2->isChecked()) {
-        const auto l = inteiroDigitado(edtLog2->text());
-        if (!l)
-            return recusa(msgFiltro(chkLog2, "informe o número da conferência em números."));
-        f.conferencia = *l;
-    }
-    if (chkLocaliz->isChecked())
-        f.localizacao = edtLocaliz->text().trimmed();
-    if (chkTra2->isChecked())
-        f.transportador = edtTra2->text().trimmed();
-    if (rdSubC->isChecked()) {
-        if (edtSubc->currentIndex() < 0)
-            return recusa(msgFiltro(rdSubC, "escolha a sub classificação."));
-        f.subClasse = edtSubc->currentText();
-    }
-    if (chkGrupo2->isChecked()) {
-        if (edtGrupo2->currentIndex() < 0)
-            return recusa(msgFiltro(chkGrupo2, "escolha o grupo."));
-        f.grupo = edtGrupo2->currentData().toInt();
-    }
-    if (chkTipoFJ2->isChecked())
-        f.tipo = edtTipoFJ2->currentIndex() == 0 ? Escolha::Primeira : Escolha::Segunda;
-    if (chksetor->isChecked()) {
-        if (edtSetor->currentIndex() < 0)
-            return recusa(msgFiltro(chksetor, "escolha o setor."));
-        f.setor = edtSetor->currentText();
-    }
+    f.localizacao = prefixo(chkLocaliz, edtLocaliz);
+    f.transportador = prefixo(chkTra2, edtTra2);
+    f.tipo = escolhida(chkTipoFJ2, edtTipoFJ2);
     f.ordem = rdDatacompra->isChecked() ? OrdemProdutos::DataCompra
               : rdProduto->isChecked()  ? OrdemProdutos::Nome
               : rdCodBar->isChecked()   ? OrdemProdutos::Barras
@@ -492,52 +475,15 @@ std::optional<FiltroProdutos> TMrgComprasBD::leProdutos()
 std::optional<FiltroFornecedores> TMrgComprasBD::leFornecedores()
 {
     FiltroFornecedores f;
-    auto recusa = [this](const QString& texto) -> std::optional<FiltroFornecedores> {
-        avisa(texto);
+    if (!leFaixa(chkcodigo, edtFor1, edtFor2, f.codigos) || !lePeriodo(chkDataF, edtData11, edtData22, f.emissao) ||
+        !lePeriodo(chkDataEnt3, edtDataEnt31, edtDataEnt32, f.entrada) || !leInteiro(chkCod3, edtcod3, f.empresa, kEmpresa) ||
+        !leInteiro(chkLog3, edtLog3, f.conferencia, kConferencia) || !leCodigo(chkGrupo3, edtGrupo3, f.grupo, kGrupo))
         return std::nullopt;
-    };
-    if (chkcodigo->isChecked()) {
-        const auto n1 = inteiroDigitado(edtFor1->text()), n2 = inteiroDigitado(edtFor2->text());
-        if (!n1 || !n2)
-            return recusa(msgFiltro(chkcodigo, "informe os dois códigos em números inteiros."));
-        f.codigos = std::pair{*n1, *n2};
-    }
-    if (chkNome->isChecked())
-        f.nome = edtNome->text().trimmed();
-    if (chkFant->isChecked())
-        f.fantasia = EdtFan->text().trimmed();
-    for (const auto& [chk, e1, e2, destino] :
-         {std::tuple{chkDataF, edtData11, edtData22, &f.emissao}, {chkDataEnt3, edtDataEnt31, edtDataEnt32, &f.entrada}}) {
-        if (!chk->isChecked())
-            continue;
-        const auto d1 = dataDigitada(e1->text()), d2 = dataDigitada(e2->text());
-        if (!d1 || !d2)
-            return recusa(msgFiltro(chk, "informe datas válidas no formato dd/mm/aaaa."));
-        *destino = std::pair{*d1, *d2};
-    }
-    if (chkCod3->isChecked()) {
-        const auto e = inteiroDigitado(edtcod3->text());
-        if (!e)
-            return recusa(msgFiltro(chkCod3, "informe o código da empresa em números."));
-        f.empresa = *e;
-    }
-    if (chkPedido2->isChecked())
-        f.pedido = edtPedido2->currentIndex() == 0 ? Escolha::Primeira : Escolha::Segunda;
-    if (chkLog3->isChecked()) {
-        const auto l = inteiroDigitado(edtLog3->text());
-        if (!l)
-            return recusa(msgFiltro(chkLog3, "informe o número da conferência em números."));
-        f.conferencia = *l;
-    }
-    if (chktra3->isChecked())
-        f.transportador = edtTra3->text().trimmed();
-    if (chkGrupo3->isChecked()) {
-        if (edtGrupo3->currentIndex() < 0)
-            return recusa(msgFiltro(chkGrupo3, "escolha o grupo."));
-        f.grupo = edtGrupo3->currentData().toInt();
-    }
-    if (chkTipoFJ3->isChecked())
-        f.tipo = edtTipoFJ3->currentIndex() == 0 ? Escolha::Primeira : Escolha::Segunda;
+    f.nome = prefixo(chkNome, edtNome);
+    f.fantasia = prefixo(chkFant, EdtFan);
+    f.pedido = escolhida(chkPedido2, edtPedido2);
+    f.transportador = prefixo(chktra3, edtTra3);
+    f.tipo = escolhida(chkTipoFJ3, edtTipoFJ3);
     f.ordem = rdCodFor->isChecked() ? OrdemFornecedores::Codigo : OrdemFornecedores::Nome;
     return f;
 }

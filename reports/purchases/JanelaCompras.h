@@ -130,6 +130,11 @@ private:
     std::optional<vk::relatorios::compras::FiltroProdutos> leProdutos();
     std::optional<vk::relatorios::compras::FiltroFornecedores> leFornecedores();
     QList<vk::relatorios::compras::SituacaoPc> entradasPisCofins();
+    // A ticked filter's value into `destino`; false (its message shown) when it does not read.
+    bool lePeriodo(QCheckBox* filtro, QLineEdit* de, QLineEdit* ate, vk::relatorios::compras::Periodo& destino);
+    bool leFaixa(QCheckBox* filtro, QLineEdit* de, QLineEdit* ate, vk::relatorios::compras::Faixa& destino);
+    bool leInteiro(QCheckBox* filtro, QLineEdit* e, std::optional<int>& destino, const char* mensagem);
+    bool leCodigo(QCheckBox* filtro, QComboBox* lista, std::optional<int>& destino, const char* mensagem);
 
     TdtmAplicativo& m_aplicativo;
 };
