@@ -343,6 +343,17 @@ TEST_F(ComprasTest, LotsListEachLotOncePerItemRowAndTheCstTotaliserRunsOnTheInst
     EXPECT_EQ(l[2], Linha().e(5, "05/03/2026").e(35, "").e(75, "12.345.678/0001-90").e(95, "01/03/2026").e(110, "06/03/2026").e(125, "JOSE").texto());
     EXPECT_EQ(l[3], l[1]);
     EXPECT_EQ(l[5], regua(160));
+    // Carrier, sub-class and group have no line in the lots' query: they do not narrow it.
+    FiltroProdutos semLinha;
+    semLinha.transportador = u("NINGUEM");
+    semLinha.subClasse = u("NENHUMA");
+    semLinha.grupo = 99;
+    EXPECT_EQ(corpo(paginas([&] {
+                        Molde m(rdp, nullptr);
+                        imprimeLotes(m, b, semLinha, kHoje);
+                    }),
+                    4),
+              l);
 
     // The CST totaliser on the seeded list: codes 50 and 70, CFOP groups; 01 and 99 never read.
     QList<SituacaoPc> entradas;
