@@ -224,9 +224,10 @@ void AtualizacaoDados::semeiaConfiguracoes()
     commit(m);
     // Step 488: the terms printed under a workshop quotation.
     if (!configuracaoExiste(QStringLiteral("memoOs_Mec_Orc"))) escreveMemoOrcamento();
-    // The PIS/COFINS situations and the CFOP table the natures of operation are built from, and
-    // the units of the prescriptions; a shop that edited one keeps its own.
-    for (const char* chave : {"MemoCstPc2", "memoCfop", "memoUnidade"}) {
+    // The PIS/COFINS situations (the natures' list and the reports' list of codes), the CFOP
+    // table the natures of operation are built from, and the units of the prescriptions; a shop
+    // that edited one keeps its own.
+    for (const char* chave : {"MemoCstPc2", "MemoCstPc", "memoCfop", "memoUnidade"}) {
         if (configuracaoExiste(QLatin1String(chave))) continue;
         QFile f(QStringLiteral(":/tabelas/%1.txt").arg(QLatin1String(chave)));
         if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("lista embutida ausente: ") + chave);

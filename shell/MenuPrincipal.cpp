@@ -17,6 +17,7 @@
 #include "AcaoRelatoriosEstoque.h"
 #include "AcaoRelatoriosReceber.h"
 #include "AcaoRelatoriosVendas.h"
+#include "AcaoRelatoriosCompras.h"
 #include "AcaoRelatoriosPagar.h"
 #include "AcaoReceber.h"
 #include "AcaoServicos.h"
@@ -314,6 +315,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("POSIODASCONTAS1"), &AcaoRelatorioContasAReceber},
                                       {QStringLiteral("EXTRATODECLIENTES2"), &AcaoExtratoClientes},
                                       {QStringLiteral("CUPOMFISCAL1"), &AcaoRelatorioCupomFiscal},
+                                      {QStringLiteral("COMPRAS4"), &AcaoRelatorioCompras},
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
                                       {QStringLiteral("PREVISODEPAGAMENTOS1"), &AcaoPrevisaoPagamentos},
                                       {QStringLiteral("PAGAMENTOS1"), &AcaoPagamentosEfetuados},

@@ -1,0 +1,3 @@
+#pragma once
+// Menu item of "Relatórios": "Compras", the purchase report.
+void AcaoRelatorioCompras();
