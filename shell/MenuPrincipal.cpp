@@ -17,6 +17,7 @@
 #include "AcaoRelatoriosEstoque.h"
 #include "AcaoRelatoriosReceber.h"
 #include "AcaoRelatoriosVendas.h"
+#include "AcaoRelatorioNotas.h"
 #include "AcaoRelatoriosPagar.h"
 #include "AcaoReceber.h"
 #include "AcaoServicos.h"
@@ -165,6 +166,7 @@ const Linha kLinhas[] = {
     {"InventriodeAgrotxicos1", "Relatórios|Estoque", "Inventário de agrotóxicos"},
     {"Compras4", "Relatórios", "Compras"},
     {"CupomFiscal1", "Relatórios|Vendas", "Cupom Fiscal"},
+    {"NotaFiscal1", "Relatórios|Vendas", "Nota fiscal"},
     {"Condicional4", "Relatórios|Vendas", "Condicional"},
     {"Vendedores2", "Relatórios|Vendas", "Vendedores"},
     {"Cheques3", "Relatórios", "Cheques"},
@@ -314,6 +316,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("POSIODASCONTAS1"), &AcaoRelatorioContasAReceber},
                                       {QStringLiteral("EXTRATODECLIENTES2"), &AcaoExtratoClientes},
                                       {QStringLiteral("CUPOMFISCAL1"), &AcaoRelatorioCupomFiscal},
+                                      {QStringLiteral("NOTAFISCAL1"), &AcaoRelatorioNotaFiscal},
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
                                       {QStringLiteral("PREVISODEPAGAMENTOS1"), &AcaoPrevisaoPagamentos},
                                       {QStringLiteral("PAGAMENTOS1"), &AcaoPagamentosEfetuados},
