@@ -422,7 +422,7 @@ void TMrgNotasBD::padroes()
         edtNat1->setItemData(i, registro.value(edtNat1->itemData(i).toInt()).cfop, Qt::UserRole + 1);
     recarrega(edtFornecedor, itens(db, QStringLiteral("select CODIGO, NOME from FORNECEDORES order by NOME")));
     recarrega(edtTrib, itens(db, QStringLiteral("select COD_PROG, NOM_ALI from ALIQUOTAS where Aliquota>0 or cod_prog>='16' order by COD_PROG")));
-    recarrega(edtSetor, itens(db, QStringLiteral("Select Distinct nom_setor, nom_setor from departamentos where nom_setor is not null order by nom_setor")));
+    recarrega(edtSetor, itens(db, QStringLiteral("select distinct NOM_SETOR, NOM_SETOR as NOME from DEPARTAMENTOS where NOM_SETOR is not null order by 1")));
     PageCompras->setCurrentWidget(TabNotas);
     abaMudou();
 }
