@@ -226,21 +226,13 @@ void linhasItem(Molde& m, const Nota& n, const ItemNota& i, const OpcoesNotas& o
     }
 }
 
-QList<int> vendasDe(const QList<Nota>& notas)
+// One column of the listed invoices (their sale numbers, their customers).
+QList<int> coluna(const QList<Nota>& notas, int Nota::*campo)
 {
     QList<int> r;
     r.reserve(notas.size());
     for (const Nota& n : notas)
-        r << n.venda;
-    return r;
-}
-
-QList<int> clientesDe(const QList<Nota>& notas)
-{
-    QList<int> r;
-    r.reserve(notas.size());
-    for (const Nota& n : notas)
-        r << n.cliente;
+        r << n.*campo;
     return r;
 }
 
@@ -262,8 +254,8 @@ bool imprimeNotas(Molde& m, Base principal, Base receber, ModeloNotas modelo, co
     } else {
         percorreNotas(principal.db, principal.tr, consultaNotas(o.filtro), [&](const Nota& n) { notas << n; });
     }
-    const QList<int> vendas = vendasDe(notas);
-    const Clientes clientes(receber.db, receber.tr, clientesDe(notas), o.cidade, false, o.filtro.cidade);
+    const QList<int> vendas = coluna(notas, &Nota::venda);
+    const Clientes clientes(receber.db, receber.tr, coluna(notas, &Nota::cliente), o.cidade, false, o.filtro.cidade);
     Parcelas parcelas;
     if (o.parcelas && modelo != ModeloNotas::Cfop)
         parcelas = Parcelas(receber.db, receber.tr, vendas, modelo == ModeloNotas::Conferencia);
