@@ -563,6 +563,14 @@ TEST_F(JanelaNotasTest, BadInputAndABadRateSettingAreRefusedByNameAndNothingPrin
     w->edtCidade->setText(QStringLiteral("O'B"));
     EXPECT_EQ(listadas(imprime(*w)), (QList<int>{5, 8}));
     w->chkCidade->setChecked(false);
+    // Lists switched on with nothing chosen: "Tipo de Nota" is 'S', "Qual Nota" 2 or 0,
+    // "Tipo de operação" and "Estoque" add nothing.
+    for (QCheckBox* k : {w->chkTipo, w->chkQual, w->chkTipope, w->chkEstoque1})
+        k->setChecked(true);
+    EXPECT_EQ(listadas(imprime(*w)), esperadas(QStringLiteral("and N.TIPO_NOTA = 'S' and N.TIPO_IMP_NOTA in ('2', '0')")));
+    for (QCheckBox* k : {w->chkTipo, w->chkQual, w->chkTipope, w->chkEstoque1})
+        k->setChecked(false);
+    w->chkCidade->setChecked(false);
     w->chkCod1->setChecked(true);
     w->edtcod1->clear();
     EXPECT_EQ(listadas(imprime(*w)), QList<int>{});
