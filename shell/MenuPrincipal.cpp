@@ -18,6 +18,7 @@
 #include "AcaoRelatoriosReceber.h"
 #include "AcaoRelatoriosVendas.h"
 #include "AcaoRelatoriosCompras.h"
+#include "AcaoRelatorioNotas.h"
 #include "AcaoRelatoriosPagar.h"
 #include "AcaoReceber.h"
 #include "AcaoServicos.h"
@@ -166,6 +167,7 @@ const Linha kLinhas[] = {
     {"InventriodeAgrotxicos1", "Relatórios|Estoque", "Inventário de agrotóxicos"},
     {"Compras4", "Relatórios", "Compras"},
     {"CupomFiscal1", "Relatórios|Vendas", "Cupom Fiscal"},
+    {"NotaFiscal1", "Relatórios|Vendas", "Nota fiscal"},
     {"Condicional4", "Relatórios|Vendas", "Condicional"},
     {"Vendedores2", "Relatórios|Vendas", "Vendedores"},
     {"Cheques3", "Relatórios", "Cheques"},
@@ -316,6 +318,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("EXTRATODECLIENTES2"), &AcaoExtratoClientes},
                                       {QStringLiteral("CUPOMFISCAL1"), &AcaoRelatorioCupomFiscal},
                                       {QStringLiteral("COMPRAS4"), &AcaoRelatorioCompras},
+                                      {QStringLiteral("NOTAFISCAL1"), &AcaoRelatorioNotaFiscal},
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
                                       {QStringLiteral("PREVISODEPAGAMENTOS1"), &AcaoPrevisaoPagamentos},
                                       {QStringLiteral("PAGAMENTOS1"), &AcaoPagamentosEfetuados},

@@ -106,9 +106,23 @@ bool Molde::abre(int larg, const QString& titulo, const QStringList& linhasTitul
     r.RDPAbrir(true, 6, largura, 1, 66, hoje.toString(QStringLiteral("dd/MM/yyyy")));
     m_aberto = true;
     m_titulo = titulo;
-    r.RDPCabecalho(titulo);
-    linha = r.RDPTitulo(int(linhasTitulo.size()), 6, linhasTitulo);
+    if (cabecalhoCurto)
+        r.RDPCabecalho_U(titulo);
+    else
+        r.RDPCabecalho(titulo);
+    // The text report repeats five title lines; the others are printed here after them.
+    m_titulosExtras = linhasTitulo.mid(5);
+    linha = r.RDPTitulo(int(std::min<qsizetype>(linhasTitulo.size(), 5)), 6, linhasTitulo.mid(0, 5));
+    imprimeTitulosExtras();
     return true;
+}
+
+void Molde::imprimeTitulosExtras()
+{
+    for (const QString& l : m_titulosExtras) {
+        r.RDPAjustaLinha(1, l, QStringLiteral("E"));
+        r.RDPPrintAjuste(linha++);
+    }
 }
 
 QString Molde::linhaTitulo(const QList<std::tuple<int, QString, QString>>& partes)
@@ -137,10 +151,14 @@ void Molde::TestaEnd(int n)
         r.RDPRodape();
         if (m_excel && !repeteTituloNaPlanilha) {
             // The next page's header only: the sheet had its heading row once.
-            r.RDPCabecalho(m_titulo);
+            if (cabecalhoCurto)
+                r.RDPCabecalho_U(m_titulo);
+            else
+                r.RDPCabecalho(m_titulo);
             linha = 6;
         } else {
             linha = r.RDPTitulo(0, 0, {});
+            imprimeTitulosExtras();
         }
         r.LinhaImpressao = emConstrucao;
     }

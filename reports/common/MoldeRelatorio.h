@@ -79,6 +79,9 @@ public:
     // Page-break options: in the sheet the title block is not repeated (its heading row went
     // once); a book prints a carried-forward line before the footer.
     bool repeteTituloNaPlanilha = true;
+    // The three-line page header (RDPCabecalho_U) in place of the five-line one; the title
+    // lines still start on line 6.
+    bool cabecalhoCurto = false;
     std::function<void(Molde&)> linhaTransporte;
 
     bool planilha() const { return m_excel != nullptr; }
@@ -108,6 +111,9 @@ private:
     QProgressBar* m_progresso;
     QStringList m_linhaPlanilha;
     QString m_titulo;
+    // Title lines past the five the text report keeps: printed here under the others.
+    QStringList m_titulosExtras;
+    void imprimeTitulosExtras();
     bool m_aberto = false;
     bool m_fixouFormato = false;
 };

@@ -39,6 +39,7 @@
 #include <finance/cashbook/MrgLivroCaixa.h>
 #include <reports/common/JanelaRelatorio.h>
 #include <reports/sales/JanelaVendasCupom.h>
+#include <reports/sales/JanelaNotas.h>
 #include <finance/cashbook/frmMovCaixa.h>
 #include <finance/receivables/frmClientesContasJaPagas_V2.h>
 #include <finance/receivables/frmReceberChequeDig_V2.h>
@@ -2467,6 +2468,42 @@ TEST_F(JanelasCabem, TheCouponSalesReportFromItsMenuItem)
         }
     }).accept();
     principal->executaItem(QStringLiteral("CupomFiscal1"));
+    EXPECT_EQ(dialogs.pending(), 0);
+    frmRdp = rdpAntes;
+}
+
+// The invoice report from "Relatórios / Vendas / Nota fiscal": both tabs with every filter ticked
+// and the conference's page.
+TEST_F(JanelasCabem, TheInvoiceReportFromItsMenuItem)
+{
+    abrePrincipal();
+    TfrmRdp rdp;
+    TfrmRdp* rdpAntes = frmRdp;
+    frmRdp = &rdp;
+    sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, NRO_NOTA, TIPO_NOTA, DATA_EMI, COD_CLI, COD_VEN, VLR_PRO, VLR_TOTAL) "
+                       "VALUES (1, 1, 'S', CURRENT_DATE, 1, 1, 1234.5, 1234.5)"));
+    sql(QStringLiteral("INSERT INTO OBSCORPONOTA (NRO_NOTA, NRO_VEN, COD_CLI, COD_TRA, NOM_CLI) VALUES (1, 1, 1, 0, 'MARIA APARECIDA SILVA')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const QString nome = QStringLiteral("MrgNotasBD");
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TMrgNotasBD*>(&d);
+        ASSERT_NE(f, nullptr);
+        const QList<QCheckBox*> marcas = d.findChildren<QCheckBox*>();
+        // Ticked without a click: the department search stays closed.
+        for (QCheckBox* c : marcas)
+            c->setChecked(true);
+        confere(d, nome, Lugar::SobrePrincipal, principal.get());
+        f->PageCompras->setCurrentWidget(f->TabProd);
+        confere(d, nome + QStringLiteral("_produtos"), Lugar::SobrePrincipal, principal.get());
+        f->PageCompras->setCurrentWidget(f->TabNotas);
+        for (QCheckBox* c : marcas)
+            c->setChecked(false);
+        dialogs.inspect([](QDialog&) {}).reject();
+        f->btnImprimirClick();
+        ASSERT_FALSE(rdp.documento().pages.empty());
+        EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QLatin1Char('/') + nome + QStringLiteral("_pagina.png")));
+    }).accept();
+    principal->executaItem(QStringLiteral("NotaFiscal1"));
     EXPECT_EQ(dialogs.pending(), 0);
     frmRdp = rdpAntes;
 }

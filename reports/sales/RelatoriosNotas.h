@@ -1,0 +1,34 @@
+#pragma once
+// The pages of the invoice report's invoice tab, composed through the shared frame: the invoice
+// conference (with instalments and SPED values), the conference with items (complements, item
+// tax lines), the CFOP conference with the CFOP totals of the selection, and the salespeople's
+// commission by invoice. The cancelled NF-e go through the coupon report's cancelled-document
+// conference with `canceladasNfe()`.
+#include <reports/sales/RelatoriosCupom.h>
+#include <reports/sales/rules/ConsultaNotas.h>
+
+namespace vk::relatorios::notas {
+
+using vk::relatorios::vendas::Base;
+
+enum class ModeloNotas { Conferencia, Itens, Cfop };
+
+// What a run of the invoice tab takes besides its filters.
+struct OpcoesNotas {
+    FiltroNotas filtro;
+    QString periodo;            // "Periodo de: ... a ..." or empty
+    bool complemento = false;   // "Imprimir complemento de produto"
+    bool parcelas = false;      // "Imprimir parcelas"
+    bool sped = false;          // "Imprimir valores de SPED PIS/COFINS/ICMS"
+    bool cidade = false;        // "Imprimir cidade"
+    vk::Decimal aliqPis, aliqCofins;
+};
+
+// Each answers false when the run did not open (the sheet not chosen); a cancelled run throws
+// RelatorioCancelado from the frame's progress step. `receber` is the receivables database
+// (customers, titles).
+bool imprimeNotas(Molde& m, Base principal, Base receber, ModeloNotas modelo, const OpcoesNotas& o,
+                  const QDate& hoje = QDate::currentDate());
+bool imprimeComissao(Molde& m, Base principal, Base receber, const OpcoesNotas& o, const QDate& hoje = QDate::currentDate());
+
+} // namespace vk::relatorios::notas

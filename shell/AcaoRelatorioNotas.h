@@ -1,0 +1,3 @@
+#pragma once
+// Menu item "Relatórios / Vendas / Nota fiscal": the invoice report.
+void AcaoRelatorioNotaFiscal();
