@@ -71,6 +71,9 @@ public:
     void ate(int coluna, const QString& texto);
     void centro(int coluna, const QString& texto);
     void imprime();
+    void imprimeNegrito();
+    // The number of the page being composed.
+    int pagina() const;
     void branco() { ++linha; }
     void regua();
     // A rule of `tamanho` dashes ending at `coluna`, printed at once.
@@ -80,6 +83,8 @@ public:
     // once); a book prints a carried-forward line before the footer.
     bool repeteTituloNaPlanilha = true;
     std::function<void(Molde&)> linhaTransporte;
+    // The number of the first page (a bound book goes on from its last page).
+    int primeiraPagina = 1;
 
     bool planilha() const { return m_excel != nullptr; }
     void celula(const QString& valor, const QString& tipo);
