@@ -87,12 +87,6 @@ TMrgMercadoriasInventarioBD::TMrgMercadoriasInventarioBD(const Contexto& ctx, Tf
     rdEstoqueST = opcao(this, "rdEstoqueST", u("Estoque ST - Encerramento"));
     QGroupBox* gValor =
         grupo(this, u("Modelo"), {rdInventario, rdVlrCompra, rdvlrCompraEnc, rdVlrVenda, rdVlrTotalEstoque, rdStRetido, rdEstoqueST});
-    rdTotal = new QCheckBox(u("Imprimir somente totalizador"), gValor);
-    rdTotal->setObjectName(QStringLiteral("rdTotal"));
-    chkValoresMenorZero = new QCheckBox(u("Considerar valores <0"), gValor);
-    chkValoresMenorZero->setObjectName(QStringLiteral("chkValoresMenorZero"));
-    gValor->layout()->addWidget(rdTotal);
-    gValor->layout()->addWidget(chkValoresMenorZero);
     esquerda->addWidget(gValor);
     for (QRadioButton* r : {rdInventario, rdVlrCompra, rdVlrVenda, rdvlrCompraEnc, rdStRetido})
         connect(r, &QRadioButton::clicked, this, [this] { valoracaoClicada(false); });
@@ -103,17 +97,18 @@ TMrgMercadoriasInventarioBD::TMrgMercadoriasInventarioBD(const Contexto& ctx, Tf
     pnlEstoque->setObjectName(QStringLiteral("pnlEstoque"));
     auto* pe = new QVBoxLayout(pnlEstoque);
     pe->setContentsMargins(0, 0, 0, 0);
+    pe->setSpacing(2);
     rdEstoque = opcao(pnlEstoque, "rdEstoque", u("Estoque"));
     rdEstoque2 = opcao(pnlEstoque, "rdEstoque2", u("Estoque 2"));
-    pe->addWidget(grupoEmLinha(pnlEstoque, {rdEstoque, rdEstoque2}));
+    pe->addWidget(grupo(pnlEstoque, u("Estoque"), {rdEstoque, rdEstoque2}));
     rdCustoCompra = opcao(pnlEstoque, "rdCustoCompra", u("Compra"));
     rdCustoEncargos = opcao(pnlEstoque, "rdCustoEncargos", u("Compra + encargos"));
     rdCustoMedio = opcao(pnlEstoque, "rdCustoMedio", u("Custo Medio"));
-    pe->addWidget(grupoEmLinha(pnlEstoque, {rdCustoCompra, rdCustoEncargos, rdCustoMedio}));
+    pe->addWidget(grupo(pnlEstoque, u("Custo"), {rdCustoCompra, rdCustoEncargos, rdCustoMedio}));
     rdVenda = opcao(pnlEstoque, "rdVenda", u("Venda"));
     rdVenda2 = opcao(pnlEstoque, "rdVenda2", u("Venda 2"));
     rdVendaMinimo = opcao(pnlEstoque, "rdVendaMinimo", u("Vanda minimo"));
-    pe->addWidget(grupoEmLinha(pnlEstoque, {rdVenda, rdVenda2, rdVendaMinimo}));
+    pe->addWidget(grupo(pnlEstoque, u("Venda"), {rdVenda, rdVenda2, rdVendaMinimo}));
     rdCustoEncargos->setChecked(true);
     pnlEstoque->setVisible(false);
     esquerda->addWidget(pnlEstoque);
@@ -195,7 +190,19 @@ TMrgMercadoriasInventarioBD::TMrgMercadoriasInventarioBD(const Contexto& ctx, Tf
     par(selecao, {rMarcados, rDesmarcados});
     rMarcados->setChecked(true);
     chkProEstoque = filtro(selecao, "chkProEstoque", u("Produto de estoque"), {rMarcados, rDesmarcados});
-    linha(chkProEstoque, {rMarcados, rDesmarcados});
+    {
+        // One above the other: side by side they do not fit the column.
+        auto* w = new QWidget(selecao);
+        auto* v = new QVBoxLayout(w);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        rMarcados->setParent(w);
+        rDesmarcados->setParent(w);
+        v->addWidget(rMarcados);
+        v->addWidget(rDesmarcados);
+        g->addWidget(chkProEstoque, l, 0, Qt::AlignTop);
+        g->addWidget(w, l++, 1);
+    }
     g->setRowStretch(l, 1);
     colunas->addWidget(selecao, 1);
 
@@ -241,6 +248,9 @@ TMrgMercadoriasInventarioBD::TMrgMercadoriasInventarioBD(const Contexto& ctx, Tf
         vs->addWidget(k);
         return k;
     };
+    rdTotal = marca("rdTotal", u("Imprimir somente totalizador"));
+    chkValoresMenorZero = marca("chkValoresMenorZero", u("Considerar valores <0"));
+    vs->addSpacing(6);
     chkVlrVenda = marca("chkVlrVenda", u("Valor de venda > 0"));
     chkVenda0 = marca("chkVenda0", u("Valor de venda = 0"));
     chkMinimo = marca("chkMinimo", u("Quantidade estoque  < quantidade  mínima"));
@@ -303,7 +313,7 @@ void TMrgMercadoriasInventarioBD::resizeEvent(QResizeEvent* e)
 {
     JanelaRelatorio::resizeEvent(e);
     if (PanOp && m_selecao)
-        PanOp->setGeometry(m_selecao->geometry());
+        PanOp->setGeometry(QRect(m_selecao->mapTo(this, QPoint(0, 0)), m_selecao->size()));
 }
 
 void TMrgMercadoriasInventarioBD::valoracaoClicada(bool totais)
@@ -522,7 +532,7 @@ void TMrgMercadoriasInventarioBD::ofereceGravacoes(const OpcoesLivro& o, bool pl
             for (QRadioButton* r : {rdMotivo2, rdMotivo3, rdMotivo4, rdMotivo5})
                 r->setChecked(false);
             rdMotivo1->setChecked(true);
-            PanOp->setGeometry(m_selecao->geometry());
+            PanOp->setGeometry(QRect(m_selecao->mapTo(this, QPoint(0, 0)), m_selecao->size()));
             PanOp->raise();
             PanOp->setVisible(true);
             rdMotivo2->setFocus();

@@ -198,6 +198,7 @@ bool Livro::livro()
     }
     res.total = o.valorInicial;
     const QString rotulo = rotuloValoracao(o.valoracao);
+    m.largura = 135;
     if (!m.abre(135, u("Livro registro de inventário"),
                 m.blocoTitulo({{1, u("Produto"), u("E")}, {90, rotulo, u("E")}, {110, u("Estoque"), u("E")}, {120, u("Valor do estoque"), u("E")}}),
                 o.dataLivro))
@@ -259,6 +260,7 @@ bool Livro::livro()
 
 bool Livro::totais()
 {
+    m.largura = 160;   // the title block is built at the report's width
     if (!m.abre(160, u("Relatorio de totais do estoque"),
                 m.blocoTitulo({{1, u("Produto"), u("E")},
                                {105, u("Estoque"), u("D")},
@@ -328,6 +330,7 @@ bool Livro::encerramentoSt()
 {
     res.total = o.valorInicial;
     res.totalIcmsSt = Decimal(0);
+    m.largura = 160;
     if (!m.abre(160, u("Livro registro de inventário"),
                 m.blocoTitulo({{1, u("Produto"), u("E")},
                                {90, u("BC ST Retida"), u("E")},

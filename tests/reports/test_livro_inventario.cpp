@@ -17,6 +17,7 @@
 #include <platform/db/Query.h>
 #include <platform/report/PageRenderer.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -196,6 +197,22 @@ protected:
     void savePage(const char* nome, int pagina = 0)
     {
         EXPECT_TRUE(vk::report::pageImage(rdp.documento(), pagina, 1.0).save(pastaPng() + u("/MrgMercadoriasInventarioBD_") + QLatin1String(nome) + u(".png")));
+    }
+    // Every control a user works lies whole inside the window and each of its parents, its
+    // caption whole.
+    static void semCortes(QWidget& janela)
+    {
+        for (QWidget* c : janela.findChildren<QWidget*>()) {
+            if (!c->isVisible() || !(c->inherits("QAbstractButton") || c->inherits("QLineEdit") || c->inherits("QComboBox")) ||
+                c->inherits("QToolButton"))
+                continue;
+            if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+                EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString() << " cut";
+            }
+            for (QWidget* a = c->parentWidget(); a && a != janela.parentWidget(); a = a->parentWidget())
+                EXPECT_TRUE(a->rect().contains(QRect(c->mapTo(a, QPoint(0, 0)), c->size())))
+                    << c->objectName().toStdString() << " in " << a->objectName().toStdString();
+        }
     }
     // Lines of the pages that contain `texto`.
     static QStringList com(const QList<QStringList>& paginas, const QString& texto)
@@ -427,9 +444,11 @@ TEST_F(InventarioTest, TotalsModelListsEveryProductAndTheStClosingTakesItsCsts)
     merc(3, 3, "3", "10", {{"BASE_ICM_ST_RET", "2"}});
     merc(4, 4, "5", "10", {{"BASE_ICM_ST_RET", "3"}});
     auto w = janela();
+    w->resize(1366, 768);
     w->rdVlrTotalEstoque->click();
     EXPECT_FALSE(w->grpModelo->isVisible());
     EXPECT_TRUE(w->pnlEstoque->isVisible());
+    semCortes(*w);
     w->grab().save(pastaPng() + u("/MrgMercadoriasInventarioBD_totais_janela.png"));
     auto p = imprime(*w);
     EXPECT_EQ(com(p, u("PRODUTO 1")).value(0),
@@ -445,6 +464,7 @@ TEST_F(InventarioTest, TotalsModelListsEveryProductAndTheStClosingTakesItsCsts)
                                                    .d(145, "18").d(160, "5,40").texto());
     EXPECT_EQ(com(p, u("PRODUTO ")).size(), 2);
     EXPECT_EQ(com(p, u("Total do inventario")).value(0), Linha().d(110, "Total do inventario").d(133, "36,00").d(160, "6,12").texto());
+    EXPECT_EQ(p.value(0).value(6), QString(160, QLatin1Char('-')));
     savePage("st");
 }
 
@@ -487,6 +507,7 @@ TEST_F(InventarioTest, AnotherMonthTakesTheReasonFromThePanelBeforeTheBlocoKQues
     w->chkGravaBlocoK->setChecked(true);
     imprime(*w, [&] { dialogs.expect(u("Deseja gravar o invetário do estoque referente ao mês 3 ano 2024")).click(u("Confirma")); });
     ASSERT_TRUE(w->PanOp->isVisible());
+    semCortes(*w);
     EXPECT_TRUE(w->rdMotivo1->isChecked());
     EXPECT_FALSE(w->rdMotivo1->isEnabled());
     w->grab().save(pastaPng() + u("/MrgMercadoriasInventarioBD_motivo.png"));
@@ -630,9 +651,7 @@ TEST_F(InventarioTest, WindowDefaultsAndTheTermsOverIt)
     EXPECT_TRUE(w->chkLog_Not->isVisible());
     w->chkDataRetro->setChecked(false);
     EXPECT_TRUE(w->grab().save(pastaPng() + u("/MrgMercadoriasInventarioBD.png")));
-    for (QWidget* c : w->findChildren<QWidget*>())
-        if (c->isVisible() && (c->inherits("QAbstractButton") || c->inherits("QLineEdit")))
-            EXPECT_TRUE(w->rect().contains(QRect(c->mapTo(w.get(), QPoint(0, 0)), c->size()))) << c->objectName().toStdString();
+    semCortes(*w);
 
     // The terms, opened over the window: the company's data, today in words after the city.
     const QDate hoje = QDate::currentDate();
