@@ -1,5 +1,6 @@
 #include "JanelaInventario.h"
 
+#include "CamposMercadorias.h"
 #include "TermoAbertura.h"
 
 #include <reports/common/MoldeRelatorio.h>
@@ -334,63 +335,19 @@ void TMrgMercadoriasInventarioBD::SpeedButton1Click()
 
 bool TMrgMercadoriasInventarioBD::leOpcoes(FiltroMercadorias& f, OpcoesLivro& o)
 {
-    auto texto = [](QLineEdit* e) { return e->text().trimmed(); };
-    auto escolhido = [&](QCheckBox* k, QComboBox* c) {
-        if (!k->isChecked() || c->currentIndex() >= 0)
-            return true;
-        avisa(k->text() + u(": escolha um item da lista."));
-        return false;
-    };
     auto recusa = [&](QLineEdit* e, const QString& texto) {
         avisa(texto);
         e->setFocus();
         return false;
     };
-    if (chkCodRed->isChecked()) {
-        const auto c1 = inteiroDigitado(edtCod1->text());
-        const auto c2 = inteiroDigitado(edtCod2->text());
-        if (!c1 || !c2)
-            return recusa(c1 ? edtCod2 : edtCod1, u("Código reduzido: informe os dois códigos em números inteiros."));
-        f.codigos = std::pair{*c1, *c2};
-    }
-    if (chkNumero->isChecked())
-        f.faixaBarras = std::pair{texto(edtCodBar), texto(edtBar2)};
-    if (chkBarras->isChecked())
-        f.barrasInicio = texto(edtcodbarras);
-    if (chkDiferente->isChecked())
-        f.barrasDiferente = texto(edtDiferente);
-    if (chkNome->isChecked())
-        f.nome = texto(edtNome).toUpper();
-    if (chkDepartamento->isChecked()) {
-        if (departamentos().isEmpty()) {
-            avisa(u("Departamento: escolha ao menos um departamento."));
-            return false;
-        }
-        f.departamentos = departamentos();
-    }
-    if (chkDepartComposta->isChecked())
-        f.departamentoComposto = texto(edtNomeDepart).toUpper();
-    if (!escolhido(chksetor, edtSetor) || !escolhido(chkFornecedor, edtFornecedor) || !escolhido(chkPiscofins, edtPis) ||
-        !escolhido(chkIcmNfce, edtIcmsNfce) || !escolhido(chkicmNfe, edtIcmNfe))
+    const mercadorias::CamposMercadorias campos{chkCodRed,     chkNumero,     chkBarras,      chkDiferente, chkNome,      chkDepartamento,
+                                                chkDepartComposta, chksetor,  chkFornecedor,  chkPiscofins, chkIcmNfce,   chkicmNfe,
+                                                chkReferencia, chkLocaliz,    chkProEstoque,  chkProAtivos, edtCod1,      edtCod2,
+                                                edtCodBar,     edtBar2,       edtcodbarras,   edtDiferente, edtNome,      edtNomeDepart,
+                                                edtReferencia, edtLocaliz,    edtSetor,       edtFornecedor, edtPis,      edtIcmsNfce,
+                                                edtIcmNfe,     rMarcados,     rbAtivos};
+    if (!mercadorias::leCamposMercadorias(campos, departamentos(), f, [this](const QString& t) { avisa(t); }))
         return false;
-    if (chksetor->isChecked())
-        f.setor = edtSetor->currentData().toString();
-    if (chkFornecedor->isChecked())
-        f.fornecedor = edtFornecedor->currentData().toInt();
-    if (chkPiscofins->isChecked())
-        f.pisCofins = edtPis->currentData().toInt();
-    if (chkIcmNfce->isChecked())
-        f.icmsNfce = edtIcmsNfce->currentData().toInt();
-    if (chkicmNfe->isChecked())
-        f.icmsNfe = edtIcmNfe->currentData().toInt();
-    if (chkReferencia->isChecked())
-        f.referencia = texto(edtReferencia);
-    if (chkLocaliz->isChecked())
-        f.localizacao = texto(edtLocaliz).toUpper();
-    if (chkProEstoque->isChecked())
-        f.produtoEstoque = rMarcados->isChecked();
-    if (chkProAtivos->isChecked())
-        f.ativos = rbAtivos->isChecked();
     f.vendaPositiva = chkVlrVenda->isChecked();
     f.vendaZero = chkVenda0->isChecked();
     f.minimo = chkMinimo->isChecked();
