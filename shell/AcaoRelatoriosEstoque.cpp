@@ -6,6 +6,7 @@
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/ModalDoor.h>
+#include <reports/stock/JanelaInventario.h>
 #include <reports/stock/JanelaMercadorias.h>
 #include <reports/stock/JanelasEstoque.h>
 
@@ -61,4 +62,9 @@ void AcaoRelatorioTrocasEstoque()
 void AcaoRelatorioProducaoEstoque()
 {
     abre<TmrgProducaoestoque>(true);
+}
+
+void AcaoLivroInventario()
+{
+    abre<TMrgMercadoriasInventarioBD>(true);
 }

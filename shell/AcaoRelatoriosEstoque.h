@@ -10,3 +10,5 @@ void AcaoLogEstoque();
 void AcaoRelatorioPerdasEstoque();
 void AcaoRelatorioTrocasEstoque();
 void AcaoRelatorioProducaoEstoque();
+// "Livro de inventário - produtos": the inventory book, its saves and its terms.
+void AcaoLivroInventario();

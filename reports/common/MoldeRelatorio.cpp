@@ -103,7 +103,7 @@ bool Molde::abre(int larg, const QString& titulo, const QStringList& linhasTitul
         if (!m_excel->aberto())
             return false;
     }
-    r.RDPAbrir(true, 6, largura, 1, 66, hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    r.RDPAbrir(true, 6, largura, primeiraPagina, 66, hoje.toString(QStringLiteral("dd/MM/yyyy")));
     m_aberto = true;
     m_titulo = titulo;
     if (cabecalhoCurto)
@@ -183,6 +183,17 @@ void Molde::imprime()
 {
     r.RDPPrintAjuste(linha);
     ++linha;
+}
+
+void Molde::imprimeNegrito()
+{
+    r.RDPPrintAjusteNegrito(linha);
+    ++linha;
+}
+
+int Molde::pagina() const
+{
+    return r.NumeroPagina();
 }
 
 void Molde::regua()

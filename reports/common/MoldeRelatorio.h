@@ -71,6 +71,9 @@ public:
     void ate(int coluna, const QString& texto);
     void centro(int coluna, const QString& texto);
     void imprime();
+    void imprimeNegrito();
+    // The number of the page being composed.
+    int pagina() const;
     void branco() { ++linha; }
     void regua();
     // A rule of `tamanho` dashes ending at `coluna`, printed at once.
@@ -83,6 +86,8 @@ public:
     // lines still start on line 6.
     bool cabecalhoCurto = false;
     std::function<void(Molde&)> linhaTransporte;
+    // The number of the first page (a bound book goes on from its last page).
+    int primeiraPagina = 1;
 
     bool planilha() const { return m_excel != nullptr; }
     void celula(const QString& valor, const QString& tipo);

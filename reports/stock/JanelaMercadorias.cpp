@@ -1,5 +1,7 @@
 #include "JanelaMercadorias.h"
 
+#include "CamposMercadorias.h"
+
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/common/rules/ValoresDigitados.h>
 
@@ -420,32 +422,15 @@ bool TMrgMercadoriasBD::leFiltros(FiltroMercadorias& f, Opcoes& o)
         avisa(k->text() + u(": escolha um item da lista."));
         return false;
     };
-    if (chkCodRed->isChecked()) {
-        const auto c1 = inteiroDigitado(edtCod1->text());
-        const auto c2 = inteiroDigitado(edtCod2->text());
-        if (!c1 || !c2) {
-            avisa(u("Código reduzido: informe os dois códigos em números inteiros."));
-            return false;
-        }
-        f.codigos = std::pair{*c1, *c2};
-    }
-    if (chkNumero->isChecked())
-        f.faixaBarras = std::pair{texto(edtCodBar), texto(edtBar2)};
-    if (chkBarras->isChecked())
-        f.barrasInicio = texto(edtcodbarras);
-    if (chkDiferente->isChecked())
-        f.barrasDiferente = texto(edtDiferente);
-    if (chkNome->isChecked())
-        f.nome = texto(edtNome).toUpper();
+    const CamposMercadorias campos{chkCodRed,     chkNumero,     chkBarras,     chkDiferente,  chkNome,       chkDepartamento, chkDepartComposta,
+                                   chksetor,      chkFornecedor, chkPiscofins,  chkicmNfce,    chkicmNfe,     chkReferencia,   chkLocaliz,
+                                   chkProEstoque, chkProAtivos,  edtCod1,       edtCod2,       edtCodBar,     edtBar2,         edtcodbarras,
+                                   edtDiferente,  edtNome,       edtNomeDepart, edtReferencia, edtLocaliz,    edtSetor,        edtFornecedor,
+                                   edtPis,        edtIcmNfce,    edtIcmNfe,     rMarcados,     rbAtivos};
+    if (!leCamposMercadorias(campos, departamentos(), f, [this](const QString& t) { avisa(t); }))
+        return false;
     if (chkNome3->isChecked())
         f.nomeQualquer = texto(edtnome3);
-    if (chkDepartamento->isChecked()) {
-        if (departamentos().isEmpty()) {
-            avisa(u("Departamento: escolha ao menos um departamento."));
-            return false;
-        }
-        f.departamentos = departamentos();
-    }
     if (chkFornecedorMulti->isChecked()) {
         if (m_fornecedores.isEmpty()) {
             avisa(u("Fornecedor: escolha ao menos um fornecedor."));
@@ -453,27 +438,10 @@ bool TMrgMercadoriasBD::leFiltros(FiltroMercadorias& f, Opcoes& o)
         }
         f.fornecedores = m_fornecedores;
     }
-    if (chkDepartComposta->isChecked())
-        f.departamentoComposto = texto(edtNomeDepart).toUpper();
-    if (!escolhido(chksetor, edtSetor) || !escolhido(chkFornecedor, edtFornecedor) || !escolhido(chkPiscofins, edtPis) ||
-        !escolhido(chkicmNfce, edtIcmNfce) || !escolhido(chkicmNfe, edtIcmNfe) || !escolhido(chkTribICM, edtTributacao))
+    if (!escolhido(chkTribICM, edtTributacao))
         return false;
-    if (chksetor->isChecked())
-        f.setor = edtSetor->currentData().toString();
-    if (chkFornecedor->isChecked())
-        f.fornecedor = edtFornecedor->currentData().toInt();
-    if (chkPiscofins->isChecked())
-        f.pisCofins = edtPis->currentData().toInt();
-    if (chkicmNfce->isChecked())
-        f.icmsNfce = edtIcmNfce->currentData().toInt();
-    if (chkicmNfe->isChecked())
-        f.icmsNfe = edtIcmNfe->currentData().toInt();
     if (chkTribICM->isChecked())
         f.icmsEcf = edtTributacao->currentData().toString();
-    if (chkReferencia->isChecked())
-        f.referencia = texto(edtReferencia);
-    if (chkLocaliz->isChecked())
-        f.localizacao = texto(edtLocaliz).toUpper();
     if (chkCod->isVisible() && chkCod->isChecked()) {
         const auto e = inteiroDigitado(edtCod->text());
         if (!e) {
@@ -487,10 +455,6 @@ bool TMrgMercadoriasBD::leFiltros(FiltroMercadorias& f, Opcoes& o)
         return false;
     if (f.dataCadastro)
         o.textoFiltro = u("Periodo de: ") + texto(edtData1) + u(" a ") + texto(edtData2);
-    if (chkProEstoque->isChecked())
-        f.produtoEstoque = rMarcados->isChecked();
-    if (chkProAtivos->isChecked())
-        f.ativos = rbAtivos->isChecked();
     if (chkGrade->isVisible() && chkGrade->isChecked())
         f.grade = rdSim->isChecked();
     f.ncmZero = chkncm->isChecked();

@@ -25,16 +25,6 @@ QString t(const char* s)
 
 namespace {
 
-// Where each filter goes in a query, and the supplier columns it compares; -1: not there.
-struct LinhasFiltro {
-    int codigos, barras, diferente, nome, departamentos, fornecedor, referencia, localizacao, produtoEstoque, ncmZero, ncmMaior,
-        estoqueNegativo, estoque2Positivo, estoque2Zero, estoque2Negativo, vendaPositiva, vendaZero, estoquePositivo, estoqueZero, pisCofins,
-        dataCadastro, minimo, icmsEcf, ativos, icmsNfce, grade, maximo, validade, pisCofinsFonte, balanca, fornecedores, ultimaVenda,
-        venda2Positiva, icmsNfe, custoZero, nomeQualquer;
-    const char* colunaFornecedor;
-    const char* colunaFornecedores;
-};
-
 const LinhasFiltro kProdutos{9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 31, 32, 33, 34, 35, 36, 37, 38,
                              40, 41, 42, 43, 44, 45, 46, 47, 48, "M.COD_FOR", "m.cod_for"};
 // The lot and grid queries: two filters share line 27 and two line 28.
@@ -43,7 +33,8 @@ const LinhasFiltro kLotes{11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25
 const LinhasFiltro kGrade{11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, -1, -1, -1,
                           -1, 36, 37, 38, -1, 27, -1, 28, 39, "M.cod_for", "m.cod_for"};
 
-// Writes the filters' clauses into their lines, a clause that shares a line after the other.
+} // namespace
+
 void escreveFiltros(ConsultaRelatorio& c, const FiltroMercadorias& f, const LinhasFiltro& n)
 {
     QMap<int, std::pair<QString, V>> linhas;
@@ -138,6 +129,8 @@ void escreveFiltros(ConsultaRelatorio& c, const FiltroMercadorias& f, const Linh
     for (auto it = linhas.cbegin(); it != linhas.cend(); ++it)
         c.linha(it.key(), it->first, it->second);
 }
+
+namespace {
 
 QStringList completa(QStringList l, int tamanho)
 {

@@ -68,6 +68,19 @@ struct FiltroMercadorias {
     Ordem ordem = Ordem::CodigoReduzido;
 };
 
+// Where each filter goes in a query, and the supplier columns it compares; -1: not there. The
+// inventory book writes the same filters on lines of its own.
+struct LinhasFiltro {
+    int codigos, barras, diferente, nome, departamentos, fornecedor, referencia, localizacao, produtoEstoque, ncmZero, ncmMaior,
+        estoqueNegativo, estoque2Positivo, estoque2Zero, estoque2Negativo, vendaPositiva, vendaZero, estoquePositivo, estoqueZero, pisCofins,
+        dataCadastro, minimo, icmsEcf, ativos, icmsNfce, grade, maximo, validade, pisCofinsFonte, balanca, fornecedores, ultimaVenda,
+        venda2Positiva, icmsNfe, custoZero, nomeQualquer;
+    const char* colunaFornecedor;
+    const char* colunaFornecedores;
+};
+// Writes the filters' clauses into their lines, a clause that shares a line after the other.
+void escreveFiltros(ConsultaRelatorio& c, const FiltroMercadorias& f, const LinhasFiltro& n);
+
 // The product query: 61 lines, the filters on lines 9 to 48, the order on line 60.
 ConsultaRelatorio consultaMercadorias(const FiltroMercadorias& f);
 // The lot query (lots of purchases still holding stock) and the grid query (grid items): the
