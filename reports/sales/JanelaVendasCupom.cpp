@@ -518,12 +518,6 @@ QWidget* TMrgVendasCupomBD::montaAbaProdutos()
         if (ligado)
             chkCompararCompra->setChecked(true);
     });
-    for (QRadioButton* r : {rdMovItens, rdTotalItens, rdTotalizadorData2, rdTotalNCM, rdTotalPC, rdProdutosPendentes, rdEntregasdoproduto, rdCFOP,
-                            rdTotalDataTributos, rdContribMarginal, rdTotalItem_m_Est, rdScantech})
-        connect(r, &QRadioButton::toggled, this, [this](bool ligado) {
-            if (ligado)
-                abaMudou();
-        });
     for (QRadioButton* r : {rdEntregasdoproduto, rdCFOP})
         connect(r, &QRadioButton::toggled, this, [this](bool ligado) {
             if (ligado)
@@ -593,17 +587,9 @@ void TMrgVendasCupomBD::modeloMudou()
 
 void TMrgVendasCupomBD::abaMudou()
 {
-    const bool pronto = PageCompras->currentWidget() == TabNotas || modeloItensPronto();
-    btnImprimir->setEnabled(pronto);
-    btnExcel->setEnabled(pronto);
-}
-
-bool TMrgVendasCupomBD::modeloItensPronto() const
-{
-    for (QRadioButton* r : {rdMovItens, rdTotalItens, rdProdutosPendentes, rdContribMarginal, rdTotalItem_m_Est, rdTotalNCM, rdTotalPC})
-        if (r->isChecked())
-            return true;
-    return false;
+    // Both tabs run their reports.
+    btnImprimir->setEnabled(true);
+    btnExcel->setEnabled(true);
 }
 
 void TMrgVendasCupomBD::padroes()
@@ -900,6 +886,8 @@ std::optional<OpcoesItens> TMrgVendasCupomBD::leOpcoesItens()
     }
     if (chkSetor2->isChecked())
         f.departamentos = departamentos();
+    if (rdScantech->isChecked() && chkClubeScantech->isChecked() && edtClubeScantech->currentIndex() < 0)
+        return recusa(msgFiltro(chkClubeScantech->text(), "escolha a promoção."));
     if (chkDataEmi2->isChecked()) {
         const auto d1 = dataDigitada(edtDataEmi1->text());
         const auto d2 = dataDigitada(edtDataEmi2->text());
@@ -1012,13 +1000,15 @@ std::optional<OpcoesItens> TMrgVendasCupomBD::leOpcoesItens()
 
 void TMrgVendasCupomBD::executaItens(bool planilha)
 {
-    if (!modeloItensPronto())
-        return;
     const auto o = leOpcoesItens();
     if (!o)
         return;
     if (rdTotalItem_m_Est->isChecked() && (!o->filtro.datas || !o->comparar)) {
         avisa(QString::fromUtf8("A seleção por data de emissão de comparativo de compra deve ser informado. "));
+        return;
+    }
+    if ((rdTotalizadorData2->isChecked() || rdTotalDataTributos->isChecked()) && !o->filtro.datas) {
+        avisa(QString::fromUtf8("A seleção por data de emissão deve ser informada. "));
         return;
     }
     novoRetrato(m_aplicativo);
@@ -1031,7 +1021,20 @@ void TMrgVendasCupomBD::executaItens(bool planilha)
     }
     Molde m(m_rdp, planilha ? &excel : nullptr, porcento);
     preparaMolde(m);
-    if (rdContribMarginal->isChecked())
+    if (rdScantech->isChecked())
+        imprimeClube(m, b, *o, chkClubeScantech->isChecked() && edtClubeScantech->currentIndex() >= 0
+                                   ? std::optional<int>(edtClubeScantech->currentData().toInt())
+                                   : std::nullopt,
+                     teste);
+    else if (rdCFOP->isChecked())
+        imprimeCfop(m, b, *o);
+    else if (rdTotalizadorData2->isChecked())
+        imprimeTotalData(m, b, *o);
+    else if (rdTotalDataTributos->isChecked())
+        imprimeTotalDataTributo(m, b, *o);
+    else if (rdEntregasdoproduto->isChecked())
+        imprimeEntregas(m, b, *o);
+    else if (rdContribMarginal->isChecked())
         imprimeContribuicaoMarginal(m, b, *o, teste);
     else if (rdTotalItem_m_Est->isChecked())
         imprimeEstoqueItens(m, b, *o, teste);

@@ -1,8 +1,8 @@
 #pragma once
 // The coupon sales report window: the dressed report form with the tab "Relatórios por cupom
 // fiscal" (order, print model, filters; conferences, totals by date, hour and month, cancelled
-// NFC-e) and the tab "Relatório por produtos" (the item reports; "Imprimir" and "Excel" are
-// off while a model not built yet is chosen there). Every run reads a fresh snapshot
+// NFC-e) and the tab "Relatório por produtos" (movement and totals per item, department or
+// supplier, date, tax code, NCM, PIS/COFINS code, CFOP/ICMS, deliveries and the club). Every run reads a fresh snapshot
 // of the report connection. The chart view draws the per-hour sums of the date/hour totals.
 #include <reports/common/JanelaRelatorio.h>
 #include <reports/sales/RelatoriosCupom.h>
@@ -184,8 +184,6 @@ private:
     // The item tab's filters and options, refused as the coupon tab's.
     std::optional<vk::relatorios::vendas::OpcoesItens> leOpcoesItens();
     void executaItens(bool planilha);
-    // Whether the item tab's chosen model can run.
-    bool modeloItensPronto() const;
     void escondeDataEntrega(bool esconde);
     void abaMudou();
     void modeloMudou();

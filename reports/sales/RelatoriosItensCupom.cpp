@@ -869,4 +869,553 @@ bool imprimeTotalPisCofins(Molde& m, Base b, const OpcoesItens& o, const TesteCa
     return true;
 }
 
+// ---- totals by date, and by date and tax code ----
+
+namespace {
+
+struct Cadastro {
+    QString barras, referencia, unidade;
+};
+
+QHash<int, Cadastro> cadastros(Base b)
+{
+    QHash<int, Cadastro> r;
+    vk::db::Query q(b.db, QStringLiteral("select COD_RED, COD_BAR, REF_MER, UNI_MER from MERCADORIAS"), {}, b.tr);
+    for (q.Open(); !q.Eof(); q.Next())
+        r.insert(q.Fields(0).AsInteger(), {q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(3).AsString()});
+    return r;
+}
+
+// Left-aligned, padded with blanks and cut to the width.
+QString ajusta(const QString& t, int largura)
+{
+    return t.left(largura).leftJustified(largura, QLatin1Char(' '));
+}
+
+struct Aliquota {
+    QString codigo, nome;
+    Decimal taxa;
+};
+
+} // namespace
+
+bool imprimeTotalData(Molde& m, Base b, const OpcoesItens& o, const QDate& hoje)
+{
+    const QHash<int, Cadastro> produtos = cadastros(b);
+    vk::db::Query q(b.db, consultaItensPorData(o.filtro).sql(), consultaItensPorData(o.filtro).parametros(), b.tr);
+    m.largura = 135;
+    const Titulos cab{{1, QString::fromUtf8("Código"), E}, {10, QStringLiteral("Barras"), E}, {25, QString::fromUtf8("Referência"), E},
+                      {40, QStringLiteral("Produto"), E},  {85, QStringLiteral("Data"), E},   {110, QStringLiteral("Quantidade"), D},
+                      {130, QStringLiteral("Sub total"), D}};
+    if (!m.abre(135, QStringLiteral("Totalizador por data"), bloco(m, o.periodo, {cab}, o.textoFiltro), hoje))
+        return false;
+    if (m.planilha()) {
+        for (const char* c : {"Código", "Barras", "Referência", "Produto", "Unidade", "Data", "Quantidade", "Sub total"})
+            m.texto(QString::fromUtf8(c));
+        m.gravaLinha();
+    }
+    Decimal produto, geral;
+    int anterior = -1;
+    q.Open();
+    while (!q.Eof()) {
+        m.passo();
+        m.TestaEnd(1);
+        const Decimal total = q.Fields(0).AsDecimal();
+        const Decimal quantidade = q.Fields(1).AsDecimal();
+        const QDate dia = q.Fields(2).AsDate();
+        const QString nome = q.Fields(3).AsString();
+        const int codigo = q.Fields(4).AsInteger();
+        const Cadastro c = produtos.value(codigo);
+        if (codigo != anterior) {
+            m.em(1, QString::number(codigo));
+            m.em(10, ajusta(c.barras, 15));
+            m.em(25, ajusta(c.referencia, 15));
+            m.em(40, ajusta(nome, 40));
+            m.em(80, c.unidade);
+        }
+        anterior = codigo;
+        m.em(85, dataOuBranco(dia));
+        m.ate(110, curto(quantidade));
+        m.ate(130, valor(total));
+        m.imprime();
+        if (m.planilha()) {
+            for (const QString& t : {QString::number(codigo), c.barras, c.referencia, nome, c.unidade, dataOuBranco(dia)})
+                m.texto(t);
+            m.numero(quantidade);
+            m.numero(total);
+            m.gravaLinha();
+        }
+        produto += total;
+        geral += total;
+        q.Next();
+        if (q.Eof() || q.Fields(4).AsInteger() != codigo) {
+            m.TestaEnd(2);
+            m.ate(130, QStringLiteral("Total do produto: ") + valor(produto));
+            m.imprime();
+            m.regua();
+            produto = Decimal();
+        }
+    }
+    m.TestaEnd(1);
+    m.ate(130, QStringLiteral("Total do geral: ") + valor(geral));
+    m.imprime();
+    m.fecha();
+    return true;
+}
+
+bool imprimeTotalDataTributo(Molde& m, Base b, const OpcoesItens& o, const QDate& hoje)
+{
+    // The tax codes, read once; every code keeps its own totals.
+    QList<Aliquota> aliquotas;
+    QHash<QString, Aliquota> porCodigo;
+    {
+        vk::db::Query a(b.db, QStringLiteral("select COD_PROG, NOM_ALI, ALIQUOTA from ALIQUOTAS order by COD_PROG"), {}, b.tr);
+        for (a.Open(); !a.Eof(); a.Next()) {
+            const Aliquota x{a.Fields(0).AsString(), a.Fields(1).AsString(), a.Fields(2).AsDecimal()};
+            aliquotas << x;
+            if (!porCodigo.contains(x.codigo))
+                porCodigo.insert(x.codigo, x);
+        }
+    }
+    const ConsultaRelatorio consulta = consultaItensPorDataTributo(o.filtro);
+    vk::db::Query q(b.db, consulta.sql(), consulta.parametros(), b.tr);
+    m.largura = 95;
+    const Titulos cab{{10, QStringLiteral("Data"), E}, {25, QString::fromUtf8("Tributação"), E}, {55, QStringLiteral("% Icms"), E},
+                      {70, QStringLiteral("Base Calculo"), D}, {85, QStringLiteral("Valor Icms"), D}};
+    if (!m.abre(95, QStringLiteral("Totalizador por data"), bloco(m, o.periodo, {cab}, o.textoFiltro), hoje))
+        return false;
+    if (m.planilha()) {
+        for (const char* c : {"Data", "Tributação", "% Icms", "Base Calculo", "Valor Icms"})
+            m.texto(QString::fromUtf8(c));
+        m.gravaLinha();
+    }
+    struct Soma {
+        Decimal base, icms;
+    };
+    QHash<QString, Soma> porTributo;
+    Soma dia, geral;
+    q.Open();
+    while (!q.Eof()) {
+        m.passo();
+        m.TestaEnd(1);
+        const Decimal total = q.Fields(0).AsDecimal();
+        const QDate data = q.Fields(2).AsDate();
+        const QString codigo = q.Fields(3).AsString();
+        const Aliquota a = porCodigo.value(codigo);
+        const Decimal icms = a.taxa > Decimal() ? ArredondaCasas(2, PorCento(total, a.taxa)) : Decimal();
+        m.em(10, dataOuBranco(data));
+        m.em(25, a.nome);
+        m.em(55, curto(a.taxa) + QStringLiteral(" %"));
+        m.ate(70, valor(total));
+        m.ate(85, valor(icms));
+        m.imprime();
+        if (m.planilha()) {
+            m.texto(dataOuBranco(data));
+            m.texto(a.nome);
+            m.texto(curto(a.taxa) + QStringLiteral(" %"));
+            m.numero(total);
+            m.numero(icms);
+            m.gravaLinha();
+        }
+        Soma& t = porTributo[codigo];
+        t.base += total;
+        t.icms += icms;
+        dia.base += total;
+        dia.icms += icms;
+        q.Next();
+        if (q.Eof() || q.Fields(2).AsDate() != data) {
+            m.TestaEnd(2);
+            m.ate(55, QStringLiteral("Total na data: ") + data.toString(QStringLiteral("dd/MM/yyyy")));
+            m.ate(70, valor(dia.base));
+            m.ate(85, valor(dia.icms));
+            m.imprime();
+            m.branco();
+            if (m.planilha()) {
+                m.texto(QString());
+                m.texto(QString());
+                m.texto(QStringLiteral("Total na data: ") + data.toString(QStringLiteral("dd/MM/yyyy")));
+                m.numero(dia.base);
+                m.numero(dia.icms);
+                m.gravaLinha();
+            }
+            geral.base += dia.base;
+            geral.icms += dia.icms;
+            dia = Soma();
+        }
+    }
+    m.TestaEnd(3);
+    // "Total final: " stands on the left of the first summary line.
+    m.ate(20, QStringLiteral("Total final: "));
+    if (m.planilha()) {
+        m.texto(QStringLiteral("Total final: "));
+        for (int k = 0; k < 4; ++k)
+            m.texto(QString());
+        m.gravaLinha();
+    }
+    for (const Aliquota& a : aliquotas) {
+        const Soma t = porTributo.value(a.codigo);
+        if (a.nome.trimmed().isEmpty() || t.base <= Decimal())
+            continue;
+        m.TestaEnd(1);
+        if (m.planilha()) {
+            m.texto(QString());
+            m.texto(a.nome);
+            m.texto(curto(a.taxa) + QStringLiteral(" %"));
+            m.numero(t.base);
+            m.numero(t.icms);
+            m.gravaLinha();
+        }
+        m.em(25, a.nome);
+        m.em(55, curto(a.taxa) + QStringLiteral(" %"));
+        m.ate(70, valor(t.base));
+        m.ate(85, valor(t.icms));
+        m.imprime();
+    }
+    m.branco();
+    if (m.planilha()) {
+        m.texto(QStringLiteral("Total final: "));
+        m.texto(QString());
+        m.texto(QString());
+        m.numero(geral.base);
+        m.numero(geral.icms);
+        m.gravaLinha();
+    }
+    m.ate(70, valor(geral.base));
+    m.ate(85, valor(geral.icms));
+    m.imprime();
+    m.fecha();
+    return true;
+}
+
+// ---- CFOP/ICMS of the NFC-e items ----
+
+bool imprimeCfop(Molde& m, Base b, const OpcoesItens& o, const QDate& hoje)
+{
+    const std::vector<LinhaCfop> linhas = leCfop(b.db, b.tr, consultaCfop(o.filtro));
+    m.largura = 135;
+    const Titulos cab{{3, QString::fromUtf8("Código"), E}, {10, QStringLiteral("Barras"), E},      {25, QStringLiteral("Nome"), E},
+                      {95, QStringLiteral("Total Venda"), D}, {105, QStringLiteral("CFOP"), D},    {115, QStringLiteral("CST"), D},
+                      {120, QStringLiteral("ICMS"), D},       {135, QStringLiteral("Valor ICMS"), D}};
+    if (!m.abre(135, QString::fromUtf8("Relatório de produtos CFOP/ICMS"), bloco(m, QString(), {cab}, o.textoFiltro), hoje))
+        return false;
+    if (m.planilha()) {
+        for (const char* c : {"Código", "Barras", "Nome", "Total Venda", "CFOP", "CST", "ICMS/ST", "Valor ICMS/ST"})
+            m.texto(QString::fromUtf8(c));
+        m.gravaLinha();
+    }
+    Decimal vendido, icms, icmsSt;
+    // The summary per fiscal combination, from the same rows.
+    std::map<std::tuple<QString, QString, Decimal, Decimal>, Decimal> resumo;
+    for (const LinhaCfop& l : linhas) {
+        m.passo();
+        m.TestaEnd(1);
+        m.em(3, QString::number(l.codigo));
+        m.em(10, l.barras);
+        m.em(25, l.nome);
+        m.ate(95, valor(l.total));
+        m.ate(105, l.cfop);
+        m.ate(115, l.cst);
+        Decimal taxa, imposto;
+        if (l.aliquota > Decimal()) {
+            taxa = l.aliquota;
+            imposto = PorCento(l.total, l.aliquota);
+            icms += imposto;
+        }
+        // With both rates the line shows the ST figures.
+        if (l.aliquotaSt > Decimal()) {
+            taxa = l.aliquotaSt;
+            imposto = PorCento(l.total, l.aliquotaSt);
+            icmsSt += imposto;
+        }
+        m.ate(120, curto(taxa));
+        m.ate(135, semMilhar(imposto));
+        m.imprime();
+        vendido += l.total;
+        resumo[{l.cfop, l.cst, l.aliquota, l.aliquotaSt}] += l.total;
+        if (m.planilha()) {
+            m.texto(QString::number(l.codigo));
+            m.texto(l.barras);
+            m.texto(l.nome);
+            m.numero(l.total);
+            m.texto(l.cfop);
+            m.texto(l.cst);
+            m.numero(taxa);
+            m.numero(ArredondaCasas(2, imposto));
+            m.gravaLinha();
+        }
+    }
+    m.TestaEnd(3);
+    m.regua();
+    m.ate(80, QStringLiteral("TOTAIS"));
+    m.ate(95, semMilhar(vendido));
+    m.ate(115, QStringLiteral("Icms ST: ") + semMilhar(icmsSt));
+    m.ate(135, QStringLiteral("Icms: ") + semMilhar(icms));
+    m.imprime();
+    m.branco();
+    if (m.planilha()) {
+        m.texto(QStringLiteral("Totais"));
+        m.gravaLinha();
+    }
+    // The summary: the ICMS rate first, rounded per combination.
+    for (const auto& [chave, total] : resumo) {
+        const auto& [cfop, cst, aliquota, aliquotaSt] = chave;
+        m.TestaEnd(1);
+        m.ate(95, valor(total));
+        m.ate(105, cfop);
+        m.ate(115, cst);
+        const Decimal taxa = aliquota > Decimal() ? aliquota : aliquotaSt;
+        const Decimal imposto = taxa > Decimal() ? ArredondaCasas(2, PorCento(total, taxa)) : Decimal();
+        if (taxa > Decimal())
+            m.ate(120, curto(taxa));
+        m.ate(135, semMilhar(imposto));
+        m.imprime();
+        if (m.planilha()) {
+            for (int k = 0; k < 3; ++k)
+                m.texto(QString());
+            m.numero(total);
+            m.texto(cfop);
+            m.texto(cst);
+            m.texto(curto(taxa));
+            m.numero(imposto);
+            m.gravaLinha();
+        }
+    }
+    m.fecha();
+    return true;
+}
+
+// ---- deliveries ----
+
+bool imprimeEntregas(Molde& m, Base b, const OpcoesItens& o, const QDate& hoje)
+{
+    const std::vector<LinhaEntrega> entregas = leEntregas(b.db, b.tr, consultaEntregas(o.filtro));
+    const bool porProduto = o.grupo == Agrupamento::Produto;
+    m.largura = porProduto ? 135 : 160;
+    const QList<Titulos> cab{{{1, QString::fromUtf8("Código"), E}, {8, QString::fromUtf8("Barras / referência"), E}, {40, QStringLiteral("Produtos"), E}},
+                             {{3, QStringLiteral("Cupom"), E},
+                              {10, QStringLiteral("Cx/Ven"), E},
+                              {18, QString::fromUtf8("Emissão"), E},
+                              {30, QStringLiteral("Entrega"), E},
+                              {79, QStringLiteral("Quant Entregue"), E},
+                              {110, QString::fromUtf8("Unitário"), D},
+                              {127, QStringLiteral("Subtotal"), D}}};
+    if (!m.abre(m.largura, QStringLiteral("Entregas efetuadas"), bloco(m, o.periodo, cab, o.textoFiltro), hoje))
+        return false;
+    if (m.planilha()) {
+        for (const char* c : {"Departamento", "Código", "Barras", "Referência", "Produto", "Cupom", "Caixa", "Emissão", "Entrega", "Quantidade",
+                              "Unidade", "Unitário", "Subtotal"})
+            m.texto(QString::fromUtf8(c));
+        m.gravaLinha();
+    }
+    Decimal geralQtd, geralSub;
+    QString nomeGrupo;
+    auto passagem = [&](const std::vector<const LinhaEntrega*>& linhas, const std::function<void()>& antes, Decimal* grupoQtd, Decimal* grupoSub) {
+        Decimal qtd, sub;
+        QString unidade;
+        int contagem = 0;
+        for (size_t k = 0; k < linhas.size(); ++k) {
+            const LinhaEntrega& e = *linhas[k];
+            m.passo();
+            if (k == 0 || linhas[k - 1]->codigo != e.codigo) {
+                qtd = sub = Decimal();
+                contagem = 0;
+                if (antes)
+                    antes();
+                m.TestaEnd(1);
+                m.em(1, QString::number(e.codigo));
+                m.em(8, e.barras + QStringLiteral("  ") + e.referencia);
+                m.em(40, e.nome);
+                m.imprime();
+            }
+            m.TestaEnd(1);
+            m.ate(8, QString::number(e.cupom));
+            m.ate(11, zeros(e.caixa, 2));
+            m.em(18, dataOuBranco(e.data));
+            m.em(30, dataOuBranco(e.entrega));
+            m.ate(84, curto(e.quantidade) + QLatin1Char(' ') + e.unidade);
+            m.ate(110, decimais(e.unitario, 3));
+            m.ate(127, valor(e.subtotal));
+            m.imprime();
+            if (m.planilha() && o.grupo != Agrupamento::Fornecedor) {
+                m.texto(porProduto ? QString() : nomeGrupo);
+                for (const QString& t : {QString::number(e.codigo), e.barras, e.referencia, e.nome, QString::number(e.cupom), QString::number(e.caixa),
+                                         dataOuBranco(e.data), dataOuBranco(e.entrega)})
+                    m.texto(t);
+                m.numero(e.quantidade);
+                m.texto(e.unidade);
+                m.numero(e.unitario);
+                m.numero(e.subtotal);
+                m.gravaLinha();
+            }
+            qtd = tres(qtd + e.quantidade);
+            geralQtd = porProduto ? tres(geralQtd + e.quantidade) : geralQtd + e.quantidade;
+            sub += e.subtotal;
+            geralSub += e.subtotal;
+            if (grupoQtd) {
+                *grupoQtd = tres(*grupoQtd + e.quantidade);
+                *grupoSub += e.subtotal;
+            }
+            unidade = e.unidade;
+            ++contagem;
+            if (k + 1 < linhas.size() && linhas[k + 1]->codigo == e.codigo)
+                continue;
+            if (contagem < 2) {
+                m.regua();
+                continue;
+            }
+            m.TestaEnd(2);
+            m.ate(35, QStringLiteral("Total movimento p/ item:"));
+            m.ate(127, valor(sub));
+            m.ate(84, curto(qtd) + QLatin1Char(' ') + unidade);
+            m.imprime();
+            m.regua();
+        }
+    };
+    if (porProduto) {
+        std::vector<const LinhaEntrega*> todas;
+        for (const LinhaEntrega& e : entregas)
+            todas.push_back(&e);
+        passagem(todas, {}, nullptr, nullptr);
+    } else {
+        std::map<int, std::vector<const LinhaEntrega*>> porDep;
+        for (const LinhaEntrega& e : entregas)
+            porDep[e.departamento].push_back(&e);
+        for (const Grupo& g : leDepartamentos(b.db, b.tr, o.filtro.departamentos,
+                                              o.grupo == Agrupamento::Departamento ? o.filtro.setor : std::optional<QString>())) {
+            m.passo();
+            const auto it = porDep.find(g.codigo);
+            if (it == porDep.end())
+                continue;
+            nomeGrupo = g.nome;
+            bool devido = true;
+            Decimal qtd, sub;
+            const Grupo grupo{g.codigo, g.nome};
+            OpcoesItens comoDepartamento = o;
+            comoDepartamento.grupo = Agrupamento::Departamento;
+            passagem(
+                it->second,
+                [&] {
+                    if (devido) {
+                        cabecalhoGrupo(m, comoDepartamento, grupo);
+                        devido = false;
+                    }
+                },
+                &qtd, &sub);
+            if (sub > Decimal()) {
+                m.TestaEnd(3);
+                m.ate(40, QStringLiteral("Total do departamento: ") + QString::number(g.codigo) + QStringLiteral(" - ") + g.nome);
+                m.ate(84, curto(qtd));
+                m.ate(127, valor(sub));
+                m.imprime();
+                m.regua();
+            }
+        }
+    }
+    m.TestaEnd(2);
+    m.ate(25, QStringLiteral("Total final dos movimentos:"));
+    m.ate(84, QStringLiteral("Total da quantidade:  ") + curto(geralQtd));
+    m.ate(130, valor(geralSub));
+    m.imprime();
+    m.fecha();
+    return true;
+}
+
+// ---- the promotion club ----
+
+bool imprimeClube(Molde& m, Base b, const OpcoesItens& o, std::optional<int> promocao, const TesteCategoria& teste, const QDate& hoje)
+{
+    ModeloItens mi;
+    mi.clube = true;
+    mi.promocao = promocao;
+    const std::vector<LinhaItem> itens = leItens(b.db, b.tr, consultaItens(o.filtro, mi));
+    QHash<int, QString> titulos;
+    {
+        vk::db::Query q(b.db, QStringLiteral("select ID_PROM, TIT_PROM from SCANTECH_PROMO"), {}, b.tr);
+        for (q.Open(); !q.Eof(); q.Next())
+            titulos.insert(q.Fields(0).AsInteger(), q.Fields(1).AsString());
+    }
+    m.largura = 135;
+    const QList<Titulos> cab{{{1, QString::fromUtf8("Código"), E}, {8, QString::fromUtf8("Barras / referência"), E}, {30, QStringLiteral("Produtos"), E}},
+                             {{10, QStringLiteral("Cupom"), E},
+                              {18, QStringLiteral("Caixa"), E},
+                              {25, QString::fromUtf8("Emissão"), E},
+                              {38, QString::fromUtf8("Promoçao"), E},
+                              {100, QStringLiteral("Quantidade"), D},
+                              {130, QStringLiteral("Desconto"), D}}};
+    if (!m.abre(135, QStringLiteral("Relatorio de conferencias - Clube Scanntech "), bloco(m, QString(), cab, o.textoFiltro), hoje))
+        return false;
+    if (m.planilha()) {
+        for (const char* c : {"Código", "Barras", "Produto", "Cupom", "Caixa", "Emissão", "Promoção", "Quantidade", "Unidade", "Desconto"})
+            m.texto(QString::fromUtf8(c));
+        m.gravaLinha();
+    }
+    const TesteItens teste2(b.db, b.tr, o.filtro);
+    Decimal periodo;
+    Produto p;
+    porProduto(
+        todos(itens), m, p, false,
+        [&](const LinhaItem& i) {
+            if (!teste.passa(i.cliente) || !teste2.passa(i.barras, i.departamento))
+                return;
+            if (p.novo) {
+                m.TestaEnd(1);
+                m.em(1, p.codigo);
+                m.em(8, p.barras + QStringLiteral("  ") + p.ncmOuReferencia);
+                m.em(40, p.nome);
+                m.imprime();
+            }
+            const QString titulo = titulos.value(i.promocao);
+            m.TestaEnd(1);
+            m.ate(10, QString::number(i.cupom));
+            m.ate(18, QString::number(i.caixa));
+            m.em(25, data(i.data));
+            m.em(38, titulo);
+            m.ate(100, curto(i.quantidade) + QLatin1Char(' ') + i.unidade);
+            m.ate(130, valor(i.descontoClube));
+            m.imprime();
+            if (m.planilha()) {
+                // The barcode goes as a text cell: its leading zeros stay.
+                for (const QString& t : {QString::number(i.codigo), i.barras, i.nome, QString::number(i.cupom), QString::number(i.caixa)})
+                    m.texto(t);
+                m.texto(data(i.data));
+                m.texto(titulo);
+                m.numero(i.quantidade);
+                m.texto(i.unidade);
+                m.numero(i.descontoClube);
+                m.gravaLinha();
+            }
+            p.quantidade = tres(p.quantidade + i.quantidade);
+            p.subtotal += i.descontoClube;
+            periodo += i.descontoClube;
+            ++p.linhas;
+            p.novo = false;
+        },
+        [&] {
+            if (p.linhas > 1 && p.subtotal > Decimal()) {
+                m.TestaEnd(2);
+                m.ate(35, QStringLiteral("Total de desconto do item:"));
+                m.ate(95, curto(p.quantidade));
+                m.ate(125, valor(p.subtotal));
+                m.imprime();
+            }
+            m.regua();
+        });
+    m.TestaEnd(2);
+    m.branco();
+    m.ate(100, QStringLiteral("Total de descontos no periodo:"));
+    m.ate(125, valor(periodo));
+    m.imprime();
+    if (m.planilha()) {
+        for (int k = 0; k < 6; ++k)
+            m.texto(QString());
+        m.texto(QStringLiteral("Total de descontos no periodo:"));
+        m.texto(QString());
+        m.texto(QString());
+        m.numero(periodo);
+        m.gravaLinha();
+    }
+    m.fecha();
+    return true;
+}
+
 } // namespace vk::relatorios::vendas

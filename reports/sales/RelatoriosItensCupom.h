@@ -38,6 +38,16 @@ bool imprimeEstoqueItens(Molde& m, Base b, const OpcoesItens& o, const TesteCate
 bool imprimeTotalNcm(Molde& m, Base b, const OpcoesItens& o, const TesteCategoria& teste, const QDate& hoje = QDate::currentDate());
 bool imprimeTotalPisCofins(Molde& m, Base b, const OpcoesItens& o, const TesteCategoria& teste, const QDate& hoje = QDate::currentDate());
 
+// Need the period ("Data de emissão"): per product and day, per day and tax code.
+bool imprimeTotalData(Molde& m, Base b, const OpcoesItens& o, const QDate& hoje = QDate::currentDate());
+bool imprimeTotalDataTributo(Molde& m, Base b, const OpcoesItens& o, const QDate& hoje = QDate::currentDate());
+bool imprimeCfop(Molde& m, Base b, const OpcoesItens& o, const QDate& hoje = QDate::currentDate());
+// The deliveries by product, or by department under the other groupings.
+bool imprimeEntregas(Molde& m, Base b, const OpcoesItens& o, const QDate& hoje = QDate::currentDate());
+// The club's discounted items, of the chosen promotion when one is.
+bool imprimeClube(Molde& m, Base b, const OpcoesItens& o, std::optional<int> promocao, const TesteCategoria& teste,
+                  const QDate& hoje = QDate::currentDate());
+
 // The stock of each product with a stock-log row rolled back to the end of a day: the
 // product's stock less the entries after it plus the exits after it. One grouped read.
 QHash<int, vk::Decimal> estoquesAoFimDe(vk::db::Database& db, vk::db::Transaction* tr, const QDate& dia);

@@ -687,12 +687,10 @@ TEST_F(JanelaCupomTest, TheSettingsDressTheModelsOnceAndASecondActivationKeepsEv
     EXPECT_EQ(w->edtFaturado->currentRow(), 1);
     EXPECT_EQ(w->edtCatCli->currentText(), QStringLiteral("ATACADO"));
     EXPECT_EQ(w->edtForma->count(), 10);
-    // The item tab on top: its movement runs, a model not built yet does not.
+    // The item tab on top runs its own reports.
     w->PageCompras->setCurrentWidget(w->TabProd);
     EXPECT_TRUE(w->btnImprimir->isEnabled());
-    w->rdCFOP->setChecked(true);
-    EXPECT_FALSE(w->btnImprimir->isEnabled());
-    EXPECT_FALSE(w->btnExcel->isEnabled());
+    EXPECT_TRUE(w->btnExcel->isEnabled());
     w->PageCompras->setCurrentWidget(w->TabNotas);
     EXPECT_TRUE(w->btnImprimir->isEnabled());
 }

@@ -112,6 +112,25 @@ protected:
         item(3, 2, d3, 104, "1", "0", "0", "0", "17");
         item(3, 2, d3, 105, "1", "10", "10", "0", "01");
         item(4, 2, d3, 106, "1", "3", "3", "0", "01");
+        item(4, 2, d3, 999, "1", "7", "7", "0", "01"); // its product is gone
+        // The fiscal figures of the NFC-e items: the rice of coupon 2 with ST as well.
+        sql(QStringLiteral("UPDATE ITENSCUPOM SET CFOP_NFCE = '5102', CST_ICMS = '00', ALIQ_ICMS = 18, ALIQ_ICMS_ST = 0 WHERE ALIQUOTA = '01'"));
+        sql(QStringLiteral("UPDATE ITENSCUPOM SET CFOP_NFCE = '5405', CST_ICMS = '60', ALIQ_ICMS = 0, ALIQ_ICMS_ST = 0 WHERE ALIQUOTA = '17'"));
+        sql(QStringLiteral("UPDATE ITENSCUPOM SET ALIQ_ICMS_ST = 12 WHERE NRO_CUPOM = 2 AND COD_MER = 101"));
+        sql(QStringLiteral("INSERT INTO ALIQUOTAS (COD_PROG, NOM_ALI, ALIQUOTA) VALUES ('01', 'TRIBUTADO 18%', 18)"));
+        sql(QStringLiteral("INSERT INTO ALIQUOTAS (COD_PROG, NOM_ALI, ALIQUOTA) VALUES ('17', 'ISENTO', 0)"));
+        // The deliveries: the rice of coupon 2 in two, the beans of coupon 3 at once.
+        for (const auto& [n, cupom, cx, dia, codigo, entrega, qtd, sub] :
+             {std::tuple{1, 2, 1, d2, 101, d3, "1", "100"}, {2, 2, 1, d2, 101, QDate(2026, 3, 5), "1", "100"}, {3, 3, 2, d3, 102, QDate(2026, 3, 5), "6", "60"}})
+            sql(QStringLiteral("INSERT INTO ITENS_ENTREGA (NRO_ENT, NRO_CUPOM, NRO_CX, NRO_ITEM, DATA_CUPOM, COD_MER, DATA_ENTREGA, QTD_ENT, SUB_TOT, UNI_MER, "
+                               "VLR_VEN) VALUES (:e, :n, :cx, 1, :d, :c, :de, :q, :s, 'UN', 100)"),
+                {{"e", n}, {"n", cupom}, {"cx", cx}, {"d", dia}, {"c", codigo}, {"de", entrega}, {"q", QLatin1String(qtd)}, {"s", QLatin1String(sub)}});
+        // The club: two promotions and a discount whose promotion is gone.
+        sql(QStringLiteral("INSERT INTO SCANTECH_PROMO (ID_PROM, TIT_PROM, ATV_PROM) VALUES (1, 'LEVE 3 PAGUE 2', 'T')"));
+        sql(QStringLiteral("INSERT INTO SCANTECH_PROMO (ID_PROM, TIT_PROM, ATV_PROM) VALUES (2, 'DESCONTO 10', 'F')"));
+        sql(QStringLiteral("UPDATE ITENSCUPOM SET VLR_DES_I_SCAN = 5, ID_PROM_SCAN = 1 WHERE NRO_CUPOM = 2 AND COD_MER = 101"));
+        sql(QStringLiteral("UPDATE ITENSCUPOM SET VLR_DES_I_SCAN = 2, ID_PROM_SCAN = 2 WHERE NRO_CUPOM = 3 AND COD_MER = 102"));
+        sql(QStringLiteral("UPDATE ITENSCUPOM SET VLR_DES_I_SCAN = 1, ID_PROM_SCAN = 9 WHERE NRO_CUPOM = 3 AND COD_MER = 105"));
         // The bean's stock log: before, on the last day (inside), and after the period.
         movimento(102, QDate(2026, 3, 1), "+", "5");
         movimento(102, d3, "-", "6");
@@ -279,10 +298,10 @@ TEST_F(ItensCupomTest, EachFilterSelectsWhatAQueryWithItsLiteralValuesSelects)
     for (int n = 15; n < q.tamanho(); ++n)
         if (!q.linhaTexto(n).isEmpty())
             escritas << QStringLiteral("%1: ").arg(n) + q.linhaTexto(n);
-    EXPECT_EQ(escritas, (QStringList{"39: AND (C.baixa_estoque ='T')", "50: ORDER by m.nom_mer, m.cod_red"}));
+    EXPECT_EQ(escritas, (QStringList{"39: AND (C.baixa_estoque ='T')", "50: ORDER by m.nom_mer, m.cod_red, i.data_cupom, i.nro_cupom, i.nro_cx"}));
     // "Código reduzido" orders by the code; the pending model replaces line 39.
     padrao.ordem = OrdemItens::Codigo;
-    EXPECT_EQ(consultaItens(padrao).linhaTexto(50), QStringLiteral("ORDER by m.cod_red"));
+    EXPECT_EQ(consultaItens(padrao).linhaTexto(50), QStringLiteral("ORDER by m.cod_red, i.data_cupom, i.nro_cupom, i.nro_cx"));
     EXPECT_EQ(consultaItens(padrao, {true}).linhaTexto(39), QStringLiteral("AND (C.ENTREGA_PENDENTE = :pend)"));
     // "Desmarcados" restricts the item query only.
     FiltroItens desmarcados;
@@ -427,6 +446,84 @@ TEST_F(ItensCupomTest, TheNcmAndPisCofinsTotals)
     EXPECT_EQ(p.value(1), Linha().d(35, "Total final dos movimentos:").d(125, "490,00").texto());
 }
 
+TEST_F(ItensCupomTest, TheDateAndTaxTotalsAndTheCfopListingWithItsSummary)
+{
+    loja();
+    OpcoesItens o = periodo();
+    const QStringList d = corpo(roda([&](Molde& m, Base b) { imprimeTotalData(m, b, o, kHoje); }));
+    SCOPED_TRACE(d.join(QLatin1Char('\n')).toStdString());
+    // The rice: codes on its first day only, then its total.
+    EXPECT_EQ(d.value(0), Linha().e(1, "101").e(10, "0150").e(25, "R101").e(40, "ARROZ 5KG").e(80, "UN").e(85, "02/03/2026").d(110, "1").d(130, "120,00").texto());
+    EXPECT_EQ(d.value(1), Linha().e(85, "03/03/2026").d(110, "2").d(130, "200,00").texto());
+    EXPECT_EQ(d.value(2), Linha().d(130, "Total do produto: 320,00").texto());
+    EXPECT_EQ(d.last(), Linha().d(130, "Total do geral: 490,00").texto());
+
+    OpcoesItens t = periodo();
+    t.filtro.numeros = std::pair{2, 2};
+    const QStringList x = corpo(roda([&](Molde& m, Base b) { imprimeTotalDataTributo(m, b, t, kHoje); }));
+    SCOPED_TRACE(x.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(x.value(0), Linha().e(10, "03/03/2026").e(25, "TRIBUTADO 18%").e(55, "18 %").d(70, "200,00").d(85, "36,00").texto());
+    EXPECT_EQ(x.value(1), Linha().e(10, "03/03/2026").e(25, "ISENTO").e(55, "0 %").d(70, "100,00").d(85, "0,00").texto());
+    EXPECT_EQ(x.value(2), Linha().d(55, "Total na data: 03/03/2026").d(70, "300,00").d(85, "36,00").texto());
+    EXPECT_EQ(x.value(3), Linha().d(20, "Total final: ").e(25, "TRIBUTADO 18%").e(55, "18 %").d(70, "200,00").d(85, "36,00").texto());
+    EXPECT_EQ(x.value(4), Linha().e(25, "ISENTO").e(55, "0 %").d(70, "100,00").d(85, "0,00").texto());
+    EXPECT_EQ(x.value(5), Linha().d(70, "300,00").d(85, "36,00").texto());
+
+    // NFC-e only; the rice at 18 % with ST 12 %: 12 and 24,00 listed, 18 and 36,00 summarised.
+    OpcoesItens c;
+    c.filtro.datas = std::pair{d1, d3};
+    const QStringList f = corpo(roda([&](Molde& m, Base b) { imprimeCfop(m, b, c, kHoje); }));
+    SCOPED_TRACE(f.join(QLatin1Char('\n')).toStdString());
+    const QString semProduto = Linha().e(3, "999").d(95, "7,00").d(105, "5102").d(115, "00").d(120, "18").d(135, "1,26").texto();
+    EXPECT_EQ(f.value(0), semProduto);
+    EXPECT_EQ(f.value(1), Linha().e(3, "101").e(10, "0150").e(25, "ARROZ 5KG").d(95, "200,00").d(105, "5102").d(115, "00").d(120, "12").d(135, "24,00").texto());
+    const Decimal vendido = somaSql(QStringLiteral("select sum(I.SUB_TOT) from ITENSCUPOM I join CUPOM_FISCAL C on C.NRO_CUPOM = I.NRO_CUPOM "
+                                                   "and C.NRO_CX = I.NRO_CX and C.DATA_CUPOM = I.DATA_CUPOM where C.MODELO_ECF = 'NFC-E'"));
+    EXPECT_EQ(vendido, dec("380"));
+    EXPECT_EQ(achada(f, "TOTAIS"), Linha().d(80, "TOTAIS").d(95, "380,00").d(115, "Icms ST: 24,00").d(135, "Icms: 50,40").texto());
+    EXPECT_TRUE(f.contains(Linha().d(95, "200,00").d(105, "5102").d(115, "00").d(120, "18").d(135, "36,00").texto()));
+    EXPECT_TRUE(f.contains(Linha().d(95, "80,00").d(105, "5102").d(115, "00").d(120, "18").d(135, "14,40").texto()));
+    EXPECT_TRUE(f.contains(Linha().d(95, "100,00").d(105, "5405").d(115, "60").d(135, "0,00").texto()));
+}
+
+TEST_F(ItensCupomTest, TheDeliveriesAndTheClubDiscounts)
+{
+    loja();
+    OpcoesItens o;
+    const QStringList e = corpo(roda([&](Molde& m, Base b) { imprimeEntregas(m, b, o, kHoje); }));
+    SCOPED_TRACE(e.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(e.value(0), Linha().e(1, "101").e(8, "0150  R101").e(40, "ARROZ 5KG").texto());
+    EXPECT_EQ(e.value(1), Linha().d(8, "2").d(11, "01").e(18, "03/03/2026").e(30, "04/03/2026").d(84, "1 UN").d(110, "100,000").d(127, "100,00").texto());
+    EXPECT_EQ(e.value(3), Linha().d(35, "Total movimento p/ item:").d(84, "2 UN").d(127, "200,00").texto());
+    // The beans, delivered once: a rule, no total.
+    EXPECT_EQ(e.value(7), QString(135, QLatin1Char('-')));
+    EXPECT_EQ(e.last(), Linha().e(1, "Total final dos movimentos:").d(84, "Total da quantidade:  8").d(130, "260,00").texto());
+    // "Data de entrega" and "Data de emissão" together.
+    o.filtro.entrega = std::pair{QDate(2026, 3, 5), QDate(2026, 3, 5)};
+    o.filtro.datas = std::pair{d2, d2};
+    const QStringList s = corpo(roda([&](Molde& m, Base b) { imprimeEntregas(m, b, o, kHoje); }));
+    SCOPED_TRACE(s.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(s.last(), Linha().e(1, "Total final dos movimentos:").d(84, "Total da quantidade:  1").d(130, "100,00").texto());
+    // By department: MERCEARIA's header and total.
+    o = OpcoesItens();
+    o.grupo = Agrupamento::Departamento;
+    const QStringList g = corpo(roda([&](Molde& m, Base b) { imprimeEntregas(m, b, o, kHoje); }));
+    EXPECT_EQ(g.value(0), Linha().e(5, "Departamento: 1 - MERCEARIA").texto());
+    EXPECT_FALSE(achada(g, "Total do departamento: 1 - MERCEARIA").isEmpty());
+
+    // The club: every discounted item, one line a product; the gone promotion has no title.
+    OpcoesItens c;
+    const QStringList k = corpo(roda([&](Molde& m, Base b) { imprimeClube(m, b, c, std::nullopt, {}, kHoje); }));
+    SCOPED_TRACE(k.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(k.value(1), Linha().d(10, "2").d(18, "1").e(25, "03/03/2026").e(38, "LEVE 3 PAGUE 2").d(100, "2 UN").d(130, "5,00").texto());
+    EXPECT_EQ(k.value(2), QString(135, QLatin1Char('-')));
+    EXPECT_TRUE(k.contains(Linha().d(10, "3").d(18, "2").e(25, "04/03/2026").d(100, "1 UN").d(130, "1,00").texto()));
+    EXPECT_TRUE(achada(k, "Total de desconto do item:").isEmpty());
+    EXPECT_EQ(k.last(), Linha().d(100, "Total de descontos no periodo:").d(125, "8,00").texto());
+    const QStringList um = corpo(roda([&](Molde& m, Base b) { imprimeClube(m, b, c, 2, {}, kHoje); }));
+    EXPECT_EQ(um.last(), Linha().d(100, "Total de descontos no periodo:").d(125, "2,00").texto());
+}
+
 // ---- the window ----
 
 namespace {
@@ -551,10 +648,15 @@ TEST_F(JanelaItensTest, BadInputIsRefusedNamingItsFilterBeforeAnythingIsRead)
     dialogs.expect(QString::fromUtf8("A seleção por data de emissão de comparativo de compra deve ser informado.")).click(QStringLiteral("Fechar"));
     w->btnImprimirClick();
     EXPECT_EQ(dialogs.pending(), 0);
-    // A model not built yet cannot run.
-    w->rdCFOP->setChecked(true);
-    EXPECT_FALSE(w->btnImprimir->isEnabled());
-    EXPECT_FALSE(w->btnExcel->isEnabled());
+    // The date models need the period.
+    for (QRadioButton* r : {w->rdTotalizadorData2, w->rdTotalDataTributos}) {
+        r->setChecked(true);
+        w->chkDataEmi2->setChecked(false);
+        dialogs.expect(QString::fromUtf8("A seleção por data de emissão deve ser informada.")).click(QStringLiteral("Fechar"));
+        w->btnImprimirClick();
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    EXPECT_TRUE(rdp.documento().pages.empty());
 }
 
 TEST_F(JanelaItensTest, ThePdfsAndSheetsOfTheModelsAndTheirPictures)
@@ -575,7 +677,11 @@ TEST_F(JanelaItensTest, ThePdfsAndSheetsOfTheModelsAndTheirPictures)
                    {w->rdContribMarginal, "Relatorio de contribuicao marginal das vendas"},
                    {w->rdTotalItem_m_Est, "Estoque em: 04/03/2026"},
                    {w->rdTotalNCM, "ARROZ SEMIBRANQUEADO"},
-                   {w->rdTotalPC, "TRIBUTADO"}};
+                   {w->rdTotalPC, "TRIBUTADO"},
+                   {w->rdTotalizadorData2, "Total do geral: 490,00"},
+                   {w->rdTotalDataTributos, "Total na data: 04/03/2026"},
+                   {w->rdCFOP, "Relatorio de produtos CFOP/ICMS"},
+                   {w->rdEntregasdoproduto, "Entregas efetuadas"}};
     for (const auto& m : modelos) {
         m.modelo->setChecked(true);
         if (m.modelo == w->rdTotalItens)

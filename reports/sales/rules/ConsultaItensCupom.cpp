@@ -118,13 +118,13 @@ QString ordem(OrdemItens o)
 {
     switch (o) {
     case OrdemItens::Barras:
-        return QStringLiteral("ORDER by m.COD_BAR, m.cod_red");
+        return QStringLiteral("ORDER by m.COD_BAR, m.cod_red, i.data_cupom, i.nro_cupom, i.nro_cx");
     case OrdemItens::Codigo:
-        return QStringLiteral("ORDER by m.cod_red");
+        return QStringLiteral("ORDER by m.cod_red, i.data_cupom, i.nro_cupom, i.nro_cx");
     case OrdemItens::Nome:
         break;
     }
-    return QStringLiteral("ORDER by m.nom_mer, m.cod_red");
+    return QStringLiteral("ORDER by m.nom_mer, m.cod_red, i.data_cupom, i.nro_cupom, i.nro_cx");
 }
 
 const QString kJuncao[] = {QStringLiteral("(I.NRO_CUPOM  =C.NRO_CUPOM) AND"), QStringLiteral("(I.NRO_CX           =C.NRO_CX)  AND"),
@@ -165,8 +165,9 @@ ConsultaRelatorio consultaItensPorData(const FiltroItens& f)
                                 kJuncao[1], kJuncao[2] + QStringLiteral(" AND (I.COD_MER =M.COD_RED)")},
                                51));
     aplicaFiltros(c, Data, f);
-    c.linha(50, f.ordem == OrdemItens::Nome ? QStringLiteral("group by m.nom_mer, i.data_cupom, m.cod_red")
-                                            : QStringLiteral("group by m.cod_red, i.data_cupom, m.nom_mer"));
+    // The group's order is the listing's: a product's days together.
+    c.linha(50, f.ordem == OrdemItens::Nome ? QStringLiteral("group by m.nom_mer, i.data_cupom, m.cod_red order by m.nom_mer, m.cod_red, i.data_cupom")
+                                            : QStringLiteral("group by m.cod_red, i.data_cupom, m.nom_mer order by m.cod_red, i.data_cupom"));
     return c;
 }
 
@@ -177,7 +178,7 @@ ConsultaRelatorio consultaItensPorDataTributo(const FiltroItens& f)
                                 kJuncao[2]},
                                51));
     aplicaFiltros(c, DataTributo, f);
-    c.linha(50, QStringLiteral("group by i.data_cupom, i.aliquota"));
+    c.linha(50, QStringLiteral("group by i.data_cupom, i.aliquota order by i.data_cupom, i.aliquota"));
     return c;
 }
 
@@ -190,6 +191,48 @@ ConsultaRelatorio consultaEntregas(const FiltroItens& f)
     aplicaFiltros(c, Entrega, f);
     c.linha(25, ordem(f.ordem) + QStringLiteral(", i.data_entrega, i.nro_ent"));
     return c;
+}
+
+ConsultaRelatorio consultaCfop(const FiltroItens& f)
+{
+    ConsultaRelatorio c(linhas({QStringLiteral("Select sum(sub_tot) totalVenda, cod_mer, cfop_nfce, cst_icms, aliq_icms, aliq_icms_st, nom_mer, cod_bar"),
+                                QStringLiteral("from ( "),
+                                QStringLiteral("Select i.cod_mer, i.sub_tot, i.cfop_nfce, i.cst_icms, i.aliq_icms , i.aliq_icms_st, m.nom_mer, m.cod_bar"),
+                                QStringLiteral("from Cupom_fiscal c, Itenscupom i"), QStringLiteral("left join mercadorias m on i.cod_mer = m.cod_red"),
+                                QStringLiteral("where c.nro_cupom = i.nro_cupom "), QStringLiteral("and  c.nro_cx     = i.nro_cx"),
+                                QStringLiteral("and  c.data_cupom = i.data_cupom"), QStringLiteral("and  c.modelo_ecf = 'NFC-E'")},
+                               53));
+    FiltroItens g = f;
+    g.tabela.reset();
+    g.modelo.reset();
+    g.entrega.reset();
+    aplicaFiltros(c, Itens, g);
+    c.linha(50, QStringLiteral(") v"));
+    c.linha(51, QStringLiteral("group by cod_mer, cfop_nfce, cst_icms, aliq_icms, aliq_icms_st, nom_mer, cod_bar"));
+    // "Nome do produto" by the name, "Código reduzido" by the code.
+    c.linha(52, f.ordem == OrdemItens::Barras  ? QStringLiteral("ORDER by COD_BAR,cfop_nfce,cst_icms,aliq_icms")
+                : f.ordem == OrdemItens::Codigo ? QStringLiteral("ORDER by cod_mer,cfop_nfce, cst_icms, aliq_icms")
+                                                : QStringLiteral("ORDER by NOM_MER,cod_mer,cfop_nfce,cst_icms,aliq_icms"));
+    return c;
+}
+
+std::vector<LinhaCfop> leCfop(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c)
+{
+    std::vector<LinhaCfop> r;
+    vk::db::Query q(db, c.sql(), c.parametros(), tr);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        LinhaCfop l;
+        l.total = q.Fields(0).AsDecimal();
+        l.codigo = q.Fields(1).AsInteger();
+        l.cfop = q.Fields(2).AsString();
+        l.cst = q.Fields(3).AsString();
+        l.aliquota = q.Fields(4).AsDecimal();
+        l.aliquotaSt = q.Fields(5).AsDecimal();
+        l.nome = q.Fields(6).AsString();
+        l.barras = q.Fields(7).AsString();
+        r.push_back(std::move(l));
+    }
+    return r;
 }
 
 QString textoFiltro(const TextosFiltro& t)

@@ -84,6 +84,17 @@ ConsultaRelatorio consultaItensPorDataTributo(const FiltroItens& f);
 // The deliveries of ITENS_ENTREGA with their products.
 ConsultaRelatorio consultaEntregas(const FiltroItens& f);
 
+// The NFC-e items summed per product and fiscal combination (CFOP, ICMS CST, ICMS and ICMS-ST
+// rates); an item without its product still counts. The item tab's filters apply but the
+// price table, the document kind (always NFC-e) and the delivery date.
+ConsultaRelatorio consultaCfop(const FiltroItens& f);
+struct LinhaCfop {
+    int codigo = 0;
+    QString barras, nome, cfop, cst;
+    vk::Decimal total, aliquota, aliquotaSt;
+};
+std::vector<LinhaCfop> leCfop(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c);
+
 // The title block's filter text: "Pagto: ", "Cliente: ", "Vendedor: ", "Fornecedor: ",
 // "Data: ", "Nummero: " pieces, each ending " | ", of the texts shown (empty: not ticked).
 struct TextosFiltro {
