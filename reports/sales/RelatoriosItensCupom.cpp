@@ -1,4 +1,5 @@
 #include "RelatoriosItensCupom.h"
+#include "TotalNcm.h"
 
 #include <reports/common/MoldeRelatorio.h>
 
@@ -758,10 +759,18 @@ bool imprimeEstoqueItens(Molde& m, Base b, const OpcoesItens& o, const TesteCate
 
 bool imprimeTotalNcm(Molde& m, Base b, const OpcoesItens& o, const TesteCategoria& teste, const QDate& hoje)
 {
-    const std::vector<LinhaItem> itens = leItens(b.db, b.tr, consultaItens(o.filtro));
+    std::vector<ItemNcm> contados;
+    for (const LinhaItem& i : leItens(b.db, b.tr, consultaItens(o.filtro)))
+        if (teste.passa(i.cliente))
+            contados.push_back({i.ncm, i.quantidade, i.subtotal});
+    return totalizaNcm(m, b, o.periodo, contados, hoje);
+}
+
+bool totalizaNcm(Molde& m, Base b, const QString& periodo, const std::vector<ItemNcm>& itens, const QDate& hoje)
+{
     m.largura = 95;
     const Titulos cab{{1, QString::fromUtf8("Código NCM - descrição"), E}, {80, QStringLiteral("Quantidade"), D}, {95, QStringLiteral("Valor total"), D}};
-    if (!m.abre(95, QString::fromUtf8("Relatório de movimento totalizado por NCM"), bloco(m, o.periodo, {cab}, QString()), hoje))
+    if (!m.abre(95, QString::fromUtf8("Relatório de movimento totalizado por NCM"), bloco(m, periodo, {cab}, QString()), hoje))
         return false;
     if (m.planilha()) {
         for (const char* c : {"Código NCM", "descrição", "Quantidade", "Valor total"})
@@ -772,13 +781,11 @@ bool imprimeTotalNcm(Molde& m, Base b, const OpcoesItens& o, const TesteCategori
         Decimal quantidade, valor;
     };
     std::map<int, Ncm> ncms;
-    for (const LinhaItem& i : itens) {
+    for (const ItemNcm& i : itens) {
         m.passo();
-        if (!teste.passa(i.cliente))
-            continue;
         Ncm& n = ncms[i.ncm];
         n.quantidade += i.quantidade;
-        n.valor += i.subtotal;
+        n.valor += i.valor;
     }
     // The descriptions, read once: by the code, else by the generic code.
     QHash<int, QString> porCodigo, porGenero;
