@@ -4,6 +4,7 @@
 // the test writes with literal values; the totals with sums the test makes in SQL; the pages
 // with lines written by hand from their layouts; the window's bad input refused naming its
 // filter; the tab and a page of each model written as pictures at 1366x768.
+#include "tests/reports/JanelaRelatorioTeste.h"
 #include "tests/reports/RelatoriosFixture.h"
 #include "tests/support/ReportFiles.h"
 
@@ -182,19 +183,7 @@ protected:
             f(m, b);
         });
     }
-    static QStringList corpo(const QList<QStringList>& paginas)
-    {
-        QStringList r;
-        for (const QStringList& p : paginas) {
-            qsizetype i = 5;
-            while (i < p.size() && !(p[i].size() >= 80 && p[i].count(QLatin1Char('-')) == p[i].size()))
-                ++i;
-            for (const QString& l : p.mid(i + 1, 61 - i))
-                if (!l.isEmpty())
-                    r << l;
-        }
-        return r;
-    }
+    static QStringList corpo(const QList<QStringList>& paginas) { return corpoRelatorio(paginas); }
     static OpcoesItens periodo()
     {
         OpcoesItens o;
@@ -547,33 +536,8 @@ protected:
         w->PageCompras->setCurrentWidget(w->TabProd);
         return w;
     }
-    QList<QStringList> imprime(TMrgVendasCupomBD& w)
-    {
-        QList<QStringList> r;
-        dialogs.inspect([&](QDialog&) { r = paginasDe(rdp); }).reject();
-        w.btnImprimirClick();
-        EXPECT_EQ(dialogs.pending(), 0);
-        return r;
-    }
-    QMap<QString, QString> planilha(TMrgVendasCupomBD& w, const QString& nome)
-    {
-        const QString arquivo = pasta.filePath(nome);
-        dialogs.expect(QStringLiteral("Salvar para Microsoft Excel")).respond([arquivo](QDialog& d) {
-            dynamic_cast<QFileDialog&>(d).selectFile(arquivo);
-            return int(QDialog::Accepted);
-        });
-        dialogs.expect(QStringLiteral("Arquivo Gerado com Sucesso.")).click(QStringLiteral("Fechar"));
-        w.btnExcelClick();
-        EXPECT_EQ(dialogs.pending(), 0);
-        return sheetCells(arquivo);
-    }
-    static QStringList linhaPlanilha(const QMap<QString, QString>& c, int n, int colunas)
-    {
-        QStringList r;
-        for (int i = 0; i < colunas; ++i)
-            r << c.value(QString(QChar(u'A' + i)) + QString::number(n));
-        return r;
-    }
+    QList<QStringList> imprime(TMrgVendasCupomBD& w) { return imprimeJanela(dialogs, rdp, w); }
+    QMap<QString, QString> planilha(TMrgVendasCupomBD& w, const QString& nome) { return planilhaJanela(dialogs, w, pasta.filePath(nome)); }
     static QString figuras()
     {
         const QString p = QCoreApplication::applicationDirPath() + QStringLiteral("/itens_cupom_1366x768");
