@@ -677,3 +677,23 @@ TEST_F(JanelaItensTest, ThePdfsAndSheetsOfTheModelsAndTheirPictures)
     EXPECT_EQ(linhaPlanilha(e, 4, 14).join('|').toStdString(),
               QStringList({"", "102", "150A", "R102", "FEIJAO 1KG", "#15", "#6", "UN", "#9", "#40", "#60", "#30", "#30", "#100"}).join('|').toStdString());
 }
+
+TEST_F(JanelaItensTest, TheClubSheetKeepsTheBarcodeAsTextAndAChosenPromotionNarrowsIt)
+{
+    ajuste(QStringLiteral("chkClubeScantech"), QStringLiteral("SIM"));
+    auto w = abre();
+    ASSERT_TRUE(w->rdScantech->isVisibleTo(w.get()));
+    w->rdScantech->setChecked(true);
+    const auto c = planilha(*w, QStringLiteral("clube.xlsx"));
+    EXPECT_EQ(linhaPlanilha(c, 2, 10).join('|').toStdString(),
+              QStringList({"101", "0150", "ARROZ 5KG", "2", "1", "#46084", "LEVE 3 PAGUE 2", "#2", "UN", "#5"}).join('|').toStdString());
+    EXPECT_EQ(linhaPlanilha(c, 5, 10).join('|').toStdString(), QStringList({"", "", "", "", "", "", "Total de descontos no periodo:", "", "", "#8"}).join('|').toStdString());
+    // Ticked without a promotion chosen: refused naming the filter.
+    w->chkClubeScantech->setChecked(true);
+    w->edtClubeScantech->setCurrentIndex(-1);
+    dialogs.expect(QString::fromUtf8("Promoção do clube Scanntech")).click(QStringLiteral("Fechar"));
+    w->btnImprimirClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    w->edtClubeScantech->setCurrentIndex(w->edtClubeScantech->findData(2));
+    EXPECT_EQ(corpoRelatorio(imprime(*w)).last(), Linha().d(100, "Total de descontos no periodo:").d(125, "2,00").texto());
+}
