@@ -668,6 +668,21 @@ TEST_F(JanelaItensTest, ThePdfsAndSheetsOfTheModelsAndTheirPictures)
                            QString::fromUtf8("Unitário"), "Subtotal", QString::fromUtf8(" médio"), "% Dif.", ""}));
     EXPECT_EQ(linhaPlanilha(c, 2, 21).join('|').toStdString(), QStringList({"", "101", "0150", "R101", "ARROZ 5KG", "", "1", "1", "3", "#46083", "", "CLIENTE 10", "DINHEIRO",
                                                     "#1", "UN", "", "#120", "#120", "#80", "#33.33", "#50"}).join('|').toStdString());
+    // The totaliser by department: 19 headings, rows of 20 cells led by the department.
+    w->rdTotalItens->setChecked(true);
+    w->rdSetor->setChecked(true);
+    const auto t = planilha(*w, QStringLiteral("departamentos.xlsx"));
+    EXPECT_EQ(linhaPlanilha(t, 1, 20).mid(9, 11).join('|').toStdString(),
+              QStringList({QString::fromUtf8("Emissão"), "Cliente", "Forma pagamento", "Quantidade", "Unidade", "", QString::fromUtf8("Unitário"),
+                           "Subtotal", QString::fromUtf8(" médio"), "% Dif.", ""})
+                  .join('|')
+                  .toStdString());
+    EXPECT_EQ(linhaPlanilha(t, 2, 21).join('|').toStdString(),
+              QStringList({"BEBIDAS", "103", "1500", "R103", "CERVEJA LATA", "", "", "", "", "", "", "", "#1", "UN", "#0", "#100", "#100", "#50", "#50",
+                           "#100", ""})
+                  .join('|')
+                  .toStdString());
+    w->rdMerc->setChecked(true);
     // The contribution's and the stock's sheets.
     w->rdContribMarginal->setChecked(true);
     const auto m = planilha(*w, QStringLiteral("contribuicao.xlsx"));
