@@ -587,10 +587,9 @@ void TMrgVendasCupomBD::modeloMudou()
 
 void TMrgVendasCupomBD::abaMudou()
 {
-    // The item tab's reports are not here yet: nothing to run while it is on top.
-    const bool cupons = PageCompras->currentWidget() == TabNotas;
-    btnImprimir->setEnabled(cupons);
-    btnExcel->setEnabled(cupons);
+    // Both tabs run their reports.
+    btnImprimir->setEnabled(true);
+    btnExcel->setEnabled(true);
 }
 
 void TMrgVendasCupomBD::padroes()
@@ -765,8 +764,10 @@ TesteCategoria TMrgVendasCupomBD::testeCategoria(const OpcoesCupom& o)
 
 void TMrgVendasCupomBD::executa(bool planilha)
 {
-    if (PageCompras->currentWidget() != TabNotas)
+    if (PageCompras->currentWidget() != TabNotas) {
+        executaItens(planilha);
         return;
+    }
     const auto o = leOpcoes();
     if (!o)
         return;
@@ -828,4 +829,223 @@ void TMrgVendasCupomBD::btnGraficoClick()
     showMaximized();
     PageCompras->hide();
     pnlGrafico->show();
+}
+
+std::optional<OpcoesItens> TMrgVendasCupomBD::leOpcoesItens()
+{
+    OpcoesItens o;
+    FiltroItens& f = o.filtro;
+    TextosFiltro textos;
+    f.segundaForma = m_segundaForma;
+    auto recusa = [this](const QString& texto) -> std::optional<OpcoesItens> {
+        avisa(texto);
+        return std::nullopt;
+    };
+    auto par = [](QLineEdit* a, QLineEdit* b) -> std::optional<std::pair<int, int>> {
+        const auto x = inteiroDigitado(a->text());
+        const auto y = inteiroDigitado(b->text());
+        if (!x || !y)
+            return std::nullopt;
+        return std::pair{*x, *y};
+    };
+    auto escolhido = [](QComboBox* c) -> std::optional<QVariant> {
+        if (c->currentIndex() < 0)
+            return std::nullopt;
+        return c->currentData();
+    };
+    f.semCliente = chkNotaVen2->isChecked();
+    if (chkForma2->isChecked()) {
+        if (edtForma2->currentText().trimmed().isEmpty())
+            return recusa(msgFiltro(chkForma2->text(), "informe a forma de pagamento."));
+        f.forma = edtForma2->currentText();
+        textos.forma = edtForma2->currentText();
+    }
+    // The look-up lists: a code chosen from the list.
+    const struct {
+        QCheckBox* caixa;
+        QComboBox* lista;
+        std::optional<int>* destino;
+        QString* texto;
+        const char* msg;
+    } listas[] = {{chkCliente2, edtCliente2, &f.cliente, &textos.cliente, "escolha o cliente."},
+                  {chkVendedor2, edtVendedor2, &f.vendedor, &textos.vendedor, "escolha o vendedor."},
+                  {chkFornecedor, edtFornecedor, &f.fornecedor, &textos.fornecedor, "escolha o fornecedor."},
+                  {chkTribPisCofins, edtTribicmsNfce, &f.tributoNfce, nullptr, "escolha o tributo."},
+                  {chkPisCofins, edtTributosPC, &f.tributoPC, nullptr, "escolha o tributo."}};
+    for (const auto& l : listas) {
+        if (!l.caixa->isChecked())
+            continue;
+        const auto v = escolhido(l.lista);
+        bool ok = false;
+        const int codigo = v ? v->toInt(&ok) : 0;
+        if (!ok)
+            return recusa(msgFiltro(l.caixa->text(), l.msg));
+        *l.destino = codigo;
+        if (l.texto)
+            *l.texto = l.lista->currentText();
+    }
+    if (chkSetor2->isChecked())
+        f.departamentos = departamentos();
+    if (rdScantech->isChecked() && chkClubeScantech->isChecked() && edtClubeScantech->currentIndex() < 0)
+        return recusa(msgFiltro(chkClubeScantech->text(), "escolha a promoção."));
+    if (chkDataEmi2->isChecked()) {
+        const auto d1 = dataDigitada(edtDataEmi1->text());
+        const auto d2 = dataDigitada(edtDataEmi2->text());
+        if (!d1 || !d2)
+            return recusa(msgFiltro(chkDataEmi2->text(), "informe datas válidas no formato dd/mm/aaaa."));
+        f.datas = std::pair{*d1, *d2};
+        textos.data1 = edtDataEmi1->text().trimmed();
+        textos.data2 = edtDataEmi2->text().trimmed();
+        o.periodo = QStringLiteral("Periodo de: ") + textos.data1 + QStringLiteral(" a ") + textos.data2;
+        o.fimPeriodo = textos.data2;
+    }
+    if (chkDataEntrega->isChecked() && chkDataEntrega->isVisibleTo(this)) {
+        const auto d1 = dataDigitada(dataE1->text());
+        const auto d2 = dataDigitada(DataE2->text());
+        if (!d1 || !d2)
+            return recusa(msgFiltro(chkDataEntrega->text(), "informe datas válidas no formato dd/mm/aaaa."));
+        f.entrega = std::pair{*d1, *d2};
+    }
+    if (chkNota2->isChecked()) {
+        f.numeros = par(edtNota2, edtNota22);
+        if (!f.numeros)
+            return recusa(msgFiltro(chkNota2->text(), "informe os dois números em números inteiros."));
+        textos.numero1 = edtNota2->text().trimmed();
+        textos.numero2 = edtNota22->text().trimmed();
+    }
+    if (chkCx2->isChecked()) {
+        f.caixa = inteiroDigitado(edtcx2->text());
+        if (!f.caixa)
+            return recusa(msgFiltro(chkCx2->text(), "informe o número do caixa em números."));
+    }
+    if (chkNomePro2->isChecked())
+        f.nome = edtProduto2->text().trimmed();
+    if (chkCodBar2->isChecked())
+        f.barras = edtCodBar2->text().trimmed();
+    if (chkCodRed2->isChecked()) {
+        f.codigos = par(edtCodRed2, edtcodRed22);
+        if (!f.codigos)
+            return recusa(msgFiltro(chkCodRed2->text(), "informe os dois códigos em números inteiros."));
+    }
+    if (CheckBox1->isChecked()) {
+        auto temDigito = [](const QString& t) { return std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); }); };
+        if (!temDigito(edtCodBar->text()) || !temDigito(edtBar2->text()))
+            return recusa(msgFiltro(CheckBox1->text(), "informe os dois códigos de barras."));
+        f.intervalo = std::pair{edtCodBar->text().trimmed(), edtBar2->text().trimmed()};
+    }
+    if (chksetor->isChecked()) {
+        if (edtSetor->currentIndex() < 0)
+            return recusa(msgFiltro(chksetor->text(), "escolha o setor."));
+        f.setor = edtSetor->currentText();
+    }
+    if (chkTrib->isChecked()) {
+        const auto v = escolhido(edtTrib);
+        if (!v)
+            return recusa(msgFiltro(chkTrib->text(), "escolha a tributação."));
+        f.tributacao = v->toString();
+    }
+    // No entry chosen filters the service orders, as the report always did.
+    if (chkTipo2->isChecked())
+        f.tipoVenda = edtTipo2->currentRow() < 0 ? 2 : edtTipo2->currentRow();
+    if (chkCod2->isChecked()) {
+        const QString t = edtCod2->text().trimmed();
+        f.empresa = t.isEmpty() ? std::optional<int>(0) : inteiroDigitado(t);
+        if (!f.empresa)
+            return recusa(msgFiltro(chkCod2->text(), "informe o código da empresa em números."));
+    }
+    if (chkHora2->isChecked()) {
+        const auto h1 = horaDigitada(edthora21->text());
+        const auto h2 = horaDigitada(edthora22->text());
+        if (!h1 || !h2)
+            return recusa(msgFiltro(chkHora2->text(), "informe horas válidas no formato hh:mm."));
+        f.horas = std::pair{*h1, *h2};
+    }
+    f.pisCofinsFonte = chkPiscofinsFonte->isChecked();
+    if (chkProEstoque->isChecked())
+        f.estoque = rMarcados->isChecked();
+    if (chkLocaliz->isChecked())
+        f.localizacao = edtLocaliz->text().trimmed();
+    if (chkplaca2->isChecked())
+        f.placa = Edtplaca2->text().trimmed();
+    f.comPlaca = chkplaca2inf->isChecked();
+    if (chkFaturado2->isChecked())
+        f.faturados = edtFaturado2->currentRow() == 0;
+    f.atoCooperativo = chkAtoc->isChecked();
+    if (rdSubC->isChecked()) {
+        if (edtSubc->currentIndex() < 0)
+            return recusa(msgFiltro(rdSubC->text(), "escolha a sub classificação."));
+        f.subClasse = edtSubc->currentText();
+    }
+    // "1 - Venda 1" is table 1.
+    if (chkTabela->isChecked())
+        f.tabela = inteiroDigitado(edtTabela->currentText().left(1)).value_or(1);
+    if (chkTipoDoc2->isChecked())
+        f.modelo = modeloDoTipoDocumento(edtTipoDoc2->currentText());
+    if (chkCatCli2->isChecked())
+        f.categoria = edtCatCli2->currentIndex() >= 0 ? edtCatCli2->currentData().toInt() : 0;
+    f.ordem = rdCodBar->isChecked() ? OrdemItens::Barras : rdCodRed->isChecked() ? OrdemItens::Codigo : OrdemItens::Nome;
+    o.textoFiltro = textoFiltro(textos);
+    o.grupo = rdSetor->isChecked() ? Agrupamento::Departamento : rdFornecedor->isChecked() ? Agrupamento::Fornecedor : Agrupamento::Produto;
+    o.complemento = chkComple2->isChecked();
+    o.imprimeNcm = chkPrintNcm->isChecked();
+    o.comparar = chkCompararCompra->isChecked();
+    o.custoCadastro = chkCustoCadastro->isChecked();
+    o.entregues = chkjaentregue2->isChecked();
+    if (const int linha = lstCompararCompra->currentRow(); linha >= 0 && lstCompararCompra->currentItem()->isSelected()) {
+        o.base = linha == 0 ? BaseCusto::Medio : linha == 1 ? BaseCusto::Original : BaseCusto::CompraEncargos;
+        o.textoBase = lstCompararCompra->currentItem()->text();
+    }
+    return o;
+}
+
+void TMrgVendasCupomBD::executaItens(bool planilha)
+{
+    const auto o = leOpcoesItens();
+    if (!o)
+        return;
+    if (rdTotalItem_m_Est->isChecked() && (!o->filtro.datas || !o->comparar)) {
+        avisa(QString::fromUtf8("A seleção por data de emissão de comparativo de compra deve ser informado. "));
+        return;
+    }
+    if ((rdTotalizadorData2->isChecked() || rdTotalDataTributos->isChecked()) && !o->filtro.datas) {
+        avisa(QString::fromUtf8("A seleção por data de emissão deve ser informada. "));
+        return;
+    }
+    novoRetrato(m_aplicativo);
+    const Base b{m_aplicativo.dtbAplicativoMrg, &m_aplicativo.ibtAplicativoMrg};
+    TesteCategoria teste;
+    if (o->filtro.categoria) {
+        TdtmReceber& r = m_ctx.modReceber();
+        r.dtmConectBanco(true);
+        teste = TesteCategoria(r.dtbReceber, &r.ibtReceber, *o->filtro.categoria);
+    }
+    Molde m(m_rdp, planilha ? &excel : nullptr, porcento);
+    preparaMolde(m);
+    if (rdScantech->isChecked())
+        imprimeClube(m, b, *o, chkClubeScantech->isChecked() && edtClubeScantech->currentIndex() >= 0
+                                   ? std::optional<int>(edtClubeScantech->currentData().toInt())
+                                   : std::nullopt,
+                     teste);
+    else if (rdCFOP->isChecked())
+        imprimeCfop(m, b, *o);
+    else if (rdTotalizadorData2->isChecked())
+        imprimeTotalData(m, b, *o);
+    else if (rdTotalDataTributos->isChecked())
+        imprimeTotalDataTributo(m, b, *o);
+    else if (rdEntregasdoproduto->isChecked())
+        imprimeEntregas(m, b, *o);
+    else if (rdContribMarginal->isChecked())
+        imprimeContribuicaoMarginal(m, b, *o, teste);
+    else if (rdTotalItem_m_Est->isChecked())
+        imprimeEstoqueItens(m, b, *o, teste);
+    else if (rdTotalNCM->isChecked())
+        imprimeTotalNcm(m, b, *o, teste);
+    else if (rdTotalPC->isChecked())
+        imprimeTotalPisCofins(m, b, *o, teste);
+    else
+        imprimeMovimentoItens(m, b,
+                              rdTotalItens->isChecked()          ? ModeloItem::Totalizador
+                              : rdProdutosPendentes->isChecked() ? ModeloItem::Pendentes
+                                                                 : ModeloItem::Movimento,
+                              *o, teste);
 }

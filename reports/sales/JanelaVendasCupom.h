@@ -1,11 +1,12 @@
 #pragma once
 // The coupon sales report window: the dressed report form with the tab "Relatórios por cupom
 // fiscal" (order, print model, filters; conferences, totals by date, hour and month, cancelled
-// NFC-e) and the tab "Relatório por produtos" (its controls and their toggles; its runs come
-// later, and "Imprimir" and "Excel" are off while it is on top). Every run reads a fresh snapshot
+// NFC-e) and the tab "Relatório por produtos" (movement and totals per item, department or
+// supplier, date, tax code, NCM, PIS/COFINS code, CFOP/ICMS, deliveries and the club). Every run reads a fresh snapshot
 // of the report connection. The chart view draws the per-hour sums of the date/hour totals.
 #include <reports/common/JanelaRelatorio.h>
 #include <reports/sales/RelatoriosCupom.h>
+#include <reports/sales/RelatoriosItensCupom.h>
 
 class QCheckBox;
 class QComboBox;
@@ -180,6 +181,9 @@ private:
     // a message naming its filter and nothing runs.
     std::optional<vk::relatorios::vendas::OpcoesCupom> leOpcoes();
     vk::relatorios::vendas::TesteCategoria testeCategoria(const vk::relatorios::vendas::OpcoesCupom& o);
+    // The item tab's filters and options, refused as the coupon tab's.
+    std::optional<vk::relatorios::vendas::OpcoesItens> leOpcoesItens();
+    void executaItens(bool planilha);
     void escondeDataEntrega(bool esconde);
     void abaMudou();
     void modeloMudou();

@@ -3,6 +3,7 @@
 // test writes with literal values; the conference, totals and cancelled-NFC-e pages with lines
 // written by hand from their layouts; every total with a sum the test makes in SQL; the sheets
 // read back cell by cell; the window's bad input refused naming its filter.
+#include "tests/reports/JanelaRelatorioTeste.h"
 #include "tests/reports/RelatoriosFixture.h"
 #include "tests/support/ReportFiles.h"
 
@@ -175,21 +176,7 @@ protected:
                 *tabela = h;
         });
     }
-    // The lines of a run's pages under the title block's rule, without the blank ones and the
-    // footer.
-    static QStringList corpo(const QList<QStringList>& paginas)
-    {
-        QStringList r;
-        for (const QStringList& p : paginas) {
-            qsizetype i = 5;
-            while (i < p.size() && !(p[i].size() >= 80 && p[i].count(QLatin1Char('-')) == p[i].size()))
-                ++i;
-            for (const QString& l : p.mid(i + 1, 61 - i))
-                if (!l.isEmpty())
-                    r << l;
-        }
-        return r;
-    }
+    static QStringList corpo(const QList<QStringList>& paginas) { return corpoRelatorio(paginas); }
     static OpcoesCupom periodo(const QDate& de, const QDate& ate)
     {
         OpcoesCupom o;
@@ -562,33 +549,8 @@ protected:
         vk::db::setReadHook({});
         return r;
     }
-    QList<QStringList> imprime(TMrgVendasCupomBD& w)
-    {
-        QList<QStringList> r;
-        dialogs.inspect([&](QDialog&) { r = paginasDe(rdp); }).reject();
-        w.btnImprimirClick();
-        EXPECT_EQ(dialogs.pending(), 0);
-        return r;
-    }
-    QMap<QString, QString> planilha(TMrgVendasCupomBD& w, const QString& nome)
-    {
-        const QString arquivo = pasta.filePath(nome);
-        dialogs.expect(QStringLiteral("Salvar para Microsoft Excel")).respond([arquivo](QDialog& d) {
-            dynamic_cast<QFileDialog&>(d).selectFile(arquivo);
-            return int(QDialog::Accepted);
-        });
-        dialogs.expect(QStringLiteral("Arquivo Gerado com Sucesso.")).click(QStringLiteral("Fechar"));
-        w.btnExcelClick();
-        EXPECT_EQ(dialogs.pending(), 0);
-        return sheetCells(arquivo);
-    }
-    static QStringList linhaPlanilha(const QMap<QString, QString>& c, int n, int colunas)
-    {
-        QStringList r;
-        for (int i = 0; i < colunas; ++i)
-            r << c.value(QString(QChar(u'A' + i)) + QString::number(n));
-        return r;
-    }
+    QList<QStringList> imprime(TMrgVendasCupomBD& w) { return imprimeJanela(dialogs, rdp, w); }
+    QMap<QString, QString> planilha(TMrgVendasCupomBD& w, const QString& nome) { return planilhaJanela(dialogs, w, pasta.filePath(nome)); }
     QTemporaryDir pasta;
 };
 
@@ -687,10 +649,10 @@ TEST_F(JanelaCupomTest, TheSettingsDressTheModelsOnceAndASecondActivationKeepsEv
     EXPECT_EQ(w->edtFaturado->currentRow(), 1);
     EXPECT_EQ(w->edtCatCli->currentText(), QStringLiteral("ATACADO"));
     EXPECT_EQ(w->edtForma->count(), 10);
-    // The item tab on top: nothing to run.
+    // The item tab on top runs its own reports.
     w->PageCompras->setCurrentWidget(w->TabProd);
-    EXPECT_FALSE(w->btnImprimir->isEnabled());
-    EXPECT_FALSE(w->btnExcel->isEnabled());
+    EXPECT_TRUE(w->btnImprimir->isEnabled());
+    EXPECT_TRUE(w->btnExcel->isEnabled());
     w->PageCompras->setCurrentWidget(w->TabNotas);
     EXPECT_TRUE(w->btnImprimir->isEnabled());
 }

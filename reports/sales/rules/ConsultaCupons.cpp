@@ -16,11 +16,11 @@ QString tipoVenda(int item)
     return item == 0 ? QStringLiteral("V") : item == 1 ? QStringLiteral("P") : QStringLiteral("OS");
 }
 
-// The payment clause: the typed form upper-cased and bound; "CARTAO" takes every card form.
-// With the second-payment setting the second form matches when it carried an amount.
-QString clausulaForma(const FiltroCupons& f, const QString& sufixo, QVariantMap& v)
+} // namespace
+
+QString clausulaFormaPagamento(const QString& digitada, bool segundaForma, const QString& sufixo, QVariantMap& v)
 {
-    const QString forma = f.forma->trimmed().toUpper();
+    const QString forma = digitada.trimmed().toUpper();
     const bool cartao = forma == QLatin1String("CARTAO");
     const QString p1 = QStringLiteral("forma") + sufixo;
     const QString p2 = QStringLiteral("formab") + sufixo;
@@ -33,11 +33,18 @@ QString clausulaForma(const FiltroCupons& f, const QString& sufixo, QVariantMap&
         c2 = QStringLiteral("Upper(C.FORMA_Pag2) = :") + p2;
         v[p1] = forma;
     }
-    if (!f.segundaForma)
+    if (!segundaForma)
         return QStringLiteral("AND (") + c1 + QLatin1Char(')');
     if (!cartao)
         v[p2] = forma;
     return QStringLiteral("AND ((") + c1 + QStringLiteral(") or (") + c2 + QStringLiteral(" and C.vlr_pag2>0 ))");
+}
+
+namespace {
+
+QString clausulaForma(const FiltroCupons& f, const QString& sufixo, QVariantMap& v)
+{
+    return clausulaFormaPagamento(*f.forma, f.segundaForma, sufixo, v);
 }
 
 ConsultaRelatorio cabecalhos(const FiltroCupons& f, ClausulaModelo modelo, const QString& ordem)

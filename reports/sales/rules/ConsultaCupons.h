@@ -54,6 +54,11 @@ std::optional<QString> modeloDoTipoDocumento(const QString& texto);
 // The clause of line 14 of the coupon query, per conference.
 enum class ClausulaModelo { Nenhuma, ComFrete, ComTrocoAmigo };
 
+// The payment clause of both tabs: the form upper-cased and bound (names from `sufixo`);
+// "CARTAO" takes every card form; with the second-payment setting the second form matches when
+// it carried an amount.
+QString clausulaFormaPagamento(const QString& forma, bool segundaForma, const QString& sufixo, QVariantMap& v);
+
 ConsultaRelatorio consultaCupons(const FiltroCupons& f, ClausulaModelo modelo = ClausulaModelo::Nenhuma);
 // The totals read by date and hour whatever the order chosen.
 ConsultaRelatorio consultaCuponsPorDataHora(const FiltroCupons& f);
