@@ -1,0 +1,53 @@
+#pragma once
+// The receivables forecast windows: "Previsão de recebimento por períodos" (the open instalments
+// by periods of days typed one a line), a plain window (no title bar, no quick menu) whose start
+// date is today at every activation. Every typed value is read before anything runs.
+#include <reports/common/JanelaRelatorio.h>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QToolButton;
+class TdtmReceber;
+
+class TmrgPrevisaoRecebimentos2 : public JanelaRelatorio {
+    Q_OBJECT
+public:
+    TmrgPrevisaoRecebimentos2(const Contexto& ctx, TfrmRdp& rdp, TdtmReceber& receber, QWidget* parent = nullptr);
+
+    QToolButton*& BtnSair = btnSair;
+    QToolButton*& SpeedButton1 = btnImprimir;
+    QRadioButton* rdData = nullptr;
+    QRadioButton* rdRel = nullptr;
+    QRadioButton* rdTotal = nullptr;
+    QLineEdit* EdtDataIn = nullptr;
+    QPlainTextEdit* edtMemo1 = nullptr;
+    QCheckBox* chkAtivoInativo = nullptr;
+    QGroupBox* rdAtivoInativo = nullptr;
+    QRadioButton* rdAtivo = nullptr;
+    QRadioButton* rdInativo = nullptr;
+    QCheckBox* ChkNome = nullptr;
+    QLineEdit* EdtNome = nullptr;
+    QToolButton* btnCliente = nullptr;
+    QCheckBox* ChkNumeroTit = nullptr;
+    QLineEdit* EdtNumeroTit = nullptr;
+    QCheckBox* ChkValor = nullptr;
+    QLineEdit* edtValor = nullptr;
+    QCheckBox* chkValorIgual = nullptr;
+    QLineEdit* edtValorIgual = nullptr;
+    QCheckBox* chkCod = nullptr;
+    QLineEdit* edtCod = nullptr;
+    QCheckBox* chkCaixa = nullptr;
+    QRadioButton* chkOp1 = nullptr;
+    QRadioButton* chkOp2 = nullptr;
+    QCheckBox* chkFone = nullptr;
+
+protected:
+    void executa(bool planilha) override;
+    void padroes() override;
+
+private:
+    TdtmReceber& m_receber;
+};
