@@ -7,9 +7,12 @@
 
 #include <platform/db/Query.h>
 
+#include <core/TabelasIbge.h>
+#include <core/ger_uteis.h>
 #include <data/dtmReceber.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +25,210 @@
 
 using namespace vk::relatorios;
 using namespace vk::relatorios::receber;
+
+namespace {
+
+// A label and its controls on one line of a grid.
+struct Grade {
+    QGridLayout* g;
+    int l = 0;
+    void linha(QWidget* rotulo, const QList<QWidget*>& campos)
+    {
+        g->addWidget(rotulo, l, 0);
+        auto* h = new QHBoxLayout;
+        h->setContentsMargins(0, 0, 0, 0);
+        for (QWidget* c : campos)
+            h->addWidget(c);
+        h->addStretch();
+        g->addLayout(h, l++, 1);
+    }
+};
+
+// The name of an active customer chosen in the search, empty when there is none of that code.
+QString nomeDeClienteAtivo(TdtmReceber& receber, int codigo)
+{
+    receber.dtmConectBanco(true);
+    vk::db::Query q(receber.dtbReceber, QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = :c AND ATIVO = 'A'"),
+                    {{QStringLiteral("c"), codigo}});
+    q.Open();
+    return q.Eof() ? QString() : q.value(0).toString().trimmed();
+}
+
+// Each run reads the report connection's state of now.
+Leitura retratoNovo(TdtmReceber& r)
+{
+    if (!r.dtbReceberMrg.connected())
+        r.dtmConectBancoMrg(true);
+    r.ibtReceberMrg.rollback();
+    r.ibtReceberMrg.start();
+    return Leitura{r.dtbReceberMrg, &r.ibtReceberMrg};
+}
+
+bool dataVazia(const QString& t)
+{
+    return QString(t).remove(QLatin1Char('/')).trimmed().isEmpty();
+}
+
+} // namespace
+
+// ---- "Previsão de recebimentos" ----
+
+TMrgPrevisaodeRecebimento1::TMrgPrevisaodeRecebimento1(const Contexto& ctx, TfrmRdp& rdp, TdtmReceber& receber, QWidget* parent)
+    : JanelaRelatorio(ctx, rdp, QStringLiteral("MrgPrevisaodeRecebimento1"), QString::fromUtf8("Previsão de recebimentos"), true, parent,
+                      Vestido::Vestido, QString::fromUtf8("Relatório de previsão de recebimentos")),
+      m_receber(receber)
+{
+    QWidget* area = corpo->parentWidget();
+    rdData = opcao(area, "rdData", QString::fromUtf8("Data de emissão"));
+    rdTitulo = opcao(area, "rdTitulo", QString::fromUtf8("Número do título"));
+    rdNomeCli = opcao(area, "rdNomeCli", QStringLiteral("Nome do cliente"));
+    ModeloRelatorio = opcao(area, "ModeloRelatorio", QString::fromUtf8("Relatório"));
+    ModeloTotalizador = opcao(area, "ModeloTotalizador", QStringLiteral("Totalizador"));
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(grupo(area, QStringLiteral("Ordem"), {rdData, rdTitulo, rdNomeCli}));
+    topo->addWidget(grupo(area, QStringLiteral("Modelo"), {ModeloRelatorio, ModeloTotalizador}));
+    topo->addStretch();
+    corpo->addLayout(topo);
+    auto* sel = new QGroupBox(QString::fromUtf8("Seleção de dados"), area);
+    Grade g{new QGridLayout(sel)};
+    edtData1 = edita(sel, "edtData1", 100, 10);
+    edtData2 = edita(sel, "edtData2", 100, 10);
+    edtData1->setEnabled(true);
+    edtData2->setEnabled(true);
+    g.linha(new QLabel(QStringLiteral("Vencimento"), sel), {edtData1, new QLabel(QStringLiteral("A"), sel), edtData2});
+    EdtNome = edita(sel, "EdtNome", 300, 50);
+    maiusculas(EdtNome);
+    ChkNome = filtro(sel, "ChkNome", QStringLiteral("Nome do cliente"), {EdtNome});
+    btnCliente = botaoBusca(sel, "btnCliente", QStringLiteral("Localizar cliente"), QStringLiteral("Cliente"), [this](int codigo) {
+        const QString nome = nomeDeClienteAtivo(m_receber, codigo);
+        if (!nome.isEmpty()) EdtNome->setText(nome);
+    });
+    g.linha(ChkNome, {EdtNome, btnCliente});
+    EdtNumeroTit = edita(sel, "EdtNumeroTit", 150, 20);
+    maiusculas(EdtNumeroTit);
+    ChkNumeroTit = filtro(sel, "ChkNumeroTit", QString::fromUtf8("Número do título"), {EdtNumeroTit});
+    g.linha(ChkNumeroTit, {EdtNumeroTit});
+    edtDataIn = edita(sel, "edtDataIn", 100, 10);
+    edtDataFim = edita(sel, "edtDataFim", 100, 10);
+    ChkDataEmi = filtro(sel, "ChkDataEmi", QString::fromUtf8("Data de emissão"), {edtDataIn, edtDataFim});
+    g.linha(ChkDataEmi, {edtDataIn, new QLabel(QStringLiteral("A"), sel), edtDataFim});
+    edtValor = edita(sel, "edtValor", 110, 18);
+    ChkValor = filtro(sel, "ChkValor", QStringLiteral("Parcelas acima de"), {edtValor});
+    g.linha(ChkValor, {edtValor});
+    edtValorIgual = edita(sel, "edtValorIgual", 110, 18);
+    chkValorIgual = filtro(sel, "chkValorIgual", QStringLiteral("Parcelas c/ valor = a..."), {edtValorIgual});
+    g.linha(chkValorIgual, {edtValorIgual});
+    chkOp1 = opcao(sel, "chkOp1", QString::fromUtf8("Caixa do 1º operador"));
+    chkOp2 = opcao(sel, "chkOp2", QString::fromUtf8("Caixa do 2º operador"));
+    QGroupBox* operadores = grupoEmLinha(sel, {chkOp1, chkOp2});
+    chkCaixa = filtro(sel, "chkCaixa", QStringLiteral("Operador de caixa"), {operadores}, false);
+    g.linha(chkCaixa, {operadores});
+    edtCod = edita(sel, "edtCod", 70, 10);
+    edtCod->setText(QStringLiteral("0"));
+    chkCod = filtro(sel, "chkCod", QString::fromUtf8("Código da empresa"), {edtCod});
+    g.linha(chkCod, {edtCod});
+    rdAtivo = opcao(sel, "rdAtivo", QStringLiteral("Ativo"));
+    rdInativo = opcao(sel, "rdInativo", QStringLiteral("Inativo"));
+    QGroupBox* ativo = grupoEmLinha(sel, {rdAtivo, rdInativo});
+    chkAtivoInativo = filtro(sel, "chkAtivoInativo", QStringLiteral("Cliente Ativo / Inativo"), {ativo}, false);
+    chkAtivoInativo->setChecked(true);
+    g.linha(chkAtivoInativo, {ativo});
+    rdEmitidos = opcao(sel, "rdEmitidos", QStringLiteral("Emitidos"));
+    rdNaoEmitidos = opcao(sel, "rdNaoEmitidos", QString::fromUtf8("Não emitidos"));
+    QGroupBox* boletos = grupoEmLinha(sel, {rdEmitidos, rdNaoEmitidos});
+    boletos->setObjectName(QStringLiteral("edtBoletos"));
+    chkBoletos = filtro(sel, "chkBoletos", QStringLiteral("Boletos emitidos"), {boletos}, false);
+    g.linha(chkBoletos, {boletos});
+    QList<QPair<QVariant, QString>> ufs;
+    {
+        QStringList lista;
+        for (int c = 11; c <= 53; ++c)
+            if (const QString uf = TabelasIbge::BuscaEstado(c); !uf.isEmpty())
+                lista << uf;
+        lista.sort();
+        for (const QString& uf : lista)
+            ufs << qMakePair(QVariant(uf), uf);
+    }
+    edtEstado = lista(sel, "edtEstado", ufs, 80);
+    chkEstado = filtro(sel, "chkEstado", QStringLiteral("Estado do cliente"), {edtEstado});
+    g.linha(chkEstado, {edtEstado});
+    chkFone = new QCheckBox(QStringLiteral("Mostar telefone do cliente"), sel);
+    chkFone->setObjectName(QStringLiteral("chkFone"));
+    g.linha(chkFone, {});
+    corpo->addWidget(sel);
+    corpo->addStretch();
+    resize(760, 600);
+}
+
+void TMrgPrevisaodeRecebimento1::padroes()
+{
+    const QDate hoje = QDate::currentDate();
+    edtData1->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    edtData2->setText(hoje.addDays(30).toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void TMrgPrevisaodeRecebimento1::executa(bool planilha)
+{
+    if (dataVazia(edtData1->text()) && dataVazia(edtData2->text())) {
+        if (Tger_uteis* u = m_ctx.dialogosEmUso())
+            u->Confirma(QString::fromUtf8("É preciso informar o período"), QStringLiteral("Mensagem"), 3);
+        edtData1->setFocus();
+        return;
+    }
+    OpcoesPrevisaoData o;
+    const auto de = dataDigitada(edtData1->text());
+    const auto ate = dataDigitada(edtData2->text());
+    if (!de || !ate)
+        return avisa(QString::fromUtf8("Vencimento: informe datas válidas no formato dd/mm/aaaa."));
+    o.de = *de;
+    o.ate = *ate;
+    FiltroPrevisao& f = o.filtro;
+    if (ChkDataEmi->isChecked()) {
+        const auto e1 = dataDigitada(edtDataIn->text());
+        const auto e2 = dataDigitada(edtDataFim->text());
+        if (!e1 || !e2)
+            return avisa(QString::fromUtf8("Data de emissão: informe datas válidas no formato dd/mm/aaaa."));
+        f.titulos.emissao = std::make_pair(*e1, *e2);
+    }
+    for (const auto& [caixa, campo, destino] : {std::tuple{ChkValor, edtValor, &f.acimaDe}, std::tuple{chkValorIgual, edtValorIgual, &f.igualA}}) {
+        if (!caixa->isChecked())
+            continue;
+        const auto v = valorDigitado(campo->text());
+        if (!v)
+            return avisa(caixa->text() + QString::fromUtf8(": informe um valor em números (ex.: 1.234,50)."));
+        *destino = *v;
+    }
+    if (chkCod->isChecked()) {
+        const auto c = inteiroDigitado(edtCod->text());
+        if (!c)
+            return avisa(chkCod->text() + QString::fromUtf8(": informe um número inteiro."));
+        f.titulos.empresa = *c;
+    }
+    if (chkEstado->isChecked()) {
+        if (edtEstado->currentIndex() < 0)
+            return avisa(QStringLiteral("Estado do cliente: escolha o estado."));
+        o.uf = edtEstado->currentData().toString();
+    }
+    if (ChkNome->isChecked())
+        f.nomeTitulo = EdtNome->text().trimmed();
+    if (ChkNumeroTit->isChecked())
+        f.numeroTitulo = EdtNumeroTit->text().trimmed();
+    if (chkCaixa->isChecked())
+        f.titulos.segundoOperador = chkOp2->isChecked();
+    if (chkAtivoInativo->isChecked())
+        f.clientes.ativo = rdInativo->isChecked() ? QStringLiteral("I") : QStringLiteral("A");
+    if (chkBoletos->isChecked())
+        f.titulos.boletosEmitidos = rdEmitidos->isChecked();
+    o.ordem = rdTitulo->isChecked() ? OrdemDia::Titulo : rdNomeCli->isChecked() ? OrdemDia::Nome : OrdemDia::Emissao;
+    o.totalizador = ModeloTotalizador->isChecked();
+    o.fone = chkFone->isChecked();
+    const Leitura l = retratoNovo(m_receber);
+    Molde m(m_rdp, planilha ? &excel : nullptr, porcento);
+    preparaMolde(m);
+    imprimePrevisaoData(m, l, o);
+}
+
+// ---- "Previsão de recebimento por períodos" ----
 
 TmrgPrevisaoRecebimentos2::TmrgPrevisaoRecebimentos2(const Contexto& ctx, TfrmRdp& rdp, TdtmReceber& receber, QWidget* parent)
     : JanelaRelatorio(ctx, rdp, QStringLiteral("mrgPrevisaoRecebimentos2"), QString::fromUtf8("Previsão de recebimento por períodos"), false, parent,
@@ -55,17 +262,8 @@ TmrgPrevisaoRecebimentos2::TmrgPrevisaoRecebimentos2(const Contexto& ctx, TfrmRd
     corpo->addLayout(topo);
 
     auto* sel = new QGroupBox(QString::fromUtf8("Seleção"), this);
-    auto* g = new QGridLayout(sel);
-    int l = 0;
-    auto linha = [&](QWidget* rotulo, const QList<QWidget*>& campos) {
-        g->addWidget(rotulo, l, 0);
-        auto* h = new QHBoxLayout;
-        h->setContentsMargins(0, 0, 0, 0);
-        for (QWidget* c : campos)
-            h->addWidget(c);
-        h->addStretch();
-        g->addLayout(h, l++, 1);
-    };
+    Grade grade{new QGridLayout(sel)};
+    auto linha = [&](QWidget* rotulo, const QList<QWidget*>& campos) { grade.linha(rotulo, campos); };
     rdAtivo = opcao(sel, "rdAtivo", QStringLiteral("Ativo"));
     rdInativo = opcao(sel, "rdInativo", QStringLiteral("Inativo"));
     rdAtivoInativo = grupoEmLinha(sel, {rdAtivo, rdInativo});
@@ -77,12 +275,8 @@ TmrgPrevisaoRecebimentos2::TmrgPrevisaoRecebimentos2(const Contexto& ctx, TfrmRd
     maiusculas(EdtNome);
     ChkNome = filtro(sel, "ChkNome", QStringLiteral("Nome do cliente"), {EdtNome});
     btnCliente = botaoBusca(sel, "btnCliente", QStringLiteral("Localizar cliente"), QStringLiteral("Cliente"), [this](int codigo) {
-        m_receber.dtmConectBanco(true);
-        vk::db::Query q(m_receber.dtbReceber, QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = :c AND ATIVO = 'A'"),
-                        {{QStringLiteral("c"), codigo}});
-        q.Open();
-        if (!q.Eof())
-            EdtNome->setText(q.value(0).toString().trimmed());
+        const QString nome = nomeDeClienteAtivo(m_receber, codigo);
+        if (!nome.isEmpty()) EdtNome->setText(nome);
     });
     linha(ChkNome, {EdtNome, btnCliente});
     EdtNumeroTit = edita(sel, "EdtNumeroTit", 150, 20);
@@ -160,12 +354,8 @@ void TmrgPrevisaoRecebimentos2::executa(bool)
         f.titulos.segundoOperador = chkOp2->isChecked();
     o.totalizador = rdTotal->isChecked();
     o.fone = chkFone->isChecked();
-    // Each run reads the report connection's state of now.
-    if (!m_receber.dtbReceberMrg.connected())
-        m_receber.dtmConectBancoMrg(true);
-    m_receber.ibtReceberMrg.rollback();
-    m_receber.ibtReceberMrg.start();
+    const Leitura l = retratoNovo(m_receber);
     Molde m(m_rdp, nullptr, porcento);
     preparaMolde(m);
-    imprimePrevisaoPeriodos(m, Leitura{m_receber.dtbReceberMrg, &m_receber.ibtReceberMrg}, o);
+    imprimePrevisaoPeriodos(m, l, o);
 }

@@ -4,6 +4,8 @@
 
 #include <reports/common/MoldeRelatorio.h>
 
+#include <QSet>
+
 namespace vk::relatorios::receber {
 
 namespace {
@@ -15,6 +17,126 @@ QString reais(const vk::Decimal& v)
 }
 
 } // namespace
+
+bool imprimePrevisaoData(Molde& m, Leitura l, const OpcoesPrevisaoData& o, const QDate& hoje)
+{
+    const bool relatorio = !o.totalizador;
+    const QString faixa = data(o.de) + QStringLiteral(" a ") + data(o.ate);
+    const QStringList titulo{
+        m.linhaTitulo({{135, QStringLiteral("  Periodo de: ") + faixa + QStringLiteral("  "), D}}),
+        m.linhaTitulo({{1, QStringLiteral("Cliente"), E},
+                       {50, QString::fromUtf8("Título"), E},
+                       {65, QStringLiteral("Parcela"), E},
+                       {75, QString::fromUtf8("Emissão"), E},
+                       {90, QStringLiteral("Vencimento"), E},
+                       {115, QStringLiteral("Valor parcela"), D},
+                       {135, QStringLiteral("Saldo acumulado"), D}}),
+        QString(135, QLatin1Char('-'))};
+    if (!m.abre(135, QStringLiteral("Previsão de recebimentos"), titulo, hoje))
+        return false;
+    if (m.planilha()) {
+        const QStringList cabecalho = relatorio ? QStringList{QStringLiteral("codigo"), QStringLiteral("Cliente"), QString::fromUtf8("Título"),
+                                                              QStringLiteral("Parcela"), QString::fromUtf8("Emissão"), QStringLiteral("Vencimento"),
+                                                              QStringLiteral("Valor parcela"), QStringLiteral("Valor acumulado")}
+                                                : QStringList{QString(), QStringLiteral("Valor parcela"), QStringLiteral("Valor acumulado")};
+        for (const QString& c : cabecalho)
+            m.texto(c);
+        m.gravaLinha();
+    }
+    FiltroPrevisao f = o.filtro;
+    // Both value filters given: the equality stands alone.
+    if (f.igualA)
+        f.acimaDe.reset();
+    const QList<ParcelaPrevista> parcelas = parcelasPrevistas(l, f, o.de, o.ate, o.ordem);
+    const std::optional<QSet<int>> doEstado = o.uf ? std::optional(clientesDoEstado(l, *o.uf)) : std::nullopt;
+
+    // A day ends only once its sum is above zero; a row left out still moves the current date,
+    // the one its total names.
+    vk::Decimal soma, acumulado;
+    bool novoDia = true;
+    QDate primeiro;
+    for (qsizetype i = 0; i < parcelas.size(); ++i) {
+        const ParcelaPrevista& x = parcelas.at(i);
+        m.passo();
+        const QDate atual = x.vencimento;
+        if (!doEstado || doEstado->contains(x.codCli)) {
+            if (novoDia) {
+                novoDia = false;
+                primeiro = atual;
+                if (relatorio) {
+                    m.TestaEnd(2);
+                    m.em(5, QStringLiteral("Data: ") + data(atual));
+                    m.imprime();
+                    if (m.planilha()) {
+                        m.texto(QStringLiteral("Data: ") + data(atual));
+                        m.gravaLinha();
+                    }
+                }
+            }
+            soma += x.saldo;
+            acumulado += x.saldo;
+            if (relatorio) {
+                m.TestaEnd(1);
+                m.em(1, n(x.codCli) + QLatin1Char(' '));
+                if (o.fone) {
+                    m.em(7, x.nome.left(30));
+                    m.em(32, x.fone.left(15));
+                } else {
+                    m.em(7, x.nome.left(32));
+                }
+                m.em(50, x.nroTit);
+                m.em(70, QStringLiteral("%1").arg(x.nroPar, 2, 10, QLatin1Char('0')));
+                m.em(75, data(x.emissao));
+                m.em(90, data(x.vencimento));
+                m.ate(115, valor(x.saldo));
+                m.ate(135, valor(acumulado));
+                m.imprime();
+                if (m.planilha()) {
+                    m.texto(n(x.codCli));
+                    m.texto(x.nome.left(32));
+                    m.texto(x.nroTit);
+                    m.texto(QStringLiteral("%1").arg(x.nroPar, 2, 10, QLatin1Char('0')));
+                    m.texto(data(x.emissao));
+                    m.texto(data(x.vencimento));
+                    m.numero(x.saldo);
+                    m.numero(acumulado);
+                    m.gravaLinha();
+                }
+            }
+        }
+        const bool fim = i + 1 == parcelas.size();
+        if (fim || (parcelas.at(i + 1).vencimento != atual && soma > vk::Decimal())) {
+            if (soma > vk::Decimal()) {
+                m.TestaEnd(2);
+                // The total line of "Totalizador" begins with its day's "Data: " text.
+                if (!relatorio)
+                    m.em(5, QStringLiteral("Data: ") + data(primeiro));
+                m.ate(95, QStringLiteral("Total na data: ") + data(atual));
+                m.ate(115, valor(soma));
+                if (!relatorio)
+                    m.ate(135, valor(acumulado));
+                m.imprime();
+                if (relatorio) {
+                    m.regua();
+                } else if (m.planilha()) {
+                    m.texto(QStringLiteral("Total na data: ") + data(atual));
+                    m.texto(valor(soma));
+                    m.numero(acumulado);
+                    m.gravaLinha();
+                }
+            }
+            soma = vk::Decimal();
+            novoDia = true;
+        }
+    }
+    m.TestaEnd(2);
+    m.branco();
+    m.ate(95, QStringLiteral("Total entre as datas: ") + faixa);
+    m.ate(135, valor(acumulado));
+    m.imprime();
+    m.fecha();
+    return true;
+}
 
 bool imprimePrevisaoPeriodos(Molde& m, Leitura l, const OpcoesPrevisaoPeriodos& o, const QDate& hoje)
 {

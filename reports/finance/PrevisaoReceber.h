@@ -10,6 +10,19 @@ class Molde;
 
 namespace vk::relatorios::receber {
 
+// The options of "Previsão de recebimentos" (by due date).
+struct OpcoesPrevisaoData {
+    FiltroPrevisao filtro;            // both value filters given: only the equality applies
+    QDate de, ate;                    // "Vencimento"
+    OrdemDia ordem = OrdemDia::Emissao;
+    std::optional<QString> uf;        // "Estado do cliente"
+    bool totalizador = false;         // "Totalizador", else "Relatório"
+    bool fone = false;                // "Mostar telefone do cliente"
+};
+// The open instalments day by due day with the day totals, the running total and the range
+// total. False when the sheet was not opened.
+bool imprimePrevisaoData(Molde& m, Leitura receber, const OpcoesPrevisaoData& o, const QDate& hoje = QDate::currentDate());
+
 // The options of "Previsão de recebimento por períodos".
 struct OpcoesPrevisaoPeriodos {
     FiltroPrevisao filtro;

@@ -4,6 +4,8 @@
 // due in a range, in due-date order, read once with every typed value bound.
 #include "LeiturasReceber.h"
 
+#include <QSet>
+
 namespace vk::relatorios::receber {
 
 // A period of the forecast: the count that closes it (days from the start date) and its days.
@@ -25,10 +27,14 @@ struct Periodos {
 };
 Periodos periodosDeApuracao(const QDate& inicio, const QStringList& linhas);
 
+// The order of the instalments within a due day.
+enum class OrdemDia { Parcela, Emissao, Titulo, Nome };
+
 // The filters of the forecasts.
 struct FiltroPrevisao {
     FiltroClientes clientes;                 // "Nome do cliente" (the register's name), "Cliente Ativo / Inativo"
-    FiltroTitulos titulos;                   // "Código da empresa", "Operador de caixa"
+    FiltroTitulos titulos;                   // "Código da empresa", "Operador de caixa", "Data de emissão", "Boletos emitidos"
+    std::optional<QString> nomeTitulo;       // "Nome do cliente" by the title's name: its start
     std::optional<QString> numeroTitulo;     // "Número do título": exact
     std::optional<vk::Decimal> acimaDe;      // "Parcelas acima de": open balance >= it
     std::optional<vk::Decimal> igualA;       // "Parcelas c/ valor = a...": open balance = it
@@ -39,13 +45,18 @@ struct ParcelaPrevista {
     QString nome;          // the title's customer name
     QString fone;          // the register's FONE1
     QString nroTit;
+    int nroPar = 0;
+    QDate emissao;
     QDate vencimento;
     vk::Decimal parcela;   // VLR_PAR
     vk::Decimal saldo;     // VLR_SALDO
 };
 
-// The open instalments of registered customers due from `de` to `ate`, by due date and
-// instalment number.
-QList<ParcelaPrevista> parcelasPrevistas(Leitura l, const FiltroPrevisao& f, const QDate& de, const QDate& ate);
+// The open instalments of registered customers due from `de` to `ate`, by due date and, within
+// a day, by `ordem`.
+QList<ParcelaPrevista> parcelasPrevistas(Leitura l, const FiltroPrevisao& f, const QDate& de, const QDate& ate,
+                                         OrdemDia ordem = OrdemDia::Parcela);
+// The codes of the customers of a state ("Estado do cliente"), read once for a run.
+QSet<int> clientesDoEstado(Leitura l, const QString& uf);
 
 } // namespace vk::relatorios::receber
