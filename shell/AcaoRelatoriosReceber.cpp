@@ -42,6 +42,19 @@ void AcaoExtratoClientes()
     dtmReceber->dtmConectBancoMrg(false);
 }
 
+void AcaoDiarioAuxiliar()
+{
+    if (!dtmReceber || !frmRdp)
+        return;
+    dtmReceber->dtmConectBanco(true);
+    dtmReceber->dtmConectBancoMrg(true);
+    {
+        TMrgDiarioAuxiliar form(Contexto::doPrograma(), *frmRdp, *dtmReceber);
+        MostraCadastro(form);
+    }
+    dtmReceber->dtmConectBancoMrg(false);
+}
+
 void AcaoPrevisaoRecebimentosData()
 {
     if (!dtmReceber || !frmRdp)

@@ -1,5 +1,6 @@
 #include "JanelasPrevisao.h"
 
+#include "DiarioAuxiliar.h"
 #include "PrevisaoReceber.h"
 
 #include <reports/common/MoldeRelatorio.h>
@@ -70,6 +71,78 @@ bool dataVazia(const QString& t)
 }
 
 } // namespace
+
+// ---- "Diário auxiliar" ----
+
+TMrgDiarioAuxiliar::TMrgDiarioAuxiliar(const Contexto& ctx, TfrmRdp& rdp, TdtmReceber& receber, QWidget* parent)
+    : JanelaRelatorio(ctx, rdp, QStringLiteral("MrgDiarioAuxiliar"), QString::fromUtf8("Diário auxiliar"), false, parent, Vestido::Vestido,
+                      QString::fromUtf8("Relatório de diário auxiliar")),
+      m_receber(receber)
+{
+    QWidget* area = corpo->parentWidget();
+    ModeloRelatorio = opcao(area, "ModeloRelatorio", QString::fromUtf8("Relatório "));
+    ModeloTotalizador = opcao(area, "ModeloTotalizador", QStringLiteral("Totalizador"));
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(grupo(area, QStringLiteral("Modelo"), {ModeloRelatorio, ModeloTotalizador}));
+    topo->addStretch();
+    corpo->addLayout(topo);
+    auto* sel = new QGroupBox(QString::fromUtf8("Seleção de dados"), area);
+    Grade g{new QGridLayout(sel)};
+    EdtDataIn = edita(sel, "EdtDataIn", 100, 10);
+    EdtDataFim = edita(sel, "EdtDataFim", 100, 10);
+    EdtDataIn->setEnabled(true);
+    EdtDataFim->setEnabled(true);
+    g.linha(new QLabel(QStringLiteral("Data inicial"), sel), {EdtDataIn, new QLabel(QStringLiteral("Data final"), sel), EdtDataFim});
+    edtCod = edita(sel, "edtCod", 70, 10);
+    edtCod->setText(QStringLiteral("0"));
+    chkCod = filtro(sel, "chkCod", QString::fromUtf8("Código da empresa"), {edtCod});
+    g.linha(chkCod, {edtCod});
+    rdAtivo = opcao(sel, "rdAtivo", QStringLiteral("Ativo"));
+    rdInativo = opcao(sel, "rdInativo", QStringLiteral("Inativo"));
+    QGroupBox* ativo = grupoEmLinha(sel, {rdAtivo, rdInativo});
+    ativo->setObjectName(QStringLiteral("rdAtivoInativo"));
+    chkAtivoInativo = filtro(sel, "chkAtivoInativo", QStringLiteral("Cliente Ativo / Inativo"), {ativo}, false);
+    chkAtivoInativo->setChecked(true);
+    g.linha(chkAtivoInativo, {ativo});
+    corpo->addWidget(sel);
+    corpo->addStretch();
+    resize(760, 480);
+}
+
+void TMrgDiarioAuxiliar::padroes()
+{
+    const QDate hoje = QDate::currentDate();
+    EdtDataIn->setText(hoje.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
+    EdtDataFim->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void TMrgDiarioAuxiliar::executa(bool)
+{
+    OpcoesDiario o;
+    const auto de = dataDigitada(EdtDataIn->text());
+    if (!de)
+        return avisa(QString::fromUtf8("Data inicial inválida: informe a data como dd/mm/aaaa."));
+    const auto ate = dataDigitada(EdtDataFim->text());
+    if (!ate)
+        return avisa(QString::fromUtf8("Data final inválida: informe a data como dd/mm/aaaa."));
+    if (*ate < *de)
+        return avisa(QString::fromUtf8("A data final é anterior à data inicial."));
+    o.filtro.de = *de;
+    o.filtro.ate = *ate;
+    if (chkCod->isChecked()) {
+        const auto c = inteiroDigitado(edtCod->text());
+        if (!c)
+            return avisa(chkCod->text() + QString::fromUtf8(": informe um número inteiro."));
+        o.filtro.empresa = *c;
+    }
+    if (chkAtivoInativo->isChecked())
+        o.filtro.ativo = rdInativo->isChecked() ? QStringLiteral("I") : QStringLiteral("A");
+    o.totalizador = ModeloTotalizador->isChecked();
+    const Leitura l = retratoNovo(m_receber);
+    Molde m(m_rdp, nullptr, porcento);
+    preparaMolde(m);
+    imprimeDiarioAuxiliar(m, l, o);
+}
 
 // ---- "Previsão de recebimentos" ----
 

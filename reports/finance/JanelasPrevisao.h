@@ -1,5 +1,6 @@
 #pragma once
-// The receivables forecast windows: "Previsão de recebimentos" (the open instalments day by due
+// The receivables ledger and forecast windows: "Diário auxiliar" (the receivables day by day,
+// dressed), "Previsão de recebimentos" (the open instalments day by due
 // day, dressed, with its spreadsheet) and "Previsão de recebimento por períodos" (by periods of
 // days typed one a line), a plain window (no title bar, no quick menu) whose start date is today
 // at every activation. Every typed value is read before anything runs.
@@ -13,6 +14,29 @@ class QPlainTextEdit;
 class QRadioButton;
 class QToolButton;
 class TdtmReceber;
+
+class TMrgDiarioAuxiliar : public JanelaRelatorio {
+    Q_OBJECT
+public:
+    TMrgDiarioAuxiliar(const Contexto& ctx, TfrmRdp& rdp, TdtmReceber& receber, QWidget* parent = nullptr);
+
+    QRadioButton* ModeloRelatorio = nullptr;
+    QRadioButton* ModeloTotalizador = nullptr;
+    QLineEdit* EdtDataIn = nullptr;
+    QLineEdit* EdtDataFim = nullptr;
+    QCheckBox* chkCod = nullptr;
+    QLineEdit* edtCod = nullptr;
+    QCheckBox* chkAtivoInativo = nullptr;
+    QRadioButton* rdAtivo = nullptr;
+    QRadioButton* rdInativo = nullptr;
+
+protected:
+    void executa(bool planilha) override;
+    void padroes() override;
+
+private:
+    TdtmReceber& m_receber;
+};
 
 class TMrgPrevisaodeRecebimento1 : public JanelaRelatorio {
     Q_OBJECT
