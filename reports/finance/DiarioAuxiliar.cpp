@@ -51,21 +51,25 @@ bool imprimeDiarioAuxiliar(Molde& m, Leitura l, const OpcoesDiario& o, const QDa
             m.em(1, QStringLiteral(" Dia: ") + data(dia));
             m.imprime();
         };
+        // A payment ("C") or a title ("D") line.
+        auto linha = [&](int codigo, const QString& nome, const QString& titulo, int parcela, const vk::Decimal& v, const char* marca,
+                         const QString& historico) {
+            cabecalhoDoDia();
+            m.TestaEnd(1);
+            m.em(1, n(codigo));
+            m.em(10, nome);
+            m.em(53, titulo);
+            m.em(75, doisDigitos(parcela));
+            m.ate(95, valor(v) + QLatin1String(marca));
+            m.em(102, historico);
+            m.imprime();
+        };
         vk::Decimal cre, deb, desc;
         // Payments of the day come before its titles.
         for (; ip < pagamentos.size() && pagamentos.at(ip).data == dia; ++ip) {
             const PagamentoDiario& x = pagamentos.at(ip);
-            if (relatorio) {
-                cabecalhoDoDia();
-                m.TestaEnd(1);
-                m.em(1, n(x.codigo));
-                m.em(10, x.nome);
-                m.em(53, x.nroTit);
-                m.em(75, doisDigitos(x.nroPar));
-                m.ate(95, valor(x.pago) + QStringLiteral(" C"));
-                m.em(102, QStringLiteral("Pagamento de parcela"));
-                m.imprime();
-            }
+            if (relatorio)
+                linha(x.codigo, x.nome, x.nroTit, x.nroPar, x.pago, " C", QStringLiteral("Pagamento de parcela"));
             desc += x.desconto;
             cre += x.pago;
         }
@@ -78,17 +82,8 @@ bool imprimeDiarioAuxiliar(Molde& m, Leitura l, const OpcoesDiario& o, const QDa
                 continue;
             ultimoTitulo = x.nroTit;
             ultimoCliente = x.codigo;
-            if (relatorio) {
-                cabecalhoDoDia();
-                m.TestaEnd(1);
-                m.em(1, n(x.codigo));
-                m.em(10, x.nome);
-                m.em(53, x.nroTit);
-                m.em(75, doisDigitos(x.totPar));
-                m.ate(95, valor(x.valor) + QStringLiteral(" D"));
-                m.em(102, QString::fromUtf8("Emissao de título"));
-                m.imprime();
-            }
+            if (relatorio)
+                linha(x.codigo, x.nome, x.nroTit, x.totPar, x.valor, " D", QString::fromUtf8("Emissao de título"));
             deb += x.valor;
         }
         if (cre > vk::Decimal() || deb > vk::Decimal()) {

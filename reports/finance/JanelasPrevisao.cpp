@@ -1,6 +1,7 @@
 #include "JanelasPrevisao.h"
 
 #include "DiarioAuxiliar.h"
+#include "PecasJanela.h"
 #include "PrevisaoReceber.h"
 
 #include <reports/common/MoldeRelatorio.h>
@@ -8,7 +9,6 @@
 
 #include <platform/db/Query.h>
 
-#include <core/TabelasIbge.h>
 #include <core/ger_uteis.h>
 #include <data/dtmReceber.h>
 
@@ -29,30 +29,26 @@ using namespace vk::relatorios::receber;
 
 namespace {
 
-// A label and its controls on one line of a grid.
-struct Grade {
-    QGridLayout* g;
-    int l = 0;
-    void linha(QWidget* rotulo, const QList<QWidget*>& campos)
-    {
-        g->addWidget(rotulo, l, 0);
-        auto* h = new QHBoxLayout;
-        h->setContentsMargins(0, 0, 0, 0);
-        for (QWidget* c : campos)
-            h->addWidget(c);
-        h->addStretch();
-        g->addLayout(h, l++, 1);
-    }
-};
-
-// The name of an active customer chosen in the search, empty when there is none of that code.
-QString nomeDeClienteAtivo(TdtmReceber& receber, int codigo)
+// "Parcelas acima de", "Parcelas c/ valor = a..." and "Código da empresa" read into the
+// filter; the message of the box refused, empty when all read.
+QString leValoresEmpresa(QCheckBox* chkValor, QLineEdit* edtValor, QCheckBox* chkValorIgual, QLineEdit* edtValorIgual, QCheckBox* chkCod,
+                         QLineEdit* edtCod, FiltroPrevisao& f)
 {
-    receber.dtmConectBanco(true);
-    vk::db::Query q(receber.dtbReceber, QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = :c AND ATIVO = 'A'"),
-                    {{QStringLiteral("c"), codigo}});
-    q.Open();
-    return q.Eof() ? QString() : q.value(0).toString().trimmed();
+    for (const auto& [caixa, campo, destino] : {std::tuple{chkValor, edtValor, &f.acimaDe}, std::tuple{chkValorIgual, edtValorIgual, &f.igualA}}) {
+        if (!caixa->isChecked())
+            continue;
+        const auto v = valorDigitado(campo->text());
+        if (!v)
+            return msgValor(caixa->text());
+        *destino = *v;
+    }
+    if (chkCod->isChecked()) {
+        const auto c = inteiroDigitado(edtCod->text());
+        if (!c)
+            return msgInteiro(chkCod->text());
+        f.titulos.empresa = *c;
+    }
+    return {};
 }
 
 // Each run reads the report connection's state of now.
@@ -132,7 +128,7 @@ void TMrgDiarioAuxiliar::executa(bool)
     if (chkCod->isChecked()) {
         const auto c = inteiroDigitado(edtCod->text());
         if (!c)
-            return avisa(chkCod->text() + QString::fromUtf8(": informe um número inteiro."));
+            return avisa(msgInteiro(chkCod->text()));
         o.filtro.empresa = *c;
     }
     if (chkAtivoInativo->isChecked())
@@ -212,17 +208,7 @@ TMrgPrevisaodeRecebimento1::TMrgPrevisaodeRecebimento1(const Contexto& ctx, Tfrm
     boletos->setObjectName(QStringLiteral("edtBoletos"));
     chkBoletos = filtro(sel, "chkBoletos", QStringLiteral("Boletos emitidos"), {boletos}, false);
     g.linha(chkBoletos, {boletos});
-    QList<QPair<QVariant, QString>> ufs;
-    {
-        QStringList lista;
-        for (int c = 11; c <= 53; ++c)
-            if (const QString uf = TabelasIbge::BuscaEstado(c); !uf.isEmpty())
-                lista << uf;
-        lista.sort();
-        for (const QString& uf : lista)
-            ufs << qMakePair(QVariant(uf), uf);
-    }
-    edtEstado = lista(sel, "edtEstado", ufs, 80);
+    edtEstado = lista(sel, "edtEstado", estados(), 80);
     chkEstado = filtro(sel, "chkEstado", QStringLiteral("Estado do cliente"), {edtEstado});
     g.linha(chkEstado, {edtEstado});
     chkFone = new QCheckBox(QStringLiteral("Mostar telefone do cliente"), sel);
@@ -252,7 +238,7 @@ void TMrgPrevisaodeRecebimento1::executa(bool planilha)
     const auto de = dataDigitada(edtData1->text());
     const auto ate = dataDigitada(edtData2->text());
     if (!de || !ate)
-        return avisa(QString::fromUtf8("Vencimento: informe datas válidas no formato dd/mm/aaaa."));
+        return avisa(msgData(QStringLiteral("Vencimento")));
     o.de = *de;
     o.ate = *ate;
     FiltroPrevisao& f = o.filtro;
@@ -260,23 +246,11 @@ void TMrgPrevisaodeRecebimento1::executa(bool planilha)
         const auto e1 = dataDigitada(edtDataIn->text());
         const auto e2 = dataDigitada(edtDataFim->text());
         if (!e1 || !e2)
-            return avisa(QString::fromUtf8("Data de emissão: informe datas válidas no formato dd/mm/aaaa."));
+            return avisa(msgData(ChkDataEmi->text()));
         f.titulos.emissao = std::make_pair(*e1, *e2);
     }
-    for (const auto& [caixa, campo, destino] : {std::tuple{ChkValor, edtValor, &f.acimaDe}, std::tuple{chkValorIgual, edtValorIgual, &f.igualA}}) {
-        if (!caixa->isChecked())
-            continue;
-        const auto v = valorDigitado(campo->text());
-        if (!v)
-            return avisa(caixa->text() + QString::fromUtf8(": informe um valor em números (ex.: 1.234,50)."));
-        *destino = *v;
-    }
-    if (chkCod->isChecked()) {
-        const auto c = inteiroDigitado(edtCod->text());
-        if (!c)
-            return avisa(chkCod->text() + QString::fromUtf8(": informe um número inteiro."));
-        f.titulos.empresa = *c;
-    }
+    if (const QString recusa = leValoresEmpresa(ChkValor, edtValor, chkValorIgual, edtValorIgual, chkCod, edtCod, f); !recusa.isEmpty())
+        return avisa(recusa);
     if (chkEstado->isChecked()) {
         if (edtEstado->currentIndex() < 0)
             return avisa(QStringLiteral("Estado do cliente: escolha o estado."));
@@ -409,20 +383,8 @@ void TmrgPrevisaoRecebimentos2::executa(bool)
         f.clientes.nome = EdtNome->text().trimmed();
     if (ChkNumeroTit->isChecked())
         f.numeroTitulo = EdtNumeroTit->text().trimmed();
-    for (const auto& [caixa, campo, destino] : {std::tuple{ChkValor, edtValor, &f.acimaDe}, std::tuple{chkValorIgual, edtValorIgual, &f.igualA}}) {
-        if (!caixa->isChecked())
-            continue;
-        const auto v = valorDigitado(campo->text());
-        if (!v)
-            return avisa(caixa->text() + QString::fromUtf8(": informe um valor em números (ex.: 1.234,50)."));
-        *destino = *v;
-    }
-    if (chkCod->isChecked()) {
-        const auto c = inteiroDigitado(edtCod->text());
-        if (!c)
-            return avisa(chkCod->text() + QString::fromUtf8(": informe um número inteiro."));
-        f.titulos.empresa = *c;
-    }
+    if (const QString recusa = leValoresEmpresa(ChkValor, edtValor, chkValorIgual, edtValorIgual, chkCod, edtCod, f); !recusa.isEmpty())
+        return avisa(recusa);
     if (chkCaixa->isChecked())
         f.titulos.segundoOperador = chkOp2->isChecked();
     o.totalizador = rdTotal->isChecked();
