@@ -8,6 +8,7 @@
 #include <data/dtmReceber.h>
 #include <registers/people/frmClientesBD_v2.h>
 #include <reports/finance/CartasCobranca.h>
+#include <reports/finance/JanelasPrevisao.h>
 #include <reports/finance/JanelasReceber.h>
 
 // The report connections are connected while the window is open, so every run of one opening
@@ -36,6 +37,45 @@ void AcaoExtratoClientes()
     dtmReceber->dtmConectBancoMrg(true);
     {
         TMrgExtratodeClientes form(Contexto::doPrograma(), *frmRdp, *dtmReceber);
+        MostraCadastro(form);
+    }
+    dtmReceber->dtmConectBancoMrg(false);
+}
+
+void AcaoDiarioAuxiliar()
+{
+    if (!dtmReceber || !frmRdp)
+        return;
+    dtmReceber->dtmConectBanco(true);
+    dtmReceber->dtmConectBancoMrg(true);
+    {
+        TMrgDiarioAuxiliar form(Contexto::doPrograma(), *frmRdp, *dtmReceber);
+        MostraCadastro(form);
+    }
+    dtmReceber->dtmConectBancoMrg(false);
+}
+
+void AcaoPrevisaoRecebimentosData()
+{
+    if (!dtmReceber || !frmRdp)
+        return;
+    dtmReceber->dtmConectBanco(true);
+    dtmReceber->dtmConectBancoMrg(true);
+    {
+        TMrgPrevisaodeRecebimento1 form(Contexto::doPrograma(), *frmRdp, *dtmReceber);
+        MostraCadastro(form);
+    }
+    dtmReceber->dtmConectBancoMrg(false);
+}
+
+void AcaoPrevisaoRecebimentosPeriodo()
+{
+    if (!dtmReceber || !frmRdp)
+        return;
+    dtmReceber->dtmConectBanco(true);
+    dtmReceber->dtmConectBancoMrg(true);
+    {
+        TmrgPrevisaoRecebimentos2 form(Contexto::doPrograma(), *frmRdp, *dtmReceber);
         MostraCadastro(form);
     }
     dtmReceber->dtmConectBancoMrg(false);

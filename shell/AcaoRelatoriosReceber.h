@@ -4,6 +4,12 @@
 void AcaoRelatorioContasAReceber();
 // "Extrato de clientes": the customer statement and its models.
 void AcaoExtratoClientes();
+// "Diário auxiliar": the receivables day by day.
+void AcaoDiarioAuxiliar();
+// "Previsão de recebimentos por data": the open instalments day by due day.
+void AcaoPrevisaoRecebimentosData();
+// "Previsão de recebimentos por periodo": the open instalments by periods of days.
+void AcaoPrevisaoRecebimentosPeriodo();
 // The customer register's "Imprimir autorização de crédito": the page previewed with its text.
 void instalaCartaCredito();
 void removeCartaCredito();

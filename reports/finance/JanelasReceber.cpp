@@ -2,6 +2,7 @@
 
 #include "CartasCobranca.h"
 #include "DocumentoRolo.h"
+#include "PecasJanela.h"
 
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/common/rules/ValoresDigitados.h>
@@ -41,52 +42,6 @@ QString hojeTexto(int dias = 0)
 {
     return QDate::currentDate().addDays(dias).toString(QStringLiteral("dd/MM/yyyy"));
 }
-
-QString msgData(const QString& filtro)
-{
-    return filtro + QString::fromUtf8(": informe datas válidas no formato dd/mm/aaaa.");
-}
-
-QString msgValor(const QString& filtro)
-{
-    return filtro + QString::fromUtf8(": informe um valor em números (ex.: 1.234,50).");
-}
-
-QString msgInteiro(const QString& filtro)
-{
-    return filtro + QString::fromUtf8(": informe um número inteiro.");
-}
-
-// The 27 federal units, by their letters.
-QList<QPair<QVariant, QString>> estados()
-{
-    QStringList ufs;
-    for (int c = 11; c <= 53; ++c)
-        if (const QString uf = TabelasIbge::BuscaEstado(c); !uf.isEmpty())
-            ufs << uf;
-    ufs.sort();
-    QList<QPair<QVariant, QString>> r;
-    for (const QString& uf : ufs)
-        r << qMakePair(QVariant(uf), uf);
-    return r;
-}
-
-// A label and its controls on one line of a grid.
-struct Grade {
-    QGridLayout* g;
-    QWidget* pai;
-    int l = 0;
-    void linha(QWidget* rotulo, const QList<QWidget*>& campos)
-    {
-        g->addWidget(rotulo, l, 0);
-        auto* h = new QHBoxLayout;
-        h->setContentsMargins(0, 0, 0, 0);
-        for (QWidget* c : campos)
-            h->addWidget(c);
-        h->addStretch();
-        g->addLayout(h, l++, 1);
-    }
-};
 
 } // namespace
 
@@ -659,7 +614,7 @@ void TMrgExtratodeClientes::executa(bool)
         imprimeExtrato(m, l, o);
 }
 
-namespace {
+namespace vk::relatorios::receber {
 
 QString nomeDeClienteAtivo(TdtmReceber& receber, int codigo)
 {
@@ -670,7 +625,20 @@ QString nomeDeClienteAtivo(TdtmReceber& receber, int codigo)
     return q.Eof() ? QString() : q.value(0).toString().trimmed();
 }
 
-} // namespace
+QList<QPair<QVariant, QString>> estados()
+{
+    QStringList ufs;
+    for (int c = 11; c <= 53; ++c)
+        if (const QString uf = TabelasIbge::BuscaEstado(c); !uf.isEmpty())
+            ufs << uf;
+    ufs.sort();
+    QList<QPair<QVariant, QString>> r;
+    for (const QString& uf : ufs)
+        r << qMakePair(QVariant(uf), uf);
+    return r;
+}
+
+} // namespace vk::relatorios::receber
 
 QString TmrgClientesAtraso::nomeDoCliente(int codigo) const
 {
