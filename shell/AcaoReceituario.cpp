@@ -6,6 +6,7 @@
 #include <agro/frmReceituarioCad_Receitas_v2.h>
 #include <agro/frmReceituarioCad_mercadoria_V2.h>
 #include <agro/frmReceituarioConfig_v2.h>
+#include <agro/PaginasReceita.h>
 #include <agro/frmReceituarioTecnicos_V2.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
@@ -49,6 +50,7 @@ void AcaoReceitasAgronomicas()
     std::unique_ptr<TdtmReceber> receberProprio;
     if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
+    TfrmReceituarioCad_Receitas_v2::imprimeReceita = &vk::agro::ImprimirReceita;
     TfrmReceituarioCad_Receitas_v2 form(Contexto::doPrograma(), frmPrincipal);
     MostraCadastro(form);
 }
