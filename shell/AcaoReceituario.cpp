@@ -6,8 +6,10 @@
 #include <agro/frmReceituarioCad_Receitas_v2.h>
 #include <agro/frmReceituarioCad_mercadoria_V2.h>
 #include <agro/frmReceituarioConfig_v2.h>
+#include <agro/MrgInventarioAgrcotoxicos.h>
 #include <agro/PaginasReceita.h>
 #include <agro/frmReceituarioTecnicos_V2.h>
+#include <core/frmRdp.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
@@ -53,4 +55,16 @@ void AcaoReceitasAgronomicas()
     TfrmReceituarioCad_Receitas_v2::imprimeReceita = &vk::agro::ImprimirReceita;
     TfrmReceituarioCad_Receitas_v2 form(Contexto::doPrograma(), frmPrincipal);
     MostraCadastro(form);
+}
+
+void AcaoInventarioAgrotoxicos()
+{
+    if (!dtmAplicativo || !frmRdp) return;
+    dtmAplicativo->dtmConectBanco(true);
+    // Entry invoices and prescriptions name customers of the receivables database.
+    std::unique_ptr<TdtmReceber> receberProprio;
+    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    if (dtmReceber) dtmReceber->dtmConectBanco(true);
+    TMrgInventarioAgrcotoxicos form(Contexto::doPrograma(), *frmRdp, frmPrincipal);
+    vk::ui::execModal(form);
 }

@@ -6,3 +6,5 @@ void AcaoConfigReceitas();
 void AcaoTecnicosAgricolas();
 void AcaoReceituarioMercadorias();
 void AcaoReceitasAgronomicas();
+// The agrochemical book (Relatórios / Estoque / Inventário de agrotóxicos).
+void AcaoInventarioAgrotoxicos();

@@ -233,7 +233,9 @@
 #include <QButtonGroup>
 #include <fiscal/cte/frmMDFe.h>
 #include <schema/AtualizacaoDados.h>
+#include <agro/MrgInventarioAgrcotoxicos.h>
 #include <agro/frmReceituarioCad_Receitas_Dig_v2.h>
+#include <agro/frmTermoAbe.h>
 #include <agro/frmReceituarioCad_Receitas_v2.h>
 #include <agro/frmReceituarioCad_mercadoria_V2.h>
 #include <agro/frmReceituarioConfig_v2.h>
@@ -3740,4 +3742,25 @@ TEST_F(JanelasCabem, TheAgronomicPrescriptionWindows)
         }).accept();
         principal->MostraFormFilho(f);
     }
+}
+
+// The agrochemical book and the book's terms window.
+TEST_F(JanelasCabem, TheAgrochemicalBookWindows)
+{
+    abrePrincipal();
+    TfrmRdp rdp;
+    TMrgInventarioAgrcotoxicos f(contexto(), rdp);
+    f.rodaTermo = [&](QDialog& d) {
+        dialogs.inspect([&](QDialog& t) {
+            confere(t, QStringLiteral("frmTermoAbe"), Lugar::Propria);
+            camposDentro(t);
+        }).accept();
+        vk::ui::execModal(d);
+    };
+    dialogs.inspect([&](QDialog& d) {
+        confere(d, QStringLiteral("MrgInventarioAgrcotoxicos"), Lugar::Propria);
+        camposDentro(d);
+        f.btnTermoClick();
+    }).accept();
+    vk::ui::execModal(f);
 }
