@@ -19,13 +19,6 @@ QString t(const QVariantMap& l, const char* c)
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 vk::Decimal d(const QVariantMap& l, const char* c) { return vk::decimalOf(l.value(QLatin1String(c))).value_or(vk::Decimal()); }
-QString digitos(const QString& s)
-{
-    QString r;
-    for (const QChar c : s)
-        if (c.isDigit()) r += c;
-    return r;
-}
 QString dataTexto(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 QList<QVariantMap> consulta(vk::db::Database& db, vk::db::Transaction& tx, const QString& sql, const QVariantMap& params)
@@ -52,20 +45,29 @@ ParticipanteLivro fornecedor(RecordApi& api, int codigo, const BuscaIbge& ibge)
                                             QStringLiteral("NOME, CNPJ, ENDERECO, BAIRRO, NOM_CIDADE, UF_CIDADE, CEP"));
     ParticipanteLivro p;
     p.tipo = QStringLiteral("PJ");
-    p.documento = digitos(t(f, "CNPJ"));
+    p.documento = soDigitos(t(f, "CNPJ"));
     p.nome = t(f, "NOME");
     p.endereco = t(f, "ENDERECO");
     p.logradouro = codigoLogradouro(p.endereco);
     p.bairro = t(f, "BAIRRO");
-    p.cep = digitos(t(f, "CEP"));
+    p.cep = soDigitos(t(f, "CEP"));
     p.cidade = t(f, "NOM_CIDADE");
     p.ibge = ibge ? ibge(p.cidade, t(f, "UF_CIDADE"), t(f, "CEP")) : QStringLiteral("0");
     if (p.ibge.isEmpty()) p.ibge = QStringLiteral("0");
     return p;
 }
 
-// A customer among the active ones; an inactive or unknown one gives empty fields.
-ParticipanteLivro cliente(RecordApi* receber, int codigo, const BuscaIbge& ibge)
+} // namespace
+
+QString soDigitos(const QString& s)
+{
+    QString r;
+    for (const QChar c : s)
+        if (c.isDigit()) r += c;
+    return r;
+}
+
+ParticipanteLivro participanteCliente(RecordApi* receber, int codigo, const BuscaIbge& ibge)
 {
     QVariantMap c;
     if (receber)
@@ -75,19 +77,17 @@ ParticipanteLivro cliente(RecordApi* receber, int codigo, const BuscaIbge& ibge)
     const QString tipo = t(c, "TIPOCLI");
     const bool fisica = tipo == QLatin1String("F") || tipo == QLatin1String("A");
     p.tipo = fisica ? QStringLiteral("PF") : QStringLiteral("PJ");
-    p.documento = digitos(fisica ? t(c, "CPF") : t(c, "CNPJ"));
+    p.documento = soDigitos(fisica ? t(c, "CPF") : t(c, "CNPJ"));
     p.nome = t(c, "NOME");
     p.endereco = t(c, "ENDERECO");
     p.logradouro = codigoLogradouro(p.endereco);
     p.bairro = t(c, "BAIRRO");
-    p.cep = digitos(t(c, "CEP"));
+    p.cep = soDigitos(t(c, "CEP"));
     p.cidade = t(c, "CIDADE");
     p.ibge = c.isEmpty() || !ibge ? QStringLiteral("0") : ibge(p.cidade, t(c, "UF"), t(c, "CEP"));
     if (p.ibge.isEmpty()) p.ibge = QStringLiteral("0");
     return p;
 }
-
-} // namespace
 
 QString codigoLogradouro(const QString& endereco)
 {
@@ -188,7 +188,7 @@ MovimentosLivro movimentosDoLivro(TdtmAplicativo& api, RecordApi* receber, int c
         m.serie = t(l, "SERIE");
         m.data = l.value(QStringLiteral("DATA_EMI")).toDate();
         const int part = l.value(QStringLiteral("PART")).toInt();
-        m.participante = t(l, "TIPO") == QLatin1String("E") ? cliente(receber, part, ibge) : fornecedor(api, part, ibge);
+        m.participante = t(l, "TIPO") == QLatin1String("E") ? participanteCliente(receber, part, ibge) : fornecedor(api, part, ibge);
         r.entradas << m;
     }
     const QString sqlRec = QStringLiteral(
@@ -208,7 +208,7 @@ MovimentosLivro movimentosDoLivro(TdtmAplicativo& api, RecordApi* receber, int c
         m.data = l.value(QStringLiteral("DATA_OPE")).toDate();
         m.nroArt = l.value(QStringLiteral("NRO_ART")).toInt();
         m.nomCli = t(l, "NOM_CLI");
-        m.participante = cliente(receber, cli, ibge);
+        m.participante = participanteCliente(receber, cli, ibge);
         m.participante.logradouro = QString::number(l.value(QStringLiteral("COD_LOGR")).toInt());
         r.saidas << m;
     }
@@ -223,7 +223,7 @@ QString linhaCabecalhoTemporario(const QDate& hoje, const QDate& inicio, const Q
 QString linhaProdutoTemporario(const QString& cnpj, const QString& regSaa, const ProdutoLivro& p, const QString& nomeUnidade,
                                const QDate& inicio, const QDate& fim, int movimentos)
 {
-    return QStringList{digitos(cnpj), regSaa, p.codProMapa, p.volumeEmbalagem.toShortString(), nomeUnidade, QString::number(p.codUniE),
+    return QStringList{soDigitos(cnpj), regSaa, p.codProMapa, p.volumeEmbalagem.toShortString(), nomeUnidade, QString::number(p.codUniE),
                        dataTexto(inicio), dataTexto(fim), QString::number(movimentos), p.nomMer}
         .join(QLatin1Char(';'));
 }

@@ -80,6 +80,11 @@ using BuscaIbge = std::function<QString(const QString& cidade, const QString& uf
 struct MovimentosLivro {
     QList<MovimentoLivro> entradas, saidas;
 };
+// A customer among the active ones as the SIG@ files name it ("PF" for kinds "F" and "A" with
+// the CPF, else "PJ" with the CNPJ); an inactive or unknown one gives empty fields, IBGE "0".
+ParticipanteLivro participanteCliente(RecordApi* receber, int codigo, const BuscaIbge& ibge);
+// The digits of a text.
+QString soDigitos(const QString& texto);
 MovimentosLivro movimentosDoLivro(TdtmAplicativo& api, RecordApi* receber, int codMer, const QDate& inicio, const QDate& fim,
                                   const BuscaIbge& ibge);
 
