@@ -1,6 +1,7 @@
 #include "MrgInventarioAgrcotoxicos.h"
 
 #include "ListasReceita.h"
+#include "frmReceituarioUpload_v2.h"
 #include "frmTermoAbe.h"
 
 #include <core/TabelasIbge.h>
@@ -328,7 +329,18 @@ void TMrgInventarioAgrcotoxicos::btnMaisSemanaClick()
     m_gravaAutomatico = true; // stays set until the window closes
     cmbModelo->setCurrentIndex(int(ModeloLivro::Siga));
     btnImprimirClick();
-    if (exportaLivroSiga) exportaLivroSiga(m_ctx, this);
+    if (exportaLivroSiga) {
+        exportaLivroSiga(m_ctx, this);
+    } else {
+        // The upload window over this one, on its book tab: the book file from the temporary file.
+        TfrmReceituarioUpload_v2 upload(m_ctx, this);
+        upload.setGeometry(QRect(mapToGlobal(QPoint(0, 0)), size()));
+        upload.FormActivate();
+        upload.page->setCurrentIndex(1);
+        upload.show();
+        upload.pageChange();
+        upload.btnExportLivroClick();
+    }
     dtInicio->setDate(dtInicio->date().addDays(7));
     dtFim->setDate(dtFim->date().addDays(7));
 }

@@ -32,8 +32,8 @@ public:
     void btnMaisSemanaClick();
     void btnCancelarClick() { m_cancelar = true; }
 
-    // The book export of the SIG@ upload window, run by "Mais 1 Semana" once the temporary file
-    // is saved (unset: nothing more is done).
+    // The book export run by "Mais 1 Semana" once the temporary file is saved (tests answer it);
+    // unset: the SIG@ upload window's book tab and its export.
     static inline std::function<void(const Contexto&, QWidget*)> exportaLivroSiga;
     // Runs the terms window (tests answer it); unset: shown modally.
     std::function<void(QDialog&)> rodaTermo;

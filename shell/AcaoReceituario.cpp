@@ -8,6 +8,7 @@
 #include <agro/frmReceituarioConfig_v2.h>
 #include <agro/MrgInventarioAgrcotoxicos.h>
 #include <agro/PaginasReceita.h>
+#include <agro/frmReceituarioUpload_v2.h>
 #include <agro/frmReceituarioTecnicos_V2.h>
 #include <core/frmRdp.h>
 #include <data/dtmAplicativo.h>
@@ -66,5 +67,16 @@ void AcaoInventarioAgrotoxicos()
     if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
     TMrgInventarioAgrcotoxicos form(Contexto::doPrograma(), *frmRdp, frmPrincipal);
+    vk::ui::execModal(form);
+}
+
+void AcaoUploadSiga()
+{
+    if (!dtmAplicativo) return;
+    dtmAplicativo->dtmConectBanco(true);
+    std::unique_ptr<TdtmReceber> receberProprio;
+    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    if (dtmReceber) dtmReceber->dtmConectBanco(true);
+    TfrmReceituarioUpload_v2 form(Contexto::doPrograma(), frmPrincipal);
     vk::ui::execModal(form);
 }

@@ -8,3 +8,5 @@ void AcaoReceituarioMercadorias();
 void AcaoReceitasAgronomicas();
 // The agrochemical book (Relatórios / Estoque / Inventário de agrotóxicos).
 void AcaoInventarioAgrotoxicos();
+// The SIG@ CSV files (Movimentação / Upload de dados para o SIG@).
+void AcaoUploadSiga();

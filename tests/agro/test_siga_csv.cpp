@@ -2,12 +2,25 @@
 // tables below are typed from the layout's text as the shop's documentation gives it (first line
 // 4 fields; prescription line 15; item line 14; book product line 8; book movement line 17),
 // independently of the writer, and each written line is checked against them.
+#include "agro/MrgInventarioAgrcotoxicos.h"
+#include "agro/frmReceituarioUpload_v2.h"
 #include "agro/rules/ExportacaoSiga.h"
 
 #include "tests/agro/AgroFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <data/ConfigGeral.h>
 #include <data/dtmReceber.h>
+
+#include <platform/os/Drives.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +168,97 @@ TEST(SigaCsvLivro, MovementsAndProductsMergeAndCountsFollow)
 
     // The first line alone: no product line, an empty file body.
     EXPECT_TRUE(vk::agro::linhasArquivoLivro(vk::agro::leLivroTemporario({QStringLiteral("01/04/2024;01/03/2024;31/03/2024")})).isEmpty());
+}
+
+TEST_F(SigaCsv, TheUploadWindowWritesThePrescriptionFileAndMarksOnlyWithoutCritiques)
+{
+    ScriptedDialogs dialogs;
+    listas();
+    TfrmReceituarioUpload_v2 f(contexto());
+    f.show();
+    f.dtInicio->setDate(QDate(2024, 3, 11));
+    f.dtFim->setDate(QDate(2024, 3, 17));
+    f.btnSelectClick();
+    ASSERT_EQ(f.gridReceitas->rowCount(), 2);
+    EXPECT_EQ(f.gridItens->rowCount(), 3);
+
+    // A new installation has no folder: nothing is written.
+    dialogs.expect(QString::fromUtf8("Endereco de gravação dos arquivos de upload não foi configurado")).accept();
+    f.btnExportClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(f.arquivoGravado().isEmpty());
+
+    const QString pasta = QStringLiteral("C:\\SIGA_TESTE");
+    QDir(vk::os::localPath(pasta)).removeRecursively();
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("edtPathSiga_rec"), pasta);
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    // Critiques: the file is kept, nothing is marked, the memo shows the refusals.
+    dialogs.expect(QString::fromUtf8("Confirma exportação do arquivo de receitas para SIG@ ?")).click(QStringLiteral("Sim"));
+    dialogs.expect(QStringLiteral("Arquivo com criticas")).accept();
+    f.btnExportClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(f.memoErro->isVisible());
+    EXPECT_TRUE(f.memoErro->toPlainText().contains(QStringLiteral("unidade de Area nao localizada")));
+    EXPECT_TRUE(QFileInfo(f.arquivoGravado()).fileName().startsWith(QStringLiteral("mre_98765432100_19032024")));
+    EXPECT_TRUE(QFile::exists(f.arquivoGravado()));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM RECEITA WHERE REC_ENVIADA = 'T'")), QStringList{QStringLiteral("0")});
+
+    // Without critiques and confirmed: every listed prescription marked, the period kept.
+    sql(QStringLiteral("DELETE FROM ITENSRECEITA WHERE COD_MER IN (2, 3)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    f.btnSelectClick();
+    dialogs.expect(QString::fromUtf8("Confirma exportação do arquivo de receitas para SIG@ ?")).click(QStringLiteral("Sim"));
+    dialogs.expect(QStringLiteral("Arquivo gravado em: ")).accept();
+    dialogs.expect(QStringLiteral("Confirma envio de receitas ?")).click(QStringLiteral("Sim"));
+    f.btnExportClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    QFile arq(f.arquivoGravado());
+    ASSERT_TRUE(arq.open(QIODevice::ReadOnly));
+    const QList<QByteArray> l = arq.readAll().split('\n');
+    ASSERT_EQ(l.size(), 4); // three lines, each ended by CR LF
+    EXPECT_EQ(l[0], "12345678000190;11/03/2024;17/03/2024;1\r");
+    EXPECT_TRUE(l[1].endsWith(";15/03/2024;1\r"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM RECEITA WHERE REC_ENVIADA = 'T'")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("rec_data_env2")), QStringLiteral("17/03/2024"));
+    EXPECT_EQ(f.gridReceitas->item(0, 6)->text(), QStringLiteral("Enviada"));
+}
+
+TEST_F(SigaCsv, TheBookTabWritesTheBookFileNamedByTheTemporaryFile)
+{
+    ScriptedDialogs dialogs;
+    const QString temp = TMrgInventarioAgrcotoxicos::arquivoTemporario();
+    QDir().mkpath(QFileInfo(temp).absolutePath());
+    QFile::remove(temp);
+    const QString pasta = QStringLiteral("C:\\SIGA_LIVRO");
+    QDir(vk::os::localPath(pasta)).removeRecursively();
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("edtPathSiga_rec"), pasta);
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmReceituarioUpload_v2 f(contexto());
+    f.show();
+    dialogs.expect(QString::fromUtf8("O arquivo do relatorio do Livro não foi gerado.")).accept();
+    f.btnExportLivroClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+
+    const QByteArray conteudo = "01/04/2024;01/03/2024;31/03/2024\r\n"
+                                "12345678000190;RS-1;08506;20;l;199;01/03/2024;31/03/2024;2;HERBICIDA A\r\n"
+                                "12;1;05/03/2024;PJ;11222333000181;AGRO;05;AV BRASIL;0;;CENTRO;98700000;4310207;43;E;;5\r\n"
+                                "12;1;05/03/2024;PJ;11222333000181;AGRO;05;AV BRASIL;0;;CENTRO;98700000;4310207;43;E;;2.5\r\n";
+    QFile t(temp);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write(conteudo);
+    t.close();
+    f.page->setCurrentIndex(1);
+    EXPECT_EQ(f.gridLivro->rowCount(), 3);
+    dialogs.expect(QString::fromUtf8("Confirma exportação do livro de estoque para SIG@ ?")).click(QStringLiteral("Sim"));
+    dialogs.expect(QStringLiteral("Arquivo gravado em: ")).accept();
+    f.btnExportLivroClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(QFileInfo(f.arquivoGravado()).fileName().startsWith(QStringLiteral("mlv_12345678000190_02042024")));
+    QFile arq(f.arquivoGravado());
+    ASSERT_TRUE(arq.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arq.readAll(), QByteArray("12345678000190;1;08506;20;199;01/03/2024;31/03/2024;1\r\n"
+                                        "12;1;05/03/2024;PJ;11222333000181;AGRO;05;AV BRASIL;0;;CENTRO;98700000;4310207;43;E;;7.5\r\n"));
+    QFile::remove(temp);
 }
 
 } // namespace

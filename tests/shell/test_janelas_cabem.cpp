@@ -235,6 +235,7 @@
 #include <schema/AtualizacaoDados.h>
 #include <agro/MrgInventarioAgrcotoxicos.h>
 #include <agro/frmReceituarioCad_Receitas_Dig_v2.h>
+#include <agro/frmReceituarioUpload_v2.h>
 #include <agro/frmTermoAbe.h>
 #include <agro/frmReceituarioCad_Receitas_v2.h>
 #include <agro/frmReceituarioCad_mercadoria_V2.h>
@@ -3763,4 +3764,14 @@ TEST_F(JanelasCabem, TheAgrochemicalBookWindows)
         f.btnTermoClick();
     }).accept();
     vk::ui::execModal(f);
+
+    TfrmReceituarioUpload_v2 u(contexto());
+    dialogs.inspect([&](QDialog& d) {
+        confere(d, QStringLiteral("frmReceituarioUpload"), Lugar::Propria);
+        camposDentro(d);
+        u.page->setCurrentIndex(1);
+        confere(d, QStringLiteral("frmReceituarioUpload_livro"), Lugar::Propria);
+        camposDentro(d);
+    }).accept();
+    vk::ui::execModal(u);
 }
