@@ -1,5 +1,6 @@
 #include "ImpressaoLivro.h"
 
+#include "agro/rules/CamposLidos.h"
 #include "agro/rules/Receituario.h"
 
 #include <core/frmRdp.h>
@@ -14,7 +15,6 @@ namespace {
 using vk::Decimal;
 
 QString ajusta(const QString& s, int n) { return s.left(n).leftJustified(n, QLatin1Char(' ')); }
-QString dataTexto(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 // One run of the book on the wrapper: the current line and the page check.
 class Livro {
@@ -26,12 +26,12 @@ public:
 
     void abre(const QString& regSaa)
     {
-        r.RDPAbrir(o.preview, 6, largura(), o.paginaInicial, 66, dataTexto(o.emissao));
+        r.RDPAbrir(o.preview, 6, largura(), o.paginaInicial, 66, dataBr(o.emissao));
         m_cabecalho = modelo2() ? QString::fromUtf8("Livro registro das Operações de Compra e Venda de Agrotóxicos Fitossanitários")
                                 : QString::fromUtf8("Livro registro de inventário de agrotóxicos");
         const QString registro = (modelo2() ? QStringLiteral("Registro da empresa na SEAPA: ") : QStringLiteral("Registro da empresa na SAA: ")) + regSaa;
-        const QString periodo = QString::fromUtf8("Inventário entre as datas: ") + dataTexto(o.filtro.inicio) + QStringLiteral(" a ") +
-                                dataTexto(o.filtro.fim);
+        const QString periodo = QString::fromUtf8("Inventário entre as datas: ") + dataBr(o.filtro.inicio) + QStringLiteral(" a ") +
+                                dataBr(o.filtro.fim);
         r.RDPCabecalho(m_cabecalho);
         linha = r.RDPTitulo(3, 6, {ajusta(registro, 67) + ajusta(periodo, 67), QString(), QString(largura(), QLatin1Char('-'))});
     }
@@ -172,7 +172,7 @@ ResultadoLivro imprimeLivro(const Contexto& ctx, TfrmRdp& rdp, const OpcoesLivro
         const auto linhaMovimento = [&](const MovimentoLivro& m) {
             const ParticipanteLivro& pa = m.participante;
             const QString nome = m.saida ? m.nomCli : pa.nome;
-            const QString data = dataTexto(m.data);
+            const QString data = dataBr(m.data);
             if (siga) {
                 const Decimal informada = tresCasas(quantidadeInformada(m.quantidade, p.volumeEmbalagem, nomeUnidade, p.multiVolume));
                 l.testa(1);
@@ -270,7 +270,7 @@ ResultadoLivro imprimeLivro(const Contexto& ctx, TfrmRdp& rdp, const OpcoesLivro
 
 void imprimeCriticas(TfrmRdp& rdp, const QStringList& criticas, const QDate& emissao, bool preview)
 {
-    rdp.RDPAbrir(preview, 6, 160, 1, 66, dataTexto(emissao));
+    rdp.RDPAbrir(preview, 6, 160, 1, 66, dataBr(emissao));
     rdp.RDPCabecalho(QStringLiteral("Relatorio de Criticas"));
     int linha = rdp.RDPTitulo(2, 6, {QStringLiteral("          Criticas"), QString(160, QLatin1Char('-'))});
     for (const QString& c : criticas) {

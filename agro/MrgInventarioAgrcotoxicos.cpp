@@ -54,13 +54,6 @@ QToolButton* botao(QWidget* pai, const char* nome, const QString& texto)
     return b;
 }
 
-QString cnpjEmpresa(const Contexto& ctx)
-{
-    TdtmGerencia* g = ctx.atual(&Contexto::gerencia);
-    if (!g || !g->tblEmpresa.Active() || g->tblEmpresa.IsEmpty()) return {};
-    return g->tblEmpresa.FieldByName(QStringLiteral("CNPJ")).AsString();
-}
-
 } // namespace
 
 TMrgInventarioAgrcotoxicos::TMrgInventarioAgrcotoxicos(const Contexto& ctx, TfrmRdp& rdp, QWidget* parent)
@@ -281,7 +274,7 @@ void TMrgInventarioAgrcotoxicos::btnImprimirClick()
     btnCancelar->setEnabled(true);
     vk::agro::ResultadoLivro r;
     try {
-        r = vk::agro::imprimeLivro(m_ctx, m_rdp, o, cnpjEmpresa(m_ctx), unidades, ibge, [this](int passo, int total) {
+        r = vk::agro::imprimeLivro(m_ctx, m_rdp, o, vk::agro::cnpjDaEmpresa(m_ctx), unidades, ibge, [this](int passo, int total) {
             progresso->setMaximum(qMax(1, total));
             progresso->setValue(passo);
             QApplication::processEvents();

@@ -1,6 +1,7 @@
 #include "frmReceituarioUpload_v2.h"
 
 #include "ListasReceita.h"
+#include "agro/rules/CamposLidos.h"
 #include "MrgInventarioAgrcotoxicos.h"
 
 #include <core/TabelasIbge.h>
@@ -60,15 +61,6 @@ QToolButton* botao(QWidget* pai, const char* nome, const QString& texto, const Q
     b->setToolTip(dica);
     return b;
 }
-
-QString cnpjEmpresa(const Contexto& ctx)
-{
-    TdtmGerencia* g = ctx.atual(&Contexto::gerencia);
-    if (!g || !g->tblEmpresa.Active() || g->tblEmpresa.IsEmpty()) return {};
-    return g->tblEmpresa.FieldByName(QStringLiteral("CNPJ")).AsString();
-}
-
-QString dataTexto(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 QStringList lerTemporario(bool* existe)
 {
@@ -237,7 +229,7 @@ void TfrmReceituarioUpload_v2::btnSelectClick()
     for (int i = 0; i < m_receitas.size(); ++i) {
         const auto& r = m_receitas[i];
         poe(gridReceitas, i,
-            {QString::number(r.nroRec), QString::number(r.nroNota), dataTexto(r.dataOpe), QString::number(r.nroArt), r.nomCli,
+            {QString::number(r.nroRec), QString::number(r.nroNota), vk::agro::dataBr(r.dataOpe), QString::number(r.nroArt), r.nomCli,
              cmbTecnico->currentText(), r.enviada ? QStringLiteral("Enviada") : QString::fromUtf8("Não enviada")});
     }
     if (!m_receitas.isEmpty()) gridReceitas->setCurrentCell(0, 0);
@@ -280,7 +272,7 @@ void TfrmReceituarioUpload_v2::btnExportClick()
     };
     vk::agro::ArquivoReceitas a;
     try {
-        a = vk::agro::montaArquivoReceitas(m_ctx.modAplicativo(), m_ctx.atual(&Contexto::receber), ibge, cnpjEmpresa(m_ctx), tec.value(1).toString(),
+        a = vk::agro::montaArquivoReceitas(m_ctx.modAplicativo(), m_ctx.atual(&Contexto::receber), ibge, vk::agro::cnpjDaEmpresa(m_ctx), tec.value(1).toString(),
                                            dtInicio->date(), dtFim->date(), m_receitas, unidades);
     } catch (const vk::db::DbError& e) {
         vk::ui::ShowMessage(textoParaUsuario(e), QStringLiteral("Aviso"));
@@ -334,8 +326,8 @@ void TfrmReceituarioUpload_v2::pageChange()
     gridLivro->setRowCount(0);
     if (!existe) return;
     const vk::agro::LivroSiga livro = vk::agro::leLivroTemporario(linhas);
-    lblPeriodo->setText(QStringLiteral("Arquivo gerado em: ") + dataTexto(livro.gerado) + QStringLiteral(" com periodo de apuracao de: ") +
-                        dataTexto(livro.inicio) + QStringLiteral(" a ") + dataTexto(livro.fim));
+    lblPeriodo->setText(QStringLiteral("Arquivo gerado em: ") + vk::agro::dataBr(livro.gerado) + QStringLiteral(" com periodo de apuracao de: ") +
+                        vk::agro::dataBr(livro.inicio) + QStringLiteral(" a ") + vk::agro::dataBr(livro.fim));
     gridLivro->setRowCount(int(linhas.size()) - 1);
     for (int n = 1; n < linhas.size(); ++n) {
         const QStringList c = linhas[n].split(QLatin1Char(';'));
@@ -365,12 +357,12 @@ void TfrmReceituarioUpload_v2::btnExportLivroClick()
         vk::ui::ShowMessage(QString::fromUtf8("Rejeição:\nO arquivo do relatorio do Livro não foi gerado."), QStringLiteral("Aviso"));
         return;
     }
-    if (!vk::ui::AskYesNo(QStringLiteral("Arquivo gerado em: ") + dataTexto(livro.gerado) + QStringLiteral("\ncom periodo de apuracao de: ") +
-                              dataTexto(livro.inicio) + QStringLiteral(" a ") + dataTexto(livro.fim) +
+    if (!vk::ui::AskYesNo(QStringLiteral("Arquivo gerado em: ") + vk::agro::dataBr(livro.gerado) + QStringLiteral("\ncom periodo de apuracao de: ") +
+                              vk::agro::dataBr(livro.inicio) + QStringLiteral(" a ") + vk::agro::dataBr(livro.fim) +
                               QString::fromUtf8("\n\nConfirma exportação do livro de estoque para SIG@ ?"),
                           QStringLiteral("Pergunta")))
         return;
-    const QString nome = vk::agro::nomeArquivoSiga(QStringLiteral("mlv_"), cnpjEmpresa(m_ctx), livro.fim, QDateTime::currentDateTime());
+    const QString nome = vk::agro::nomeArquivoSiga(QStringLiteral("mlv_"), vk::agro::cnpjDaEmpresa(m_ctx), livro.fim, QDateTime::currentDateTime());
     const QString destino = vk::os::localPath(pasta() + QLatin1Char('\\') + nome);
     QDir().mkpath(QFileInfo(destino).absolutePath());
     QString erro;

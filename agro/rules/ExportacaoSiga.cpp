@@ -1,5 +1,7 @@
 #include "ExportacaoSiga.h"
 
+#include "CamposLidos.h"
+
 #include "ReceituarioProduto.h"
 
 #include <base/frmfuncvkq.h>
@@ -16,13 +18,6 @@ namespace vk::agro {
 
 namespace {
 
-QString t(const QVariantMap& l, const char* c)
-{
-    const QVariant v = l.value(QLatin1String(c));
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-vk::Decimal d(const QVariantMap& l, const char* c) { return vk::decimalOf(l.value(QLatin1String(c))).value_or(vk::Decimal()); }
-QString dataTexto(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 QDate dataDe(const QString& s) { return QDate::fromString(s.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
 } // namespace
@@ -68,10 +63,10 @@ QList<ReceitaListada> receitasDoPeriodo(RecordApi& api, int codTec, const QDate&
         x.dataOpe = l.value(QStringLiteral("DATA_OPE")).toDate();
         x.codCli = l.value(QStringLiteral("COD_CLI")).toInt();
         x.nroArt = l.value(QStringLiteral("NRO_ART")).toInt();
-        x.serieArt = t(l, "SERIE_ART");
+        x.serieArt = campoTexto(l, "SERIE_ART");
         x.codLogr = l.value(QStringLiteral("COD_LOGR")).toInt();
-        x.nomCli = t(l, "NOM_CLI");
-        x.enviada = t(l, "REC_ENVIADA") == QLatin1String("T");
+        x.nomCli = campoTexto(l, "NOM_CLI");
+        x.enviada = campoTexto(l, "REC_ENVIADA") == QLatin1String("T");
         r << x;
     }
     q.Close();
@@ -116,43 +111,43 @@ ArquivoReceitas montaArquivoReceitas(RecordApi& api, RecordApi* receber, const B
                              QString(),
                              c.bairro,
                              c.cep,
-                             dataTexto(r.dataOpe),
+                             dataBr(r.dataOpe),
                              QString::number(itens.size())}
                      .join(QLatin1Char(';'));
         for (const QVariantMap& i : itens) {
-            const QString inicioCritica = QStringLiteral("Produto: ") + t(i, "COD_PRO_MAPA") + QStringLiteral(" - ") + t(i, "NOM_MER");
+            const QString inicioCritica = QStringLiteral("Produto: ") + campoTexto(i, "COD_PRO_MAPA") + QStringLiteral(" - ") + campoTexto(i, "NOM_MER");
             const int uniA = i.value(QStringLiteral("COD_UNI_A")).toInt();
             bool recusado = false;
             if (!unidadesArea.contains(uniA)) {
                 a.criticas << inicioCritica + QStringLiteral(": unidade de Area nao localizada");
                 recusado = true;
             }
-            if (t(i, "EPOC_APLI").isEmpty()) {
+            if (campoTexto(i, "EPOC_APLI").isEmpty()) {
                 a.criticas << inicioCritica + QStringLiteral(": epoca de aplicacao nao informada");
                 recusado = true;
             }
             if (recusado) continue;
-            const QString obs = QStringList{t(i, "OBS1"), t(i, "OBS2"), t(i, "OBS3"), t(i, "OBS4"), t(i, "OBS_1"), t(i, "OBS_2"), t(i, "OBS_3")}.join(
+            const QString obs = QStringList{campoTexto(i, "OBS1"), campoTexto(i, "OBS2"), campoTexto(i, "OBS3"), campoTexto(i, "OBS4"), campoTexto(i, "OBS_1"), campoTexto(i, "OBS_2"), campoTexto(i, "OBS_3")}.join(
                 QLatin1Char(' '));
             corpo << QStringList{QString::number(i.value(QStringLiteral("COD_CULT")).toInt()),
-                                 t(i, "COD_PRO_MAPA"),
+                                 campoTexto(i, "COD_PRO_MAPA"),
                                  QString::number(i.value(QStringLiteral("COD_DIAG")).toInt()),
-                                 d(i, "QTD_P_HEC").toShortString(),
+                                 campoDecimal(i, "QTD_P_HEC").toShortString(),
                                  QString::number(uniA),
-                                 textoSiga(t(i, "EPOC_APLI"), 60),
-                                 d(i, "AREA_TRATAR").toShortString(),
+                                 textoSiga(campoTexto(i, "EPOC_APLI"), 60),
+                                 campoDecimal(i, "AREA_TRATAR").toShortString(),
                                  QString::number(uniA),
-                                 d(i, "QTD_REC").toShortString(),
+                                 campoDecimal(i, "QTD_REC").toShortString(),
                                  QString::number(i.value(QStringLiteral("COD_UNI_V")).toInt()),
-                                 textoSiga(t(i, "CARENCIA"), 50),
-                                 textoSiga(t(i, "MODALIDADE"), 40),
+                                 textoSiga(campoTexto(i, "CARENCIA"), 50),
+                                 textoSiga(campoTexto(i, "MODALIDADE"), 40),
                                  textoSiga(textoOrientacao(i.value(QStringLiteral("ORIENTACAO"))), 400),
                                  textoSiga(obs, 400)}
                          .join(QLatin1Char(';'));
         }
         ++a.exportadas;
     }
-    a.linhas << QStringList{soDigitos(cnpjEmpresa), dataTexto(inicio), dataTexto(fim), QString::number(a.exportadas)}.join(QLatin1Char(';'));
+    a.linhas << QStringList{soDigitos(cnpjEmpresa), dataBr(inicio), dataBr(fim), QString::number(a.exportadas)}.join(QLatin1Char(';'));
     a.linhas << corpo;
     return a;
 }
@@ -169,8 +164,8 @@ vk::Gravacao marcaReceitasEnviadas(const Contexto& ctx, const QList<int>& nroRec
             q.ExecSQL();
         }
         ConfigGeralStore& s = ctx.configuracao();
-        s.Grava_Valor_Referencia(QStringLiteral("rec_data_env1"), dataTexto(inicio));
-        s.Grava_Valor_Referencia(QStringLiteral("rec_data_env2"), dataTexto(fim));
+        s.Grava_Valor_Referencia(QStringLiteral("rec_data_env1"), dataBr(inicio));
+        s.Grava_Valor_Referencia(QStringLiteral("rec_data_env2"), dataBr(fim));
         return op.commit();
     } catch (const vk::db::DbError& e) {
         return vk::Gravacao::falha(textoParaUsuario(e));

@@ -1,5 +1,7 @@
 #include "ImpressaoReceita.h"
 
+#include "CamposLidos.h"
+
 #include "Receituario.h"
 #include "ReceituarioProduto.h"
 
@@ -15,12 +17,6 @@ namespace vk::agro {
 
 namespace {
 
-QString t(const QVariantMap& l, const char* c)
-{
-    const QVariant v = l.value(QLatin1String(c));
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-vk::Decimal d(const QVariantMap& l, const char* c) { return vk::decimalOf(l.value(QLatin1String(c))).value_or(vk::Decimal()); }
 
 // A memo's lines as its box counts them: a last line break opens no line.
 int linhasDoTexto(const QString& texto)
@@ -102,14 +98,14 @@ ReceitaImpressa leReceitaImpressa(const Contexto& ctx, int nroRec, bool doisDiag
     const QVariantMap cab = linhas.value(0);
     const QVariantMap tec = api.primeiraLinha(QStringLiteral("TECNICOAGRICOLA"), QStringLiteral("COD_TEC = :c"),
                                               {{QStringLiteral("c"), cab.value(QStringLiteral("COD_TEC")).toInt()}});
-    const QString tip = t(tec, "TIP_PROF");
+    const QString tip = campoTexto(tec, "TIP_PROF");
     r.tituloProfissao = tituloProfissao(tip);
     r.tituloRegistro = tituloRegistro(tip);
-    r.nomeTec = t(tec, "NOM_TEC");
-    r.registroTec = t(tec, "CREA_TEC");
-    r.cpfTec = t(tec, "CPF_TEC");
-    r.enderecoTec = t(tec, "END_TEC");
-    r.cidadeTec = tec.isEmpty() ? QString() : t(tec, "CID_TEC") + QLatin1Char(' ') + t(tec, "UF_TEC");
+    r.nomeTec = campoTexto(tec, "NOM_TEC");
+    r.registroTec = campoTexto(tec, "CREA_TEC");
+    r.cpfTec = campoTexto(tec, "CPF_TEC");
+    r.enderecoTec = campoTexto(tec, "END_TEC");
+    r.cidadeTec = tec.isEmpty() ? QString() : campoTexto(tec, "CID_TEC") + QLatin1Char(' ') + campoTexto(tec, "UF_TEC");
 
     TdtmGerencia* g = ctx.atual(&Contexto::gerencia);
     if (g && g->tblEmpresa.Active() && !g->tblEmpresa.IsEmpty()) {
@@ -127,8 +123,8 @@ ReceitaImpressa leReceitaImpressa(const Contexto& ctx, int nroRec, bool doisDiag
     }
     if (cab.isEmpty()) return r; // no line with prescription data: the fixed texts only
 
-    r.numero = numeroReceitaImpresso(t(cab, "SERIE_ART"), cab.value(QStringLiteral("NRO_ART")).toInt());
-    r.serieArt = t(cab, "SERIE_ART");
+    r.numero = numeroReceitaImpresso(campoTexto(cab, "SERIE_ART"), cab.value(QStringLiteral("NRO_ART")).toInt());
+    r.serieArt = campoTexto(cab, "SERIE_ART");
     r.nroNota = QString::number(cab.value(QStringLiteral("NRO_NOTA")).toInt());
     const QDate data = cab.value(QStringLiteral("DATA_OPE")).toDate();
     r.linhaData = r.empCidadeUf + (data.isValid() ? DataPorExtenso(QString(), data) : QString());
@@ -139,39 +135,39 @@ ReceitaImpressa leReceitaImpressa(const Contexto& ctx, int nroRec, bool doisDiag
                                                      {{QStringLiteral("c"), cab.value(QStringLiteral("COD_CLI")).toInt()}},
                                                      QStringLiteral("NOME, ENDERECO, BAIRRO, CIDADE"));
         if (!c.isEmpty()) {
-            r.clienteNome = t(c, "NOME");
-            r.clienteLocal = t(c, "ENDERECO") + QStringLiteral(" / ") + t(c, "BAIRRO");
-            r.clienteMunicipio = t(c, "CIDADE");
+            r.clienteNome = campoTexto(c, "NOME");
+            r.clienteLocal = campoTexto(c, "ENDERECO") + QStringLiteral(" / ") + campoTexto(c, "BAIRRO");
+            r.clienteMunicipio = campoTexto(c, "CIDADE");
         }
     }
 
     for (int i = 0; i < qMin(3, int(linhas.size())); ++i) {
         const QVariantMap& l = linhas.at(i);
         LinhaReceitaImpressa p;
-        p.cultura = t(l, "CULTURA");
-        p.area = d(l, "AREA_TRATAR");
+        p.cultura = campoTexto(l, "CULTURA");
+        p.area = campoDecimal(l, "AREA_TRATAR");
         const int uni = l.value(QStringLiteral("COD_UNI_A")).toInt();
         p.unidadeArea = unidadesArea.contains(uni) ? unidadesArea.value(uni) : QStringLiteral("hectares");
-        p.diagnosticoLinha = t(l, "DIAGNOSTICO_I");
-        p.diagnostico = diagnosticoImpresso(doisDiagnosticos, p.diagnosticoLinha, t(l, "DIAGNOSTICO"));
-        p.produto = t(l, "NOM_MER");
-        p.quantidade = d(l, "QTD_REC");
-        p.unidadeVenda = t(api.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"),
+        p.diagnosticoLinha = campoTexto(l, "DIAGNOSTICO_I");
+        p.diagnostico = diagnosticoImpresso(doisDiagnosticos, p.diagnosticoLinha, campoTexto(l, "DIAGNOSTICO"));
+        p.produto = campoTexto(l, "NOM_MER");
+        p.quantidade = campoDecimal(l, "QTD_REC");
+        p.unidadeVenda = campoTexto(api.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"),
                                              {{QStringLiteral("c"), l.value(QStringLiteral("COD_MER")).toInt()}}, QStringLiteral("UNI_MER")),
                            "UNI_MER");
-        p.dosagem = t(l, "DOSAGEM");
-        p.carencia = t(l, "CARENCIA");
-        p.epoca1 = t(l, "EPOC_APLI");
-        p.epoca2 = t(l, "EPOC_APLIC2");
-        p.epoca3 = t(l, "EPOC_APLIC3");
-        p.equipamento = t(l, "EQUIPAMENTO");
-        p.fitotoxidade = t(l, "FITOTOXIDADE");
-        p.toxidade = t(l, "TOXIDADE");
-        p.modalidade = t(l, "MODALIDADE_PRODUTO");
+        p.dosagem = campoTexto(l, "DOSAGEM");
+        p.carencia = campoTexto(l, "CARENCIA");
+        p.epoca1 = campoTexto(l, "EPOC_APLI");
+        p.epoca2 = campoTexto(l, "EPOC_APLIC2");
+        p.epoca3 = campoTexto(l, "EPOC_APLIC3");
+        p.equipamento = campoTexto(l, "EQUIPAMENTO");
+        p.fitotoxidade = campoTexto(l, "FITOTOXIDADE");
+        p.toxidade = campoTexto(l, "TOXIDADE");
+        p.modalidade = campoTexto(l, "MODALIDADE_PRODUTO");
         p.orientacao = textoOrientacao(l.value(QStringLiteral("ORIENTACAO")));
         p.observacao = l.value(QStringLiteral("OBSERVACAO")).toString();
-        p.obsProduto = {t(l, "OBS1"), t(l, "OBS2"), t(l, "OBS3"), t(l, "OBS4")};
-        p.obsLinha = {t(l, "OBS_1"), t(l, "OBS_2"), t(l, "OBS_3")};
+        p.obsProduto = {campoTexto(l, "OBS1"), campoTexto(l, "OBS2"), campoTexto(l, "OBS3"), campoTexto(l, "OBS4")};
+        p.obsLinha = {campoTexto(l, "OBS_1"), campoTexto(l, "OBS_2"), campoTexto(l, "OBS_3")};
         r.linhas << p;
     }
     return r;

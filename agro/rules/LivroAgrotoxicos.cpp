@@ -1,9 +1,12 @@
 #include "LivroAgrotoxicos.h"
 
+#include "CamposLidos.h"
+
 #include <base/Windows1252.h>
 #include <base/frmfuncvkq.h>
 #include <data/RecordApi.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
 #include <platform/db/Query.h>
 
 #include <QFileInfo>
@@ -13,13 +16,6 @@ namespace vk::agro {
 
 namespace {
 
-QString t(const QVariantMap& l, const char* c)
-{
-    const QVariant v = l.value(QLatin1String(c));
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-vk::Decimal d(const QVariantMap& l, const char* c) { return vk::decimalOf(l.value(QLatin1String(c))).value_or(vk::Decimal()); }
-QString dataTexto(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 QList<QVariantMap> consulta(vk::db::Database& db, vk::db::Transaction& tx, const QString& sql, const QVariantMap& params)
 {
@@ -36,7 +32,7 @@ QList<QVariantMap> consulta(vk::db::Database& db, vk::db::Transaction& tx, const
 vk::Decimal soma(RecordApi& api, const QString& sql, const QVariantMap& params)
 {
     const QList<QVariantMap> l = consulta(api.mainDb, api.mainTx, sql, params);
-    return l.isEmpty() ? vk::Decimal() : d(l.first(), "S");
+    return l.isEmpty() ? vk::Decimal() : campoDecimal(l.first(), "S");
 }
 
 ParticipanteLivro fornecedor(RecordApi& api, int codigo, const BuscaIbge& ibge)
@@ -45,19 +41,26 @@ ParticipanteLivro fornecedor(RecordApi& api, int codigo, const BuscaIbge& ibge)
                                             QStringLiteral("NOME, CNPJ, ENDERECO, BAIRRO, NOM_CIDADE, UF_CIDADE, CEP"));
     ParticipanteLivro p;
     p.tipo = QStringLiteral("PJ");
-    p.documento = soDigitos(t(f, "CNPJ"));
-    p.nome = t(f, "NOME");
-    p.endereco = t(f, "ENDERECO");
+    p.documento = soDigitos(campoTexto(f, "CNPJ"));
+    p.nome = campoTexto(f, "NOME");
+    p.endereco = campoTexto(f, "ENDERECO");
     p.logradouro = codigoLogradouro(p.endereco);
-    p.bairro = t(f, "BAIRRO");
-    p.cep = soDigitos(t(f, "CEP"));
-    p.cidade = t(f, "NOM_CIDADE");
-    p.ibge = ibge ? ibge(p.cidade, t(f, "UF_CIDADE"), t(f, "CEP")) : QStringLiteral("0");
+    p.bairro = campoTexto(f, "BAIRRO");
+    p.cep = soDigitos(campoTexto(f, "CEP"));
+    p.cidade = campoTexto(f, "NOM_CIDADE");
+    p.ibge = ibge ? ibge(p.cidade, campoTexto(f, "UF_CIDADE"), campoTexto(f, "CEP")) : QStringLiteral("0");
     if (p.ibge.isEmpty()) p.ibge = QStringLiteral("0");
     return p;
 }
 
 } // namespace
+
+QString cnpjDaEmpresa(const Contexto& ctx)
+{
+    TdtmGerencia* g = ctx.atual(&Contexto::gerencia);
+    if (!g || !g->tblEmpresa.Active() || g->tblEmpresa.IsEmpty()) return {};
+    return g->tblEmpresa.FieldByName(QStringLiteral("CNPJ")).AsString();
+}
 
 QString soDigitos(const QString& s)
 {
@@ -74,17 +77,17 @@ ParticipanteLivro participanteCliente(RecordApi* receber, int codigo, const Busc
         c = receber->primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c AND ATIVO = 'A'"), {{QStringLiteral("c"), codigo}},
                                    QStringLiteral("NOME, CNPJ, CPF, TIPOCLI, ENDERECO, BAIRRO, CIDADE, UF, CEP"));
     ParticipanteLivro p;
-    const QString tipo = t(c, "TIPOCLI");
+    const QString tipo = campoTexto(c, "TIPOCLI");
     const bool fisica = tipo == QLatin1String("F") || tipo == QLatin1String("A");
     p.tipo = fisica ? QStringLiteral("PF") : QStringLiteral("PJ");
-    p.documento = soDigitos(fisica ? t(c, "CPF") : t(c, "CNPJ"));
-    p.nome = t(c, "NOME");
-    p.endereco = t(c, "ENDERECO");
+    p.documento = soDigitos(fisica ? campoTexto(c, "CPF") : campoTexto(c, "CNPJ"));
+    p.nome = campoTexto(c, "NOME");
+    p.endereco = campoTexto(c, "ENDERECO");
     p.logradouro = codigoLogradouro(p.endereco);
-    p.bairro = t(c, "BAIRRO");
-    p.cep = soDigitos(t(c, "CEP"));
-    p.cidade = t(c, "CIDADE");
-    p.ibge = c.isEmpty() || !ibge ? QStringLiteral("0") : ibge(p.cidade, t(c, "UF"), t(c, "CEP"));
+    p.bairro = campoTexto(c, "BAIRRO");
+    p.cep = soDigitos(campoTexto(c, "CEP"));
+    p.cidade = campoTexto(c, "CIDADE");
+    p.ibge = c.isEmpty() || !ibge ? QStringLiteral("0") : ibge(p.cidade, campoTexto(c, "UF"), campoTexto(c, "CEP"));
     if (p.ibge.isEmpty()) p.ibge = QStringLiteral("0");
     return p;
 }
@@ -135,17 +138,17 @@ QList<ProdutoLivro> produtosDoLivro(TdtmAplicativo& api, const FiltroLivro& f)
     for (const QVariantMap& l : consulta(api.reportDb, api.reportTx, sql, p)) {
         ProdutoLivro x;
         x.codMer = l.value(QStringLiteral("COD_MER")).toInt();
-        x.nomMer = t(l, "NOM_MER");
-        x.princAtivo = t(l, "PRINC_ATIVO");
-        x.formulacao = t(l, "FORMULACAO");
-        x.concentracao = t(l, "CONCENTRACAO");
-        x.classe = t(l, "CLASSE");
-        x.codProMapa = t(l, "COD_PRO_MAPA");
-        x.estIni = d(l, "EST_INI");
-        x.volumeEmbalagem = d(l, "QTD_VOL_EMB");
+        x.nomMer = campoTexto(l, "NOM_MER");
+        x.princAtivo = campoTexto(l, "PRINC_ATIVO");
+        x.formulacao = campoTexto(l, "FORMULACAO");
+        x.concentracao = campoTexto(l, "CONCENTRACAO");
+        x.classe = campoTexto(l, "CLASSE");
+        x.codProMapa = campoTexto(l, "COD_PRO_MAPA");
+        x.estIni = campoDecimal(l, "EST_INI");
+        x.volumeEmbalagem = campoDecimal(l, "QTD_VOL_EMB");
         x.codUniE = l.value(QStringLiteral("COD_UNI_E")).toInt();
-        x.multiVolume = t(l, "MULTI_VOL") == QLatin1String("T");
-        x.uniMer = t(l, "UNI_MER");
+        x.multiVolume = campoTexto(l, "MULTI_VOL") == QLatin1String("T");
+        x.uniMer = campoTexto(l, "UNI_MER");
         r << x;
     }
     return r;
@@ -183,12 +186,12 @@ MovimentosLivro movimentosDoLivro(TdtmAplicativo& api, RecordApi* receber, int c
         "AND N.DATA_EMI >= :i AND N.DATA_EMI <= :f AND I.COD_MER = :c ORDER BY 5");
     for (const QVariantMap& l : consulta(api.reportDb, api.reportTx, sql, k)) {
         MovimentoLivro m;
-        m.quantidade = d(l, "QTD");
-        m.documento = t(l, "DOC");
-        m.serie = t(l, "SERIE");
+        m.quantidade = campoDecimal(l, "QTD");
+        m.documento = campoTexto(l, "DOC");
+        m.serie = campoTexto(l, "SERIE");
         m.data = l.value(QStringLiteral("DATA_EMI")).toDate();
         const int part = l.value(QStringLiteral("PART")).toInt();
-        m.participante = t(l, "TIPO") == QLatin1String("E") ? participanteCliente(receber, part, ibge) : fornecedor(api, part, ibge);
+        m.participante = campoTexto(l, "TIPO") == QLatin1String("E") ? participanteCliente(receber, part, ibge) : fornecedor(api, part, ibge);
         r.entradas << m;
     }
     const QString sqlRec = QStringLiteral(
@@ -197,17 +200,17 @@ MovimentosLivro movimentosDoLivro(TdtmAplicativo& api, RecordApi* receber, int c
     for (const QVariantMap& l : consulta(api.reportDb, api.reportTx, sqlRec, k)) {
         MovimentoLivro m;
         m.saida = true;
-        m.quantidade = d(l, "QTD_REC");
+        m.quantidade = campoDecimal(l, "QTD_REC");
         const int nota = l.value(QStringLiteral("NRO_NOTA")).toInt();
         const int cli = l.value(QStringLiteral("COD_CLI")).toInt();
         m.documento = QString::number(nota);
-        m.serie = t(api.primeiraLinha(QStringLiteral("NOTA_FISCAL"), QStringLiteral("NRO_NOTA = :n AND COD_CLI = :c"),
+        m.serie = campoTexto(api.primeiraLinha(QStringLiteral("NOTA_FISCAL"), QStringLiteral("NRO_NOTA = :n AND COD_CLI = :c"),
                                       {{QStringLiteral("n"), nota}, {QStringLiteral("c"), cli}}, QStringLiteral("SERIE_NFE")),
                     "SERIE_NFE");
         if (m.serie.isEmpty()) m.serie = QStringLiteral("0");
         m.data = l.value(QStringLiteral("DATA_OPE")).toDate();
         m.nroArt = l.value(QStringLiteral("NRO_ART")).toInt();
-        m.nomCli = t(l, "NOM_CLI");
+        m.nomCli = campoTexto(l, "NOM_CLI");
         m.participante = participanteCliente(receber, cli, ibge);
         m.participante.logradouro = QString::number(l.value(QStringLiteral("COD_LOGR")).toInt());
         r.saidas << m;
@@ -217,14 +220,14 @@ MovimentosLivro movimentosDoLivro(TdtmAplicativo& api, RecordApi* receber, int c
 
 QString linhaCabecalhoTemporario(const QDate& hoje, const QDate& inicio, const QDate& fim)
 {
-    return QStringList{dataTexto(hoje), dataTexto(inicio), dataTexto(fim)}.join(QLatin1Char(';'));
+    return QStringList{dataBr(hoje), dataBr(inicio), dataBr(fim)}.join(QLatin1Char(';'));
 }
 
 QString linhaProdutoTemporario(const QString& cnpj, const QString& regSaa, const ProdutoLivro& p, const QString& nomeUnidade,
                                const QDate& inicio, const QDate& fim, int movimentos)
 {
     return QStringList{soDigitos(cnpj), regSaa, p.codProMapa, p.volumeEmbalagem.toShortString(), nomeUnidade, QString::number(p.codUniE),
-                       dataTexto(inicio), dataTexto(fim), QString::number(movimentos), p.nomMer}
+                       dataBr(inicio), dataBr(fim), QString::number(movimentos), p.nomMer}
         .join(QLatin1Char(';'));
 }
 
@@ -233,7 +236,7 @@ QString linhaMovimentoTemporario(const MovimentoLivro& m, const vk::Decimal& qua
     const ParticipanteLivro& p = m.participante;
     return QStringList{m.documento,
                        m.serie,
-                       dataTexto(m.data),
+                       dataBr(m.data),
                        p.tipo,
                        p.documento,
                        p.nome,

@@ -83,6 +83,8 @@ struct MovimentosLivro {
 // A customer among the active ones as the SIG@ files name it ("PF" for kinds "F" and "A" with
 // the CPF, else "PJ" with the CNPJ); an inactive or unknown one gives empty fields, IBGE "0".
 ParticipanteLivro participanteCliente(RecordApi* receber, int codigo, const BuscaIbge& ibge);
+// The current company's CNPJ as the management module holds it (empty without a company).
+QString cnpjDaEmpresa(const Contexto& ctx);
 // The digits of a text.
 QString soDigitos(const QString& texto);
 MovimentosLivro movimentosDoLivro(TdtmAplicativo& api, RecordApi* receber, int codMer, const QDate& inicio, const QDate& fim,
