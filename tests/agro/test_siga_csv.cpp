@@ -7,12 +7,17 @@
 #include "agro/rules/ExportacaoSiga.h"
 
 #include "tests/agro/AgroFixture.h"
+#include "tests/support/ProcessoFilho.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <data/ConfigGeral.h>
 #include <data/dtmReceber.h>
 
+#include <platform/db/Query.h>
 #include <platform/os/Drives.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -259,6 +264,53 @@ TEST_F(SigaCsv, TheBookTabWritesTheBookFileNamedByTheTemporaryFile)
     EXPECT_EQ(arq.readAll(), QByteArray("12345678000190;1;08506;20;199;01/03/2024;31/03/2024;1\r\n"
                                         "12;1;05/03/2024;PJ;11222333000181;AGRO;05;AV BRASIL;0;;CENTRO;98700000;4310207;43;E;;7.5\r\n"));
     QFile::remove(temp);
+}
+
+// The marking killed (SIGKILL) after the second prescription's update or right after its commit:
+// the next start finds every listed prescription marked with the period stored, or none.
+class MarcacaoInterrompida : public SigaCsv, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MarcacaoInterrompida, AllMarkedOrNone)
+{
+    fechaModulos();
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+        QStringLiteral("MarcacaoFilho.*"),
+        {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_TESTE_PONTO"), QLatin1String(GetParam())}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + QLatin1String(GetParam()))) << fim.saida.toStdString();
+    reabreModulos();
+    const int marcadas = valor(QStringLiteral("SELECT COUNT(*) FROM RECEITA WHERE REC_ENVIADA = 'T'")).toInt();
+    const QString periodo = configGeral->Busca_Valor_Referencia(QStringLiteral("rec_data_env2"));
+    if (QLatin1String(GetParam()) == QLatin1String("depois")) {
+        EXPECT_EQ(marcadas, 2);
+        EXPECT_EQ(periodo, QStringLiteral("17/03/2024"));
+    } else {
+        EXPECT_EQ(marcadas, 0);
+        EXPECT_TRUE(periodo.isEmpty());
+    }
+}
+
+const char* const kPontosMarcacao[] = {"segunda", "depois"};
+INSTANTIATE_TEST_SUITE_P(Marcas, MarcacaoInterrompida, ::testing::ValuesIn(kPontosMarcacao));
+
+class MarcacaoFilho : public vk::test::SoComoFilho<AgroFixture> {};
+
+TEST_F(MarcacaoFilho, MarksAndDiesAtTheGivenPoint)
+{
+    const QString ponto = qEnvironmentVariable("VORLEN_TESTE_PONTO");
+    const auto morre = [ponto] {
+        std::printf("MORREU %s\n", qPrintable(ponto));
+        std::fflush(stdout);
+        std::raise(SIGKILL);
+    };
+    int updates = 0;
+    vk::db::setStatementHook([&](const QString&, const QString& s, const QVariantMap&) {
+        if (s.startsWith(QLatin1String("UPDATE RECEITA SET REC_ENVIADA")) && ++updates == 2 && ponto == QLatin1String("segunda")) morre();
+    });
+    const vk::Gravacao g = vk::agro::marcaReceitasEnviadas(contexto(), {40, 41}, QDate(2024, 3, 11), QDate(2024, 3, 17));
+    vk::db::setStatementHook({});
+    if (g.gravou() && ponto == QLatin1String("depois")) morre();
+    ADD_FAILURE() << "the marking ended without stopping at " << ponto.toStdString();
 }
 
 } // namespace
