@@ -24,7 +24,9 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
+#include <QDir>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -58,6 +60,32 @@ TEST(LivroAgrotoxicosRegras, PackagesStreetTypesAndArtCodes)
     EXPECT_EQ(vk::agro::codigoArt(QDate(2024, 3, 15), 57), QStringLiteral("BR202403RA000057"));
     EXPECT_EQ(vk::agro::codigoArt(QDate(2024, 3, 15), 0), QStringLiteral("BR202403RA000000"));
     EXPECT_EQ(vk::agro::codigoArt(QDate(2024, 12, 1), -3), QStringLiteral("BR202412RA000000"));
+}
+
+TEST(LivroAgrotoxicosRegras, AFileIsWrittenWholeOrNotAtAll)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = pasta.filePath(QStringLiteral("Livro_Agrotoxico_Tmp.txt"));
+    QString erro;
+    ASSERT_TRUE(vk::agro::gravaArquivoWindows1252(arquivo, {QString::fromUtf8("ação;1"), QString::fromUtf8("€ “x”")}, &erro));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("a\xe7\xe3o;1\r\n\x80 \x93x\x94\r\n"));
+    f.close();
+    // A folder that cannot take the file: refused naming it, the older file intact, no stray file.
+    QFile::setPermissions(pasta.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool protegida = !QFile(pasta.filePath(QStringLiteral("teste"))).open(QIODevice::WriteOnly);
+    if (protegida) {
+        EXPECT_FALSE(vk::agro::gravaArquivoWindows1252(arquivo, {QStringLiteral("outro")}, &erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("Livro_Agrotoxico_Tmp.txt"))) << erro.toStdString();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().startsWith("a\xe7\xe3o;1"));
+        EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files).size(), 1);
+    }
+    QFile::setPermissions(pasta.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(vk::agro::gravaArquivoWindows1252(pasta.filePath(QStringLiteral("nao/existe/x.txt")), {QStringLiteral("a")}, &erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("x.txt")));
 }
 
 class LivroAgrotoxicos : public AgroFixture {
