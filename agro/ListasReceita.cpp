@@ -65,6 +65,13 @@ QString nomeComumDiagnostico(TfrmFuncoesAplicativo& f, int codigo)
     return {};
 }
 
+QMap<int, QString> nomesDaLista(TfrmFuncoesAplicativo& f, const QString& tipo)
+{
+    QMap<int, QString> nomes;
+    percorre(f, tipo, [&](const QVariant& c, const QString& n) { nomes.insert(c.toInt(), n); });
+    return nomes;
+}
+
 ListasReceita listasReceita(TfrmFuncoesAplicativo& f)
 {
     ListasReceita l;

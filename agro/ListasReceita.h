@@ -4,6 +4,7 @@
 // the lists the prescription lines are checked with.
 #include "agro/rules/Receituario.h"
 
+#include <QMap>
 #include <QString>
 
 class QComboBox;
@@ -19,6 +20,8 @@ void encheLista(TfrmFuncoesAplicativo& f, const QString& tipo, QComboBox* box);
 void escolheCodigo(QComboBox* box, const QVariant& codigo);
 // The common name of a diagnosis of the loaded list (empty when none).
 QString nomeComumDiagnostico(TfrmFuncoesAplicativo& f, int codigo);
+// A numbered list of the library by code: the names ("REC_UNIDADE_A", "REC_UNIDADE_E"...), loaded.
+QMap<int, QString> nomesDaLista(TfrmFuncoesAplicativo& f, const QString& tipo);
 // The lists the lines are checked with, loaded.
 ListasReceita listasReceita(TfrmFuncoesAplicativo& f);
 

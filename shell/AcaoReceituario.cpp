@@ -6,7 +6,11 @@
 #include <agro/frmReceituarioCad_Receitas_v2.h>
 #include <agro/frmReceituarioCad_mercadoria_V2.h>
 #include <agro/frmReceituarioConfig_v2.h>
+#include <agro/MrgInventarioAgrcotoxicos.h>
+#include <agro/PaginasReceita.h>
+#include <agro/frmReceituarioUpload_v2.h>
 #include <agro/frmReceituarioTecnicos_V2.h>
+#include <core/frmRdp.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
@@ -49,6 +53,30 @@ void AcaoReceitasAgronomicas()
     std::unique_ptr<TdtmReceber> receberProprio;
     if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
+    TfrmReceituarioCad_Receitas_v2::imprimeReceita = &vk::agro::ImprimirReceita;
     TfrmReceituarioCad_Receitas_v2 form(Contexto::doPrograma(), frmPrincipal);
     MostraCadastro(form);
+}
+
+void AcaoInventarioAgrotoxicos()
+{
+    if (!dtmAplicativo || !frmRdp) return;
+    dtmAplicativo->dtmConectBanco(true);
+    // Entry invoices and prescriptions name customers of the receivables database.
+    std::unique_ptr<TdtmReceber> receberProprio;
+    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    if (dtmReceber) dtmReceber->dtmConectBanco(true);
+    TMrgInventarioAgrcotoxicos form(Contexto::doPrograma(), *frmRdp, frmPrincipal);
+    vk::ui::execModal(form);
+}
+
+void AcaoUploadSiga()
+{
+    if (!dtmAplicativo) return;
+    dtmAplicativo->dtmConectBanco(true);
+    std::unique_ptr<TdtmReceber> receberProprio;
+    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    if (dtmReceber) dtmReceber->dtmConectBanco(true);
+    TfrmReceituarioUpload_v2 form(Contexto::doPrograma(), frmPrincipal);
+    vk::ui::execModal(form);
 }

@@ -6,3 +6,7 @@ void AcaoConfigReceitas();
 void AcaoTecnicosAgricolas();
 void AcaoReceituarioMercadorias();
 void AcaoReceitasAgronomicas();
+// The agrochemical book (Relatórios / Estoque / Inventário de agrotóxicos).
+void AcaoInventarioAgrotoxicos();
+// The SIG@ CSV files (Movimentação / Upload de dados para o SIG@).
+void AcaoUploadSiga();

@@ -254,6 +254,8 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("CADASTRODERESPONSVELTCNICO"), &AcaoTecnicosAgricolas},
                                       {QStringLiteral("CADASTRODERECEITUARIO"), &AcaoReceituarioMercadorias},
                                       {QStringLiteral("RECEITURIOAGRONMICO"), &AcaoReceitasAgronomicas},
+                                      {QStringLiteral("INVENTRIODEAGROTXICOS1"), &AcaoInventarioAgrotoxicos},
+                                      {QStringLiteral("UPLOADDEDADOSPARASIGA1"), &AcaoUploadSiga},
                                       {QStringLiteral("CONHECIMENTODETRANSPORTEELETRNICOCTE1"), &AcaoCte},
                                       {QStringLiteral("MANIFESTAODEDOCUMENTOFISCALMDFE1"), &AcaoMdfe},
                                       {QStringLiteral("TRIBUTAOICMS1"), &AcaoTributosIcms},

@@ -54,7 +54,12 @@ vk::Gravacao falhaDe(const vk::db::DbError& e) { return vk::Gravacao::falha(text
 
 ConfigReceita leConfigReceita(RecordApi& api)
 {
-    return daLinha(api.primeiraLinha(QStringLiteral("CONFIGRECEITA"), QStringLiteral("1=1")));
+    return leConfigReceitaOnde(api, QStringLiteral("1=1"));
+}
+
+ConfigReceita leConfigReceitaOnde(RecordApi& api, const QString& condicao)
+{
+    return daLinha(api.primeiraLinha(QStringLiteral("CONFIGRECEITA"), condicao));
 }
 
 QString avisoFaixaArt(int artAtual, int artFin)

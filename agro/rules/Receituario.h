@@ -31,6 +31,8 @@ struct ConfigReceita {
     QString logoRec;
 };
 ConfigReceita leConfigReceita(RecordApi& api);
+// The first settings row that meets a condition of the code's own ("ART_ATUAL > 0").
+ConfigReceita leConfigReceitaOnde(RecordApi& api, const QString& condicao);
 
 // The warning of the range for the number the next prescription takes (empty: none).
 QString avisoFaixaArt(int artAtual, int artFin);

@@ -25,13 +25,6 @@ const QString kOrientacao = QStringLiteral("ORIENTACAO");
 bool numero(const QString& c) { return kNumeros.contains(c); }
 bool codigo(const QString& c) { return kCodigos.contains(c); }
 
-QString deBytes(const QVariant& v)
-{
-    if (v.typeId() != QMetaType::QByteArray) return v.toString();
-    QStringDecoder cp1252("windows-1252");
-    return cp1252(v.toByteArray());
-}
-
 QByteArray paraBytes(const QString& s)
 {
     QStringEncoder cp1252("windows-1252");
@@ -43,7 +36,7 @@ QVariant doBanco(const QString& campo, const QVariant& v)
 {
     if (numero(campo)) return vk::decimalOf(v).value_or(vk::Decimal());
     if (codigo(campo)) return v.toInt();
-    if (campo == kOrientacao) return deBytes(v);
+    if (campo == kOrientacao) return textoOrientacao(v);
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -62,6 +55,13 @@ bool vazio(const QString& campo, const QVariant& v) { return !numero(campo) && !
 vk::Gravacao falhaDe(const vk::db::DbError& e) { return vk::Gravacao::falha(textoParaUsuario(e)); }
 
 } // namespace
+
+QString textoOrientacao(const QVariant& v)
+{
+    if (v.typeId() != QMetaType::QByteArray) return v.isNull() ? QString() : v.toString();
+    QStringDecoder cp1252("windows-1252");
+    return cp1252(v.toByteArray());
+}
 
 const QStringList& camposReceituario()
 {

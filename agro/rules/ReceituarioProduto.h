@@ -40,6 +40,9 @@ vk::Gravacao eliminaReceituario(const Contexto& ctx, int codMer);
 // orientation and observation texts.
 void copiaReceituario(RecordApi& api, int origem, const QString& modeloRec, DadosReceituario& destino);
 
+// The orientation text as stored (bytes in Windows-1252) read back as text.
+QString textoOrientacao(const QVariant& valor);
+
 // The MAPA list: one line per product, name ";" code.
 struct ProdutoMapa {
     QString codigo;

@@ -234,7 +234,10 @@
 #include <QButtonGroup>
 #include <fiscal/cte/frmMDFe.h>
 #include <schema/AtualizacaoDados.h>
+#include <agro/MrgInventarioAgrcotoxicos.h>
 #include <agro/frmReceituarioCad_Receitas_Dig_v2.h>
+#include <agro/frmReceituarioUpload_v2.h>
+#include <agro/frmTermoAbe.h>
 #include <agro/frmReceituarioCad_Receitas_v2.h>
 #include <agro/frmReceituarioCad_mercadoria_V2.h>
 #include <agro/frmReceituarioConfig_v2.h>
@@ -3777,4 +3780,35 @@ TEST_F(JanelasCabem, TheAgronomicPrescriptionWindows)
         }).accept();
         principal->MostraFormFilho(f);
     }
+}
+
+// The agrochemical book and the book's terms window.
+TEST_F(JanelasCabem, TheAgrochemicalBookWindows)
+{
+    abrePrincipal();
+    TfrmRdp rdp;
+    TMrgInventarioAgrcotoxicos f(contexto(), rdp);
+    f.rodaTermo = [&](QDialog& d) {
+        dialogs.inspect([&](QDialog& t) {
+            confere(t, QStringLiteral("frmTermoAbe"), Lugar::Propria);
+            camposDentro(t);
+        }).accept();
+        vk::ui::execModal(d);
+    };
+    dialogs.inspect([&](QDialog& d) {
+        confere(d, QStringLiteral("MrgInventarioAgrcotoxicos"), Lugar::Propria);
+        camposDentro(d);
+        f.btnTermoClick();
+    }).accept();
+    vk::ui::execModal(f);
+
+    TfrmReceituarioUpload_v2 u(contexto());
+    dialogs.inspect([&](QDialog& d) {
+        confere(d, QStringLiteral("frmReceituarioUpload"), Lugar::Propria);
+        camposDentro(d);
+        u.page->setCurrentIndex(1);
+        confere(d, QStringLiteral("frmReceituarioUpload_livro"), Lugar::Propria);
+        camposDentro(d);
+    }).accept();
+    vk::ui::execModal(u);
 }
