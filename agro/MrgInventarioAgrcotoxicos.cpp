@@ -2,7 +2,7 @@
 
 #include "ListasReceita.h"
 #include "frmReceituarioUpload_v2.h"
-#include "frmTermoAbe.h"
+#include <reports/stock/TermoAbertura.h>
 
 #include <core/TabelasIbge.h>
 #include <core/frmFuncoesAplicativo.h>

@@ -4,7 +4,7 @@
 // window's typed boxes, "Mais 1 Semana" and the terms window.
 #include "agro/ImpressaoLivro.h"
 #include "agro/MrgInventarioAgrcotoxicos.h"
-#include "agro/frmTermoAbe.h"
+#include <reports/stock/TermoAbertura.h>
 #include "agro/rules/LivroAgrotoxicos.h"
 
 #include "tests/agro/AgroFixture.h"
@@ -508,7 +508,7 @@ TEST_F(LivroAgrotoxicos, TheTermsWindowPrintsBothTermsWithTheAgrochemicalTitle)
         aberta = true;
         EXPECT_EQ(t.lblNome->text(), QString::fromUtf8("LIVRO REGISTRO DE INVENTÁRIO DE AGROTÓXICOS"));
         EXPECT_EQ(t.Razao->text(), QStringLiteral("Loja Teste"));
-        EXPECT_EQ(t.DataEnc->date(), QDate::currentDate());
+        EXPECT_EQ(t.DataEnc->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         t.Livro->setText(QStringLiteral("3"));
         EXPECT_TRUE(t.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/termo_abertura.png")));
         dialogs.reject();

@@ -237,7 +237,7 @@
 #include <agro/MrgInventarioAgrcotoxicos.h>
 #include <agro/frmReceituarioCad_Receitas_Dig_v2.h>
 #include <agro/frmReceituarioUpload_v2.h>
-#include <agro/frmTermoAbe.h>
+#include <reports/stock/TermoAbertura.h>
 #include <agro/frmReceituarioCad_Receitas_v2.h>
 #include <agro/frmReceituarioCad_mercadoria_V2.h>
 #include <agro/frmReceituarioConfig_v2.h>
