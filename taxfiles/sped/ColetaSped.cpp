@@ -976,10 +976,11 @@ void ColetaSped::parcelas(int nroVen, int codCli, int nroNota, const QString& se
             {{QStringLiteral("v"), nroVen}, {QStringLiteral("c"), codCli}}, &rec.ibtReceber);
     q.Open();
     for (; !q.Eof(); q.Next()) {
-        const QString barras = q.FieldByName(QStringLiteral("COD_BARRAS")).AsString().trimmed();
+        // A title without a slip key (none written) is another kind of title.
+        const vk::db::Field barras = q.FieldByName(QStringLiteral("COD_BARRAS"));
         bool boleto = false;
-        if (!barras.isEmpty()) {
-            Query b(rec.dtbReceber, QStringLiteral("SELECT 1 FROM BOLETOS WHERE CHAVEBOLETO = :k"), {{QStringLiteral("k"), barras}},
+        if (!barras.IsNull() && barras.AsInt64() != 0) {
+            Query b(rec.dtbReceber, QStringLiteral("SELECT 1 FROM BOLETOS WHERE CHAVEBOLETO = :k"), {{QStringLiteral("k"), barras.AsInt64()}},
                     &rec.ibtReceber);
             b.Open();
             boleto = !b.Eof();

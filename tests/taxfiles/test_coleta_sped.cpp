@@ -79,6 +79,36 @@ protected:
             {{"n", numero}, {"d", data}, {"i", item}, {"m", codMer}, {"s", subTot}, {"cst", cstIcms}, {"a", aliqIcms}, {"pc", cstPc}});
     }
     void commit() { ASSERT_TRUE(aplicativo->dtmCommit()); }
+    void natureza(int codigo, const QString& tipoPc)
+    {
+        sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (:c, :n, '5.102', :t)"),
+            {{"c", codigo}, {"n", QStringLiteral("Natureza %1").arg(codigo)}, {"t", tipoPc}});
+    }
+    // A note of the period: print kind "1" NF-e, "2" form, "3" service; the nature gives its PIS/COFINS.
+    void nota(int nroVen, int nroNota, const QString& tipoImp, const QString& tipoNota = QStringLiteral("S"),
+              const QString& titulo = QStringLiteral("VENDA A VISTA"), int codNat = 1, const QString& indFinal = QStringLiteral("Normal"))
+    {
+        sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, NRO_NOTA, SERIE_NFE, DATA_EMI, DATA_SAI, TIPO_IMP_NOTA, "
+                           "TIPO_NOTA, NROTITULO, COD_NAT, IND_FINAL, COD_CLI, VLR_PRO, VLR_TOTAL, GRAVA_ESTOQUE, COD_EMP) "
+                           "VALUES (:v, 1, :n, 1, '2024-02-10', '2024-02-11', :ti, :tn, :t, :nat, :f, 0, 100, 100, 'T', 1)"),
+            {{"v", nroVen}, {"n", nroNota}, {"ti", tipoImp}, {"tn", tipoNota}, {"t", titulo}, {"nat", codNat}, {"f", indFinal}});
+    }
+    void itemNota(int nroVen, int item, int codMer, const QString& subTot, const QString& cst = QStringLiteral("000"),
+                  const QVariantMap& extra = {})
+    {
+        QString cols = QStringLiteral("NRO_VEN, INTEGRADOR, NRO_ITEM, CONTROL, COD_MER, SUB_TOT, QTD_TOTAL, CST_ITEM, CFOP_ITEM, COD_CFOP_ITEM");
+        QString vals = QStringLiteral(":v, 1, :i, :i, :m, :s, 1, :cst, '5.102', 0");
+        QVariantMap p{{"v", nroVen}, {"i", item}, {"m", codMer}, {"s", subTot}, {"cst", cst}};
+        int k = 0;
+        for (auto it = extra.begin(); it != extra.end(); ++it, ++k) {
+            cols.replace(QStringLiteral(", QTD_TOTAL"), it.key() == QLatin1String("QTD_TOTAL") ? QString() : QStringLiteral(", QTD_TOTAL"));
+            if (it.key() == QLatin1String("QTD_TOTAL")) vals.replace(QStringLiteral(", 1, :cst"), QStringLiteral(", :cst"));
+            cols += QStringLiteral(", ") + it.key();
+            vals += QStringLiteral(", :x%1").arg(k);
+            p.insert(QStringLiteral("x%1").arg(k), it.value());
+        }
+        sql(QStringLiteral("INSERT INTO ITENS_NOTA (%1) VALUES (%2)").arg(cols, vals), p);
+    }
     void fornecedor(int codigo, const QString& uf, const QString& cnpj)
     {
         sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME, TIPO, CNPJ, UF_CIDADE, NOM_CIDADE, IE) "
@@ -305,6 +335,117 @@ TEST_F(Coleta, ParticipantCodesOfCustomers)
               (QStringList{"10000042|249|00000000000||Foreign Ltd|EX", "12345678909|1058|12345678909||Ana|SP"}));
     // A carrier without city gets no code; one whose city is unknown gets its code and no row.
     EXPECT_EQ(coleta->Gera_Codigo_Participante(0, QStringLiteral("T"), {"Trans", "Rua", "", "SP", "11.222.333/0001-81", ""}), QString());
+}
+
+TEST_F(Coleta, SalesNotesByStateModeAndPayment)
+{
+    produto(1, 10);
+    natureza(1, QStringLiteral("Tributada^01^"));
+    nota(1, 101, "1");                  // state 1: sent only
+    nota(2, 102, "1", "S", "VENDA A PRAZO");
+    nota(3, 103, "1");                  // cancelled
+    nota(4, 104, "1");                  // voided
+    nota(5, 105, "2", "E");             // own entry note on a form
+    ajuste(QStringLiteral("ALIQ_PIS"), QStringLiteral("1.65"));
+    ajuste(QStringLiteral("ALIQ_COFINS"), QStringLiteral("7.6"));
+    for (int v = 1; v <= 5; ++v) itemNota(v, 1, 1, QStringLiteral("90"), QStringLiteral("000"), {{"VLR_DESC", "10"}});
+    commit();
+    estado(101, 1, 55, 1);
+    estado(102, 1, 55, 3, QStringLiteral("35240200000000000000550010000001021000001020"));
+    estado(103, 1, 55, 6);
+    estado(104, 1, 55, 7);
+    receber->dtmConectBanco(true);
+    rec(QStringLiteral("INSERT INTO CONTASARECEBER (NRO_TIT, NRO_PAR, TOT_PAR, VLR_TIT, VLR_PAR, DATA_VEN, NUMERO_OP, COD_CLI, "
+                       "NUMERO_CX, TIPO_OP, COD_BARRAS) VALUES (9, 1, 2, 100, 50, '2024-03-10', 2, 0, 0, 'NF', 501)"));
+    rec(QStringLiteral("INSERT INTO CONTASRECEBIDAS (NRO_TIT, NRO_PAR, TOT_PAR, VLR_TIT, VLR_PAR, DATA_VEN, NUMERO_OP, COD_CLI, "
+                       "NUMERO_CX, TIPO_OP, COD_BARRAS) VALUES (9, 2, 2, 100, 50, '2024-04-10', 2, 0, 0, 'NF', NULL)"));
+    rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, NRO_TIT, NRO_PAR) VALUES (501, 9, 1)"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+
+    coleta->Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("VENDAS"), QStringLiteral("00"), 0, 0, true);
+    EXPECT_EQ(rows(escritor->registros.tblB_C100, "num_doc_not control cod_mod ser chv_nfe ind_oper ind_Pgto operacao"),
+              QStringList{"102|2|55|1|35240200000000000000550010000001021000001020|1|1|Venda"});
+    EXPECT_EQ(vars.Controle, 4); // notes 101, 103 and 104 took their numbers too
+    EXPECT_EQ(rows(escritor->registros.tblB_C100_Fatura, "nro_nota ser ind_tit num_tit nro_parc qtd_parc vl_parc dt_vcto"),
+              (QStringList{"102|1|00|9|1|2|50.00|10/03/2024", "102|1|03|9|2|2|50.00|10/04/2024"}));
+    EXPECT_EQ(rows(escritor->registros.tblB_C170, "num_doc_not vl_item vl_desc cst_pis vl_bc_pis vl_pis vl_cofins ind_mov"),
+              QStringList{"102|100.00|10.00|1|90.00|1.48|6.84|0"}); // 1.485 to even
+
+    // Every kind: the own entry note comes in as an entry (its whole operation name kept).
+    escritor->registros.abreTodos();
+    vars.Controle = 0;
+    coleta->Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("00"), 0, 0, true);
+    EXPECT_EQ(rows(escritor->registros.tblB_C100, "num_doc_not control cod_mod ser ind_oper operacao"),
+              (QStringList{"102|2|55|1|1|Venda", "105|5|01||0|Ent.(Proprio)"}));
+    // The same NF-e in state 1 as an out-of-period note.
+    escritor->registros.abreTodos();
+    coleta->Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("01"), 1, 101, true);
+    EXPECT_EQ(rows(escritor->registros.tblB_C100, "num_doc_not cod_sit"), QStringList{"101|01"});
+}
+
+TEST_F(Coleta, SalesNoteContributionsByTheNaturesSituation)
+{
+    produto(1, 10);
+    ajuste(QStringLiteral("ALIQ_PIS"), QStringLiteral("1.65"));
+    ajuste(QStringLiteral("ALIQ_COFINS"), QStringLiteral("7.6"));
+    natureza(1, QStringLiteral("Tributada^01^"));
+    natureza(6, QStringLiteral("Aliquota zero^06^"));
+    natureza(5, QStringLiteral("ST^05^"));
+    int v = 0;
+    for (int nat : {1, 6, 5}) {
+        ++v;
+        nota(v, 200 + v, "2", "S", "VENDA A VISTA", nat);
+        itemNota(v, 1, 1, QStringLiteral("100"));
+    }
+    commit();
+    coleta->Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("00"), 0, 0, true);
+    EXPECT_EQ(rows(escritor->registros.tblB_C170, "num_doc_not cst_pis vl_bc_pis aliq_pis vl_pis vl_bc_cofins aliq_cofins vl_cofins"),
+              (QStringList{"201|1|100.00|1.6500|1.65|100.00|7.6000|7.60", "202|6|100.00||0.00|100.00||0.00",
+                           "203|5|||0.00|||0.00"}));
+    EXPECT_EQ(rows(escritor->registros.tblB_0400, "cod_nat_cfop desc cm_NFE_T"),
+              (QStringList{"1|Natureza 1|F", "6|Natureza 6|F", "5|Natureza 5|F"}));
+}
+
+TEST_F(Coleta, ServiceNotesAtTheGeneralRatesWhateverTheirSituation)
+{
+    produto(1, 10, QStringLiteral("T"));
+    ajuste(QStringLiteral("ALIQ_PIS"), QStringLiteral("0.65"));
+    ajuste(QStringLiteral("ALIQ_COFINS"), QStringLiteral("3"));
+    natureza(2, QStringLiteral("Isenta^07^"));
+    nota(1, 301, "3", "S", "VENDA A PRAZO", 2);
+    itemNota(1, 1, 1, QStringLiteral("200"));
+    commit();
+    coleta->Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("00"), 0, 0, true);
+    EXPECT_EQ(rows(escritor->registros.tblB_A100, "num_doc_not cod_sit ind_pgto vlr_bc_pis vlr_pis vlr_cofins"),
+              QStringList{"301|00|1|200.00|1.30|6.00"});
+    EXPECT_EQ(rows(escritor->registros.tblB_A170, "num_doc_not nItem cod_item cst_pis vl_pis vl_cofins"), QStringList{"301|1|1|07|1.30|6.00"});
+    EXPECT_TRUE(escritor->registros.tblB_C100.IsEmpty());
+    EXPECT_EQ(vars.Controle, 0);
+}
+
+TEST_F(Coleta, RetainedSubstitutedIcmsOfASoldItemAndItsMarkers)
+{
+    produto(1, 10);
+    natureza(1, QStringLiteral("Tributada^01^"));
+    nota(1, 401, "2");
+    itemNota(1, 1, 1, QStringLiteral("20"), QStringLiteral("060"), {{"QTD_TOTAL", "2"}, {"VLR_UNI", "10"}});
+    nota(2, 402, "2", "S", "VENDA A VISTA", 1, QStringLiteral("Consumo"));
+    itemNota(2, 1, 1, QStringLiteral("50"), QStringLiteral("060"), {{"VLR_UNI", "50"}});
+    sql(QStringLiteral("INSERT INTO INFO_ADC_ITEM (NRO_VEN, COD_MER, CONTROL, INTEGRADOR, ADC_ITEM2, ADC_ITEM10) "
+                       "VALUES (1, 1, 1, 1, '2^9BWZZZ377VT004251^x', '123 VKQ E VEICULO 123')"));
+    sql(QStringLiteral("INSERT INTO INFO_ADC_ITEM (NRO_VEN, COD_MER, CONTROL, INTEGRADOR, ADC_ITEM10) "
+                       "VALUES (1, 1, 1, 1, '123 VKQ [LOTES VENDA] 123')"));
+    sql(QStringLiteral("INSERT INTO LOTES_COMPRA (COD_MER, NRO_LOTE, QTD_LOTE, DATA_VAL, NRO_NOTA, NRO_ITEM, INTEGRADORC, TIPO_OPE, TP_PROD) "
+                       "VALUES (1, 'V7', 2, '2025-05-01', 1, 1, 1, 'V', '0')"));
+    commit();
+    vars.IcmsStInicio = true;
+    vars.LoteCompra_Sped = true;
+    coleta->Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("00"), 0, 0, true);
+    EXPECT_EQ(rows(escritor->registros.tblB_C170, "num_doc_not vbc_st_ret p_st_ret vlr_st_ret eVeiculo ind_vei_oper chassi_vei eMed"),
+              (QStringList{"401|20.00|18.0000|3.60|True|1|9BWZZZ377VT004251|True", "402|50.00|18.0000|9.00|False|||False"}));
+    EXPECT_EQ(rows(escritor->registros.tblB_C100, "num_doc_not vbc_st_ret vlr_st_ret"), (QStringList{"401|20.00|3.60", "402|50.00|9.00"}));
+    EXPECT_EQ(rows(escritor->registros.tblB_C170_Med, "lote_med qtd_item vl_tab_max control nro_doc nro_item"),
+              QStringList{"V7|2.000000|10.00|1|401|1"});
 }
 
 } // namespace
