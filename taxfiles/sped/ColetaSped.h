@@ -33,7 +33,7 @@ class EscritorEfd;
 struct VariaveisExecucao {
     QDate inicio, fim;           // the period
     int Controle = 0;            // document counter of the run
-    int CodFilial = 0;           // branch number of the declaring company (CNPJ digits 9 to 12)
+    int CodFilial = 0;           // branch number of the declaring company (CNPJ digits 9 to 14)
     int empresa = 0;             // only this company's documents; 0 for every company
     QString UfEmpresa;           // the declaring company's state
     bool IncCodMer = false;      // item code = product code + CodMerInc
