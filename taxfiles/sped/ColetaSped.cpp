@@ -1246,4 +1246,35 @@ void ColetaSped::servico(vk::db::Query& nota, bool registra, const Decimal& aliq
     if (!obs->Eof()) observacao(*obs, n("NRO_NOTA").AsInteger());
 }
 
+
+// ---- Out-of-period NF-e ----
+
+void ColetaSped::Dados_NFE_Extemparneo()
+{
+    TdtmNFE& nfe = m_ctx.modNfe();
+    nfe.dtmConectBanco(true);
+    Query q(nfe.dtbNFE, QStringLiteral("SELECT NRO_NOTA, SER_NOTA, CHAVE_NFE FROM XML_ESTEMPORANEO WHERE STATUS = 0 ORDER BY DATA_NOTA"),
+            {}, &nfe.ibtNFE);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        NotaEncontrada = 0;
+        Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("01"),
+                                                    q.FieldByName(QStringLiteral("SER_NOTA")).AsInteger(),
+                                                    q.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger(), true);
+        // Marked only when the file that holds the note is put in place (marcaExtemporaneos):
+        // a failed or stopped run leaves the row pending for the next one.
+        if (NotaEncontrada != 0) chavesExtemporaneas << q.FieldByName(QStringLiteral("CHAVE_NFE")).AsString();
+    }
+}
+
+void ColetaSped::marcaExtemporaneos()
+{
+    TdtmNFE& nfe = m_ctx.modNfe();
+    for (const QString& chave : chavesExtemporaneas) {
+        Query u(nfe.dtbNFE, QStringLiteral("UPDATE XML_ESTEMPORANEO SET STATUS = 1 WHERE CHAVE_NFE = :k"), {{QStringLiteral("k"), chave}},
+                &nfe.ibtNFE);
+        u.ExecSQL();
+    }
+}
+
 } // namespace vk::sped

@@ -76,6 +76,13 @@ public:
     void Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo, const QString& situacao, int serie, int nota,
                                                       bool registra);
     void Dados_de_NFCE(bool registra);
+    // The pending out-of-period NF-e (XML_ESTEMPORANEO, status 0), each staged with situation
+    // "01"; the keys of those found are kept in chavesExtemporaneas.
+    void Dados_NFE_Extemparneo();
+    // Marks the kept keys staged (status 1) in the fiscal database's working transaction, left
+    // for the step that puts the file in place to commit with it.
+    void marcaExtemporaneos();
+    QStringList chavesExtemporaneas;
     void Dados_de_Cupom_Fiscal_Consolidado();
     void Dados_de_Nota_Fiscal_Compra();
 

@@ -448,4 +448,31 @@ TEST_F(Coleta, RetainedSubstitutedIcmsOfASoldItemAndItsMarkers)
               QStringList{"V7|2.000000|10.00|1|401|1"});
 }
 
+TEST_F(Coleta, OutOfPeriodNotesStayPendingUntilTheirFileIsInPlace)
+{
+    produto(1, 10);
+    natureza(1, QStringLiteral("Tributada^01^"));
+    nota(1, 501, "1");
+    itemNota(1, 1, 1, QStringLiteral("10"));
+    commit();
+    estado(501, 1, 55, 1); // only sent then
+    for (int n : {501, 777}) {
+        vk::db::Query x(nfe->dtbNFE,
+                        QStringLiteral("INSERT INTO XML_ESTEMPORANEO (STATUS, NRO_NOTA, SER_NOTA, DATA_NOTA, CHAVE_NFE) "
+                                       "VALUES (0, :n, 1, '2024-01-10', :k)"),
+                        {{"n", n}, {"k", QStringLiteral("K%1").arg(n)}}, &nfe->ibtNFE);
+        x.ExecSQL();
+    }
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    coleta->Dados_NFE_Extemparneo();
+    EXPECT_EQ(rows(escritor->registros.tblB_C100, "num_doc_not cod_sit"), QStringList{"501|01"});
+    EXPECT_EQ(coleta->chavesExtemporaneas, QStringList{"K501"});
+    // Nothing marked by the gathering: a run that ends here leaves both pending.
+    nfe->dtmNFERollback();
+    EXPECT_EQ(linhasEm(*nfe, "SELECT CHAVE_NFE, STATUS FROM XML_ESTEMPORANEO ORDER BY 1"), (QStringList{"K501|0", "K777|0"}));
+    coleta->marcaExtemporaneos();
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    EXPECT_EQ(linhasEm(*nfe, "SELECT CHAVE_NFE, STATUS FROM XML_ESTEMPORANEO ORDER BY 1"), (QStringList{"K501|1", "K777|0"}));
+}
+
 } // namespace
