@@ -435,16 +435,8 @@ void ColetaSped::Dados_de_NFCE(bool registra)
             const QString codItem = codUn.section(QLatin1Char('^'), 0, 0);
             const Decimal subTot = it("SUB_TOT").AsDecimal();
             totalItens = (totalItens + subTot).round(2);
-            c170.Append();
+            abreItem(codUn, registra, cupom, QString::number(caixa));
             const auto f = [&](const char* nome, const QVariant& v) { c170.FieldByName(QLatin1String(nome)).setValue(v); };
-            f("eVeiculo", false);
-            f("eMed", false);
-            f("cod_item", codItem);
-            f("unid", codUn.section(QLatin1Char('^'), 1));
-            f("cod_nat_rec", natRecDoItem(codItem, registra));
-            f("control", m_vars.Controle);
-            f("num_doc_not", cupom);
-            f("ser", QString::number(caixa));
             f("num_item", it("NRO_ITEM").AsInteger());
             f("desc_compl", it("COMPL_ADC").AsString());
             f("qtd", it("QTD_VEN").AsDecimal());
@@ -575,6 +567,23 @@ void ColetaSped::Dados_de_Cupom_Fiscal_Consolidado()
     }
 }
 
+void ColetaSped::abreItem(const QString& codUn, bool registra, int numDoc, const QString& ser)
+{
+    MemTable& c170 = m_escritor.registros.tblB_C170;
+    const QString codItem = codUn.section(QLatin1Char('^'), 0, 0);
+    const int natRec = natRecDoItem(codItem, registra);
+    c170.Append();
+    const auto f = [&](const char* nome, const QVariant& v) { c170.FieldByName(QLatin1String(nome)).setValue(v); };
+    f("eVeiculo", false);
+    f("eMed", false);
+    f("cod_item", codItem);
+    f("unid", codUn.section(QLatin1Char('^'), 1));
+    f("cod_nat_rec", natRec);
+    f("control", m_vars.Controle);
+    f("num_doc_not", numDoc);
+    f("ser", ser);
+}
+
 int ColetaSped::natRecDoItem(const QString& codItem, bool registra)
 {
     // Without its own 0200 row the item takes its product's revenue nature.
@@ -666,16 +675,8 @@ void ColetaSped::Dados_de_Nota_Fiscal_Compra()
             Produto p;
             leProduto(codMer, p);
             const Decimal subTot = it("SUB_TOT").AsDecimal();
-            c170.Append();
+            abreItem(codUn, true, nroNot, serie);
             const auto f = [&](const char* nome, const QVariant& v) { c170.FieldByName(QLatin1String(nome)).setValue(v); };
-            f("eVeiculo", false);
-            f("eMed", false);
-            f("cod_item", codItem);
-            f("unid", codUn.section(QLatin1Char('^'), 1));
-            f("cod_nat_rec", natRecDoItem(codItem, true));
-            f("control", m_vars.Controle);
-            f("num_doc_not", nroNot);
-            f("ser", serie);
             const int nroItem = it("NRO_ITEM").AsInteger();
             f("num_item", nroItem);
             f("desc_compl", it("GRADE").AsString());
@@ -1016,12 +1017,8 @@ void ColetaSped::itemNota(vk::db::Query& nota, vk::db::Query& item, const QStrin
     const bool achou = leProduto(codMer, p);
     const Decimal subTot = it("SUB_TOT").AsDecimal(), vlrDesc = it("VLR_DESC").AsDecimal();
     const QString tipoNota = nota.FieldByName(QStringLiteral("TIPO_NOTA")).AsString();
-    c170.Append();
+    abreItem(codUn, registra, nota.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger(), ser);
     const auto f = [&](const char* nome, const QVariant& v) { c170.FieldByName(QLatin1String(nome)).setValue(v); };
-    f("eVeiculo", false);
-    f("eMed", false);
-    f("cod_item", codItem);
-    f("unid", codUn.section(QLatin1Char('^'), 1));
     if (achou && p.servico) {
         const Decimal iss = porCento(p.icmsV, subTot);
         f("vl_bc_iss", subTot);
@@ -1030,10 +1027,6 @@ void ColetaSped::itemNota(vk::db::Query& nota, vk::db::Query& item, const QStrin
         somas.baseIss = (somas.baseIss + subTot).round(2);
         somas.iss = (somas.iss + iss).round(2);
     }
-    f("cod_nat_rec", natRecDoItem(codItem, registra));
-    f("control", m_vars.Controle);
-    f("num_doc_not", nota.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger());
-    f("ser", ser);
     f("num_item", it("NRO_ITEM").AsInteger());
     f("desc_compl", it("LINHA_LIVRE1").AsString());
     f("qtd", it("QTD_TOTAL").AsDecimal());

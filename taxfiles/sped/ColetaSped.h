@@ -95,6 +95,8 @@ private:
     bool leProduto(int codMer, Produto& p);
     QString codigoItem(int codMer) const;
     int natRecDoItem(const QString& codItem, bool registra);
+    // A new C170 row with the item's code, unit and revenue nature and its note's links.
+    void abreItem(const QString& codUn, bool registra, int numDoc, const QString& ser);
     struct SomasNota {
         vk::Decimal pis, cofins, baseIss, iss, baseRet, ret, fcp;
     };
