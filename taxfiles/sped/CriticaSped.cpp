@@ -2,6 +2,7 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/Uteis.h>
+#include <core/frmRdp.h>
 #include <data/dtmNFE.h>
 #include <fiscal/nfe/ChaveAcesso.h>
 #include <platform/db/MemTable.h>
@@ -392,6 +393,39 @@ void CriticaSped::itensServico()
                             QStringLiteral("Nota Fiscal : ") + txt(t, "num_doc_not") + QStringLiteral(" Item: ") + item,
                             QString::fromUtf8("Natureza de receita inválido."), numero(item));
     }
+}
+
+
+void imprimeCriticas(TfrmRdp& r, MemTable& criticas, const QDate& hoje, bool preview)
+{
+    const QString e = QStringLiteral("E");
+    r.RDPAbrir(preview, 6, 160, 1, 66, hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    int linha = 8;
+    const auto titulo = [&] {
+        r.RDPCabecalho(QStringLiteral("Relatorio de Criticas"));
+        r.RDPAjustaLinha(1, QStringLiteral("Rotulo"), e);
+        r.RDPAjustaLinha(15, QStringLiteral("Campo"), e);
+        r.RDPAjustaLinha(35, QStringLiteral("de Quem"), e);
+        r.RDPAjustaLinha(60, QStringLiteral("Problema"), e);
+        r.RDPPrintAjuste(6);
+        r.RDPLinha(7, 1, false, e, QString(160, QLatin1Char('-')));
+        linha = 8;
+    };
+    titulo();
+    criticas.setIndexFieldNames(QString());
+    for (criticas.First(); !criticas.Eof(); criticas.Next()) {
+        if (linha > r.UltimaLinha) {
+            r.RDPRodape();
+            titulo();
+        }
+        r.RDPAjustaLinha(1, txt(criticas, "Rotulo"), e);
+        r.RDPAjustaLinha(15, txt(criticas, "campo"), e);
+        r.RDPAjustaLinha(50, txt(criticas, "item"), e);
+        r.RDPAjustaLinha(100, txt(criticas, "problema"), e);
+        r.RDPPrintAjuste(linha++);
+    }
+    r.RDPRodape();
+    r.RDPFechar();
 }
 
 } // namespace vk::sped

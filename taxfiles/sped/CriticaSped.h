@@ -17,6 +17,8 @@ class MemTable;
 }
 
 class TdtmSped;
+class TfrmRdp;
+class QDate;
 
 namespace vk::sped {
 
@@ -50,5 +52,8 @@ private:
     EscritorEfd& m_escritor;
     TdtmSped& m_sped;
 };
+
+// "Imprime Relatorio de Criticas": the rows on 160 columns, 66 lines a page, dated today.
+void imprimeCriticas(TfrmRdp& r, vk::db::MemTable& criticas, const QDate& hoje, bool preview = true);
 
 } // namespace vk::sped

@@ -2,6 +2,7 @@
 
 #include "CriticaSped.h"
 
+#include <core/frmRdp.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmGerencia.h>
@@ -401,6 +402,13 @@ void TFrmEFDGerarPisCofins::mostraCriticas()
     l->addWidget(grade, 1);
     auto* b = new QHBoxLayout;
     b->addStretch(1);
+    auto* imprime = new QPushButton(QStringLiteral("Imprime Relatorio de Criticas"), &janela);
+    imprime->setObjectName(QStringLiteral("btnPrint"));
+    b->addWidget(imprime);
+    connect(imprime, &QPushButton::clicked, &janela, [this] {
+        TfrmRdp local;
+        vk::sped::imprimeCriticas(frmRdp ? *frmRdp : local, m_escritor->registros.tblCriticas, QDate::currentDate());
+    });
     auto* sair = new QPushButton(QStringLiteral("Fechar"), &janela);
     b->addWidget(sair);
     l->addLayout(b);

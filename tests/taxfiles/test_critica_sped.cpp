@@ -4,7 +4,11 @@
 #include "FrameFixture.h"
 
 #include <platform/db/MemTable.h>
+#include <core/frmRdp.h>
 #include <taxfiles/sped/CriticaSped.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
 
 using namespace vk::test;
 using vk::sped::CriticaSped;
@@ -163,6 +167,43 @@ TEST_F(Critica, ParticipantsAndCouponItems)
                               QString::fromUtf8("ITENS DE CUPOM.1|CFOP = 5933 x CST = 060|Produto : 3 / Item|CFOP inválido para Item de cupom."),
                               "ITENS DE CUPOM.1|CFOP = 0|Produto : 4 / Item|CFOP invalido.",
                           }));
+}
+
+TEST_F(Critica, ThePrintedListOn160Columns)
+{
+    for (int i = 1; i <= 70; ++i)
+        critica->IncluirCriticas("Item NOTA", QStringLiteral("Produto = %1").arg(i), QStringLiteral("Nota Fiscal : 9 Item: %1").arg(i),
+                                 QString::fromUtf8("Natureza de receita inválido."), i);
+    TfrmRdp rdp;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("criticas.pdf");
+    rdp.arquivoImpressao = pdf; // printed to a file instead of a printer
+    vk::sped::imprimeCriticas(rdp, escritor->registros.tblCriticas, QDate(2024, 3, 5), false);
+    EXPECT_EQ(rdp.LarguraRelatorio, 160);
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    const QStringList paginas = texto.split('\f', Qt::SkipEmptyParts);
+    ASSERT_GE(paginas.size(), 2); // 70 rows do not fit one page of 66 lines
+    EXPECT_EQ(texto.count("Relatorio de Criticas"), paginas.size() - (paginas.last().trimmed().isEmpty() ? 1 : 0));
+    EXPECT_TRUE(texto.contains("05/03/2024"));
+    QString cabecalho, primeira;
+    for (const QString& l : paginas[0].split('\n')) {
+        if (cabecalho.isEmpty() && l.contains("de Quem")) cabecalho = l;
+        if (primeira.isEmpty() && l.contains("Produto = 1 ")) primeira = l;
+    }
+    ASSERT_FALSE(cabecalho.isEmpty());
+    ASSERT_FALSE(primeira.isEmpty());
+    // Columns as the list sets them: the field after the label, the source, then the problem.
+    const int campo = primeira.indexOf("Produto = 1"), quem = primeira.indexOf("Nota Fiscal"), problema = primeira.indexOf("Natureza");
+    EXPECT_LT(primeira.indexOf("Item NOTA"), campo);
+    EXPECT_LT(campo, quem);
+    EXPECT_LT(quem, problema);
+    EXPECT_LT(cabecalho.indexOf("Rotulo"), cabecalho.indexOf("Campo"));
+    EXPECT_LT(cabecalho.indexOf("de Quem"), cabecalho.indexOf("Problema"));
+    EXPECT_TRUE(texto.contains("Nota Fiscal : 9 Item: 70"));
 }
 
 } // namespace
