@@ -15,12 +15,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -210,7 +212,11 @@ TFrmEFDGerarPisCofins::TFrmEFDGerarPisCofins(const Contexto& ctx, TdtmSped& sped
     btnConsolida->setEnabled(false);
     btnConsolida->hide();
     btnVoltar = new QPushButton(QStringLiteral("Voltar"), this);
-    for (QPushButton* b : {btnGerar, btnConsolida, btnVoltar}) {
+    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    btnCancelar->hide();
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { m_cancelado = true; });
+    for (QPushButton* b : {btnCancelar, btnGerar, btnConsolida, btnVoltar}) {
         b->setAutoDefault(false);
         rodape->addWidget(b);
     }
@@ -264,6 +270,25 @@ bool TFrmEFDGerarPisCofins::eventFilter(QObject* obj, QEvent* ev)
         }
     }
     return QDialog::eventFilter(obj, ev);
+}
+
+void TFrmEFDGerarPisCofins::reject()
+{
+    if (btnCancelar->isVisible()) {
+        m_cancelado = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+void TFrmEFDGerarPisCofins::closeEvent(QCloseEvent* ev)
+{
+    if (btnCancelar->isVisible()) {
+        m_cancelado = true;
+        ev->ignore();
+        return;
+    }
+    QDialog::closeEvent(ev);
 }
 
 vk::sped::EscolhasGeracao TFrmEFDGerarPisCofins::escolhas() const
@@ -322,9 +347,13 @@ void TFrmEFDGerarPisCofins::gera()
     memoRes->clear();
     m_escritor = std::make_unique<TFrmEFD_PC_Txt>(m_ctx, m_sped, this);
     TFrmEFD_PC_Txt& w = *m_escritor;
+    // Each step lets the window answer, so "Cancelar" stops the run at the next one.
+    m_cancelado = false;
+    btnCancelar->show();
     w.progresso = [this](QChar modo, int posicao, int) {
         p->setValue(modo == QLatin1Char('Z') ? 0 : posicao);
-        return true;
+        QCoreApplication::processEvents();
+        return !m_cancelado;
     };
     try {
         w.Open_File();
@@ -381,6 +410,7 @@ void TFrmEFDGerarPisCofins::gera()
     }
     // Always: the writer closed and "Gerar" back.
     w.Close_File();
+    btnCancelar->hide();
     SayProcesso(QString());
     btnGerar->setEnabled(true);
 }

@@ -49,12 +49,15 @@ public:
     QProgressBar* p;
     QLabel* lblprocesso;
     QPlainTextEdit *memoRes, *files;
-    QPushButton *btnGerar, *btnConsolida, *btnAddFile, *btnClearList, *btnVoltar;
+    QPushButton *btnGerar, *btnConsolida, *btnAddFile, *btnClearList, *btnVoltar, *btnCancelar;
     // The writer window of the last run (kept to show its staged data and critique).
     TFrmEFD_PC_Txt* escritor() const { return m_escritor.get(); }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
+    // Escape or closing during a run stops the run instead of closing the window under it.
+    void reject() override;
+    void closeEvent(QCloseEvent* ev) override;
 
 private:
     void SayProcesso(const QString& texto);
@@ -62,4 +65,5 @@ private:
     Contexto m_ctx;
     TdtmSped& m_sped;
     std::unique_ptr<TFrmEFD_PC_Txt> m_escritor;
+    bool m_cancelado = false;
 };

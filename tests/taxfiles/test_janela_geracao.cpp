@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 
 using namespace vk::test;
 
@@ -149,6 +150,23 @@ TEST_F(JanelaGeracao, ARefusedCommitEndsTheRunInTheUsersWords)
     EXPECT_FALSE(j.memoRes->toPlainText().contains(QStringLiteral("commit recusado")));
     EXPECT_FALSE(j.escritor()->registros.tblB_C100.Active()); // the writer was closed
     aceitaCommits(*nfe);
+}
+
+TEST_F(JanelaGeracao, ACancelledRunStopsAtItsNextStep)
+{
+    notaSemEndereco();
+    TFrmEFDGerarPisCofins j(ctx(), *sped);
+    marco(j);
+    j.show();
+    QTimer::singleShot(0, &j, [&] {
+        EXPECT_TRUE(j.btnCancelar->isVisible());
+        j.btnCancelar->click();
+    });
+    j.gera(); // no critique grid: the run stops before it
+    EXPECT_TRUE(j.memoRes->toPlainText().contains(QString::fromUtf8("Geração cancelada pelo usuário.")));
+    EXPECT_TRUE(j.btnGerar->isEnabled());
+    EXPECT_FALSE(j.btnCancelar->isVisible());
+    EXPECT_FALSE(j.escritor()->registros.tblB_C100.Active());
 }
 
 } // namespace
