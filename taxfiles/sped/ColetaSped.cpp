@@ -82,6 +82,18 @@ std::unique_ptr<Query> ColetaSped::principal(const QString& sql, const QVariantM
     return q;
 }
 
+std::unique_ptr<Query> ColetaSped::doPeriodo(const QString& select, const QString& campoData, const QString& ordem)
+{
+    // The column names come from this file only; the period and the company are bound.
+    QString sql = select + QStringLiteral(" AND ") + campoData + QStringLiteral(" BETWEEN :ini AND :fim");
+    QVariantMap params{{QStringLiteral("ini"), m_vars.inicio}, {QStringLiteral("fim"), m_vars.fim}};
+    if (m_vars.empresa > 0) {
+        sql += QStringLiteral(" AND COD_EMP = :emp");
+        params.insert(QStringLiteral("emp"), m_vars.empresa);
+    }
+    return principal(sql + QStringLiteral(" ORDER BY ") + ordem, params);
+}
+
 Decimal ColetaSped::configValor(const char* chave) { return m_ctx.configuracao().BuscaValor(QLatin1String(chave)); }
 QString ColetaSped::configTexto(const char* chave) { return m_ctx.configuracao().Busca_Valor_Referencia(QLatin1String(chave)); }
 
@@ -362,16 +374,9 @@ void ColetaSped::Dados_de_NFCE(bool registra)
     RegistrosSped& r = m_escritor.registros;
     MemTable& c100 = r.tblB_C100;
     MemTable& c170 = r.tblB_C170;
-    QString sql = QStringLiteral("SELECT NRO_CUPOM, NRO_CX, DATA_CUPOM, VLR_PRO, SUB_TOT, TIP_VEN, VLR_DES, VLR_ACR, "
-                                 "BAIXA_ESTOQUE FROM CUPOM_FISCAL WHERE NRO_CUPOM > 0 AND MODELO_ECF = 'NFC-E' "
-                                 "AND DATA_CUPOM BETWEEN :ini AND :fim");
-    QVariantMap params{{QStringLiteral("ini"), m_vars.inicio}, {QStringLiteral("fim"), m_vars.fim}};
-    if (m_vars.empresa > 0) {
-        sql += QStringLiteral(" AND COD_EMP = :emp");
-        params.insert(QStringLiteral("emp"), m_vars.empresa);
-    }
-    sql += QStringLiteral(" ORDER BY DATA_CUPOM, NRO_CUPOM, NRO_CX");
-    auto q = principal(sql, params);
+    auto q = doPeriodo(QStringLiteral("SELECT NRO_CUPOM, NRO_CX, DATA_CUPOM, VLR_PRO, SUB_TOT, TIP_VEN, VLR_DES, VLR_ACR, "
+                                      "BAIXA_ESTOQUE FROM CUPOM_FISCAL WHERE NRO_CUPOM > 0 AND MODELO_ECF = 'NFC-E'"),
+                       QStringLiteral("DATA_CUPOM"), QStringLiteral("DATA_CUPOM, NRO_CUPOM, NRO_CX"));
     QString chaveAnterior;
     for (; !q->Eof(); q->Next()) {
         passo();
@@ -601,15 +606,8 @@ void ColetaSped::Dados_de_Nota_Fiscal_Compra()
     RegistrosSped& r = m_escritor.registros;
     MemTable& c100 = r.tblB_C100;
     MemTable& c170 = r.tblB_C170;
-    QString sql = QStringLiteral("SELECT * FROM COMPRAS WHERE NRO_NOT > 0 AND ENTRADA_PEDIDO = 'F' "
-                                 "AND DATA_ENT BETWEEN :ini AND :fim");
-    QVariantMap params{{QStringLiteral("ini"), m_vars.inicio}, {QStringLiteral("fim"), m_vars.fim}};
-    if (m_vars.empresa > 0) {
-        sql += QStringLiteral(" AND COD_EMP = :emp");
-        params.insert(QStringLiteral("emp"), m_vars.empresa);
-    }
-    sql += QStringLiteral(" ORDER BY DATA_EMI");
-    auto q = principal(sql, params);
+    auto q = doPeriodo(QStringLiteral("SELECT * FROM COMPRAS WHERE NRO_NOT > 0 AND ENTRADA_PEDIDO = 'F'"), QStringLiteral("DATA_ENT"),
+                       QStringLiteral("DATA_EMI"));
     const bool lotes = ligado(configTexto("chkLoteCompra"));
     const Decimal aliqPisGeral = configValor("ALIQ_PIS"), aliqCofinsGeral = configValor("ALIQ_COFINS");
     MemTable& t0150 = r.tblB_0150;
@@ -832,22 +830,14 @@ void ColetaSped::Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo
 {
     RegistrosSped& r = m_escritor.registros;
     MemTable& c100 = r.tblB_C100;
-    QString sql = QStringLiteral("SELECT * FROM NOTA_FISCAL WHERE NRO_VEN > 0");
-    QVariantMap params;
-    if (nota < 1) {
-        sql += QStringLiteral(" AND DATA_EMI BETWEEN :ini AND :fim AND NRO_NOTA > 0");
-        params = {{QStringLiteral("ini"), m_vars.inicio}, {QStringLiteral("fim"), m_vars.fim}};
-        if (modo.toUpper() == QLatin1String("VENDAS")) sql += QStringLiteral(" AND TIPO_NOTA = 'S'");
-        if (m_vars.empresa > 0) {
-            sql += QStringLiteral(" AND COD_EMP = :emp");
-            params.insert(QStringLiteral("emp"), m_vars.empresa);
-        }
-    } else {
-        sql += QStringLiteral(" AND SERIE_NFE = :s AND NRO_NOTA = :n");
-        params = {{QStringLiteral("s"), serie}, {QStringLiteral("n"), nota}};
-    }
-    sql += QStringLiteral(" ORDER BY NRO_VEN");
-    auto q = principal(sql, params);
+    std::unique_ptr<Query> q;
+    if (nota < 1)
+        q = doPeriodo(QStringLiteral("SELECT * FROM NOTA_FISCAL WHERE NRO_VEN > 0 AND NRO_NOTA > 0")
+                          + (modo.toUpper() == QLatin1String("VENDAS") ? QStringLiteral(" AND TIPO_NOTA = 'S'") : QString()),
+                      QStringLiteral("DATA_EMI"), QStringLiteral("NRO_VEN"));
+    else
+        q = principal(QStringLiteral("SELECT * FROM NOTA_FISCAL WHERE NRO_VEN > 0 AND SERIE_NFE = :s AND NRO_NOTA = :n ORDER BY NRO_VEN"),
+                      {{QStringLiteral("s"), serie}, {QStringLiteral("n"), nota}});
     const Decimal aliqPisGeral = configValor("ALIQ_PIS"), aliqCofinsGeral = configValor("ALIQ_COFINS");
     for (; !q->Eof(); q->Next()) {
         passo();

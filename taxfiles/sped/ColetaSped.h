@@ -110,6 +110,9 @@ private:
     vk::Decimal configValor(const char* chave);
     QString configTexto(const char* chave);
     std::unique_ptr<vk::db::Query> principal(const QString& sql, const QVariantMap& params = {});
+    // The rows of `select` (a WHERE already begun) whose date column is in the period, of the
+    // chosen company when there is one, in that order.
+    std::unique_ptr<vk::db::Query> doPeriodo(const QString& select, const QString& campoData, const QString& ordem);
     void passo();
 
     Contexto m_ctx;
