@@ -2,6 +2,7 @@
 
 #include "CriticaSped.h"
 
+#include <core/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
@@ -383,6 +384,15 @@ void TFrmEFDGerarPisCofins::gera()
         SayProcesso(QStringLiteral("Nota fiscal NFE"));
         vk::sped::coletaContribuicoes(coleta, e, w.parametros.Tipo_de_Saida);
         vk::sped::CriticaSped critica(w, m_sped);
+        // The rate and CFOP tables of the business library (files of the program folder).
+        if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso()) {
+            f->create_table_Cst(QStringLiteral("ALIQ_PC"));
+            f->create_table_Cst(QStringLiteral("CFOP"));
+            critica.aliquotasPc = &f->tblAliquotas_PC;
+            // Without its table (file missing) no CFOP is judged.
+            if (f->tblCfop.Active() && !f->tblCfop.IsEmpty())
+                critica.temCfop = [f](const QString& cfop) { return f->tem_Cfop(cfop); };
+        }
         critica.listas.memoCfopExcecaoPC = c.Busca_Valor_ReferenciaMemo(QStringLiteral("s_p_c_ExcecaoCFOP_PC")).split(QLatin1Char('\n'));
         memoRes->appendPlainText(QStringLiteral("Documentos: %1 notas, %2 itens, %3 notas de serviço.")
                                      .arg(w.registros.tblB_C100.RecordCount())
