@@ -5,6 +5,8 @@
 
 #include <data/dtmGerencia.h>
 #include <data/dtmNFE.h>
+#include <platform/ui/ModalDoor.h>
+#include <taxfiles/sped/frmEFDGerarPisCofins.h>
 #include <taxfiles/sped/rules/dtmSped.h>
 
 #include <memory>
@@ -13,6 +15,7 @@ namespace {
 
 std::unique_ptr<TdtmSped> g_sped;
 const QString kItem = QStringLiteral("VerificaAberturadeArquivos1");
+const QString kItemGeracao = QStringLiteral("GeraodoArquivoDigital1");
 
 } // namespace
 
@@ -30,11 +33,17 @@ void registraSped()
         if (!dtmSped && dtmNFE) g_sped = std::make_unique<TdtmSped>(*dtmNFE);
     });
     RegistraAcaoMenu(kItem, &AcaoVerificaArquivosSped);
+    RegistraAcaoMenu(kItemGeracao, [] {
+        if (!dtmSped) return;
+        TFrmEFDGerarPisCofins janela(Contexto::doPrograma(), *dtmSped, frmPrincipal);
+        vk::ui::execModal(janela);
+    });
 }
 
 void encerraSped()
 {
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("dtmSped"), nullptr);
     RemoveAcaoMenu(kItem);
+    RemoveAcaoMenu(kItemGeracao);
     g_sped.reset();
 }

@@ -4,6 +4,7 @@
 
 #include <shell/AcaoSped.h>
 #include <shell/MenuPrincipal.h>
+#include <tests/support/ScriptedDialogs.h>
 #include <taxfiles/sped/rules/dtmSped.h>
 
 #include <platform/db/Query.h>
@@ -68,6 +69,17 @@ TEST_F(MenuSped, AMissingStagingTableIsToldAndTheOthersAreClosedAgain)
     executa();
     EXPECT_FALSE(sped->tbl_170.Active());
     EXPECT_EQ(registrosAbertos(), 0);
+}
+
+TEST_F(MenuSped, TheGenerationItemOpensItsWindow)
+{
+    const ItemMenu* item = itemMenu(QStringLiteral("GeraodoArquivoDigital1"));
+    ASSERT_NE(item, nullptr);
+    const AcaoMenu* acao = acaoMenu(item->nome);
+    ASSERT_NE(acao, nullptr);
+    vk::test::ScriptedDialogs d;
+    d.expect(QStringLiteral("Gerador de arquivo EFD PIS / COFINS")).click(QStringLiteral("Voltar"));
+    (*acao)();
 }
 
 } // namespace

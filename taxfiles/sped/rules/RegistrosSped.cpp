@@ -60,7 +60,7 @@ RegistrosSped::RegistrosSped()
                                     "ind_frt:T1 vl_frt:V vl_seg:V vl_out_da:V vl_bc_icms:V vl_icms:V vl_bc_imcs_st:V "
                                     "vl_icms_st:V vl_ipi:V vl_pis:V vl_cofins:V vl_pis_st:V vl_cofins_st:V cod_inf:T6 "
                                     "vl_produtos:V veic_id:T7 qtd_vol:Q peso_brt:Q peso_liq:Q uf_id:T2 cod_part_Tra:T "
-                                    "control:I operacao:T10 tem_pc:B tipo_Fis_Jur:T1 aliq_icms_not:A cod_est:T "
+                                    "control:I operacao:T15 tem_pc:B tipo_Fis_Jur:T1 aliq_icms_not:A cod_est:T "
                                     "vl_bc_iss:V vl_iss:V vl_bc_fun:V vl_fun:V vbc_st_ret:V vlr_st_ret:V "
                                     "tipo_emisao:T10 vlr_fcp:V")),
       tblB_C170(define("tblB_C170", "num_doc_not:I ser:T3 num_item:I cod_item:T15 desc_compl:T60 qtd:Q unid:T5 vl_item:V "

@@ -1,0 +1,127 @@
+#pragma once
+// The gatherers of a SPED run: the stored documents of the period (sales and service notes,
+// NFC-e, fiscal-printer coupon items, purchases) turned into the writer's staging record sets and
+// the fiscal database's staging tables, with the participant, item, unit and nature codes
+// entered into 0150/0200/0190/0400 on first use. Widget-free: the generation window hands it the
+// run's choices and its writer; every step goes through the writer's progress (a stop throws
+// vk::sped::ExecucaoCancelada). Amounts are exact decimals, rounded to 2 (ties to even) where a
+// value is computed; dates, codes and series reach SQL as bound values.
+#include <data/Contexto.h>
+#include <platform/db/Decimal.h>
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace vk::db {
+class Database;
+class Transaction;
+class Query;
+}
+
+namespace vk::efd {
+struct RateioNota;
+}
+
+namespace vk::sped {
+
+class EscritorEfd;
+
+// The run's choices and counters the gatherers read and move.
+struct VariaveisExecucao {
+    QDate inicio, fim;           // the period
+    int Controle = 0;            // document counter of the run
+    int CodFilial = 0;           // branch number of the declaring company (CNPJ digits 9 to 14)
+    int empresa = 0;             // only this company's documents; 0 for every company
+    QString UfEmpresa;           // the declaring company's state
+    bool IncCodMer = false;      // item code = product code + CodMerInc
+    qint64 CodMerInc = 0;
+    bool IcmsStInicio = false;   // ICMS-ST stock regime started
+    bool chkRotSt = false;       // "ROT - ST"
+    bool chkInverteCST = false;  // purchases: CST 10/30/70/201/202/203 taken as 60
+    bool LoteCompra_Sped = false;
+    bool BC_PC_adcFrete = false; // freight, insurance and other expenses added to the PIS/COFINS base
+};
+
+class ColetaSped {
+public:
+    ColetaSped(const Contexto& ctx, EscritorEfd& escritor, VariaveisExecucao& vars);
+    ~ColetaSped();
+    ColetaSped(const ColetaSped&) = delete;
+    ColetaSped& operator=(const ColetaSped&) = delete;
+
+    // ---- Codes ----
+    // The participant code of a customer ("C"), supplier ("F") or carrier ("T": name, address,
+    // city, UF, CNPJ or CPF, state registration in `transportador`); "0" for a customer or
+    // supplier not in the register. Sets TipoPessoa.
+    QString Gera_Codigo_Participante(int codigo, const QString& tipo, const QStringList& transportador = {});
+    // The item code and unit joined by "^"; sets ProcessaST. The three flags are "T"/"F": sold in
+    // a coupon, bought on a supplier's note, sold on an own NF-e or NFC-e.
+    QString Gera_Codigo_Item_Merca(int codMer, bool verificaNcm, const vk::Decimal& aliquota, const QString& vdCF,
+                                   const QString& cmNfeT, const QString& vdNfeP, bool registra);
+    int Busca_Tipo_de_Item(int departamento);
+    // The nature code; `descricao` empty takes the nature's own name.
+    QString Gera_Codigo_Natureza(int codNat, const QString& descricao, bool registra, const QString& cmNfeT);
+    // A column ("Status_nfe" or "chave_nfe") of the electronic document's state row; empty when none.
+    QString BuscaChaveNfe(int numero, int serie, const QString& coluna, int modelo, int filial);
+    // The product's sale price, or 1.4 times the unit cost when it has none.
+    vk::Decimal BuscaValordeVenda(const vk::Decimal& custo, int codMer);
+
+    // ---- Gatherers ----
+    // The own notes of the period (note < 1; mode "VENDAS" leaves the own entry notes out) or the
+    // one note of that series and number, staged with the situation "00" or "01". `registra`
+    // also enters the C170 items' codes and the natures into the register sets.
+    void Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo, const QString& situacao, int serie, int nota,
+                                                      bool registra);
+    void Dados_de_NFCE(bool registra);
+    // The pending out-of-period NF-e (XML_ESTEMPORANEO, status 0), each staged with situation
+    // "01"; the keys of those found are kept in chavesExtemporaneas.
+    void Dados_NFE_Extemparneo();
+    // Marks the kept keys staged (status 1) in the fiscal database's working transaction, left
+    // for the step that puts the file in place to commit with it.
+    void marcaExtemporaneos();
+    QStringList chavesExtemporaneas;
+    void Dados_de_Cupom_Fiscal_Consolidado();
+    void Dados_de_Nota_Fiscal_Compra();
+
+    QString TipoPessoa;
+    int ProcessaST = 1;
+    int NotaEncontrada = 0;
+
+private:
+    struct Produto;
+    bool leProduto(int codMer, Produto& p);
+    QString codigoItem(int codMer) const;
+    int natRecDoItem(const QString& codItem, bool registra);
+    // A new C170 row with the item's code, unit and revenue nature and its note's links.
+    void abreItem(const QString& codUn, bool registra, int numDoc, const QString& ser);
+    struct SomasNota {
+        vk::Decimal pis, cofins, baseIss, iss, baseRet, ret, fcp;
+    };
+    void itemNota(vk::db::Query& nota, vk::db::Query& item, const QString& ser, bool registra, vk::efd::RateioNota& rateio,
+                  SomasNota& somas, const vk::Decimal& aliqPis, const vk::Decimal& aliqCofins);
+    void marcadores(vk::db::Query& nota, vk::db::Query& item);
+    void servico(vk::db::Query& nota, bool registra, const vk::Decimal& aliqPis, const vk::Decimal& aliqCofins);
+    void parcelas(int nroVen, int codCli, int nroNota, const QString& ser);
+    void observacao(vk::db::Query& obs, int nroNota);
+    int naturezaDoItem(int codCfopItem, int codNatNota, QString& tipoPc);
+    vk::Decimal configValor(const char* chave);
+    QString configTexto(const char* chave);
+    std::unique_ptr<vk::db::Query> principal(const QString& sql, const QVariantMap& params = {});
+    // The rows of `select` (a WHERE already begun) whose date column is in the period, of the
+    // chosen company when there is one, in that order.
+    std::unique_ptr<vk::db::Query> doPeriodo(const QString& select, const QString& campoData, const QString& ordem);
+    void passo();
+
+    Contexto m_ctx;
+    EscritorEfd& m_escritor;
+    VariaveisExecucao& m_vars;
+    int m_natRecProduto = 0; // the revenue nature of the product last coded
+};
+
+
+
+
+} // namespace vk::sped

@@ -1,0 +1,135 @@
+#include "ExecucaoSped.h"
+
+#include <base/frmfuncvkq.h>
+#include <data/ConfigGeral.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmClientes.h>
+#include <data/dtmGerencia.h>
+#include <platform/db/MemTable.h>
+#include <taxfiles/writers/rules/EscritorEfd.h>
+
+namespace vk::sped {
+
+bool periodoDoMes(int mes, int ano, QDate& inicio, QDate& fim)
+{
+    if (mes < 1 || mes > 12 || ano < 1900 || ano > 9999) return false;
+    inicio = QDate(ano, mes, 1);
+    fim = QDate(ano, mes, inicio.daysInMonth());
+    return true;
+}
+
+QString periodoDasEscolhas(const EscolhasGeracao& e, QDate& inicio, QDate& fim)
+{
+    if (e.porMes) {
+        if (!periodoDoMes(e.mes, e.ano, inicio, fim)) return QString::fromUtf8("Informe um mês e um ano válidos.");
+    } else {
+        if (!e.dataIn.isValid() || !e.dataFim.isValid()) return QString::fromUtf8("Informe datas válidas para o período.");
+        if (e.dataIn > e.dataFim) return QString::fromUtf8("A data inicial não pode ser posterior à data final.");
+        inicio = e.dataIn;
+        fim = e.dataFim;
+    }
+    // The Guia Prático requires the receipt of the file a rectifying one replaces.
+    if (e.retificadora && e.nroRecibo.trimmed().isEmpty())
+        return QString::fromUtf8("Informe o número do recibo da escrituração a retificar.");
+    if (e.multiEmpresa && e.empresa <= 0) return QStringLiteral("Escolha a empresa.");
+    return QString();
+}
+
+QString chaveCreditoAnterior(const QDate& inicio, const QString& cnpj)
+{
+    return inicio.addDays(-5).toString(QStringLiteral("MMyyyy")) + SoNumeros(cnpj);
+}
+
+QString chaveCreditoDoMes(const QDate& inicio, const QString& cnpj)
+{
+    return inicio.toString(QStringLiteral("MMyyyy")) + SoNumeros(cnpj);
+}
+
+VersoesLayout versoesLayout(const Contexto& ctx)
+{
+    ConfigGeralStore& c = ctx.configuracao();
+    VersoesLayout v;
+    bool grava = false;
+    const auto le = [&](const char* chave, int padrao, int& destino) {
+        const int n = SoNumeros(c.Busca_Valor_Referencia(QLatin1String(chave))).left(6).toInt();
+        if (n > 0) {
+            destino = n;
+            return;
+        }
+        destino = padrao;
+        c.Grava_Valor_Referencia(QLatin1String(chave), QStringLiteral("%1").arg(padrao, 3, 10, QLatin1Char('0')));
+        grava = true;
+    };
+    le("s_p_c_Versao_Fiscal", 13, v.fiscal);
+    le("s_p_c_Versao_PC", 5, v.pc);
+    if (grava) {
+        const vk::Gravacao g = ctx.modAplicativo().dtmCommit();
+        if (!g) throw std::runtime_error(g.motivo().toStdString());
+    }
+    return v;
+}
+
+void Dados_da_Empresa_Contador(const Contexto& ctx, EscritorEfd& escritor, const EscolhasGeracao& e, const QDate& inicio,
+                               const QDate& fim, VariaveisExecucao& vars)
+{
+    ConfigGeralStore& c = ctx.configuracao();
+    const auto cfg = [&](const char* k) { return c.Busca_Valor_Referencia(QLatin1String(k)); };
+    ParametrosEscrita& p = escritor.parametros;
+    p.IndRetificadora = e.retificadora ? QStringLiteral("1") : QStringLiteral("0");
+    if (e.retificadora) p.NroRecibo = e.nroRecibo.trimmed();
+    vk::db::MemTable& emp = ctx.modGerencia().tblEmpresa;
+    const auto col = [&](const char* n) { return emp.FieldByName(QLatin1String(n)).AsString(); };
+    emp.First();
+    p.DataInicial = inicio;
+    p.DataFinal = fim;
+    p.NomeEmpresa = col("NOME");
+    p.CnpjEmpresa = col("CNPJ");
+    p.UfEmpresa = col("UF");
+    p.IeEmpresa = col("IE");
+    const QString cidade = col("CIDADEUF").section(QLatin1Char('/'), 0, 0).section(QLatin1Char('-'), 0, 0).trimmed();
+    p.CodMunEmpresa = BuscaCidade_IBGE ? BuscaCidade_IBGE(cidade, p.UfEmpresa, col("CEP")) : QStringLiteral("0");
+    p.Ind_Nat_PJ = cfg("s_p_c_Ind_Nat_PJ");
+    p.Ind_ativ = cfg("s_p_c_Ind_ativ");
+    p.Perfil = cfg("s_p_c_Perfil");
+    p.cod_inc_trib = cfg("s_p_c_cod_inc_trib");
+    p.ind_aprop_cred = cfg("s_p_c_ind_aprop_cred");
+    p.cod_tipo_contr = cfg("s_p_c_cod_tipo_contr");
+    p.cod_Ind_c_Escr = cfg("s_p_c_cod_Ind_c_Escr");
+    p.Ctb_NCC = cfg("s_p_c_Ctb_NCC");
+    p.Ctb_TC = cfg("s_p_c_Ctb_TC");
+    p.Ctb_NC = cfg("s_p_c_Ctb_NC");
+    p.Ctb_CC = cfg("s_p_c_Ctb_CC");
+    p.Ctb_NmC = cfg("s_p_c_Ctb_NmC");
+    p.Ctb_NCC_Pc = cfg("s_p_c_Ctb_NCC_Pc");
+    p.Ctb_TC_Pc = cfg("s_p_c_Ctb_TC_Pc");
+    p.Ctb_NC_Pc = cfg("s_p_c_Ctb_NC_Pc");
+    p.Ctb_CC_Pc = cfg("s_p_c_Ctb_CC_Pc");
+    p.Ctb_NmC_Pc = cfg("s_p_c_Ctb_NmC_Pc");
+    p.Ctb_DATA_PC = cfg("s_p_c_Ctb_DATA_PC");
+    p.TextoAdicional = e.textoAdicional;
+    vars.UfEmpresa = p.UfEmpresa;
+    vars.CodFilial = SoNumeros(p.CnpjEmpresa).mid(8, 6).toInt();
+
+    escritor.registros.tblB_0140.AppendRecord({QStringLiteral("1"), p.NomeEmpresa, p.CnpjEmpresa, p.IeEmpresa, p.UfEmpresa,
+                                               p.CodMunEmpresa, p.NomeEmpresa, SoNumeros(col("CEP")), col("ENDERECO"), QString(),
+                                               col("BAIRRO"), col("FONE1"), col("FAX"), col("EMAIEL")});
+    const bool comEndereco = cfg("s_p_c_Tem_End_Ctb") == QLatin1String("SIM") || cfg("s_p_c_Tem_End_Ctb") == QLatin1String("T");
+    p.EmailCtb = cfg("s_p_c_EmailCtb1") + cfg("s_p_c_EmailCtb2");
+    const auto se = [&](const char* k) { return comEndereco ? cfg(k) : QString(); };
+    escritor.registros.tblB_0100.AppendRecord({cfg("s_p_c_nomeCtb"), cfg("s_p_c_CpfCtb"), cfg("s_p_c_CrcCtb"), se("s_p_c_CnpjCtb"),
+                                               se("s_p_c_CepCtb"), se("s_p_c_EndCtb"), se("s_p_c_NroCtb"), se("s_p_c_ComplCtb"),
+                                               se("s_p_c_BairroCtb"), se("s_p_c_foneCtb"), se("s_p_c_FaxCtb"), p.EmailCtb,
+                                               cfg("s_p_c_CodMunCtb")});
+}
+
+void coletaContribuicoes(ColetaSped& coleta, const EscolhasGeracao& e, int tipoDeSaida)
+{
+    if (e.todos || e.venda)
+        coleta.Dados_de_Nota_Fiscal_Formulario_NFE_Servico(tipoDeSaida == 1 ? QStringLiteral("VENDAS") : QStringLiteral("Todas"),
+                                                           QStringLiteral("00"), 0, 0, true);
+    if (tipoDeSaida == 2 && (e.todos || e.compra)) coleta.Dados_de_Nota_Fiscal_Compra();
+    if (e.todos || e.cupom) coleta.Dados_de_Cupom_Fiscal_Consolidado();
+    if (e.todos || e.nfce) coleta.Dados_de_NFCE(true);
+}
+
+} // namespace vk::sped

@@ -1,0 +1,54 @@
+#pragma once
+// What the generation window decides before and around its gatherers, without widgets: the
+// choices as typed and their refusals, the period of a month, the key of a month's carried
+// credits, the layout versions of the settings (a missing one stored back before gathering),
+// the company and accountant rows and the gatherers of an EFD-Contribuições run in their order.
+#include "ColetaSped.h"
+
+#include <data/Contexto.h>
+
+#include <QDate>
+#include <QString>
+
+namespace vk::sped {
+
+class EscritorEfd;
+
+struct EscolhasGeracao {
+    bool porMes = true;  // month and year, else two dates
+    int mes = 0, ano = 0;
+    QDate dataIn, dataFim;
+    bool retificadora = false;
+    QString nroRecibo;
+    bool multiEmpresa = false; // the company list shows
+    int empresa = 0;           // chosen there
+    bool todos = true, venda = false, compra = false, cupom = false, nfce = false;
+    bool inverteCst = false, rotSt = false;
+    QString textoAdicional;
+};
+
+// The first and last day of a month (1 to 12); false for a month or year out of range.
+bool periodoDoMes(int mes, int ano, QDate& inicio, QDate& fim);
+// The period of the choices (a typed period keeps its dates); the refusal, empty when none.
+QString periodoDasEscolhas(const EscolhasGeracao& e, QDate& inicio, QDate& fim);
+// The settings key of the credits carried from the month before the period's start (start less 5
+// days, "MMAAAA") or of the period's own month, followed by the CNPJ's digits.
+QString chaveCreditoAnterior(const QDate& inicio, const QString& cnpj);
+QString chaveCreditoDoMes(const QDate& inicio, const QString& cnpj);
+
+// The layout versions of the settings; a missing or zero one becomes 13 (EFD ICMS/IPI) or
+// 5 (EFD-Contribuições) and "013"/"005" is stored and committed.
+struct VersoesLayout {
+    int fiscal = 13, pc = 5;
+};
+VersoesLayout versoesLayout(const Contexto& ctx);
+
+// Company (0140) and accountant (0100) rows and the writer's parameters of the period.
+void Dados_da_Empresa_Contador(const Contexto& ctx, EscritorEfd& escritor, const EscolhasGeracao& e, const QDate& inicio,
+                               const QDate& fim, VariaveisExecucao& vars);
+
+// The gatherers of an EFD-Contribuições run: sales notes (only the exit notes in the cumulative
+// regime, also purchases in the non-cumulative one), the consolidated coupon items and the NFC-e.
+void coletaContribuicoes(ColetaSped& coleta, const EscolhasGeracao& e, int tipoDeSaida);
+
+} // namespace vk::sped

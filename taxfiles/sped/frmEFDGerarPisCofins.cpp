@@ -1,0 +1,459 @@
+#include "frmEFDGerarPisCofins.h"
+
+#include "CriticaSped.h"
+
+#include <core/frmFuncoesAplicativo.h>
+#include <core/frmRdp.h>
+#include <core/ger_uteis.h>
+#include <data/ConfigGeral.h>
+#include <data/dtmGerencia.h>
+#include <platform/db/DbError.h>
+#include <platform/db/MemTable.h>
+#include <platform/ui/DataGrid.h>
+#include <platform/ui/ModalDoor.h>
+#include <taxfiles/sped/rules/dtmSped.h>
+#include <taxfiles/writers/frmEFD_PC_Txt.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kMeses[] = {"01 - Janeiro", "02 - Fevereiro", "03 - Março",    "04 - Abril",   "05 - Maio",      "06 - Junho",
+                              "07 - Julho",   "08 - Agosto",    "09 - Setembro", "10 - Outubro", "11 - Novembro", "12 - Dezembro"};
+
+QCheckBox* caixa(const char* nome, const QString& texto, QWidget* pai)
+{
+    auto* c = new QCheckBox(texto, pai);
+    c->setObjectName(QLatin1String(nome));
+    return c;
+}
+
+QRadioButton* radio(const char* nome, const QString& texto, QWidget* pai)
+{
+    auto* r = new QRadioButton(texto, pai);
+    r->setObjectName(QLatin1String(nome));
+    return r;
+}
+
+} // namespace
+
+TFrmEFDGerarPisCofins::TFrmEFDGerarPisCofins(const Contexto& ctx, TdtmSped& sped, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_sped(sped)
+{
+    setObjectName(QStringLiteral("FrmEFDGerarPisCofins"));
+    setWindowTitle(QStringLiteral("Gerador de arquivo EFD PIS/COFINS e EFD Fiscal"));
+    auto* corpo = new QVBoxLayout(this);
+    auto* titulo = new QLabel(QStringLiteral("Gerador de arquivo EFD PIS / COFINS"), this);
+    QFont f = titulo->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    titulo->setFont(f);
+    corpo->addWidget(titulo);
+
+    Page1 = new QTabWidget(this);
+    corpo->addWidget(Page1, 1);
+
+    // ---- Generation ----
+    auto* tabGera = new QWidget;
+    auto* g = new QGridLayout(tabGera);
+    page = new QTabWidget(tabGera);
+    auto* tabmes = new QWidget;
+    auto* lm = new QFormLayout(tabmes);
+    edtMes = new QComboBox(tabmes);
+    edtMes->setObjectName(QStringLiteral("edtMes"));
+    for (const char* m : kMeses) edtMes->addItem(QString::fromUtf8(m));
+    edtAno = new QSpinBox(tabmes);
+    edtAno->setObjectName(QStringLiteral("edtAno"));
+    edtAno->setRange(2000, 2100);
+    lm->addRow(QString::fromUtf8("Mês"), edtMes);
+    lm->addRow(QStringLiteral("Ano"), edtAno);
+    page->addTab(tabmes, QString::fromUtf8("Envio de dados do mês"));
+    auto* tabData = new QWidget;
+    auto* ld = new QFormLayout(tabData);
+    edtDataIn = new QDateEdit(tabData);
+    edtDataIn->setObjectName(QStringLiteral("edtDataIn"));
+    edtDataFim = new QDateEdit(tabData);
+    edtDataFim->setObjectName(QStringLiteral("edtDataFim"));
+    for (QDateEdit* d : {edtDataIn, edtDataFim}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    ld->addRow(QStringLiteral("Data incial"), edtDataIn);
+    ld->addRow(QStringLiteral("Data final"), edtDataFim);
+    page->addTab(tabData, QString::fromUtf8("Envio de dados do período"));
+    g->addWidget(page, 0, 0);
+
+    auto* grpTipo = new QGroupBox(QStringLiteral("Arquivo"), tabGera);
+    auto* lt = new QVBoxLayout(grpTipo);
+    rdSpedPC = radio("rdSpedPC", QStringLiteral("SPED PIS / COFINS"), grpTipo);
+    rdSpedFiscal = radio("rdSpedFiscal", QStringLiteral("SPED FISCAL"), grpTipo);
+    rdExpCtb = radio("rdExpCtb", QString::fromUtf8("Exportar arquivos contábeis"), grpTipo);
+    for (QRadioButton* r : {rdSpedPC, rdSpedFiscal, rdExpCtb}) lt->addWidget(r);
+    rdSpedPC->setChecked(true);
+    g->addWidget(grpTipo, 0, 1);
+
+    auto* grpSaida = new QGroupBox(QStringLiteral("Saida do SPED"), tabGera);
+    auto* ls = new QVBoxLayout(grpSaida);
+    s_p_c_chkSaidaPVA = radio("s_p_c_chkSaidaPVA", QStringLiteral("PVA - VKQ"), grpSaida);
+    s_p_c_chkSaidaEFD = radio("s_p_c_chkSaidaEFD", QStringLiteral("EFD"), grpSaida);
+    ls->addWidget(s_p_c_chkSaidaPVA);
+    ls->addWidget(s_p_c_chkSaidaEFD);
+    g->addWidget(grpSaida, 0, 2);
+
+    auto* grpEsc = new QGroupBox(QString::fromUtf8("Tipo de Escrituração"), tabGera);
+    auto* le = new QGridLayout(grpEsc);
+    rdOriginal = radio("rdOriginal", QStringLiteral("Original"), grpEsc);
+    rdRetifica = radio("rdRetifica", QString::fromUtf8("Retificadora - Número do recibo:"), grpEsc);
+    edtNroRecibo = new QLineEdit(grpEsc);
+    edtNroRecibo->setObjectName(QStringLiteral("edtNroRecibo"));
+    edtNroRecibo->setMaxLength(41);
+    edtNroRecibo->hide();
+    rdOriginal->setChecked(true);
+    le->addWidget(rdOriginal, 0, 0);
+    le->addWidget(rdRetifica, 1, 0);
+    le->addWidget(edtNroRecibo, 1, 1);
+    g->addWidget(grpEsc, 1, 0, 1, 2);
+    connect(rdOriginal, &QRadioButton::toggled, this, [this](bool on) { edtNroRecibo->setVisible(!on); });
+
+    pnlMultiEmpresa = new QWidget(tabGera);
+    auto* lme = new QFormLayout(pnlMultiEmpresa);
+    edtEmpresa = new QComboBox(pnlMultiEmpresa);
+    edtEmpresa->setObjectName(QStringLiteral("edtEmpresa"));
+    lme->addRow(QStringLiteral("Empresa"), edtEmpresa);
+    g->addWidget(pnlMultiEmpresa, 1, 2);
+
+    auto* grpDocs = new QGroupBox(QStringLiteral("Documentos"), tabGera);
+    auto* lDocs = new QGridLayout(grpDocs);
+    rdTodos = caixa("rdTodos", QStringLiteral("Todos os documentos"), grpDocs);
+    rdVenda = caixa("rdVenda", QStringLiteral("Vendas"), grpDocs);
+    rdCompra = caixa("rdCompra", QStringLiteral("Compras"), grpDocs);
+    rdCupom = caixa("rdCupom", QStringLiteral("Cupom fiscal"), grpDocs);
+    rdNfce = caixa("rdNfce", QStringLiteral("NFC-e"), grpDocs);
+    rdInventario = caixa("rdInventario", QString::fromUtf8("Inventário do estoque"), grpDocs);
+    rdLmc = caixa("rdLmc", QStringLiteral("LMC"), grpDocs);
+    rdBlocoK = caixa("rdBlocoK", QStringLiteral("Bloco K - do estoque"), grpDocs);
+    rdextemporaneo = caixa("rdextemporaneo", QString::fromUtf8("NFE extemporâneo"), grpDocs);
+    rdInventarioST = caixa("rdInventarioST", QString::fromUtf8("Inventário do estoque ST"), grpDocs);
+    rdInventarioh020 = caixa("rdInventarioh020", QString::fromUtf8("Inventário do estoque ( + H020 )"), grpDocs);
+    chkInverteCST = caixa("chkInverteCST", QStringLiteral("Trocar CST 10/30/70/201/202/203 para ?60"), grpDocs);
+    chkRotSt = caixa("chkRotSt", QStringLiteral("ROT - ST"), grpDocs);
+    chk0145 = caixa("chk0145", QString::fromUtf8("Gerar rótulo 0145 para os rótulos P100 ( PIS / COFINS )"), grpDocs);
+    chkverDados = caixa("chkverDados", QStringLiteral("Visualizar grade de dados"), grpDocs);
+    rdTodos->setChecked(true);
+    const QList<QCheckBox*> docs{rdTodos, rdVenda, rdCompra, rdCupom, rdNfce, rdInventario, rdLmc, rdBlocoK, rdextemporaneo,
+                                 rdInventarioST, rdInventarioh020, chkInverteCST, chkRotSt, chk0145, chkverDados};
+    for (int i = 0; i < docs.size(); ++i) lDocs->addWidget(docs[i], i % 5, i / 5);
+    g->addWidget(grpDocs, 2, 0, 1, 3);
+
+    auto* lAdc = new QFormLayout;
+    edtAdc = new QLineEdit(tabGera);
+    edtAdc->setObjectName(QStringLiteral("edtAdc"));
+    lAdc->addRow(QStringLiteral("Texto adicional ao nome do arquivo"), edtAdc);
+    g->addLayout(lAdc, 3, 0, 1, 3);
+
+    lblprocesso = new QLabel(tabGera);
+    p = new QProgressBar(tabGera);
+    p->setRange(0, 500);
+    p->setValue(0);
+    g->addWidget(lblprocesso, 4, 0, 1, 3);
+    g->addWidget(p, 5, 0, 1, 3);
+    memoRes = new QPlainTextEdit(tabGera);
+    memoRes->setObjectName(QStringLiteral("memoRes"));
+    memoRes->setReadOnly(true);
+    memoRes->setPlaceholderText(QString::fromUtf8("Resultado de apuração"));
+    g->addWidget(memoRes, 6, 0, 1, 3);
+    g->setRowStretch(6, 1);
+    Page1->addTab(tabGera, QString::fromUtf8("Geração de arquivos"));
+
+    // ---- Consolidation (its writers come later) ----
+    auto* tabCons = new QWidget;
+    auto* lc = new QVBoxLayout(tabCons);
+    files = new QPlainTextEdit(tabCons);
+    files->setObjectName(QStringLiteral("files"));
+    lc->addWidget(files, 1);
+    auto* lcb = new QHBoxLayout;
+    btnAddFile = new QPushButton(QStringLiteral("Adicionar"), tabCons);
+    btnAddFile->setToolTip(QStringLiteral("Adicionar arquivos na lista para consolidar"));
+    btnClearList = new QPushButton(QStringLiteral("Limpar"), tabCons);
+    btnClearList->setToolTip(QStringLiteral("Limpar lista de arquivos"));
+    lcb->addWidget(btnAddFile);
+    lcb->addWidget(btnClearList);
+    lcb->addStretch(1);
+    lc->addLayout(lcb);
+    tabCons->setEnabled(false);
+    Page1->addTab(tabCons, QString::fromUtf8("Consolidação de arquivos"));
+    connect(btnClearList, &QPushButton::clicked, files, &QPlainTextEdit::clear);
+
+    auto* rodape = new QHBoxLayout;
+    rodape->addStretch(1);
+    btnGerar = new QPushButton(QStringLiteral("Gerar"), this);
+    btnGerar->setObjectName(QStringLiteral("btnGerar"));
+    btnGerar->setToolTip(QStringLiteral("Gerar arquivo SPEED"));
+    btnConsolida = new QPushButton(QStringLiteral("Consolidar"), this);
+    btnConsolida->setObjectName(QStringLiteral("btnConsolida"));
+    btnConsolida->setEnabled(false);
+    btnConsolida->hide();
+    btnVoltar = new QPushButton(QStringLiteral("Voltar"), this);
+    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    btnCancelar->hide();
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { m_cancelado = true; });
+    for (QPushButton* b : {btnCancelar, btnGerar, btnConsolida, btnVoltar}) {
+        b->setAutoDefault(false);
+        rodape->addWidget(b);
+    }
+    corpo->addLayout(rodape);
+    connect(btnGerar, &QPushButton::clicked, this, &TFrmEFDGerarPisCofins::btnGerarClick);
+    connect(btnVoltar, &QPushButton::clicked, this, [this] { done(1); });
+    connect(Page1, &QTabWidget::currentChanged, this, [this](int i) {
+        btnGerar->setVisible(i == 0);
+        btnConsolida->setVisible(i == 1);
+    });
+
+    // The file writers, the consolidation and the other gatherers are still to come.
+    for (QWidget* w : std::initializer_list<QWidget*>{rdSpedFiscal, rdExpCtb, s_p_c_chkSaidaEFD, rdInventario, rdLmc, rdBlocoK,
+                                                     rdextemporaneo, rdInventarioST, rdInventarioh020, chk0145})
+        w->setEnabled(false);
+
+    // Defaults: the month of 30 days ago, the saved output, multi-company list when stock is
+    // controlled per company.
+    const QDate ref = QDate::currentDate().addDays(-30);
+    edtMes->setCurrentIndex(ref.month() - 1);
+    edtAno->setValue(ref.year());
+    edtDataIn->setDate(QDate(ref.year(), ref.month(), 1));
+    edtDataFim->setDate(QDate(ref.year(), ref.month(), ref.daysInMonth()));
+    s_p_c_chkSaidaPVA->setChecked(true);
+    rdBlocoK->setVisible(false);
+    ConfigGeralStore& c = m_ctx.configuracao();
+    const QString multi = c.Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque"));
+    pnlMultiEmpresa->setVisible(multi == QLatin1String("SIM") || multi == QLatin1String("T"));
+    if (pnlMultiEmpresa->isVisibleTo(this)) {
+        edtEmpresa->addItem(QString(), 0);
+        vk::db::MemTable& m = m_ctx.modGerencia().tblEmpresaMulti;
+        for (m.First(); !m.Eof(); m.Next())
+            edtEmpresa->addItem(m.FieldByName(QStringLiteral("nome")).AsString(), m.FieldByName(QStringLiteral("codigo")).AsInteger());
+    }
+    Page1->setCurrentIndex(0);
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!qobject_cast<QPlainTextEdit*>(w)) w->installEventFilter(this);
+    resize(1000, 700);
+}
+
+TFrmEFDGerarPisCofins::~TFrmEFDGerarPisCofins() = default;
+
+bool TFrmEFDGerarPisCofins::eventFilter(QObject* obj, QEvent* ev)
+{
+    // Enter moves on, as Tab does (not in the memos).
+    if (ev->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(ev);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !qobject_cast<QPushButton*>(obj)) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(obj, ev);
+}
+
+void TFrmEFDGerarPisCofins::reject()
+{
+    if (btnCancelar->isVisible()) {
+        m_cancelado = true;
+        return;
+    }
+    QDialog::reject();
+}
+
+void TFrmEFDGerarPisCofins::closeEvent(QCloseEvent* ev)
+{
+    if (btnCancelar->isVisible()) {
+        m_cancelado = true;
+        ev->ignore();
+        return;
+    }
+    QDialog::closeEvent(ev);
+}
+
+vk::sped::EscolhasGeracao TFrmEFDGerarPisCofins::escolhas() const
+{
+    vk::sped::EscolhasGeracao e;
+    e.porMes = page->currentIndex() == 0;
+    e.mes = edtMes->currentIndex() + 1;
+    e.ano = edtAno->value();
+    e.dataIn = edtDataIn->date();
+    e.dataFim = edtDataFim->date();
+    e.retificadora = rdRetifica->isChecked();
+    e.nroRecibo = edtNroRecibo->text();
+    e.multiEmpresa = pnlMultiEmpresa->isVisibleTo(this);
+    e.empresa = edtEmpresa->currentData().toInt();
+    e.todos = rdTodos->isChecked();
+    e.venda = rdVenda->isChecked();
+    e.compra = rdCompra->isChecked();
+    e.cupom = rdCupom->isChecked();
+    e.nfce = rdNfce->isChecked();
+    e.inverteCst = chkInverteCST->isChecked();
+    e.rotSt = chkRotSt->isChecked();
+    e.textoAdicional = edtAdc->text();
+    return e;
+}
+
+void TFrmEFDGerarPisCofins::SayProcesso(const QString& texto)
+{
+    lblprocesso->setText(QString(17, QLatin1Char(' ')) + texto);
+    lblprocesso->repaint();
+}
+
+void TFrmEFDGerarPisCofins::btnGerarClick()
+{
+    Tger_uteis* d = m_ctx.dialogosEmUso();
+    if (d && !d->Confirma(QStringLiteral("Gerar arquivo ?"), QStringLiteral("Pergunta"), 12)) return;
+    gera();
+}
+
+void TFrmEFDGerarPisCofins::gera()
+{
+    Tger_uteis* d = m_ctx.dialogosEmUso();
+    const auto diz = [&](const QString& t) {
+        if (d) d->Confirma(t, QStringLiteral("Mensagem"), 3);
+    };
+    const vk::sped::EscolhasGeracao e = escolhas();
+    QDate inicio, fim;
+    if (const QString recusa = vk::sped::periodoDasEscolhas(e, inicio, fim); !recusa.isEmpty()) {
+        diz(recusa);
+        return;
+    }
+    if (!e.porMes) {
+        edtDataIn->setDate(inicio);
+        edtDataFim->setDate(fim);
+    }
+    btnGerar->setEnabled(false);
+    memoRes->clear();
+    m_escritor = std::make_unique<TFrmEFD_PC_Txt>(m_ctx, m_sped, this);
+    TFrmEFD_PC_Txt& w = *m_escritor;
+    // Each step lets the window answer, so "Cancelar" stops the run at the next one.
+    m_cancelado = false;
+    btnCancelar->show();
+    w.progresso = [this](QChar modo, int posicao, int) {
+        p->setValue(modo == QLatin1Char('Z') ? 0 : posicao);
+        QCoreApplication::processEvents();
+        return !m_cancelado;
+    };
+    try {
+        w.Open_File();
+        w.parametros.IcmsRateioDespesas = false;
+        w.parametros.RotST = e.rotSt;
+        ConfigGeralStore& c = m_ctx.configuracao();
+        w.parametros.Tipo_de_Saida = c.Busca_Valor_Referencia(QStringLiteral("s_p_c_Tipo_de_Saida")).left(2).toInt() == 2 ? 2 : 1;
+        w.Porcento(QLatin1Char('Z'));
+        vk::sped::versoesLayout(m_ctx);
+        vk::sped::VariaveisExecucao vars;
+        vars.inicio = inicio;
+        vars.fim = fim;
+        vars.chkInverteCST = e.inverteCst;
+        vars.chkRotSt = e.rotSt;
+        const auto ligado = [&](const char* k) {
+            const QString v = c.Busca_Valor_Referencia(QLatin1String(k));
+            return v == QLatin1String("SIM") || v == QLatin1String("T");
+        };
+        vars.IcmsStInicio = ligado("IcmsStMarco") || ligado("IcmsStJunho");
+        vars.LoteCompra_Sped = ligado("chkLoteCompra_Sped");
+        vars.BC_PC_adcFrete = ligado("chkBC_PC_adcFrete");
+        vars.IncCodMer = ligado("s_p_c_chkInc_cod_Mer");
+        vars.CodMerInc = c.Busca_Valor_Referencia(QStringLiteral("s_p_c_Cod_Mer_Inc")).toLongLong();
+        SayProcesso(QStringLiteral("Dados da empresa"));
+        vk::sped::Dados_da_Empresa_Contador(m_ctx, w, e, inicio, fim, vars);
+        vk::sped::ColetaSped coleta(m_ctx, w, vars);
+        SayProcesso(QStringLiteral("Nota fiscal NFE"));
+        vk::sped::coletaContribuicoes(coleta, e, w.parametros.Tipo_de_Saida);
+        vk::sped::CriticaSped critica(w, m_sped);
+        // The rate and CFOP tables of the business library (files of the program folder).
+        if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso()) {
+            f->create_table_Cst(QStringLiteral("ALIQ_PC"));
+            f->create_table_Cst(QStringLiteral("CFOP"));
+            critica.aliquotasPc = &f->tblAliquotas_PC;
+            // Without its table (file missing) no CFOP is judged.
+            if (f->tblCfop.Active() && !f->tblCfop.IsEmpty())
+                critica.temCfop = [f](const QString& cfop) { return f->tem_Cfop(cfop); };
+        }
+        critica.listas.memoCfopExcecaoPC = c.Busca_Valor_ReferenciaMemo(QStringLiteral("s_p_c_ExcecaoCFOP_PC")).split(QLatin1Char('\n'));
+        memoRes->appendPlainText(QStringLiteral("Documentos: %1 notas, %2 itens, %3 notas de serviço.")
+                                     .arg(w.registros.tblB_C100.RecordCount())
+                                     .arg(w.registros.tblB_C170.RecordCount())
+                                     .arg(w.registros.tblB_A100.RecordCount()));
+        if (!critica.Testa_Campos_Obrigatorios()) {
+            memoRes->appendPlainText(QString::fromUtf8("Críticas: %1. Corrija os cadastros e documentos e gere novamente.")
+                                         .arg(w.registros.tblCriticas.RecordCount()));
+            mostraCriticas();
+        } else if (chkverDados->isChecked()) {
+            w.mostraDados();
+            w.resize(1366, 768);
+            vk::ui::execModal(w);
+        }
+    } catch (const vk::sped::ExecucaoCancelada&) {
+        memoRes->appendPlainText(QString::fromUtf8("Geração cancelada pelo usuário."));
+    } catch (const vk::sped::ExecucaoEmAndamento&) {
+        diz(QString::fromUtf8(vk::sped::kMsgExecucaoEmAndamento));
+    } catch (const std::exception&) {
+        // The engine's text stays out of the user's sight.
+        const QString t = QString::fromUtf8("Não foi possível reunir os dados do período: a leitura do banco de dados falhou. "
+                                            "Nada foi gravado; tente novamente.");
+        memoRes->appendPlainText(t);
+        diz(t);
+    }
+    // Always: the writer closed and "Gerar" back.
+    w.Close_File();
+    btnCancelar->hide();
+    SayProcesso(QString());
+    btnGerar->setEnabled(true);
+}
+
+void TFrmEFDGerarPisCofins::mostraCriticas()
+{
+    QDialog janela(this);
+    janela.setWindowTitle(QString::fromUtf8("Críticas"));
+    auto* l = new QVBoxLayout(&janela);
+    auto* grade = new vk::ui::DataGrid(&janela);
+    grade->setObjectName(QStringLiteral("gridcriticas"));
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->setDataSet(&m_escritor->registros.tblCriticas);
+    grade->setGridColumns({{QString::fromUtf8("Rótulo"), QStringLiteral("Rotulo"), 160},
+                           {QStringLiteral("Campo"), QStringLiteral("campo"), 260},
+                           {QStringLiteral("de Quem"), QStringLiteral("item"), 330},
+                           {QStringLiteral("Problema"), QStringLiteral("problema"), 520}});
+    grade->horizontalHeader()->setStretchLastSection(true);
+    l->addWidget(grade, 1);
+    auto* b = new QHBoxLayout;
+    b->addStretch(1);
+    auto* imprime = new QPushButton(QStringLiteral("Imprime Relatorio de Criticas"), &janela);
+    imprime->setObjectName(QStringLiteral("btnPrint"));
+    b->addWidget(imprime);
+    connect(imprime, &QPushButton::clicked, &janela, [this] {
+        TfrmRdp local;
+        vk::sped::imprimeCriticas(frmRdp ? *frmRdp : local, m_escritor->registros.tblCriticas, QDate::currentDate());
+    });
+    auto* sair = new QPushButton(QStringLiteral("Fechar"), &janela);
+    b->addWidget(sair);
+    l->addLayout(b);
+    connect(sair, &QPushButton::clicked, &janela, &QDialog::accept);
+    janela.resize(window()->size().expandedTo(QSize(1024, 600)));
+    janela.setWindowState(Qt::WindowMaximized);
+    vk::ui::execModal(janela);
+}

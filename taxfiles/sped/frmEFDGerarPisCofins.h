@@ -1,0 +1,69 @@
+#pragma once
+// The SPED generation window ("Gerador de arquivo EFD PIS / COFINS"): the period, the kind of
+// file, the output, original or rectifying, the kinds of documents; "Gerar" gathers the period's
+// documents into the writer's staging, runs the critique and shows the staged data. The file
+// writers and the consolidation of several files come later: their choices stay disabled.
+#include "ExecucaoSped.h"
+
+#include <data/Contexto.h>
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QWidget;
+class TdtmSped;
+class TFrmEFD_PC_Txt;
+
+class TFrmEFDGerarPisCofins : public QDialog {
+    Q_OBJECT
+public:
+    TFrmEFDGerarPisCofins(const Contexto& ctx, TdtmSped& sped, QWidget* parent = nullptr);
+    ~TFrmEFDGerarPisCofins() override;
+
+    // Asks "Gerar arquivo ?" and runs.
+    void btnGerarClick();
+    // The run itself: refused input is told and nothing runs; an error or a stop is told in the
+    // user's words; the writer is always closed and "Gerar" enabled again.
+    void gera();
+    vk::sped::EscolhasGeracao escolhas() const;
+
+    QTabWidget *Page1, *page;
+    QComboBox *edtMes, *edtEmpresa;
+    QSpinBox* edtAno;
+    QDateEdit *edtDataIn, *edtDataFim;
+    QRadioButton *rdSpedPC, *rdSpedFiscal, *rdExpCtb, *s_p_c_chkSaidaPVA, *s_p_c_chkSaidaEFD, *rdOriginal, *rdRetifica;
+    QLineEdit *edtNroRecibo, *edtAdc;
+    QCheckBox *rdTodos, *rdVenda, *rdCompra, *rdCupom, *rdNfce, *rdInventario, *rdLmc, *rdBlocoK, *rdextemporaneo,
+        *rdInventarioST, *rdInventarioh020, *chkInverteCST, *chkRotSt, *chk0145, *chkverDados;
+    QWidget* pnlMultiEmpresa;
+    QProgressBar* p;
+    QLabel* lblprocesso;
+    QPlainTextEdit *memoRes, *files;
+    QPushButton *btnGerar, *btnConsolida, *btnAddFile, *btnClearList, *btnVoltar, *btnCancelar;
+    // The writer window of the last run (kept to show its staged data and critique).
+    TFrmEFD_PC_Txt* escritor() const { return m_escritor.get(); }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+    // Escape or closing during a run stops the run instead of closing the window under it.
+    void reject() override;
+    void closeEvent(QCloseEvent* ev) override;
+
+private:
+    void SayProcesso(const QString& texto);
+    void mostraCriticas();
+    Contexto m_ctx;
+    TdtmSped& m_sped;
+    std::unique_ptr<TFrmEFD_PC_Txt> m_escritor;
+    bool m_cancelado = false;
+};

@@ -1,0 +1,209 @@
+// The critique of the staged data on a real fiscal database: the rows it records (texts as the
+// user reads them), the corrections it makes to note items and totals and the items it copies
+// into EFDPC170. Staged rows are written here by hand, as the gatherers leave them.
+#include "FrameFixture.h"
+
+#include <platform/db/MemTable.h>
+#include <core/frmRdp.h>
+#include <taxfiles/sped/CriticaSped.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace vk::test;
+using vk::sped::CriticaSped;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+class Critica : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        escritor->Open_File();
+        critica = std::make_unique<CriticaSped>(*escritor, *sped);
+        aliquotas.addField(QStringLiteral("tipo_tabela"), vk::db::FieldType::String, 10);
+        aliquotas.addField(QStringLiteral("aliq_pis"), vk::db::FieldType::Float);
+        aliquotas.addField(QStringLiteral("aliq_cofins"), vk::db::FieldType::Float);
+        aliquotas.CreateDataSet();
+        aliquotas.AppendRecord({"D.C.", 1.65, 7.6});
+        aliquotas.AppendRecord({"D.C.", 0.65, 3.0});
+        critica->aliquotasPc = &aliquotas;
+    }
+    void TearDown() override
+    {
+        critica.reset();
+        escritor->Close_File();
+        FrameFixture::TearDown();
+    }
+    static void poe(vk::db::MemTable& t, const QVariantMap& valores)
+    {
+        t.Append();
+        for (auto it = valores.begin(); it != valores.end(); ++it) t.FieldByName(it.key()).setValue(it.value());
+        t.Post();
+    }
+    // A note with its control, and one item per CST/CFOP given.
+    void nota(int num, const QString& indOper, const QString& tipo, const QString& indEmit,
+              const QList<std::pair<int, QString>>& itens, const QVariantMap& extra = {})
+    {
+        QVariantMap c{{"num_doc_not", num}, {"ser", "1"}, {"control", num}, {"ind_oper", indOper}, {"ind_emit", indEmit},
+                      {"tipo_Fis_Jur", tipo}, {"cod_mod", "01"}, {"operacao", indOper == "0" ? "Compra" : "Venda"}, {"cod_est", "1"}};
+        for (auto it = extra.begin(); it != extra.end(); ++it) c.insert(it.key(), it.value());
+        poe(escritor->registros.tblB_C100, c);
+        int n = 0;
+        for (const auto& [cst, cfop] : itens)
+            poe(escritor->registros.tblB_C170, {{"num_doc_not", num}, {"ser", "1"}, {"control", num}, {"num_item", ++n},
+                                                 {"cod_item", "1"}, {"cfop", cfop}, {"cst_pis", cst}, {"cst_cofins", cst},
+                                                 {"cst_icms", "000"}, {"vl_item", "100"}, {"vl_bc_pis", "100"}, {"vl_bc_cofins", "100"},
+                                                 {"aliq_pis", "1.65"}, {"aliq_cofins", "7.6"}, {"vl_pis", "1.65"}, {"vl_cofins", "7.60"},
+                                                 {"vl_bc_icms", "100"}, {"vl_icms", "18"}});
+    }
+    QStringList criticas()
+    {
+        QStringList r;
+        vk::db::MemTable& t = escritor->registros.tblCriticas;
+        t.setIndexFieldNames(QString());
+        for (t.First(); !t.Eof(); t.Next())
+            r << QStringList{t.FieldByName("Rotulo").AsString(), t.FieldByName("campo").AsString(), t.FieldByName("item").AsString(),
+                             t.FieldByName("problema").AsString()}
+                     .join('|');
+        return r;
+    }
+    QStringList itens(const QString& colunas)
+    {
+        QStringList r;
+        vk::db::MemTable& t = escritor->registros.tblB_C170;
+        t.setIndexFieldNames(QString());
+        for (t.First(); !t.Eof(); t.Next()) {
+            QStringList l;
+            for (const QString& c : colunas.split(' ')) l << t.FieldByName(c).AsString();
+            r << l.join('|');
+        }
+        return r;
+    }
+
+    vk::db::MemTable aliquotas;
+    std::unique_ptr<CriticaSped> critica;
+};
+
+TEST_F(Critica, EntryItemsKeepTheirCreditOnlyWithACreditCfop)
+{
+    poe(escritor->registros.tblB_0200, {{"cod_Item", "1"}, {"cod_nat_rec", 0}});
+    nota(1, "0", "J", "1", {{50, "1102"}, {50, "1949"}, {73, "1102"}, {10, "1102"}}); // 1949 gives no credit
+    EXPECT_FALSE(critica->Testa_Campos_Obrigatorios());
+    EXPECT_EQ(itens("num_item cst_pis vl_bc_pis aliq_pis vl_pis vl_cofins"),
+              (QStringList{"1|50|100|1.65|1.65|7.6", "2|70|0|0|0|0", "3|73|0|0|0|0", "4|10|100|1.65|1.65|7.6"}));
+    EXPECT_EQ(criticas(), QStringList{"Item NOTA|CST Pis Cofins = 10|Nota Fiscal : 1 Item: 1|CST Pis Cofins Invalido para Operacao de Entrada."});
+    vk::db::MemTable& c100 = escritor->registros.tblB_C100;
+    c100.First();
+    EXPECT_TRUE(c100.FieldByName("tem_pc").AsBoolean());
+    EXPECT_EQ(c100.FieldByName("vl_pis").AsString(), QStringLiteral("1.65"));
+    EXPECT_EQ(linhasEm(*nfe, "SELECT COUNT(*), SUM(VL_PIS) FROM EFDPC170"), QStringList{"4|3.3"});
+}
+
+TEST_F(Critica, RatesOfACreditAreLookedUpEachOnItsOwn)
+{
+    poe(escritor->registros.tblB_0200, {{"cod_Item", "1"}, {"cod_nat_rec", 0}});
+    nota(1, "0", "J", "1", {{50, "1102"}});
+    nota(2, "0", "J", "1", {{57, "1102"}});
+    escritor->registros.tblB_C170.First();
+    escritor->registros.tblB_C170.Edit();
+    escritor->registros.tblB_C170.FieldByName("aliq_cofins").setValue("3"); // 1.65 with 3: each rate is in some D.C. row
+    escritor->registros.tblB_C170.Post();
+    critica->Testa_Campos_Obrigatorios();
+    EXPECT_EQ(criticas(), QStringList{"Item NOTA|% Pis = 1.65 % Cofins = 7.6|Nota Fiscal : 2 Item: 1|"
+                                      "Aliquota de Pis ou Cofins fora de Conformidade com CST = 57"});
+}
+
+TEST_F(Critica, ExitItemsByTheirSituation)
+{
+    poe(escritor->registros.tblB_0200, {{"cod_Item", "1"}, {"cod_nat_rec", 0}});
+    // Only the first item's CFOP is tested against the note's direction.
+    nota(1, "1", "J", "0", {{49, "5102"}, {3, "5102"}, {6, "5102"}, {50, "5102"}, {0, "1102"}});
+    nota(2, "1", "J", "0", {{49, "1102"}});
+    critica->Testa_Campos_Obrigatorios();
+    EXPECT_EQ(itens("num_item cst_pis vl_bc_pis aliq_pis vl_pis"),
+              (QStringList{"1|49|100|1.65|1.65", "2|3|0|0|0", "3|6|100|0|0", "4|50|100|1.65|1.65", "5|0|0|0|0", "1|49|100|1.65|1.65"}));
+    EXPECT_EQ(criticas(), (QStringList{
+                              QString::fromUtf8("Item NOTA|CST Pis Cofins = 50|nota fiscal : 1 Item: 1|CST PIS COFINS Invalido para operação de Saída."),
+                              "Item NOTA|Produto = 1|Nota Fiscal : 1 Item: 1|CST de PIS/COFINS nao informado.",
+                              "NOTAS|CFOP = 1102|Nota Fiscal : 2/ 1  Venda|CFOP Invalido para Operacao de Saida.",
+                          }));
+}
+
+TEST_F(Critica, NoteTotalsWithinOneCentOfTheirItems)
+{
+    critica->execucaoPC = false;
+    nota(1, "1", "J", "0", {{1, "5102"}}, {{"vl_bc_icms", "100.01"}, {"vl_icms", "18.02"}, {"vl_bc_imcs_st", "0"}, {"vl_icms_st", "0.01"}});
+    critica->Testa_Campos_Obrigatorios();
+    EXPECT_EQ(criticas(), QStringList{"NOTAS|Valor ICMS = 18.02|Nota Fiscal : 1/ 1  Venda|valor do ICMS difere dos itens."});
+}
+
+TEST_F(Critica, ParticipantsAndCouponItems)
+{
+    poe(escritor->registros.tblB_0150, {{"cod_part", "000000000000191"}, {"cnpj", "00000000000000"}, {"nome", "Zero"}, {"cod_pais", 1058},
+                                         {"cod_mun_ibge", "3550308"}, {"endereco", "Rua A"}, {"origem", "F"}});
+    poe(escritor->registros.tblB_0150, {{"cod_part", "10000042"}, {"cpf", "00000000000"}, {"nome", "Foreign"}, {"cod_pais", 249},
+                                         {"cod_mun_ibge", "0"}, {"endereco", ""}});
+    const auto cupom = [&](const char* cfop, const char* cst, const char* prod) {
+        poe(escritor->registros.tbl_Ecf_Itens_CF, {{"num_doc", 1}, {"cfop", cfop}, {"cst_icms", cst}, {"cod_orig_mer", prod},
+                                                    {"desc_item", "Item"}, {"tipo_item", "00"}, {"cst_pis", 1}});
+    };
+    cupom("5405", "060", "1"); // passes
+    cupom("5405", "000", "2"); // check 28
+    cupom("5933", "060", "3"); // check 28
+    cupom("0", "000", "4");    // CFOP 0, twice: one row
+    cupom("0", "000", "4");
+    critica->execucaoPC = false;
+    critica->Testa_Campos_Obrigatorios();
+    EXPECT_EQ(criticas(), (QStringList{
+                              "FORNECEDOR|CNPJ = 00000000000000|Nome: Zero|CNPJ Invalido",
+                              "FORNECEDOR|Codigo Participante = 10000042|Endereco = |Endereco nao Informado", // the label stays
+                              QString::fromUtf8("ITENS DE CUPOM.1|CFOP = 5405 x CST = 000|Produto : 2 / Item|CFOP inválido para Item de cupom."),
+                              QString::fromUtf8("ITENS DE CUPOM.1|CFOP = 5933 x CST = 060|Produto : 3 / Item|CFOP inválido para Item de cupom."),
+                              "ITENS DE CUPOM.1|CFOP = 0|Produto : 4 / Item|CFOP invalido.",
+                          }));
+}
+
+TEST_F(Critica, ThePrintedListOn160Columns)
+{
+    for (int i = 1; i <= 70; ++i)
+        critica->IncluirCriticas("Item NOTA", QStringLiteral("Produto = %1").arg(i), QStringLiteral("Nota Fiscal : 9 Item: %1").arg(i),
+                                 QString::fromUtf8("Natureza de receita inválido."), i);
+    TfrmRdp rdp;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("criticas.pdf");
+    rdp.arquivoImpressao = pdf; // printed to a file instead of a printer
+    vk::sped::imprimeCriticas(rdp, escritor->registros.tblCriticas, QDate(2024, 3, 5), false);
+    EXPECT_EQ(rdp.LarguraRelatorio, 160);
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    const QStringList paginas = texto.split('\f', Qt::SkipEmptyParts);
+    ASSERT_GE(paginas.size(), 2); // 70 rows do not fit one page of 66 lines
+    EXPECT_EQ(texto.count("Relatorio de Criticas"), paginas.size() - (paginas.last().trimmed().isEmpty() ? 1 : 0));
+    EXPECT_TRUE(texto.contains("05/03/2024"));
+    QString cabecalho, primeira;
+    for (const QString& l : paginas[0].split('\n')) {
+        if (cabecalho.isEmpty() && l.contains("de Quem")) cabecalho = l;
+        if (primeira.isEmpty() && l.contains("Produto = 1 ")) primeira = l;
+    }
+    ASSERT_FALSE(cabecalho.isEmpty());
+    ASSERT_FALSE(primeira.isEmpty());
+    // Columns as the list sets them: the field after the label, the source, then the problem.
+    const int campo = primeira.indexOf("Produto = 1"), quem = primeira.indexOf("Nota Fiscal"), problema = primeira.indexOf("Natureza");
+    EXPECT_LT(primeira.indexOf("Item NOTA"), campo);
+    EXPECT_LT(campo, quem);
+    EXPECT_LT(quem, problema);
+    EXPECT_LT(cabecalho.indexOf("Rotulo"), cabecalho.indexOf("Campo"));
+    EXPECT_LT(cabecalho.indexOf("de Quem"), cabecalho.indexOf("Problema"));
+    EXPECT_TRUE(texto.contains("Nota Fiscal : 9 Item: 70"));
+}
+
+} // namespace
