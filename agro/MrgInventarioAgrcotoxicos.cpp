@@ -312,6 +312,7 @@ void TMrgInventarioAgrcotoxicos::btnTermoClick()
 {
     TfrmTermoAbe termo(m_ctx, m_rdp, this);
     termo.lblNome->setText(QString::fromUtf8("LIVRO REGISTRO DE INVENTÁRIO DE AGROTÓXICOS"));
+    termo.cobre(*this);
     if (rodaTermo) rodaTermo(termo);
     else vk::ui::execModal(termo);
 }

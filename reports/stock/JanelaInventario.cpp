@@ -326,10 +326,7 @@ void TMrgMercadoriasInventarioBD::valoracaoClicada(bool totais)
 void TMrgMercadoriasInventarioBD::SpeedButton1Click()
 {
     TfrmTermoAbe termo(m_ctx, m_rdp, this);
-    if (Tger_uteis* d = m_ctx.dialogosEmUso())
-        d->ConfigFormVorlenModal(&termo, geometry().y(), geometry().x(), height(), width(), QStringLiteral("formFilho"));
-    else
-        termo.setGeometry(geometry());
+    termo.cobre(*this);
     vk::ui::execModal(termo);
 }
 

@@ -4,6 +4,7 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/frmRdp.h>
+#include <core/ger_uteis.h>
 #include <data/dtmGerencia.h>
 
 #include <QFormLayout>
@@ -150,4 +151,16 @@ void TfrmTermoAbe::executa(bool)
     d.ultima = NroUlt->text().trimmed();
     d.data = *data;
     imprimeTermos(m_rdp, d);
+}
+
+void TfrmTermoAbe::cobre(const QWidget& livro)
+{
+    const QRect g = livro.geometry();
+    if (Tger_uteis* d = m_ctx.dialogosEmUso())
+        d->ConfigFormVorlenModal(this, g.y(), g.x(), g.height(), g.width(), QStringLiteral("formFilho"));
+    else
+        setGeometry(g);
+    // A smaller book window (the agrochemical book's) still gets the whole form beside the
+    // quick-access panel.
+    resize(size().expandedTo(QSize(1000, 640)));
 }

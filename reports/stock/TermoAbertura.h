@@ -30,6 +30,8 @@ class TfrmTermoAbe : public JanelaRelatorio {
     Q_OBJECT
 public:
     TfrmTermoAbe(const Contexto& ctx, TfrmRdp& rdp, QWidget* parent = nullptr);
+    // Takes the place and size of the book window that opens it.
+    void cobre(const QWidget& livro);
 
     QLabel* lblNome = nullptr;
     QLineEdit *Razao, *CGC, *IE, *Endereco, *Cidade, *NroReg, *Nome, *Livro, *NroPAg, *NroPri, *NroUlt, *DataEnc;
