@@ -8,6 +8,7 @@
 #include <data/frmPathIB.h>
 #include <finance/cashbook/MrgLivroCaixa.h>
 #include <finance/cashbook/frmMovCaixa.h>
+#include <reports/finance/ExtratoBancos.h>
 
 #include <memory>
 
@@ -55,6 +56,16 @@ void AcaoBalanceteGerencial()
         return;
     comTabelasCaixa({QStringLiteral("CONTASCAIXA")}, [](TdtmCaixaVKQ& caixa) {
         TmrgBalanceteGerencial form(Contexto::doPrograma(), caixa, *frmRdp);
+        MostraCadastro(form);
+    });
+}
+
+void AcaoExtratoBancos()
+{
+    if (!frmRdp)
+        return;
+    comTabelasCaixa({QStringLiteral("CONTASDINHEIRO")}, [](TdtmCaixaVKQ& caixa) {
+        TmrgMovBanco form(Contexto::doPrograma(), *frmRdp, caixa);
         MostraCadastro(form);
     });
 }

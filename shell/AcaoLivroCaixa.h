@@ -9,3 +9,5 @@ void AcaoLancaLivroCaixa();
 void AcaoLivroCaixa();
 // The management trial balance.
 void AcaoBalanceteGerencial();
+// The bank accounts' statement and balances ("Extrato de contas bancárias").
+void AcaoExtratoBancos();
