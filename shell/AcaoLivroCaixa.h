@@ -11,3 +11,5 @@ void AcaoLivroCaixa();
 void AcaoBalanceteGerencial();
 // The bank accounts' statement and balances ("Extrato de contas bancárias").
 void AcaoExtratoBancos();
+// The cash book as it will be: the open titles due in the period on the chart's accounts.
+void AcaoPrevisaoLivroCaixa();
