@@ -286,3 +286,23 @@ TEST_F(ExtratoBancosTest, PicturesOfTheWindowAndThePagesAt1366x768)
     w.btnImprimirClick();
     EXPECT_EQ(dialogs.pending(), 0);
 }
+
+TEST_F(ExtratoBancosTest, APageBreakRepeatsTheTitleBlock)
+{
+    conta(1, "BANCO A", "1", "B1", "0");
+    for (int i = 1; i <= 70; ++i)
+        lanca(1, QDate(2024, 3, 1 + i % 28), "1.00", "C", "DEPOSITO");
+    TmrgMovBanco w(contexto(), rdp, *caixaVKQ);
+    w.show();
+    prepara(w, 3, 2024);
+    const QList<QStringList> paginas = imprimeJanela(dialogs, rdp, w);
+    ASSERT_EQ(paginas.size(), 2);
+    const QString cabecalho = linha({{1, QStringLiteral("Lancamento"), 'E'}, {15, QStringLiteral("Historico"), 'E'},
+                                     {120, QStringLiteral("Valor debito"), 'D'}, {135, QStringLiteral("Valor credito"), 'D'}});
+    for (const QStringList& p : paginas)
+        EXPECT_TRUE(p.contains(cabecalho));
+    // Every entry printed once, the total after them.
+    const QStringList corpo = corpoRelatorio(paginas);
+    EXPECT_EQ(corpo.filter(QStringLiteral("DEPOSITO")).size(), 70);
+    EXPECT_EQ(corpo.last(), linha({{100, QStringLiteral("Total Saldo atual"), 'D'}, {135, QStringLiteral("70,00"), 'D'}}));
+}
