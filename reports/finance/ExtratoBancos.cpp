@@ -26,11 +26,8 @@ namespace {
 const QString E = QStringLiteral("E");
 const QString D = QStringLiteral("D");
 
-int g_comandos = 0;
-
 vk::db::Query& abre(vk::db::Query& q, const QString& sql, const QVariantMap& params = {})
 {
-    ++g_comandos;
     q.setSql(sql);
     q.setParams(params);
     q.Open();
@@ -243,11 +240,6 @@ void imprimeExtrato(Molde& m, TdtmCaixaVKQ& caixa, const OpcoesExtrato& o)
 }
 
 } // namespace
-
-int comandosExecutados()
-{
-    return g_comandos;
-}
 
 void imprimeExtratoBancos(Molde& m, TdtmCaixaVKQ& caixa, const OpcoesExtrato& o, const QDate& hoje)
 {

@@ -31,9 +31,6 @@ struct OpcoesExtrato {
 // The chosen model printed through the frame (opened here with its width).
 void imprimeExtratoBancos(Molde& m, TdtmCaixaVKQ& caixa, const OpcoesExtrato& o, const QDate& hoje = QDate::currentDate());
 
-// The statements the reads have run in this process (for the benchmark).
-int comandosExecutados();
-
 } // namespace vk::relatorios::bancos
 
 class TmrgMovBanco : public JanelaRelatorio {

@@ -3,6 +3,7 @@
 // balance before its first day, every box refused with its message before anything runs, and
 // pictures at 1366x768 of the window and of a page of each model (bancos_1366x768/*.png).
 #include "tests/reports/JanelaRelatorioTeste.h"
+#include "tests/reports/LinhasColunas.h"
 #include "tests/reports/RelatoriosFixture.h"
 
 #include <reports/finance/ExtratoBancos.h>
@@ -88,23 +89,8 @@ protected:
         lanca(4, QDate(2024, 3, 20), "10.00", "D", "DEBITO ZERO");
     }
     // A line of the report built from its parts ("E" from the column, "D" ending at it).
-    static QString linha(const QList<std::tuple<int, QString, char>>& partes, int largura = 135)
-    {
-        QString l(largura, QLatin1Char(' '));
-        for (const auto& [coluna, t, a] : partes) {
-            const int inicio = a == 'E' ? coluna - 1 : coluna - int(t.size());
-            l.replace(inicio, t.size(), t);
-        }
-        while (l.endsWith(QLatin1Char(' ')))
-            l.chop(1);
-        return l;
-    }
-    static QString pasta()
-    {
-        const QString p = QCoreApplication::applicationDirPath() + QStringLiteral("/bancos_1366x768");
-        QDir().mkpath(p);
-        return p;
-    }
+    static QString linha(const QList<std::tuple<int, QString, char>>& partes, int largura = 135) { return linhaColunas(partes, largura); }
+    static QString pasta() { return pastaImagens(QStringLiteral("bancos_1366x768")); }
     void prepara(TmrgMovBanco& w, int mes, int ano)
     {
         w.edtMes->setCurrentText(QString::number(mes));
@@ -258,11 +244,14 @@ TEST_F(ExtratoBancosTest, BadInputIsRefusedBeforeAnythingRuns)
             k->setChecked(false);
         prepara(w, 3, 2024);
         c.prepara();
-        const int antes = vk::relatorios::bancos::comandosExecutados();
+        // Nothing read before the options pass.
+        int leituras = 0;
+        vk::db::setReadHook([&](const QString&, const QString&, const QVariantMap&, int) { ++leituras; });
         dialogs.expect(QString::fromUtf8(c.mensagem)).click(QStringLiteral("Fechar"));
         w.btnImprimirClick();
+        vk::db::setReadHook({});
         EXPECT_EQ(dialogs.pending(), 0);
-        EXPECT_EQ(vk::relatorios::bancos::comandosExecutados(), antes);
+        EXPECT_EQ(leituras, 0);
     }
 }
 

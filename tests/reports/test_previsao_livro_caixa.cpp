@@ -3,6 +3,7 @@
 // book's balance before the period; the lines written by hand, "Total do período:" against a sum
 // of the titles written here, and pictures at 1366x768 (previsao_1366x768/*.png).
 #include "tests/reports/JanelaRelatorioTeste.h"
+#include "tests/reports/LinhasColunas.h"
 #include "tests/reports/ReceberFixture.h"
 
 #include <reports/finance/PrevisaoLivroCaixa.h>
@@ -82,23 +83,8 @@ protected:
             {{QStringLiteral("f"), fornecedor}, {QStringLiteral("t"), QLatin1String(titulo)}, {QStringLiteral("v"), venc},
              {QStringLiteral("s"), QLatin1String(saldo)}, {QStringLiteral("p"), QLatin1String(plano)}});
     }
-    static QString linha(const QList<std::tuple<int, QString, char>>& partes, int largura = 135)
-    {
-        QString l(largura, QLatin1Char(' '));
-        for (const auto& [coluna, t, a] : partes) {
-            const int inicio = a == 'E' ? coluna - 1 : coluna - int(t.size());
-            l.replace(inicio, t.size(), t);
-        }
-        while (l.endsWith(QLatin1Char(' ')))
-            l.chop(1);
-        return l;
-    }
-    static QString pasta()
-    {
-        const QString p = QCoreApplication::applicationDirPath() + QStringLiteral("/previsao_1366x768");
-        QDir().mkpath(p);
-        return p;
-    }
+    static QString linha(const QList<std::tuple<int, QString, char>>& partes, int largura = 135) { return linhaColunas(partes, largura); }
+    static QString pasta() { return pastaImagens(QStringLiteral("previsao_1366x768")); }
     QList<QStringList> imprime(TmrgMovCaixaGeralPrevisao& w)
     {
         QList<QStringList> r;
