@@ -3,11 +3,15 @@
 #include "AcaoProdutos.h"
 
 #include <core/frmRdp.h>
+#include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
+#include <data/dtmReceber.h>
 #include <data/dtmGerencia.h>
 #include <data/frmPathIB.h>
 #include <finance/cashbook/MrgLivroCaixa.h>
 #include <finance/cashbook/frmMovCaixa.h>
+#include <reports/finance/ExtratoBancos.h>
+#include <reports/finance/PrevisaoLivroCaixa.h>
 
 #include <memory>
 
@@ -55,6 +59,26 @@ void AcaoBalanceteGerencial()
         return;
     comTabelasCaixa({QStringLiteral("CONTASCAIXA")}, [](TdtmCaixaVKQ& caixa) {
         TmrgBalanceteGerencial form(Contexto::doPrograma(), caixa, *frmRdp);
+        MostraCadastro(form);
+    });
+}
+
+void AcaoExtratoBancos()
+{
+    if (!frmRdp)
+        return;
+    comTabelasCaixa({QStringLiteral("CONTASDINHEIRO")}, [](TdtmCaixaVKQ& caixa) {
+        TmrgMovBanco form(Contexto::doPrograma(), *frmRdp, caixa);
+        MostraCadastro(form);
+    });
+}
+
+void AcaoPrevisaoLivroCaixa()
+{
+    if (!frmRdp || !dtmAplicativo || !dtmReceber)
+        return;
+    comTabelasCaixa({QStringLiteral("CONTASCAIXA")}, [](TdtmCaixaVKQ& caixa) {
+        TmrgMovCaixaGeralPrevisao form(Contexto::doPrograma(), caixa, *frmRdp, *dtmAplicativo, *dtmReceber);
         MostraCadastro(form);
     });
 }

@@ -9,3 +9,7 @@ void AcaoLancaLivroCaixa();
 void AcaoLivroCaixa();
 // The management trial balance.
 void AcaoBalanceteGerencial();
+// The bank accounts' statement and balances ("Extrato de contas bancárias").
+void AcaoExtratoBancos();
+// The cash book as it will be: the open titles due in the period on the chart's accounts.
+void AcaoPrevisaoLivroCaixa();
