@@ -1,4 +1,5 @@
 #pragma once
 // Menu items of "Relatórios / Vendas".
-// "Cupom Fiscal": the coupon sales report.
+// "Cupom Fiscal": the coupon sales report; "Condicional": the package report.
 void AcaoRelatorioCupomFiscal();
+void AcaoRelatorioCondicional();

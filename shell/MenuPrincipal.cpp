@@ -318,6 +318,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("POSIODASCONTAS1"), &AcaoRelatorioContasAReceber},
                                       {QStringLiteral("EXTRATODECLIENTES2"), &AcaoExtratoClientes},
                                       {QStringLiteral("CUPOMFISCAL1"), &AcaoRelatorioCupomFiscal},
+                                      {QStringLiteral("CONDICIONAL4"), &AcaoRelatorioCondicional},
                                       {QStringLiteral("COMPRAS4"), &AcaoRelatorioCompras},
                                       {QStringLiteral("NOTAFISCAL1"), &AcaoRelatorioNotaFiscal},
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
