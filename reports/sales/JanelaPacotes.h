@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
@@ -20,6 +21,7 @@ public:
 
     QTabWidget* PageCompras = nullptr;
     QWidget* TabNotas = nullptr;
+    QWidget* TabProd = nullptr;
 
     QRadioButton *rdData = nullptr, *rdNroNota = nullptr, *rdRef1 = nullptr;
     QRadioButton *rdConfNotas = nullptr, *rdConfNotaItens = nullptr;
@@ -44,6 +46,40 @@ public:
     QComboBox* edtTransp1 = nullptr;
     QToolButton* btnLoadTransp1 = nullptr;
 
+    // ---- "Relatório por produtos" ----
+    QRadioButton *rdProduto = nullptr, *rdCodBar = nullptr, *rdCodRed = nullptr, *rdRef2 = nullptr;
+    QRadioButton *rdMerc = nullptr, *rdSetor = nullptr;
+    QRadioButton *rdMovItens = nullptr, *rdTotalItens = nullptr;
+    QCheckBox* chkCliente2 = nullptr;
+    QComboBox* edtCliente2 = nullptr;
+    QCheckBox* chkVendedor2 = nullptr;
+    QComboBox* edtVendedor2 = nullptr;
+    QCheckBox* chkSetor2 = nullptr;
+    QLabel* lblDep = nullptr;
+    QCheckBox* chkDataEmi2 = nullptr;
+    QLineEdit *edtDataEmi1 = nullptr, *edtDataEmi2 = nullptr;
+    QCheckBox* chkNota2 = nullptr;
+    QLineEdit *edtNota2 = nullptr, *edtNota22 = nullptr;
+    QCheckBox* chkNomePro2 = nullptr;
+    QLineEdit* edtProduto2 = nullptr;
+    QCheckBox* chkCodRed2 = nullptr;
+    QLineEdit *edtCodRed2 = nullptr, *edtCodRed22 = nullptr;
+    QCheckBox* chkCodBar2 = nullptr;
+    QLineEdit* edtCodBar2 = nullptr;
+    QCheckBox* chkLocaliz = nullptr;
+    QLineEdit* edtLocaliz = nullptr;
+    QCheckBox* chkFat2 = nullptr;
+    QListWidget* edtFat2 = nullptr;
+    QCheckBox* chkOpe2 = nullptr;
+    QListWidget* edtOpe2 = nullptr;
+    QCheckBox* chkCompararCompra = nullptr;
+    QListWidget* lstCompararCompra = nullptr;
+    QCheckBox* chkValor2 = nullptr;
+    QCheckBox* chkTransp2 = nullptr;
+    QComboBox* edtTransp2 = nullptr;
+    QCheckBox* chksetor = nullptr;
+    QComboBox* edtSetor = nullptr;
+
 protected:
     void executa(bool planilha) override;
     void padroes() override;
@@ -53,7 +89,9 @@ private:
     // message naming its filter and nothing runs.
     std::optional<vk::relatorios::vendas::OpcoesPacotes> leOpcoes();
     void buscaEm(QComboBox* destino, const QString& tipo, const QString& padrao, const QString& campo, const QString& tabela);
+    std::optional<vk::relatorios::vendas::OpcoesItensPacote> leOpcoesItens();
     QWidget* montaAbaPacotes();
+    QWidget* montaAbaProdutos();
 
     TdtmAplicativo& m_aplicativo;
 };

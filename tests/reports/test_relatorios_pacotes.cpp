@@ -237,6 +237,150 @@ TEST_F(PacotesTest, TheConferenceWithItemsCountsEveryItemSignedAndHidesValuesOnR
     EXPECT_EQ(corpo(conferencia(o)).size(), 5);
 }
 
+// ---- the items by product and department ----
+
+namespace {
+
+class ItensPacoteTest : public PacotesTest {
+protected:
+    void SetUp() override
+    {
+        PacotesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        loja();
+        // A product sharing its name with 501, in the same department, with no cost.
+        produto(503, "ARROZ TIPO 1 5KG", "7891000300300");
+        sql(u("UPDATE MERCADORIAS SET UNI_MER = 'UN', REF_MER = 'REF-' || COD_RED WHERE COD_RED = 503"));
+        sql(u("UPDATE MERCADORIAS SET DEP_MER = 2, VLR_CUS = 5, CUSTO_OPE = 6, VLR_COM = 7, LOC_MER = 'B2' WHERE COD_RED = 502"));
+        sql(u("UPDATE MERCADORIAS SET VLR_CUS = 40, CUSTO_OPE = 45, VLR_COM = 48, LOC_MER = 'A1' WHERE COD_RED = 501"));
+        for (int pacote : {1, 2})
+            sql(u("INSERT INTO ITENSPACOTE (NRO_PACOTE, COD_MER, QTD_VEN, VLR_UNI, SUB_TOT, COPLEMENTO) VALUES (:n, 503, 1, 20, 20, '')"), {{"n", pacote}});
+        sql(u("UPDATE ITENSPACOTE I SET COD_CLI = (SELECT P.COD_CLI FROM PACOTEVENDA P WHERE P.NRO_PACOTE = I.NRO_PACOTE), "
+              "COD_VEN = (SELECT P.COD_VEN FROM PACOTEVENDA P WHERE P.NRO_PACOTE = I.NRO_PACOTE)"));
+        sql(u("DELETE FROM DEPARTAMENTOS"));
+        sql(u("INSERT INTO DEPARTAMENTOS (COD_DEP, NOM_DEP, NOM_SETOR) VALUES (1, 'ALIMENTOS', 'MERCADO')"));
+        sql(u("INSERT INTO DEPARTAMENTOS (COD_DEP, NOM_DEP, NOM_SETOR) VALUES (2, 'VESTUARIO', 'LOJA')"));
+        grava();
+    }
+    QList<QStringList> itensPacote(const OpcoesItensPacote& o)
+    {
+        conectaRelatorios();
+        const Base b{aplicativo->dtbAplicativoMrg, &aplicativo->ibtAplicativoMrg};
+        return paginas([&] {
+            Molde m(rdp, nullptr);
+            imprimeItensPacotes(m, b, o);
+        });
+    }
+    QStringList chaves(const FiltroItensPacote& f)
+    {
+        QStringList r;
+        percorreItensPacote(aplicativo->dtbAplicativo, &aplicativo->ibtAplicativo, consultaItensPacote(f),
+                            [&](const LinhaItemPacote& l) { r << QStringLiteral("%1/%2").arg(l.pacote.numero).arg(l.item.codigo); });
+        r.sort();
+        return r;
+    }
+    static QString regua() { return QString(135, QLatin1Char('-')); }
+};
+
+} // namespace
+
+TEST_F(ItensPacoteTest, EachItemFilterListsWhatAQueryWithItsLiteralValuesLists)
+{
+    const struct {
+        const char* nome;
+        std::function<void(FiltroItensPacote&)> filtro;
+        const char* onde;
+    } casos[] = {
+        {"none", [](FiltroItensPacote&) {}, "1=1"},
+        {"the item's customer", [](FiltroItensPacote& f) { f.cliente = 10; }, "i.COD_CLI = 10"},
+        {"the item's salesperson", [](FiltroItensPacote& f) { f.vendedor = 4; }, "i.COD_VEN = 4"},
+        {"departments", [](FiltroItensPacote& f) { f.departamentos = QList<int>{2}; }, "m.DEP_MER = 2"},
+        {"name prefix", [](FiltroItensPacote& f) { f.nome = u("CAMI"); }, "m.NOM_MER like 'CAMI%'"},
+        {"name with a quote", [](FiltroItensPacote& f) { f.nome = u("O'"); }, "1=0"},
+        {"barcode prefix", [](FiltroItensPacote& f) { f.barras = u("78910003"); }, "m.COD_BAR like '78910003%'"},
+        {"codes", [](FiltroItensPacote& f) { f.codigos = std::pair{502, 503}; }, "m.COD_RED between 502 and 503"},
+        {"location", [](FiltroItensPacote& f) { f.localizacao = u("A"); }, "m.LOC_MER like 'A%'"},
+        {"numbers", [](FiltroItensPacote& f) { f.numeros = std::pair{2, 3}; }, "i.NRO_PACOTE between 2 and 3"},
+        {"return", [](FiltroItensPacote& f) { f.operacao = 1; }, "p.FORMA_PAG like 'Devolu%'"},
+    };
+    for (const auto& c : casos) {
+        FiltroItensPacote f;
+        c.filtro(f);
+        QStringList esperado = linhas(u("select i.NRO_PACOTE || '/' || i.COD_MER from PACOTEVENDA p join ITENSPACOTE i on i.NRO_PACOTE = p.NRO_PACOTE "
+                                        "join MERCADORIAS m on m.COD_RED = i.COD_MER where p.CONDICIONAL = 'T' and %1").arg(QLatin1String(c.onde)));
+        esperado.sort();
+        EXPECT_EQ(chaves(f), esperado) << c.nome;
+    }
+}
+
+TEST_F(ItensPacoteTest, TheMovementGroupsEachProductWholeAndSignsReturns)
+{
+    OpcoesItensPacote o;
+    const QStringList l = corpo(itensPacote(o));
+    const QStringList esperado{
+        Linha().e(1, "501").e(7, "7891000100103").e(25, "REF-501").e(40, "ARROZ TIPO 1 5KG"),
+        Linha().e(3, "1 C").e(12, "CARLOS ALBERTO DE SOUZA").e(30, "30/11/2026").d(40, "10").e(44, "MARIA SILVA").d(85, "2").d(96, "50,000").d(122, "100,00 +"),
+        Linha().e(3, "2 V").e(12, "ANA").e(30, "01/12/2026").d(40, "11").e(44, "JOAO PEREIRA").d(85, "1").d(96, "50,000").d(122, "50,00 +"),
+        Linha().e(1, "Total movimento p/ item:").d(100, "3").d(122, "150,00"),
+        regua(),
+        // Same name, another product: its own group.
+        Linha().e(1, "503").e(7, "7891000300300").e(25, "REF-503").e(40, "ARROZ TIPO 1 5KG"),
+        Linha().e(3, "1 C").e(12, "CARLOS ALBERTO DE SOUZA").e(30, "30/11/2026").d(40, "10").e(44, "MARIA SILVA").d(85, "1").d(96, "20,000").d(122, "20,00 +"),
+        Linha().e(3, "2 V").e(12, "ANA").e(30, "01/12/2026").d(40, "11").e(44, "JOAO PEREIRA").d(85, "1").d(96, "20,000").d(122, "20,00 +"),
+        Linha().e(1, "Total movimento p/ item:").d(100, "2").d(122, "40,00"),
+        regua(),
+        Linha().e(1, "502").e(7, "7891000200207").e(25, "REF-502").e(40, "CAMISETA GOLA V"),
+        Linha().e(3, "2 V").e(12, "ANA").e(30, "01/12/2026").d(40, "11").e(44, "JOAO PEREIRA").d(85, "3").d(96, "10,000").d(122, "30,00 +"),
+        // The return lowers the value; its quantity adds up.
+        Linha().e(3, "3 D").e(12, "CARLOS").e(30, "01/12/2026").d(40, "10").e(44, "MARIA SILVA").d(85, "3").d(96, "10,000").d(122, "30,00 -"),
+        Linha().e(3, "5 C").e(12, "ANA").d(85, "1").d(96, "0,000").d(122, "0,00 +"),
+        // Value 0: a rule and no total.
+        regua(),
+        Linha().e(1, "Total final dos movimentos:").d(122, "190,00"),
+    };
+    EXPECT_EQ(l, esperado);
+    const Decimal total = Decimal::parse(valor(u("select sum(case when p.FORMA_PAG starting with 'Devolu' then -i.SUB_TOT else i.SUB_TOT end) "
+                                                 "from PACOTEVENDA p join ITENSPACOTE i on i.NRO_PACOTE = p.NRO_PACOTE where p.CONDICIONAL = 'T'"))
+                                             .toString());
+    EXPECT_TRUE(l.last().endsWith(vk::relatorios::valor(total)));
+
+    // The sector under the barcode order: the products of its departments only.
+    o.filtro.setor = u("MERCADO");
+    o.filtro.ordem = OrdemItensPacote::Barras;
+    o.totalizador = true;
+    EXPECT_EQ(corpo(itensPacote(o)), (QStringList{Linha().e(1, "501").e(7, "7891000100103").e(25, "REF-501").e(40, "ARROZ TIPO 1 5KG").d(100, "3").d(122, "150,00"),
+                                                  Linha().e(1, "503").e(7, "7891000300300").e(25, "REF-503").e(40, "ARROZ TIPO 1 5KG").d(100, "2").d(122, "40,00"),
+                                                  regua(), Linha().e(1, "Total final dos movimentos:").d(122, "190,00")}));
+}
+
+TEST_F(ItensPacoteTest, TheComparisonCostsEachRowAndADepartmentTotalsOnlyAboveZero)
+{
+    OpcoesItensPacote o;
+    o.porDepartamento = true;
+    o.comparar = BaseCusto::Medio;
+    o.textoComparacao = u("Custo médio");
+    o.filtro.codigos = std::pair{501, 503};
+    const QList<QStringList> p = itensPacote(o);
+    const QStringList l = corpo(p);
+    EXPECT_TRUE(asc(p[0].join(QLatin1Char('\n'))).contains(QLatin1String("Relatorio de movimento por itens departamento")));
+    ASSERT_GE(l.size(), 9);
+    EXPECT_EQ(l[0], Linha().e(5, "Departamento: 1 - ALIMENTOS").texto());
+    EXPECT_EQ(l[1], Linha().e(5, QString(29, QLatin1Char('-'))).texto());
+    // 2 at a mean cost of 40: 80,00 against 100,00 sold, 25,0 % above.
+    EXPECT_EQ(l[3], Linha().e(3, "1 C").e(12, "CARLOS ALBERTO DE SOUZA").e(30, "30/11/2026").d(40, "10").e(44, "MARIA SILVA").d(85, "2").d(96, "50,000")
+                        .d(110, "80,00").d(122, "100,00 +").d(135, "25,0%").texto());
+    EXPECT_EQ(l[5], Linha().e(1, "Total movimento p/ item:").d(60, "Diferenca: 20 % <<<").d(80, "25 % >>>").d(100, "3").d(110, "120,00").d(122, "150,00").texto());
+    // No cost: markup -100, margin 100, the rows' difference 0.
+    EXPECT_EQ(l[8].right(5), u(" 0,0%"));
+    EXPECT_EQ(l[10], Linha().e(1, "Total movimento p/ item:").d(60, "Diferenca: 100 % <<<").d(80, "-100 % >>>").d(100, "2").d(110, "0,00").d(122, "40,00").texto());
+    EXPECT_EQ(l[12], Linha().e(1, "Total do departamento: 1 - ALIMENTOS").d(60, "Diferenca: 36,84 % <<<").d(80, "58,33 % >>>").d(110, "120,00").d(122, "190,00").texto());
+    // The clothes total 0: heading and products, no department total.
+    EXPECT_EQ(l[13], Linha().e(5, "Departamento: 2 - VESTUARIO").texto());
+    EXPECT_FALSE(l.join(QLatin1Char('\n')).contains(QLatin1String("Total do departamento: 2")));
+    EXPECT_TRUE(l.last().startsWith(QLatin1String("Total final dos movimentos:")));
+}
+
 namespace {
 
 class JanelaPacotesTest : public PacotesTest {
@@ -345,4 +489,65 @@ TEST_F(JanelaPacotesTest, TheWindowPrintsItsFiltersAndThePdfReadsBack)
     EXPECT_TRUE(texto.contains(QLatin1String("30,00 -"))) << texto.toStdString();
     EXPECT_TRUE(asc(texto).contains(QLatin1String("Total de conferencia:"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QLatin1String("-30,00"))) << texto.toStdString();
+}
+
+TEST_F(JanelaPacotesTest, TheProductTabRefusesBadInputByNameAndPrintsItsModel)
+{
+    ajuste(QStringLiteral("chkVlrUniCond"), QStringLiteral("SIM"));
+    auto w = abre();
+    w->PageCompras->setCurrentWidget(w->TabProd);
+    EXPECT_TRUE(w->chkValor2->isChecked());
+    EXPECT_TRUE(w->rdProduto->isChecked());
+    EXPECT_TRUE(w->rdMerc->isChecked());
+    EXPECT_TRUE(w->rdMovItens->isChecked());
+    // Ticking the comparison shows the values again.
+    w->chkCompararCompra->setChecked(true);
+    EXPECT_FALSE(w->chkValor2->isChecked());
+    EXPECT_TRUE(w->grab().save(pastaPng() + u("/MrgCondicional_produtos.png")));
+    const struct {
+        const char* caso;
+        std::function<void()> prepara;
+        const char* filtro;
+    } casos[] = {
+        {"code x", [&] { w->chkCodRed2->setChecked(true); w->edtCodRed2->setText(u("x")); }, "Código reduzido"},
+        {"number empty", [&] { w->chkNota2->setChecked(true); w->edtNota22->clear(); }, "Número do cupom"},
+        {"date 2026-12-01",
+         [&] {
+             w->chkDataEmi2->setChecked(true);
+             w->edtDataEmi1->setText(u("2026-12-01"));
+             w->edtDataEmi2->setText(u("01/12/2026"));
+         },
+         "Data de emissão"},
+        {"sector not chosen", [&] { w->chksetor->setChecked(true); w->edtSetor->setCurrentIndex(-1); }, "Setor"},
+        {"customer not chosen", [&] { w->chkCliente2->setChecked(true); w->edtCliente2->setCurrentIndex(-1); }, "Cliente"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        for (QCheckBox* k : w->TabProd->findChildren<QCheckBox*>())
+            k->setChecked(false);
+        w->edtCodRed2->setText(u("0"));
+        w->edtNota22->setText(u("0"));
+        c.prepara();
+        dialogs.expect(u(c.filtro)).click(QStringLiteral("Fechar"));
+        QStringList lidas;
+        vk::db::setReadHook([&](const QString&, const QString& s, const QVariantMap&, int) { lidas << s; });
+        w->btnImprimirClick();
+        vk::db::setReadHook({});
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_TRUE(lidas.isEmpty());
+        EXPECT_TRUE(rdp.documento().pages.empty());
+    }
+    // A name typed with a quote is a bound prefix; the totals by product of the returns.
+    for (QCheckBox* k : w->TabProd->findChildren<QCheckBox*>())
+        k->setChecked(false);
+    w->rdTotalItens->setChecked(true);
+    w->chkOpe2->setChecked(true);
+    w->edtOpe2->setCurrentRow(1);
+    const QStringList l = corpo(imprimeJanela(dialogs, rdp, *w));
+    EXPECT_EQ(l, (QStringList{Linha().e(1, "502").e(7, "7891000200207").e(25, "REF-502").e(40, "CAMISETA GOLA V").d(100, "3").d(122, "-30,00").texto(),
+                              QString(135, QLatin1Char('-')), Linha().e(1, "Total final dos movimentos:").d(122, "-30,00").texto()}));
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + u("/MrgCondicional_produtos_pagina.png")));
+    w->chkNomePro2->setChecked(true);
+    w->edtProduto2->setText(u("O'X"));
+    EXPECT_EQ(corpo(imprimeJanela(dialogs, rdp, *w)).size(), 2);
 }

@@ -65,6 +65,40 @@ struct ItemPacote {
     vk::Decimal subtotal;
 };
 
+// The filters of the tab "Relatório por produtos": customer and salesperson are the item's.
+enum class OrdemItensPacote { Nome, Barras, Codigo, Referencia };
+struct FiltroItensPacote {
+    bool pedidos = false;                          // "Mostrar somente pedidos" of the first tab
+    std::optional<int> cliente;                    // "Cliente" (the item's)
+    std::optional<int> vendedor;                   // "Vendedor" (the item's)
+    std::optional<QList<int>> departamentos;       // "Departamento" (multi-selection)
+    std::optional<std::pair<int, int>> numeros;    // "Número do cupom"
+    std::optional<std::pair<QDate, QDate>> datas;  // "Data de emissão"
+    std::optional<QString> nome;                   // "Nome do produto": a prefix
+    std::optional<QString> barras;                 // "Código de barras": a prefix
+    std::optional<std::pair<int, int>> codigos;    // "Código reduzido"
+    std::optional<QString> localizacao;            // "Localização": a prefix
+    std::optional<int> faturamento;                // as the first tab's
+    std::optional<int> operacao;                   // as the first tab's
+    std::optional<int> transportador;              // "Transportador"
+    std::optional<QString> setor;                  // "Setor": the record test
+    OrdemItensPacote ordem = OrdemItensPacote::Nome;
+};
+
+// The item rows of one department (the model by department) or of all. A product's rows
+// always come together: the product code follows every order's key (then the package number).
+ConsultaRelatorio consultaItensPacote(const FiltroItensPacote& f, std::optional<int> departamento = std::nullopt);
+
+// An item row with its product's department and prices.
+struct LinhaItemPacote {
+    Pacote pacote;
+    ItemPacote item;
+    int departamento = 0;
+    vk::Decimal custoMedio, custoOriginal, compraCadastro;  // VLR_CUS, CUSTO_OPE, VLR_COM
+};
+void percorreItensPacote(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c,
+                         const std::function<void(const LinhaItemPacote&)>& f);
+
 void percorrePacotes(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c, const std::function<void(const Pacote&)>& f);
 void percorrePacotesItens(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c,
                           const std::function<void(const Pacote&, const ItemPacote&)>& f);
