@@ -9,6 +9,7 @@
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
 #include <reports/sales/JanelaPacotes.h>
+#include <reports/sales/JanelaTotalizadorLucro.h>
 #include <reports/sales/JanelaVendasCupom.h>
 
 #include <memory>
@@ -50,6 +51,20 @@ void AcaoRelatorioCondicional()
     dtmAplicativo->dtmConectBancoMrg(true);
     {
         TMrgCondicional form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo);
+        MostraCadastro(form);
+    }
+    dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+void AcaoTotalizadorLucroVendas()
+{
+    if (!dtmAplicativo || !frmRdp)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBancoMrg(false);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    {
+        TmrgTotalizadorVendas form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo);
         MostraCadastro(form);
     }
     dtmAplicativo->dtmConectBancoMrg(false);

@@ -3,3 +3,5 @@
 // "Cupom Fiscal": the coupon sales report; "Condicional": the package report.
 void AcaoRelatorioCupomFiscal();
 void AcaoRelatorioCondicional();
+// "Totalizador de lucro de vendas": the sales totaliser with profit.
+void AcaoTotalizadorLucroVendas();
