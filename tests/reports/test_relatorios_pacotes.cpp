@@ -405,6 +405,18 @@ protected:
         w->show();
         return w;
     }
+    // "Imprimir" answers with a message naming the filter, reads nothing and prints nothing.
+    void recusado(JanelaRelatorio& w, const QString& filtro)
+    {
+        dialogs.expect(filtro).click(QStringLiteral("Fechar"));
+        QStringList lidas;
+        vk::db::setReadHook([&](const QString&, const QString& s, const QVariantMap&, int) { lidas << s; });
+        w.btnImprimirClick();
+        vk::db::setReadHook({});
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_TRUE(lidas.isEmpty()) << lidas.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(rdp.documento().pages.empty());
+    }
     QTemporaryDir pasta;
 };
 
@@ -441,14 +453,7 @@ TEST_F(JanelaPacotesTest, BadInputIsRefusedNamingItsFilterAndNothingIsRead)
         w->edtData1->clear();
         w->edtData2->clear();
         c.prepara();
-        dialogs.expect(u(c.filtro)).click(QStringLiteral("Fechar"));
-        QStringList lidas;
-        vk::db::setReadHook([&](const QString&, const QString& s, const QVariantMap&, int) { lidas << s; });
-        w->btnImprimirClick();
-        vk::db::setReadHook({});
-        EXPECT_EQ(dialogs.pending(), 0);
-        EXPECT_TRUE(lidas.isEmpty());
-        EXPECT_TRUE(rdp.documento().pages.empty());
+        recusado(*w, u(c.filtro));
     }
 }
 
@@ -528,14 +533,7 @@ TEST_F(JanelaPacotesTest, TheProductTabRefusesBadInputByNameAndPrintsItsModel)
         w->edtCodRed2->setText(u("0"));
         w->edtNota22->setText(u("0"));
         c.prepara();
-        dialogs.expect(u(c.filtro)).click(QStringLiteral("Fechar"));
-        QStringList lidas;
-        vk::db::setReadHook([&](const QString&, const QString& s, const QVariantMap&, int) { lidas << s; });
-        w->btnImprimirClick();
-        vk::db::setReadHook({});
-        EXPECT_EQ(dialogs.pending(), 0);
-        EXPECT_TRUE(lidas.isEmpty());
-        EXPECT_TRUE(rdp.documento().pages.empty());
+        recusado(*w, u(c.filtro));
     }
     // A name typed with a quote is a bound prefix; the totals by product of the returns.
     for (QCheckBox* k : w->TabProd->findChildren<QCheckBox*>())
