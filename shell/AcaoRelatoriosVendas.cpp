@@ -8,6 +8,8 @@
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
+#include <reports/sales/JanelaPacotes.h>
+#include <reports/sales/JanelaTotalizadorLucro.h>
 #include <reports/sales/JanelaVendasCupom.h>
 
 #include <memory>
@@ -31,6 +33,38 @@ void AcaoRelatorioCupomFiscal()
     dtmAplicativo->dtmConectBancoMrg(true);
     {
         TMrgVendasCupomBD form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo);
+        MostraCadastro(form);
+    }
+    dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+void AcaoRelatorioCondicional()
+{
+    if (!dtmAplicativo || !frmRdp || !frmPathIB)
+        return;
+    // The customers' look-up reads the receivables database.
+    std::unique_ptr<TdtmReceber> receber;
+    if (!dtmReceber)
+        receber = std::make_unique<TdtmReceber>(*frmPathIB);
+    dtmReceber->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    {
+        TMrgCondicional form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo);
+        MostraCadastro(form);
+    }
+    dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+void AcaoTotalizadorLucroVendas()
+{
+    if (!dtmAplicativo || !frmRdp)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBancoMrg(false);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    {
+        TmrgTotalizadorVendas form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo);
         MostraCadastro(form);
     }
     dtmAplicativo->dtmConectBancoMrg(false);

@@ -1,4 +1,7 @@
 #pragma once
 // Menu items of "Relatórios / Vendas".
-// "Cupom Fiscal": the coupon sales report.
+// "Cupom Fiscal": the coupon sales report; "Condicional": the package report.
 void AcaoRelatorioCupomFiscal();
+void AcaoRelatorioCondicional();
+// "Totalizador de lucro de vendas": the sales totaliser with profit.
+void AcaoTotalizadorLucroVendas();
