@@ -1,6 +1,7 @@
 #include "RelatoriosNotas.h"
 
 #include <reports/common/MoldeRelatorio.h>
+#include <reports/sales/TotalNcm.h>
 
 #include <base/frmfuncvkq.h>
 #include <platform/db/Query.h>
@@ -495,6 +496,283 @@ bool imprimeComissao(Molde& m, Base principal, Base receber, const OpcoesNotas& 
     m.imprime();
     m.fecha();
     return true;
+}
+
+// ---- the product tab ----
+
+namespace {
+
+using vk::relatorios::vendas::BaseCusto;
+using vk::relatorios::vendas::CustosItem;
+
+// The sale against the same quantity at the product's current cost by the chosen basis.
+Decimal comparacaoDe(const OpcoesProdutos& o, const ItemProduto& i)
+{
+    CustosItem c;
+    c.quantidade = i.quantidade;
+    c.custoMedio = i.custoMedio;
+    c.custoOriginal = i.custoOriginal;
+    c.compraCadastro = i.compraCadastro;
+    return vk::relatorios::vendas::custoDoItem(o.base.value_or(BaseCusto::CompraEncargos), true, c);
+}
+
+// The difference over the comparison, in percent (0 when either is 0).
+Decimal percentual(const Decimal& venda, const Decimal& custo)
+{
+    return vk::relatorios::vendas::margemSobreCusto(venda, custo);
+}
+
+QString umaCasa(const Decimal& v)
+{
+    return decimais(v, 1);
+}
+
+// The comparison's heading: 12 characters from the sixth of the basis entry.
+QString rotuloComparacao(const OpcoesProdutos& o)
+{
+    return o.textoBase.mid(5, 12);
+}
+
+class PorProduto {
+public:
+    PorProduto(Molde& m, ModeloProdutos modelo, const OpcoesProdutos& o, const Complementos& c)
+        : m(m), movimento(modelo == ModeloProdutos::Movimento), o(o), compl_(c)
+    {
+    }
+
+    QStringList titulo()
+    {
+        QStringList l;
+        if (!o.periodo.isEmpty())
+            l << m.linhaTitulo({{1, o.periodo, E}});
+        Titulos t1{{1, QString::fromUtf8("Código"), E}, {30, QStringLiteral("Produto"), E}};
+        Titulos t2;
+        Titulos& valores = movimento ? t2 : t1;
+        if (movimento)
+            t2 = {{1, QStringLiteral("Nota"), E}, {18, QString::fromUtf8("Emissão"), E}, {32, QStringLiteral("Cliente"), E}};
+        valores << std::tuple{88, QStringLiteral("Quantidade"), E} << std::tuple{101, QString::fromUtf8("Unitário"), E};
+        if (o.comparar)
+            valores << std::tuple{117, rotuloComparacao(o), D} << std::tuple{150, QStringLiteral("Dif. valor R$"), D};
+        valores << std::tuple{120, QStringLiteral("Subtotal"), E} << std::tuple{130, QStringLiteral("% Dif."), E};
+        l << m.linhaTitulo(t1);
+        if (movimento)
+            l << m.linhaTitulo(t2);
+        l << QString(m.largura, QLatin1Char('-'));
+        return l;
+    }
+
+    void cabecalhoPlanilha()
+    {
+        QStringList t{QString(), QStringLiteral("Reduzido"), QStringLiteral("Barras"), QStringLiteral("Produto")};
+        if (movimento)
+            t << QStringLiteral("Nota") << QString::fromUtf8("Emissão") << QStringLiteral("Cliente");
+        t << QStringLiteral("Quantidade") << QString::fromUtf8("Unitário");
+        if (o.comparar)
+            t << QStringLiteral("Valor comparar") << QStringLiteral("Subtotal") << (movimento ? QStringLiteral("% Dif.") : QStringLiteral("% Dif"))
+              << QStringLiteral("Dif. valor R$");
+        else if (movimento)
+            t << QStringLiteral("Subtotal") << QStringLiteral("% Dif.") << QStringLiteral("Dif. em valor R$");
+        else
+            t << QStringLiteral("Subtotal");
+        for (const QString& c : t)
+            m.texto(c);
+        m.gravaLinha();
+    }
+
+    void produto(const ItemProduto& i)
+    {
+        m.TestaEnd(1);
+        m.em(1, QString::number(i.codigo));
+        m.em(7, i.barras);
+        m.em(30, i.nome);
+        if (movimento)
+            m.imprime();
+    }
+
+    void item(const ItemProduto& i, const Decimal& comp)
+    {
+        m.TestaEnd(1);
+        const int numero = i.numero < 1 ? i.venda : i.numero;
+        m.ate(8, QString::number(numero));
+        m.em(18, data(i.emissao));
+        m.ate(34, QString::number(i.cliente));
+        m.em(36, i.nomeCliente.left(o.complemento ? 29 : 51));
+        if (o.complemento) {
+            const Complemento* c = compl_.de(i.venda, i.integrador, i.controle, i.codigo);
+            m.em(66, (c ? c->campos.value(0) : i.linhaLivre).left(20));
+        }
+        m.ate(88, curto(i.quantidade));
+        m.em(91, i.unidade);
+        m.ate(108, decimais(i.unitario, 3));
+        if (o.comparar) {
+            m.ate(117, valor(comp));
+            m.ate(135, umaCasa(percentual(i.subtotal, comp)) + QStringLiteral("%"));
+            m.ate(150, umaCasa(ArredondaCasas(2, i.subtotal - comp)));
+        }
+        m.ate(127, valor(i.subtotal));
+        m.imprime();
+        if (m.planilha()) {
+            for (const QString& t : {QString(), QString::number(i.codigo), i.barras, i.nome, QString::number(numero), data(i.emissao), i.nomeCliente})
+                m.texto(t);
+            m.numero(i.quantidade);
+            m.numero(i.unitario);
+            if (o.comparar) {
+                m.numero(comp);
+                m.numero(i.subtotal);
+                m.numero(DivisaoSegura((i.subtotal - comp) * Decimal(100), comp, 6));
+                m.numero(ArredondaCasas(2, i.subtotal - comp));
+            } else {
+                m.numero(i.subtotal);
+            }
+            m.gravaLinha();
+        }
+    }
+
+    void total(const ItemProduto& p, const Decimal& qtd, const Decimal& v, const Decimal& comp, const QString& unidade)
+    {
+        using namespace vk::relatorios::vendas;
+        if (movimento) {
+            m.TestaEnd(2);
+            m.ate(35, QStringLiteral("Total movimento p/ item:"));
+            m.ate(127, valor(v));
+            if (o.comparar) {
+                m.ate(65, QString::fromUtf8("Diferença: ") + curto(margem(v, comp)) + QStringLiteral(" % <<<"));
+                m.ate(80, curto(markup(v, comp)) + QStringLiteral(" % >>>"));
+                m.ate(117, valor(comp));
+                m.ate(150, valor(v - comp));
+            }
+            m.ate(88, curto(qtd));
+            m.em(91, unidade);
+            m.imprime();
+            m.regua();
+            return;
+        }
+        m.TestaEnd(1);
+        const Decimal medio = DivisaoSegura(v, qtd, 3);
+        m.ate(89, curto(qtd));
+        m.em(93, unidade);
+        m.ate(106, decimais(medio, 3));
+        if (o.comparar) {
+            m.ate(117, valor(comp));
+            m.ate(150, umaCasa(v - comp));
+        }
+        m.ate(127, valor(v));
+        if (o.comparar)
+            m.ate(135, umaCasa(percentual(v, comp)) + QStringLiteral("%"));
+        m.imprime();
+        if (m.planilha()) {
+            for (const QString& t : {QString(), QString::number(p.codigo), p.barras, p.nome})
+                m.texto(t);
+            m.numero(qtd);
+            m.numero(medio);
+            if (o.comparar) {
+                m.numero(comp);
+                m.numero(v);
+                m.numero(percentual(v, comp));
+                m.numero(v - comp);
+            } else {
+                m.numero(v);
+            }
+            m.gravaLinha();
+        }
+    }
+
+    void totalFinal(const Decimal& v, const Decimal& comp)
+    {
+        using namespace vk::relatorios::vendas;
+        m.TestaEnd(2);
+        if (!movimento) {
+            m.branco();
+            m.regua();
+        }
+        m.ate(35, QStringLiteral("Total final dos movimentos:"));
+        if (o.comparar) {
+            m.ate(117, valor(comp));
+            m.ate(70, QString::fromUtf8("Diferença: ") + curto(margem(v, comp)) + QStringLiteral(" % <<<"));
+            m.ate(85, curto(markup(v, comp)) + QStringLiteral(" % >>>"));
+            m.ate(150, valor(v - comp));
+        }
+        m.ate(134, valor(v));
+        m.imprime();
+    }
+
+    Molde& m;
+    const bool movimento;
+    const OpcoesProdutos& o;
+    const Complementos& compl_;
+};
+
+} // namespace
+
+bool imprimePorProduto(Molde& m, Base principal, ModeloProdutos modelo, const OpcoesProdutos& o, const QDate& hoje)
+{
+    const std::vector<ItemProduto> itens = leItensProduto(principal.db, principal.tr, consultaItensProduto(o.filtro));
+    const TesteSetor setor(principal.db, principal.tr, o.filtro.setor);
+    Complementos complementos;
+    if (o.complemento) {
+        QList<int> vendas;
+        for (const ItemProduto& i : itens)
+            vendas << i.venda;
+        complementos = Complementos(principal.db, principal.tr, vendas);
+    }
+    m.largura = o.comparar ? 160 : 135;
+    PorProduto p(m, modelo, o, complementos);
+    const QString titulo = modelo == ModeloProdutos::Movimento ? QString::fromUtf8("Relatório de movimento por itens ") : QStringLiteral("Totalizador por itens ");
+    if (!m.abre(m.largura, titulo, p.titulo(), hoje))
+        return false;
+    if (m.planilha())
+        p.cabecalhoPlanilha();
+
+    Decimal totalValor, totalComparacao;
+    for (std::size_t a = 0; a < itens.size();) {
+        // A product's run of rows; the rows outside the sector do not count.
+        std::size_t b = a;
+        while (b < itens.size() && itens[b].codigo == itens[a].codigo)
+            ++b;
+        Decimal qtd, v, comp;
+        int contados = 0;
+        for (std::size_t k = a; k < b; ++k) {
+            m.passo();
+            const ItemProduto& i = itens[k];
+            if (!setor.passa(i.departamento))
+                continue;
+            if (contados == 0)
+                p.produto(i);
+            Decimal c;
+            if (o.comparar) {
+                c = comparacaoDe(o, i);
+                comp += c;
+            }
+            if (modelo == ModeloProdutos::Movimento)
+                p.item(i, c);
+            qtd += i.quantidade;
+            v += i.subtotal;
+            ++contados;
+        }
+        if (contados > 0) {
+            totalValor += v;
+            totalComparacao += comp;
+            if ((modelo == ModeloProdutos::Totalizador || contados > 1) && v > Decimal())
+                p.total(itens[a], qtd, v, comp, itens[b - 1].unidade);
+            else
+                m.regua();
+        }
+        a = b;
+    }
+    p.totalFinal(totalValor, totalComparacao);
+    m.fecha();
+    return true;
+}
+
+bool imprimeNcmProdutos(Molde& m, Base principal, const OpcoesProdutos& o, const QDate& hoje)
+{
+    const std::vector<ItemProduto> itens = leItensProduto(principal.db, principal.tr, consultaItensProduto(o.filtro));
+    const TesteSetor setor(principal.db, principal.tr, o.filtro.setor);
+    std::vector<vk::relatorios::vendas::ItemNcm> ncm;
+    for (const ItemProduto& i : itens)
+        if (setor.passa(i.departamento))
+            ncm.push_back({i.ncm, i.quantidade, i.subtotal});
+    return vk::relatorios::vendas::totalizaNcm(m, principal, o.periodo, ncm, hoje);
 }
 
 } // namespace vk::relatorios::notas

@@ -574,10 +574,14 @@ TEST_F(JanelaNotasTest, BadInputAndABadRateSettingAreRefusedByNameAndNothingPrin
     w->chkCod1->setChecked(true);
     w->edtcod1->clear();
     EXPECT_EQ(listadas(imprime(*w)), QList<int>{});
-    // The product tab on top: nothing to run; back, and every choice kept.
+    // The product tab on top: its movement by product runs, a grouping by department does not
+    // yet; back, and every choice kept.
     w->PageCompras->setCurrentWidget(w->TabProd);
+    EXPECT_TRUE(w->btnImprimir->isEnabled());
+    w->rdSetor->setChecked(true);
     EXPECT_FALSE(w->btnImprimir->isEnabled());
     EXPECT_FALSE(w->btnExcel->isEnabled());
+    w->rdMerc->setChecked(true);
     w->hide();
     w->show();
     EXPECT_EQ(w->PageCompras->currentWidget(), w->TabProd);
