@@ -375,10 +375,8 @@ void TMrgNotasBD::buscaEm(QComboBox* destino, const QString& tipo, const QString
 
 void TMrgNotasBD::abaMudou()
 {
-    // Of the product tab, the batches and the groupings by department or supplier are not here
-    // yet: nothing to run while one of them is chosen.
-    const bool pronto = PageCompras->currentWidget() == TabNotas || rdTotalNCM->isChecked() ||
-                        (!rdLotes->isChecked() && rdMerc->isChecked());
+    // Of the product tab, the batches are not here yet: nothing to run while they are chosen.
+    const bool pronto = PageCompras->currentWidget() == TabNotas || !rdLotes->isChecked();
     btnImprimir->setEnabled(pronto);
     btnExcel->setEnabled(pronto);
 }
@@ -601,6 +599,7 @@ std::optional<OpcoesProdutos> TMrgNotasBD::leOpcoesProdutos()
     }
     f.ordem = rdCodBar->isChecked() ? OrdemProdutos::Barras : rdCodRed->isChecked() ? OrdemProdutos::Reduzido : OrdemProdutos::Nome;
     o.complemento = chkComple2->isChecked();
+    o.grupo = rdSetor->isChecked() ? GrupoProdutos::Departamento : rdFornecedor->isChecked() ? GrupoProdutos::Fornecedor : GrupoProdutos::Produto;
     o.comparar = chkCompararCompra->isChecked();
     if (o.comparar) {
         const int b = escolhida(lstCompararCompra);

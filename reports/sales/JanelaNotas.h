@@ -1,9 +1,9 @@
 #pragma once
 // The invoice report window "Nota fiscal": the dressed report form with the tab "Relatórios por
 // notas fiscais" (order, the five invoice models, the print options and thirteen filters) and the
-// tab "Relatório por produtos" (the movement and the totaliser by product with the purchase
-// comparison, and the totals by NCM; "Imprimir" and "Excel" are off while a model of it that
-// is not here yet is chosen). Every run reads a fresh snapshot of the
+// tab "Relatório por produtos" (the movement and the totaliser by product, department or
+// supplier with the purchase comparison, and the totals by NCM; "Imprimir" and "Excel" are off
+// while "Movimento p/ lotes", not here yet, is chosen). Every run reads a fresh snapshot of the
 // report connection. The SPED rates are read from the settings at the first activation.
 #include <reports/common/JanelaRelatorio.h>
 #include <reports/sales/RelatoriosNotas.h>

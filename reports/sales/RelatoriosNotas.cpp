@@ -2,11 +2,15 @@
 
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/sales/TotalNcm.h>
+#include <reports/sales/rules/ConsultaItensCupom.h>
 
 #include <base/frmfuncvkq.h>
 #include <platform/db/Query.h>
 
 #include <QMap>
+#include <QSet>
+
+#include <map>
 
 using vk::Decimal;
 
@@ -563,7 +567,7 @@ public:
 
     void cabecalhoPlanilha()
     {
-        QStringList t{QString(), QStringLiteral("Reduzido"), QStringLiteral("Barras"), QStringLiteral("Produto")};
+        QStringList t{o.grupo == GrupoProdutos::Departamento ? QStringLiteral("Departamento") : QString(), QStringLiteral("Reduzido"), QStringLiteral("Barras"), QStringLiteral("Produto")};
         if (movimento)
             t << QStringLiteral("Nota") << QString::fromUtf8("Emissão") << QStringLiteral("Cliente");
         t << QStringLiteral("Quantidade") << QString::fromUtf8("Unitário");
@@ -612,7 +616,7 @@ public:
         m.ate(127, valor(i.subtotal));
         m.imprime();
         if (m.planilha()) {
-            for (const QString& t : {QString(), QString::number(i.codigo), i.barras, i.nome, QString::number(numero), data(i.emissao), i.nomeCliente})
+            for (const QString& t : {departamento, QString::number(i.codigo), i.barras, i.nome, QString::number(numero), data(i.emissao), i.nomeCliente})
                 m.texto(t);
             m.numero(i.quantidade);
             m.numero(i.unitario);
@@ -661,7 +665,7 @@ public:
             m.ate(135, umaCasa(percentual(v, comp)) + QStringLiteral("%"));
         m.imprime();
         if (m.planilha()) {
-            for (const QString& t : {QString(), QString::number(p.codigo), p.barras, p.nome})
+            for (const QString& t : {departamento, QString::number(p.codigo), p.barras, p.nome})
                 m.texto(t);
             m.numero(qtd);
             m.numero(medio);
@@ -696,10 +700,60 @@ public:
         m.imprime();
     }
 
+    // A product's rows: the heading, the items, the total or a rule; answers the rows counted.
+    int produto(const ItemProduto* const* a, const ItemProduto* const* b, const TesteSetor* setor, Decimal& valorGrupo, Decimal& compGrupo)
+    {
+        Decimal qtd, v, comp;
+        int contados = 0;
+        for (auto k = a; k != b; ++k) {
+            m.passo();
+            const ItemProduto& i = **k;
+            if (setor && !setor->passa(i.departamento))
+                continue;
+            if (contados == 0)
+                produto(i);
+            Decimal c;
+            if (o.comparar) {
+                c = comparacaoDe(o, i);
+                comp += c;
+            }
+            if (movimento)
+                item(i, c);
+            qtd += i.quantidade;
+            v += i.subtotal;
+            ++contados;
+        }
+        if (contados == 0)
+            return 0;
+        valorGrupo += v;
+        compGrupo += comp;
+        // By product a value of 0 or below gets the rule; in a group the totaliser prints every product.
+        const bool agrupado = o.grupo != GrupoProdutos::Produto;
+        const bool comTotal = (agrupado || v > Decimal()) && (!movimento || contados > 1);
+        if (comTotal)
+            total(**a, qtd, v, comp, (*(b - 1))->unidade);
+        else
+            m.regua();
+        return contados;
+    }
+
+    // The products of a run of rows in the query's order.
+    void produtos(const std::vector<const ItemProduto*>& itens, const TesteSetor* setor, Decimal& valor, Decimal& comp)
+    {
+        for (std::size_t a = 0; a < itens.size();) {
+            std::size_t b = a;
+            while (b < itens.size() && itens[b]->codigo == itens[a]->codigo)
+                ++b;
+            produto(itens.data() + a, itens.data() + b, setor, valor, comp);
+            a = b;
+        }
+    }
+
     Molde& m;
     const bool movimento;
     const OpcoesProdutos& o;
     const Complementos& compl_;
+    QString departamento;   // the sheet's first cell
 };
 
 } // namespace
@@ -717,47 +771,67 @@ bool imprimePorProduto(Molde& m, Base principal, ModeloProdutos modelo, const Op
     }
     m.largura = o.comparar ? 160 : 135;
     PorProduto p(m, modelo, o, complementos);
-    const QString titulo = modelo == ModeloProdutos::Movimento ? QString::fromUtf8("Relatório de movimento por itens ") : QStringLiteral("Totalizador por itens ");
+    const bool movimento = modelo == ModeloProdutos::Movimento;
+    const QString titulo = o.grupo == GrupoProdutos::Produto
+                               ? (movimento ? QString::fromUtf8("Relatório de movimento por itens ") : QStringLiteral("Totalizador por itens "))
+                               : (movimento ? QString::fromUtf8("Relatório de movimento por itens / departamento ")
+                                            : QStringLiteral("Totalizador por itens / departamento "));
     if (!m.abre(m.largura, titulo, p.titulo(), hoje))
         return false;
     if (m.planilha())
         p.cabecalhoPlanilha();
 
     Decimal totalValor, totalComparacao;
-    for (std::size_t a = 0; a < itens.size();) {
-        // A product's run of rows; the rows outside the sector do not count.
-        std::size_t b = a;
-        while (b < itens.size() && itens[b].codigo == itens[a].codigo)
-            ++b;
-        Decimal qtd, v, comp;
-        int contados = 0;
-        for (std::size_t k = a; k < b; ++k) {
-            m.passo();
-            const ItemProduto& i = itens[k];
-            if (!setor.passa(i.departamento))
-                continue;
-            if (contados == 0)
-                p.produto(i);
-            Decimal c;
-            if (o.comparar) {
-                c = comparacaoDe(o, i);
-                comp += c;
-            }
-            if (modelo == ModeloProdutos::Movimento)
-                p.item(i, c);
-            qtd += i.quantidade;
-            v += i.subtotal;
-            ++contados;
+    if (o.grupo == GrupoProdutos::Produto) {
+        std::vector<const ItemProduto*> todos;
+        for (const ItemProduto& i : itens)
+            todos.push_back(&i);
+        p.produtos(todos, &setor, totalValor, totalComparacao);
+    } else {
+        // Each item under its product's current department or supplier, the groups by name.
+        const bool porDepartamento = o.grupo == GrupoProdutos::Departamento;
+        std::map<int, std::vector<const ItemProduto*>> porGrupo;
+        QSet<int> fornecedores;
+        for (const ItemProduto& i : itens) {
+            porGrupo[porDepartamento ? i.departamento : i.fornecedor].push_back(&i);
+            if (i.fornecedor > 0)
+                fornecedores.insert(i.fornecedor);
         }
-        if (contados > 0) {
+        using vk::relatorios::vendas::Grupo;
+        const QList<Grupo> grupos = porDepartamento ? vk::relatorios::vendas::leDepartamentos(principal.db, principal.tr, o.filtro.departamentos, o.filtro.setor)
+                                                    : vk::relatorios::vendas::leFornecedores(principal.db, principal.tr, fornecedores);
+        const QString rotulo = porDepartamento ? QStringLiteral("Departamento: ") : QStringLiteral("Fornecedor: ");
+        const QString rotuloTotal = porDepartamento ? QStringLiteral("Total do departamento: ") : QStringLiteral("Total do fornecedor: ");
+        for (const Grupo& g : grupos) {
+            const auto it = porGrupo.find(g.codigo);
+            if (it == porGrupo.end())
+                continue;
+            const QString nome = QString::number(g.codigo) + QStringLiteral(" - ") + g.nome;
+            m.TestaEnd(4);
+            m.em(5, rotulo + nome);
+            m.imprime();
+            m.em(5, QString(int((rotulo + nome).size()) + 2, QLatin1Char('-')));
+            m.imprime();
+            p.departamento = porDepartamento ? g.nome : QString();
+            Decimal v, comp;
+            p.produtos(it->second, nullptr, v, comp);
+            if (v > Decimal()) {
+                using namespace vk::relatorios::vendas;
+                m.TestaEnd(2);
+                m.ate(40, rotuloTotal + nome);
+                if (o.comparar) {
+                    m.ate(75, QString::fromUtf8("Diferença: ") + curto(margem(v, comp)) + QStringLiteral(" % <<<"));
+                    m.ate(90, curto(markup(v, comp)) + QStringLiteral(" % >>>"));
+                    m.ate(117, valor(comp));
+                    m.ate(150, valor(v - comp));
+                }
+                m.ate(133, valor(v));
+                m.imprime();
+                m.branco();
+            }
             totalValor += v;
             totalComparacao += comp;
-            if ((modelo == ModeloProdutos::Totalizador || contados > 1) && v > Decimal())
-                p.total(itens[a], qtd, v, comp, itens[b - 1].unidade);
-            else
-                m.regua();
         }
-        a = b;
     }
     p.totalFinal(totalValor, totalComparacao);
     m.fecha();

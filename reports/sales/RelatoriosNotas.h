@@ -35,6 +35,7 @@ bool imprimeComissao(Molde& m, Base principal, Base receber, const OpcoesNotas& 
 // ---- the product tab ----
 
 enum class ModeloProdutos { Movimento, Totalizador };
+enum class GrupoProdutos { Produto, Departamento, Fornecedor };
 
 // What a run of the product tab takes besides its filters.
 struct OpcoesProdutos {
@@ -44,11 +45,14 @@ struct OpcoesProdutos {
     bool comparar = false;                                 // "Comparar compra"
     std::optional<vk::relatorios::vendas::BaseCusto> base; // the basis chosen (none: purchase + charges)
     QString textoBase;                                     // the basis entry's text
+    GrupoProdutos grupo = GrupoProdutos::Produto;          // "Modelo de impressão"
 };
 
 // The movement (every item, a total per product) or the totaliser (a line per product) by
 // product, with the sale compared with the same quantity at the product's current cost when
-// asked. False when the run did not open (the sheet not chosen).
+// asked; by department or supplier each group of the product's current one under its heading
+// with its total (the items of all groups in one read). False when the run did not open (the
+// sheet not chosen).
 bool imprimePorProduto(Molde& m, Base principal, ModeloProdutos modelo, const OpcoesProdutos& o, const QDate& hoje = QDate::currentDate());
 // The totals by NCM of the selected items.
 bool imprimeNcmProdutos(Molde& m, Base principal, const OpcoesProdutos& o, const QDate& hoje = QDate::currentDate());

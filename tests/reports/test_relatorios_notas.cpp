@@ -574,14 +574,14 @@ TEST_F(JanelaNotasTest, BadInputAndABadRateSettingAreRefusedByNameAndNothingPrin
     w->chkCod1->setChecked(true);
     w->edtcod1->clear();
     EXPECT_EQ(listadas(imprime(*w)), QList<int>{});
-    // The product tab on top: its movement by product runs, a grouping by department does not
-    // yet; back, and every choice kept.
+    // The product tab on top: its movement runs, the batches do not yet; back, and every choice
+    // kept.
     w->PageCompras->setCurrentWidget(w->TabProd);
     EXPECT_TRUE(w->btnImprimir->isEnabled());
-    w->rdSetor->setChecked(true);
+    w->rdLotes->setChecked(true);
     EXPECT_FALSE(w->btnImprimir->isEnabled());
     EXPECT_FALSE(w->btnExcel->isEnabled());
-    w->rdMerc->setChecked(true);
+    w->rdMovItens->setChecked(true);
     w->hide();
     w->show();
     EXPECT_EQ(w->PageCompras->currentWidget(), w->TabProd);
@@ -937,4 +937,50 @@ TEST_F(ProdutosNotasTest, TheProductTabRefusesBadInputByNameAndWritesItsSheet)
     w->rdMovItens->setChecked(true);
     imprime(*w);
     EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/TMrgNotasBD_movimento_produto.png")));
+}
+
+TEST_F(ProdutosNotasTest, ByDepartmentAndBySupplierEachGroupWithItsTotalAgainstSql)
+{
+    OpcoesProdutos o;
+    o.comparar = true;
+    o.textoBase = QStringLiteral("Valor Compra + Encargos");
+    o.grupo = GrupoProdutos::Departamento;
+    // Department 2 holds the beer, the wine and the bucket of value 0 (its line kept in a group).
+    const QStringList dep = corpo(porProduto(ModeloProdutos::Totalizador, o));
+    QStringList cabecalhos, totais;
+    for (const QString& l : dep) {
+        if (l.startsWith(QStringLiteral("    Departamento: ")))
+            cabecalhos << l.trimmed();
+        if (l.contains(QStringLiteral("Total do departamento: ")))
+            totais << l.left(40).trimmed();
+    }
+    EXPECT_EQ(cabecalhos, (QStringList{QStringLiteral("Departamento: 1 - ALIMENTOS"), QStringLiteral("Departamento: 2 - BEBIDAS"),
+                                       QStringLiteral("Departamento: 3 - ROUPAS")}));
+    EXPECT_EQ(totais.size(), 3);
+    EXPECT_FALSE(linhaCom(dep, QStringLiteral("BALDE BRINDE")).isEmpty());
+    const auto somaDep = [this](int d) {
+        return soma(QStringLiteral("select sum(I.SUB_TOT) from ITENS_NOTA I, NOTA_FISCAL N, MERCADORIAS M, OBSCORPONOTA O where I.NRO_VEN = N.NRO_VEN and "
+                                   "M.COD_RED = I.COD_MER and O.NRO_VEN = N.NRO_VEN and O.NRO_NOTA = N.NRO_VEN and O.COD_CLI = N.COD_CLI and M.DEP_MER = ") +
+                    QString::number(d));
+    };
+    for (int d : {1, 2, 3}) {
+        const QString t = linhaCom(dep, QStringLiteral("Total do departamento: %1 -").arg(d));
+        EXPECT_EQ(t.mid(119, 14).trimmed(), vk::relatorios::valor(somaDep(d))) << t.toStdString();
+    }
+    // The sector narrows the departments; a group of value 0 has its heading and items, no total.
+    o.filtro.setor = QStringLiteral("MERCEARIA");
+    o.filtro.nome = QStringLiteral("BALDE");
+    const QStringList zero = corpo(porProduto(ModeloProdutos::Movimento, o));
+    EXPECT_FALSE(linhaCom(zero, QStringLiteral("Departamento: 2 - BEBIDAS")).isEmpty());
+    EXPECT_FALSE(linhaCom(zero, QStringLiteral("BALDE BRINDE")).isEmpty());
+    EXPECT_TRUE(linhaCom(zero, QStringLiteral("Total do departamento")).isEmpty());
+    o.filtro.nome.reset();
+    EXPECT_TRUE(linhaCom(corpo(porProduto(ModeloProdutos::Movimento, o)), QStringLiteral("ROUPAS")).isEmpty());
+    // By supplier, in name order, the sector without effect.
+    o.grupo = GrupoProdutos::Fornecedor;
+    QStringList fornecedores;
+    for (const QString& l : corpo(porProduto(ModeloProdutos::Movimento, o)))
+        if (l.startsWith(QStringLiteral("    Fornecedor: ")))
+            fornecedores << l.trimmed();
+    EXPECT_EQ(fornecedores, (QStringList{QStringLiteral("Fornecedor: 2 - ALFA MODAS"), QStringLiteral("Fornecedor: 1 - ZETA ALIMENTOS")}));
 }
