@@ -11,6 +11,7 @@
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/sales/JanelaNotas.h>
 #include <reports/sales/RelatoriosNotas.h>
+#include <reports/sales/TotalNcm.h>
 
 #include <platform/db/Query.h>
 #include <platform/report/PageRenderer.h>
@@ -983,4 +984,39 @@ TEST_F(ProdutosNotasTest, ByDepartmentAndBySupplierEachGroupWithItsTotalAgainstS
         if (l.startsWith(QStringLiteral("    Fornecedor: ")))
             fornecedores << l.trimmed();
     EXPECT_EQ(fornecedores, (QStringList{QStringLiteral("Fornecedor: 2 - ALFA MODAS"), QStringLiteral("Fornecedor: 1 - ZETA ALIMENTOS")}));
+}
+
+TEST_F(ProdutosNotasTest, TheNcmTotalsAreTheSharedTotaliserFedWithTheSelectedItems)
+{
+    sql(QStringLiteral("DELETE FROM NCM"));
+    sql(QStringLiteral("INSERT INTO NCM (COD_NCM, COD_GEN, NOM_NCM) VALUES (22030000, 99, 'CERVEJAS DE MALTE')"));
+    grava();
+    OpcoesProdutos o;
+    o.filtro.setor = QStringLiteral("MERCEARIA");
+    o.periodo = QStringLiteral("Periodo de: 01/03/2026 a 30/04/2026");
+    const Base b = retrato();
+    const QList<QStringList> nf = paginas([&] {
+        Molde m(rdp, nullptr);
+        imprimeNcmProdutos(m, b, o, kHoje);
+    });
+    // The same rows read here, the shirt's sector left out, handed to the shared totaliser.
+    std::vector<vk::relatorios::vendas::ItemNcm> itens;
+    for (const QString& l : linhas(QStringLiteral("select M.COD_NCM || '|' || I.QTD_MER || '|' || I.SUB_TOT from ITENS_NOTA I, NOTA_FISCAL N, MERCADORIAS M, "
+                                                  "OBSCORPONOTA O where I.NRO_VEN = N.NRO_VEN and M.COD_RED = I.COD_MER and O.NRO_VEN = N.NRO_VEN and "
+                                                  "O.NRO_NOTA = N.NRO_VEN and O.COD_CLI = N.COD_CLI and M.DEP_MER <> 3"))) {
+        const QStringList p = l.split(QLatin1Char('|'));
+        itens.push_back({p[0].toInt(), Decimal::parse(p[1]), Decimal::parse(p[2])});
+    }
+    const QList<QStringList> cupom = paginas([&] {
+        Molde m(rdp, nullptr);
+        vk::relatorios::vendas::totalizaNcm(m, b, o.periodo, itens, kHoje);
+    });
+    EXPECT_EQ(nf, cupom);
+    ASSERT_FALSE(nf.isEmpty());
+    const QStringList c = nf[0];
+    EXPECT_TRUE(linhaCom(c, QStringLiteral("61091000")).isEmpty());
+    EXPECT_FALSE(linhaCom(c, QStringLiteral("CERVEJAS DE MALTE")).isEmpty());
+    // In code order, the code missing from the register with an empty description.
+    EXPECT_LT(c.indexOf(linhaCom(c, QStringLiteral("10063021"))), c.indexOf(linhaCom(c, QStringLiteral("22030000"))));
+    EXPECT_LT(c.indexOf(linhaCom(c, QStringLiteral("22030000"))), c.indexOf(linhaCom(c, QStringLiteral("22042100"))));
 }
