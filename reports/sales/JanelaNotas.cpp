@@ -429,6 +429,18 @@ void TMrgNotasBD::padroes()
     abaMudou();
 }
 
+bool TMrgNotasBD::codigoEscolhido(QCheckBox* chk, QComboBox* c, const char* msg, std::optional<int>& destino)
+{
+    if (!chk->isChecked())
+        return true;
+    if (c->currentIndex() < 0) {
+        avisa(msgFiltro(chk->text(), msg));
+        return false;
+    }
+    destino = c->currentData().toInt();
+    return true;
+}
+
 std::optional<OpcoesNotas> TMrgNotasBD::leOpcoes()
 {
     OpcoesNotas o;
@@ -437,16 +449,7 @@ std::optional<OpcoesNotas> TMrgNotasBD::leOpcoes()
         avisa(texto);
         return std::nullopt;
     };
-    auto codigo = [&](QCheckBox* chk, QComboBox* c, const char* msg, std::optional<int>& destino) {
-        if (!chk->isChecked())
-            return true;
-        if (c->currentIndex() < 0) {
-            avisa(msgFiltro(chk->text(), msg));
-            return false;
-        }
-        destino = c->currentData().toInt();
-        return true;
-    };
+    auto codigo = [this](QCheckBox* chk, QComboBox* c, const char* msg, std::optional<int>& destino) { return codigoEscolhido(chk, c, msg, destino); };
     if (!codigo(chkCliente1, edtCliente1, "escolha o cliente.", f.cliente) || !codigo(chkVendedor1, edtVendedor1, "escolha o vendedor.", f.vendedor))
         return std::nullopt;
     if (chkNumero->isChecked()) {
@@ -517,16 +520,7 @@ std::optional<OpcoesProdutos> TMrgNotasBD::leOpcoesProdutos()
         avisa(texto);
         return std::nullopt;
     };
-    auto codigo = [&](QCheckBox* chk, QComboBox* c, const char* msg, std::optional<int>& destino) {
-        if (!chk->isChecked())
-            return true;
-        if (c->currentIndex() < 0) {
-            avisa(msgFiltro(chk->text(), msg));
-            return false;
-        }
-        destino = c->currentData().toInt();
-        return true;
-    };
+    auto codigo = [this](QCheckBox* chk, QComboBox* c, const char* msg, std::optional<int>& destino) { return codigoEscolhido(chk, c, msg, destino); };
     auto faixa = [&](QCheckBox* chk, QLineEdit* a, QLineEdit* b, const char* msg, std::optional<std::pair<int, int>>& destino) {
         if (!chk->isChecked())
             return true;

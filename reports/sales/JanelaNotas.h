@@ -130,6 +130,8 @@ protected:
 private:
     void abaMudou();
     void executaProdutos(bool planilha);
+    // A look-up filter that is on: its chosen code, or a message naming it and false.
+    bool codigoEscolhido(QCheckBox* chk, QComboBox* c, const char* msg, std::optional<int>& destino);
     void buscaEm(QComboBox* destino, const QString& tipo, const QString& padrao, const QString& campo, const QString& tabela);
     QWidget* montaAbaNotas();
     QWidget* montaAbaProdutos();

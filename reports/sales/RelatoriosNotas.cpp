@@ -537,6 +537,17 @@ QString rotuloComparacao(const OpcoesProdutos& o)
     return o.textoBase.mid(5, 12);
 }
 
+// The comparison of a sum: margin "<<<" ending at `coluna`, markup ">>>" 15 further, the
+// comparison sum at 117 and the difference at 150.
+void comparacaoSoma(Molde& m, int coluna, const Decimal& v, const Decimal& comp)
+{
+    using namespace vk::relatorios::vendas;
+    m.ate(coluna, QString::fromUtf8("Diferença: ") + curto(margem(v, comp)) + QStringLiteral(" % <<<"));
+    m.ate(coluna + 15, curto(markup(v, comp)) + QStringLiteral(" % >>>"));
+    m.ate(117, valor(comp));
+    m.ate(150, valor(v - comp));
+}
+
 class PorProduto {
 public:
     PorProduto(Molde& m, ModeloProdutos modelo, const OpcoesProdutos& o, const Complementos& c)
@@ -639,12 +650,8 @@ public:
             m.TestaEnd(2);
             m.ate(35, QStringLiteral("Total movimento p/ item:"));
             m.ate(127, valor(v));
-            if (o.comparar) {
-                m.ate(65, QString::fromUtf8("Diferença: ") + curto(margem(v, comp)) + QStringLiteral(" % <<<"));
-                m.ate(80, curto(markup(v, comp)) + QStringLiteral(" % >>>"));
-                m.ate(117, valor(comp));
-                m.ate(150, valor(v - comp));
-            }
+            if (o.comparar)
+                comparacaoSoma(m, 65, v, comp);
             m.ate(88, curto(qtd));
             m.em(91, unidade);
             m.imprime();
@@ -690,12 +697,8 @@ public:
             m.regua();
         }
         m.ate(35, QStringLiteral("Total final dos movimentos:"));
-        if (o.comparar) {
-            m.ate(117, valor(comp));
-            m.ate(70, QString::fromUtf8("Diferença: ") + curto(margem(v, comp)) + QStringLiteral(" % <<<"));
-            m.ate(85, curto(markup(v, comp)) + QStringLiteral(" % >>>"));
-            m.ate(150, valor(v - comp));
-        }
+        if (o.comparar)
+            comparacaoSoma(m, 70, v, comp);
         m.ate(134, valor(v));
         m.imprime();
     }
@@ -819,12 +822,8 @@ bool imprimePorProduto(Molde& m, Base principal, ModeloProdutos modelo, const Op
                 using namespace vk::relatorios::vendas;
                 m.TestaEnd(2);
                 m.ate(40, rotuloTotal + nome);
-                if (o.comparar) {
-                    m.ate(75, QString::fromUtf8("Diferença: ") + curto(margem(v, comp)) + QStringLiteral(" % <<<"));
-                    m.ate(90, curto(markup(v, comp)) + QStringLiteral(" % >>>"));
-                    m.ate(117, valor(comp));
-                    m.ate(150, valor(v - comp));
-                }
+                if (o.comparar)
+                    comparacaoSoma(m, 75, v, comp);
                 m.ate(133, valor(v));
                 m.imprime();
                 m.branco();
