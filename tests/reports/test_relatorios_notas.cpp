@@ -948,6 +948,7 @@ TEST_F(ProdutosNotasTest, ByDepartmentAndBySupplierEachGroupWithItsTotalAgainstS
     o.grupo = GrupoProdutos::Departamento;
     // Department 2 holds the beer, the wine and the bucket of value 0 (its line kept in a group).
     const QStringList dep = corpo(porProduto(ModeloProdutos::Totalizador, o));
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/TMrgNotasBD_totalizador_departamento.png")));
     QStringList cabecalhos, totais;
     for (const QString& l : dep) {
         if (l.startsWith(QStringLiteral("    Departamento: ")))
@@ -1012,6 +1013,7 @@ TEST_F(ProdutosNotasTest, TheNcmTotalsAreTheSharedTotaliserFedWithTheSelectedIte
         vk::relatorios::vendas::totalizaNcm(m, b, o.periodo, itens, kHoje);
     });
     EXPECT_EQ(nf, cupom);
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/TMrgNotasBD_ncm.png")));
     ASSERT_FALSE(nf.isEmpty());
     const QStringList c = nf[0];
     EXPECT_TRUE(linhaCom(c, QStringLiteral("61091000")).isEmpty());
