@@ -332,6 +332,8 @@ QWidget* TMrgNotasBD::montaAbaProdutos()
     linha(chksetor, {edtSetor});
     g->setRowStretch(11, 1);
     h->addWidget(selecao, 1);
+    for (QRadioButton* r : {rdMovItens, rdTotalItens, rdLotes, rdTotalNCM, rdSetor, rdMerc, rdFornecedor})
+        connect(r, &QRadioButton::toggled, this, [this] { abaMudou(); });
     connect(btnCliente2, &QToolButton::clicked, this, [this] {
         buscaEm(edtCliente2, QStringLiteral("cliente"), QStringLiteral("codigo=<00>"), QStringLiteral("codigo"), QStringLiteral("clientes"));
     });
@@ -373,10 +375,10 @@ void TMrgNotasBD::buscaEm(QComboBox* destino, const QString& tipo, const QString
 
 void TMrgNotasBD::abaMudou()
 {
-    // The product tab's reports are not here yet: nothing to run while it is on top.
-    const bool notas = PageCompras->currentWidget() == TabNotas;
-    btnImprimir->setEnabled(notas);
-    btnExcel->setEnabled(notas);
+    // Of the product tab, the batches are not here yet: nothing to run while they are chosen.
+    const bool pronto = PageCompras->currentWidget() == TabNotas || !rdLotes->isChecked();
+    btnImprimir->setEnabled(pronto);
+    btnExcel->setEnabled(pronto);
 }
 
 void TMrgNotasBD::padroes()
@@ -427,6 +429,18 @@ void TMrgNotasBD::padroes()
     abaMudou();
 }
 
+bool TMrgNotasBD::codigoEscolhido(QCheckBox* chk, QComboBox* c, const char* msg, std::optional<int>& destino)
+{
+    if (!chk->isChecked())
+        return true;
+    if (c->currentIndex() < 0) {
+        avisa(msgFiltro(chk->text(), msg));
+        return false;
+    }
+    destino = c->currentData().toInt();
+    return true;
+}
+
 std::optional<OpcoesNotas> TMrgNotasBD::leOpcoes()
 {
     OpcoesNotas o;
@@ -435,16 +449,7 @@ std::optional<OpcoesNotas> TMrgNotasBD::leOpcoes()
         avisa(texto);
         return std::nullopt;
     };
-    auto codigo = [&](QCheckBox* chk, QComboBox* c, const char* msg, std::optional<int>& destino) {
-        if (!chk->isChecked())
-            return true;
-        if (c->currentIndex() < 0) {
-            avisa(msgFiltro(chk->text(), msg));
-            return false;
-        }
-        destino = c->currentData().toInt();
-        return true;
-    };
+    auto codigo = [this](QCheckBox* chk, QComboBox* c, const char* msg, std::optional<int>& destino) { return codigoEscolhido(chk, c, msg, destino); };
     if (!codigo(chkCliente1, edtCliente1, "escolha o cliente.", f.cliente) || !codigo(chkVendedor1, edtVendedor1, "escolha o vendedor.", f.vendedor))
         return std::nullopt;
     if (chkNumero->isChecked()) {
@@ -506,10 +511,126 @@ std::optional<OpcoesNotas> TMrgNotasBD::leOpcoes()
     return o;
 }
 
+std::optional<OpcoesProdutos> TMrgNotasBD::leOpcoesProdutos()
+{
+    OpcoesProdutos o;
+    FiltroProdutos& f = o.filtro;
+    FiltroNotas& n = f.notas;
+    auto recusa = [this](const QString& texto) -> std::optional<OpcoesProdutos> {
+        avisa(texto);
+        return std::nullopt;
+    };
+    auto codigo = [this](QCheckBox* chk, QComboBox* c, const char* msg, std::optional<int>& destino) { return codigoEscolhido(chk, c, msg, destino); };
+    auto faixa = [&](QCheckBox* chk, QLineEdit* a, QLineEdit* b, const char* msg, std::optional<std::pair<int, int>>& destino) {
+        if (!chk->isChecked())
+            return true;
+        const auto n1 = inteiroDigitado(a->text());
+        const auto n2 = inteiroDigitado(b->text());
+        if (!n1 || !n2) {
+            avisa(msgFiltro(chk->text(), msg));
+            return false;
+        }
+        destino = std::pair{*n1, *n2};
+        return true;
+    };
+    auto prefixo = [](QCheckBox* chk, QLineEdit* e, std::optional<QString>& destino) {
+        if (chk->isChecked())
+            destino = e->text().trimmed();
+    };
+    if (!codigo(chkCliente2, edtCliente2, "escolha o cliente.", n.cliente) || !codigo(chkVendedor2, edtVendedor2, "escolha o vendedor.", n.vendedor))
+        return std::nullopt;
+    if (chkSetor2->isChecked())
+        f.departamentos = departamentos();
+    if (!faixa(chkNota2, edtNota2, edtNota22, "informe os dois números em números inteiros.", n.numeros))
+        return std::nullopt;
+    if (chkDataEmi2->isChecked()) {
+        const auto d1 = dataDigitada(edtDataEmi1->text());
+        const auto d2 = dataDigitada(edtDataEmi2->text());
+        if (!d1 || !d2)
+            return recusa(msgFiltro(chkDataEmi2->text(), "informe datas válidas no formato dd/mm/aaaa."));
+        n.datas = std::pair{*d1, *d2};
+        o.periodo = QStringLiteral("Periodo de: ") + edtDataEmi1->text().trimmed() + QStringLiteral(" a ") + edtDataEmi2->text().trimmed();
+    }
+    if (!codigo(chkNat, edtNat, "escolha a natureza de operação.", n.natureza))
+        return std::nullopt;
+    prefixo(chkNomePro2, edtProduto2, f.nome);
+    prefixo(chkCodBar2, edtCodBar2, f.barras);
+    if (!faixa(chkCodRed2, edtCodRed2, edtcodRed22, "informe os dois códigos em números inteiros.", f.codigos) ||
+        !codigo(chkFornecedor, edtFornecedor, "escolha o fornecedor.", f.fornecedor))
+        return std::nullopt;
+    if (chkTrib->isChecked()) {
+        if (edtTrib->currentIndex() < 0)
+            return recusa(msgFiltro(chkTrib->text(), "escolha a tributação."));
+        f.tributacao = edtTrib->currentData().toString();
+    }
+    if (chkCod2->isChecked()) {
+        // An empty company is company 0.
+        const QString t = edtCod2->text().trimmed();
+        const auto emp = t.isEmpty() ? std::optional<int>(0) : inteiroDigitado(t);
+        if (!emp)
+            return recusa(msgFiltro(chkCod2->text(), "informe o código da empresa em números."));
+        n.empresa = *emp;
+    }
+    if (chktipope2->isChecked() && escolhida(edtTipope2) >= 0)
+        n.operacao = TipoOperacao(escolhida(edtTipope2));
+    if (chkTipo2->isChecked())
+        n.entrada = escolhida(edtTipo2) == 0;
+    if (!codigo(chkTransp2, EDTTransp2, "escolha o transportador.", n.transportador))
+        return std::nullopt;
+    prefixo(chkLocaliz, edtLocaliz, f.localizacao);
+    n.atoCooperativo = chkAto->isChecked();
+    if (chkQual2->isChecked()) {
+        const int q = escolhida(edtQual2);
+        n.qualNota = q == 0 || q == 1 ? q : 2;
+    }
+    if (chkEstoque2->isChecked() && escolhida(edtEstoque2) >= 0)
+        n.comBaixa = escolhida(edtEstoque2) == 0;
+    prefixo(chkReferencia, edtReferencia, f.referencia);
+    if (chksetor->isChecked()) {
+        if (edtSetor->currentIndex() < 0)
+            return recusa(msgFiltro(chksetor->text(), "escolha o setor."));
+        f.setor = edtSetor->currentText();
+    }
+    f.ordem = rdCodBar->isChecked() ? OrdemProdutos::Barras : rdCodRed->isChecked() ? OrdemProdutos::Reduzido : OrdemProdutos::Nome;
+    o.complemento = chkComple2->isChecked();
+    o.grupo = rdSetor->isChecked() ? GrupoProdutos::Departamento : rdFornecedor->isChecked() ? GrupoProdutos::Fornecedor : GrupoProdutos::Produto;
+    o.comparar = chkCompararCompra->isChecked();
+    if (o.comparar) {
+        const int b = escolhida(lstCompararCompra);
+        if (b >= 0) {
+            o.base = vk::relatorios::vendas::BaseCusto(b);
+            o.textoBase = lstCompararCompra->item(b)->text();
+        } else {
+            o.textoBase = lstCompararCompra->item(2)->text();
+        }
+    }
+    return o;
+}
+
+void TMrgNotasBD::executaProdutos(bool planilha)
+{
+    const auto o = leOpcoesProdutos();
+    if (!o)
+        return;
+    novoRetrato(m_aplicativo);
+    const Base principal{m_aplicativo.dtbAplicativoMrg, &m_aplicativo.ibtAplicativoMrg};
+    if (rdTotalNCM->isChecked()) {
+        Molde m(m_rdp, planilha ? &excel : nullptr, porcento);
+        preparaMolde(m);
+        imprimeNcmProdutos(m, principal, *o);
+        return;
+    }
+    Molde m(m_rdp, planilha ? &excel : nullptr, porcento);
+    preparaMolde(m);
+    imprimePorProduto(m, principal, rdTotalItens->isChecked() ? ModeloProdutos::Totalizador : ModeloProdutos::Movimento, *o);
+}
+
 void TMrgNotasBD::executa(bool planilha)
 {
-    if (PageCompras->currentWidget() != TabNotas)
+    if (PageCompras->currentWidget() != TabNotas) {
+        executaProdutos(planilha);
         return;
+    }
     const auto o = leOpcoes();
     if (!o)
         return;

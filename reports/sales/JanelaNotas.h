@@ -1,8 +1,9 @@
 #pragma once
 // The invoice report window "Nota fiscal": the dressed report form with the tab "Relatórios por
 // notas fiscais" (order, the five invoice models, the print options and thirteen filters) and the
-// tab "Relatório por produtos" (its controls and their toggles; its runs come later, and
-// "Imprimir" and "Excel" are off while it is on top). Every run reads a fresh snapshot of the
+// tab "Relatório por produtos" (the movement and the totaliser by product, department or
+// supplier with the purchase comparison, and the totals by NCM; "Imprimir" and "Excel" are off
+// while "Movimento p/ lotes", not here yet, is chosen). Every run reads a fresh snapshot of the
 // report connection. The SPED rates are read from the settings at the first activation.
 #include <reports/common/JanelaRelatorio.h>
 #include <reports/sales/RelatoriosNotas.h>
@@ -119,6 +120,8 @@ public:
     // The invoice tab's filters and options as read from the window; a value that does not read
     // is refused with a message naming its filter and nothing runs.
     std::optional<vk::relatorios::notas::OpcoesNotas> leOpcoes();
+    // The product tab's, refused the same way.
+    std::optional<vk::relatorios::notas::OpcoesProdutos> leOpcoesProdutos();
 
 protected:
     void executa(bool planilha) override;
@@ -126,6 +129,9 @@ protected:
 
 private:
     void abaMudou();
+    void executaProdutos(bool planilha);
+    // A look-up filter that is on: its chosen code, or a message naming it and false.
+    bool codigoEscolhido(QCheckBox* chk, QComboBox* c, const char* msg, std::optional<int>& destino);
     void buscaEm(QComboBox* destino, const QString& tipo, const QString& padrao, const QString& campo, const QString& tabela);
     QWidget* montaAbaNotas();
     QWidget* montaAbaProdutos();

@@ -1,11 +1,16 @@
 #include "RelatoriosNotas.h"
 
 #include <reports/common/MoldeRelatorio.h>
+#include <reports/sales/TotalNcm.h>
+#include <reports/sales/rules/ConsultaItensCupom.h>
 
 #include <base/frmfuncvkq.h>
 #include <platform/db/Query.h>
 
 #include <QMap>
+#include <QSet>
+
+#include <map>
 
 using vk::Decimal;
 
@@ -495,6 +500,352 @@ bool imprimeComissao(Molde& m, Base principal, Base receber, const OpcoesNotas& 
     m.imprime();
     m.fecha();
     return true;
+}
+
+// ---- the product tab ----
+
+namespace {
+
+using vk::relatorios::vendas::BaseCusto;
+using vk::relatorios::vendas::CustosItem;
+
+// The sale against the same quantity at the product's current cost by the chosen basis.
+Decimal comparacaoDe(const OpcoesProdutos& o, const ItemProduto& i)
+{
+    CustosItem c;
+    c.quantidade = i.quantidade;
+    c.custoMedio = i.custoMedio;
+    c.custoOriginal = i.custoOriginal;
+    c.compraCadastro = i.compraCadastro;
+    return vk::relatorios::vendas::custoDoItem(o.base.value_or(BaseCusto::CompraEncargos), true, c);
+}
+
+// The difference over the comparison, in percent (0 when either is 0).
+Decimal percentual(const Decimal& venda, const Decimal& custo)
+{
+    return vk::relatorios::vendas::margemSobreCusto(venda, custo);
+}
+
+QString umaCasa(const Decimal& v)
+{
+    return decimais(v, 1);
+}
+
+// The comparison's heading: 12 characters from the sixth of the basis entry.
+QString rotuloComparacao(const OpcoesProdutos& o)
+{
+    return o.textoBase.mid(5, 12);
+}
+
+// The comparison of a sum: margin "<<<" ending at `coluna`, markup ">>>" 15 further, the
+// comparison sum at 117 and the difference at 150.
+void comparacaoSoma(Molde& m, int coluna, const Decimal& v, const Decimal& comp)
+{
+    using namespace vk::relatorios::vendas;
+    m.ate(coluna, QString::fromUtf8("Diferença: ") + curto(margem(v, comp)) + QStringLiteral(" % <<<"));
+    m.ate(coluna + 15, curto(markup(v, comp)) + QStringLiteral(" % >>>"));
+    m.ate(117, valor(comp));
+    m.ate(150, valor(v - comp));
+}
+
+class PorProduto {
+public:
+    PorProduto(Molde& m, ModeloProdutos modelo, const OpcoesProdutos& o, const Complementos& c)
+        : m(m), movimento(modelo == ModeloProdutos::Movimento), o(o), compl_(c)
+    {
+    }
+
+    QStringList titulo()
+    {
+        QStringList l;
+        if (!o.periodo.isEmpty())
+            l << m.linhaTitulo({{1, o.periodo, E}});
+        Titulos t1{{1, QString::fromUtf8("Código"), E}, {30, QStringLiteral("Produto"), E}};
+        Titulos t2;
+        Titulos& valores = movimento ? t2 : t1;
+        if (movimento)
+            t2 = {{1, QStringLiteral("Nota"), E}, {18, QString::fromUtf8("Emissão"), E}, {32, QStringLiteral("Cliente"), E}};
+        valores << std::tuple{88, QStringLiteral("Quantidade"), E} << std::tuple{101, QString::fromUtf8("Unitário"), E};
+        if (o.comparar)
+            valores << std::tuple{117, rotuloComparacao(o), D} << std::tuple{150, QStringLiteral("Dif. valor R$"), D};
+        valores << std::tuple{120, QStringLiteral("Subtotal"), E} << std::tuple{130, QStringLiteral("% Dif."), E};
+        l << m.linhaTitulo(t1);
+        if (movimento)
+            l << m.linhaTitulo(t2);
+        l << QString(m.largura, QLatin1Char('-'));
+        return l;
+    }
+
+    void cabecalhoPlanilha()
+    {
+        QStringList t{o.grupo == GrupoProdutos::Departamento ? QStringLiteral("Departamento") : QString(), QStringLiteral("Reduzido"), QStringLiteral("Barras"), QStringLiteral("Produto")};
+        if (movimento)
+            t << QStringLiteral("Nota") << QString::fromUtf8("Emissão") << QStringLiteral("Cliente");
+        t << QStringLiteral("Quantidade") << QString::fromUtf8("Unitário");
+        if (o.comparar)
+            t << QStringLiteral("Valor comparar") << QStringLiteral("Subtotal") << (movimento ? QStringLiteral("% Dif.") : QStringLiteral("% Dif"))
+              << QStringLiteral("Dif. valor R$");
+        else if (movimento)
+            t << QStringLiteral("Subtotal") << QStringLiteral("% Dif.") << QStringLiteral("Dif. em valor R$");
+        else
+            t << QStringLiteral("Subtotal");
+        for (const QString& c : t)
+            m.texto(c);
+        m.gravaLinha();
+    }
+
+    void produto(const ItemProduto& i)
+    {
+        m.TestaEnd(1);
+        m.em(1, QString::number(i.codigo));
+        m.em(7, i.barras);
+        m.em(30, i.nome);
+        if (movimento)
+            m.imprime();
+    }
+
+    void item(const ItemProduto& i, const Decimal& comp)
+    {
+        m.TestaEnd(1);
+        const int numero = i.numero < 1 ? i.venda : i.numero;
+        m.ate(8, QString::number(numero));
+        m.em(18, data(i.emissao));
+        m.ate(34, QString::number(i.cliente));
+        m.em(36, i.nomeCliente.left(o.complemento ? 29 : 51));
+        if (o.complemento) {
+            const Complemento* c = compl_.de(i.venda, i.integrador, i.controle, i.codigo);
+            m.em(66, (c ? c->campos.value(0) : i.linhaLivre).left(20));
+        }
+        m.ate(88, curto(i.quantidade));
+        m.em(91, i.unidade);
+        m.ate(108, decimais(i.unitario, 3));
+        if (o.comparar) {
+            m.ate(117, valor(comp));
+            m.ate(135, umaCasa(percentual(i.subtotal, comp)) + QStringLiteral("%"));
+            m.ate(150, umaCasa(ArredondaCasas(2, i.subtotal - comp)));
+        }
+        m.ate(127, valor(i.subtotal));
+        m.imprime();
+        if (m.planilha()) {
+            for (const QString& t : {departamento, QString::number(i.codigo), i.barras, i.nome, QString::number(numero), data(i.emissao), i.nomeCliente})
+                m.texto(t);
+            m.numero(i.quantidade);
+            m.numero(i.unitario);
+            if (o.comparar) {
+                m.numero(comp);
+                m.numero(i.subtotal);
+                m.numero(DivisaoSegura((i.subtotal - comp) * Decimal(100), comp, 6));
+                m.numero(ArredondaCasas(2, i.subtotal - comp));
+            } else {
+                m.numero(i.subtotal);
+            }
+            m.gravaLinha();
+        }
+    }
+
+    void total(const ItemProduto& p, const Decimal& qtd, const Decimal& v, const Decimal& comp, const QString& unidade)
+    {
+        using namespace vk::relatorios::vendas;
+        if (movimento) {
+            m.TestaEnd(2);
+            m.ate(35, QStringLiteral("Total movimento p/ item:"));
+            m.ate(127, valor(v));
+            if (o.comparar)
+                comparacaoSoma(m, 65, v, comp);
+            m.ate(88, curto(qtd));
+            m.em(91, unidade);
+            m.imprime();
+            m.regua();
+            return;
+        }
+        m.TestaEnd(1);
+        const Decimal medio = DivisaoSegura(v, qtd, 3);
+        m.ate(89, curto(qtd));
+        m.em(93, unidade);
+        m.ate(106, decimais(medio, 3));
+        if (o.comparar) {
+            m.ate(117, valor(comp));
+            m.ate(150, umaCasa(v - comp));
+        }
+        m.ate(127, valor(v));
+        if (o.comparar)
+            m.ate(135, umaCasa(percentual(v, comp)) + QStringLiteral("%"));
+        m.imprime();
+        if (m.planilha()) {
+            for (const QString& t : {departamento, QString::number(p.codigo), p.barras, p.nome})
+                m.texto(t);
+            m.numero(qtd);
+            m.numero(medio);
+            if (o.comparar) {
+                m.numero(comp);
+                m.numero(v);
+                m.numero(percentual(v, comp));
+                m.numero(v - comp);
+            } else {
+                m.numero(v);
+            }
+            m.gravaLinha();
+        }
+    }
+
+    void totalFinal(const Decimal& v, const Decimal& comp)
+    {
+        using namespace vk::relatorios::vendas;
+        m.TestaEnd(2);
+        if (!movimento) {
+            m.branco();
+            m.regua();
+        }
+        m.ate(35, QStringLiteral("Total final dos movimentos:"));
+        if (o.comparar)
+            comparacaoSoma(m, 70, v, comp);
+        m.ate(134, valor(v));
+        m.imprime();
+    }
+
+    // A product's rows: the heading, the items, the total or a rule; answers the rows counted.
+    int produto(const ItemProduto* const* a, const ItemProduto* const* b, const TesteSetor* setor, Decimal& valorGrupo, Decimal& compGrupo)
+    {
+        Decimal qtd, v, comp;
+        int contados = 0;
+        for (auto k = a; k != b; ++k) {
+            m.passo();
+            const ItemProduto& i = **k;
+            if (setor && !setor->passa(i.departamento))
+                continue;
+            if (contados == 0)
+                produto(i);
+            Decimal c;
+            if (o.comparar) {
+                c = comparacaoDe(o, i);
+                comp += c;
+            }
+            if (movimento)
+                item(i, c);
+            qtd += i.quantidade;
+            v += i.subtotal;
+            ++contados;
+        }
+        if (contados == 0)
+            return 0;
+        valorGrupo += v;
+        compGrupo += comp;
+        // By product a value of 0 or below gets the rule; in a group the totaliser prints every product.
+        const bool agrupado = o.grupo != GrupoProdutos::Produto;
+        const bool comTotal = (agrupado || v > Decimal()) && (!movimento || contados > 1);
+        if (comTotal)
+            total(**a, qtd, v, comp, (*(b - 1))->unidade);
+        else
+            m.regua();
+        return contados;
+    }
+
+    // The products of a run of rows in the query's order.
+    void produtos(const std::vector<const ItemProduto*>& itens, const TesteSetor* setor, Decimal& valor, Decimal& comp)
+    {
+        for (std::size_t a = 0; a < itens.size();) {
+            std::size_t b = a;
+            while (b < itens.size() && itens[b]->codigo == itens[a]->codigo)
+                ++b;
+            produto(itens.data() + a, itens.data() + b, setor, valor, comp);
+            a = b;
+        }
+    }
+
+    Molde& m;
+    const bool movimento;
+    const OpcoesProdutos& o;
+    const Complementos& compl_;
+    QString departamento;   // the sheet's first cell
+};
+
+} // namespace
+
+bool imprimePorProduto(Molde& m, Base principal, ModeloProdutos modelo, const OpcoesProdutos& o, const QDate& hoje)
+{
+    const std::vector<ItemProduto> itens = leItensProduto(principal.db, principal.tr, consultaItensProduto(o.filtro));
+    const TesteSetor setor(principal.db, principal.tr, o.filtro.setor);
+    Complementos complementos;
+    if (o.complemento) {
+        QList<int> vendas;
+        for (const ItemProduto& i : itens)
+            vendas << i.venda;
+        complementos = Complementos(principal.db, principal.tr, vendas);
+    }
+    m.largura = o.comparar ? 160 : 135;
+    PorProduto p(m, modelo, o, complementos);
+    const bool movimento = modelo == ModeloProdutos::Movimento;
+    const QString titulo = o.grupo == GrupoProdutos::Produto
+                               ? (movimento ? QString::fromUtf8("Relatório de movimento por itens ") : QStringLiteral("Totalizador por itens "))
+                               : (movimento ? QString::fromUtf8("Relatório de movimento por itens / departamento ")
+                                            : QStringLiteral("Totalizador por itens / departamento "));
+    if (!m.abre(m.largura, titulo, p.titulo(), hoje))
+        return false;
+    if (m.planilha())
+        p.cabecalhoPlanilha();
+
+    Decimal totalValor, totalComparacao;
+    if (o.grupo == GrupoProdutos::Produto) {
+        std::vector<const ItemProduto*> todos;
+        for (const ItemProduto& i : itens)
+            todos.push_back(&i);
+        p.produtos(todos, &setor, totalValor, totalComparacao);
+    } else {
+        // Each item under its product's current department or supplier, the groups by name.
+        const bool porDepartamento = o.grupo == GrupoProdutos::Departamento;
+        std::map<int, std::vector<const ItemProduto*>> porGrupo;
+        QSet<int> fornecedores;
+        for (const ItemProduto& i : itens) {
+            porGrupo[porDepartamento ? i.departamento : i.fornecedor].push_back(&i);
+            if (i.fornecedor > 0)
+                fornecedores.insert(i.fornecedor);
+        }
+        using vk::relatorios::vendas::Grupo;
+        const QList<Grupo> grupos = porDepartamento ? vk::relatorios::vendas::leDepartamentos(principal.db, principal.tr, o.filtro.departamentos, o.filtro.setor)
+                                                    : vk::relatorios::vendas::leFornecedores(principal.db, principal.tr, fornecedores);
+        const QString rotulo = porDepartamento ? QStringLiteral("Departamento: ") : QStringLiteral("Fornecedor: ");
+        const QString rotuloTotal = porDepartamento ? QStringLiteral("Total do departamento: ") : QStringLiteral("Total do fornecedor: ");
+        for (const Grupo& g : grupos) {
+            const auto it = porGrupo.find(g.codigo);
+            if (it == porGrupo.end())
+                continue;
+            const QString nome = QString::number(g.codigo) + QStringLiteral(" - ") + g.nome;
+            m.TestaEnd(4);
+            m.em(5, rotulo + nome);
+            m.imprime();
+            m.em(5, QString(int((rotulo + nome).size()) + 2, QLatin1Char('-')));
+            m.imprime();
+            p.departamento = porDepartamento ? g.nome : QString();
+            Decimal v, comp;
+            p.produtos(it->second, nullptr, v, comp);
+            if (v > Decimal()) {
+                using namespace vk::relatorios::vendas;
+                m.TestaEnd(2);
+                m.ate(40, rotuloTotal + nome);
+                if (o.comparar)
+                    comparacaoSoma(m, 75, v, comp);
+                m.ate(133, valor(v));
+                m.imprime();
+                m.branco();
+            }
+            totalValor += v;
+            totalComparacao += comp;
+        }
+    }
+    p.totalFinal(totalValor, totalComparacao);
+    m.fecha();
+    return true;
+}
+
+bool imprimeNcmProdutos(Molde& m, Base principal, const OpcoesProdutos& o, const QDate& hoje)
+{
+    const std::vector<ItemProduto> itens = leItensProduto(principal.db, principal.tr, consultaItensProduto(o.filtro));
+    const TesteSetor setor(principal.db, principal.tr, o.filtro.setor);
+    std::vector<vk::relatorios::vendas::ItemNcm> ncm;
+    for (const ItemProduto& i : itens)
+        if (setor.passa(i.departamento))
+            ncm.push_back({i.ncm, i.quantidade, i.subtotal});
+    return vk::relatorios::vendas::totalizaNcm(m, principal, o.periodo, ncm, hoje);
 }
 
 } // namespace vk::relatorios::notas

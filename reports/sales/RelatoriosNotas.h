@@ -6,6 +6,7 @@
 // conference with `canceladasNfe()`.
 #include <reports/sales/RelatoriosCupom.h>
 #include <reports/sales/rules/ConsultaNotas.h>
+#include <reports/sales/rules/LucroVenda.h>
 
 namespace vk::relatorios::notas {
 
@@ -30,5 +31,30 @@ struct OpcoesNotas {
 bool imprimeNotas(Molde& m, Base principal, Base receber, ModeloNotas modelo, const OpcoesNotas& o,
                   const QDate& hoje = QDate::currentDate());
 bool imprimeComissao(Molde& m, Base principal, Base receber, const OpcoesNotas& o, const QDate& hoje = QDate::currentDate());
+
+// ---- the product tab ----
+
+enum class ModeloProdutos { Movimento, Totalizador };
+enum class GrupoProdutos { Produto, Departamento, Fornecedor };
+
+// What a run of the product tab takes besides its filters.
+struct OpcoesProdutos {
+    FiltroProdutos filtro;
+    QString periodo;                                       // "Periodo de: ... a ..." or empty
+    bool complemento = false;                              // "Imprimir complemento de produto"
+    bool comparar = false;                                 // "Comparar compra"
+    std::optional<vk::relatorios::vendas::BaseCusto> base; // the basis chosen (none: purchase + charges)
+    QString textoBase;                                     // the basis entry's text
+    GrupoProdutos grupo = GrupoProdutos::Produto;          // "Modelo de impressão"
+};
+
+// The movement (every item, a total per product) or the totaliser (a line per product) by
+// product, with the sale compared with the same quantity at the product's current cost when
+// asked; by department or supplier each group of the product's current one under its heading
+// with its total (the items of all groups in one read). False when the run did not open (the
+// sheet not chosen).
+bool imprimePorProduto(Molde& m, Base principal, ModeloProdutos modelo, const OpcoesProdutos& o, const QDate& hoje = QDate::currentDate());
+// The totals by NCM of the selected items.
+bool imprimeNcmProdutos(Molde& m, Base principal, const OpcoesProdutos& o, const QDate& hoje = QDate::currentDate());
 
 } // namespace vk::relatorios::notas

@@ -11,6 +11,7 @@
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/sales/JanelaNotas.h>
 #include <reports/sales/RelatoriosNotas.h>
+#include <reports/sales/TotalNcm.h>
 
 #include <platform/db/Query.h>
 #include <platform/report/PageRenderer.h>
@@ -574,10 +575,14 @@ TEST_F(JanelaNotasTest, BadInputAndABadRateSettingAreRefusedByNameAndNothingPrin
     w->chkCod1->setChecked(true);
     w->edtcod1->clear();
     EXPECT_EQ(listadas(imprime(*w)), QList<int>{});
-    // The product tab on top: nothing to run; back, and every choice kept.
+    // The product tab on top: its movement runs, the batches do not yet; back, and every choice
+    // kept.
     w->PageCompras->setCurrentWidget(w->TabProd);
+    EXPECT_TRUE(w->btnImprimir->isEnabled());
+    w->rdLotes->setChecked(true);
     EXPECT_FALSE(w->btnImprimir->isEnabled());
     EXPECT_FALSE(w->btnExcel->isEnabled());
+    w->rdMovItens->setChecked(true);
     w->hide();
     w->show();
     EXPECT_EQ(w->PageCompras->currentWidget(), w->TabProd);
@@ -657,4 +662,363 @@ TEST_F(JanelaNotasTest, PdfSheetsAndPicturesOfBothTabsAndEachModel)
     w->btnExcelClick();
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_TRUE(asc(r.value(0).join(QLatin1Char('\n'))).contains(QStringLiteral("Relatorio de Comissao de Vendedores")));
+}
+
+// ---- the product tab ----
+// The shop above plus three departments in two sectors, two suppliers, a wine sold on invoice
+// 105 and on invoice 109 (no number) at 250,00 each against a purchase price of 200,00, and a
+// free bucket of value 0 on 109. The rice (501) is listed on four invoices (106 has no body
+// row) and has no purchase price.
+
+namespace {
+
+class ProdutosNotasTest : public JanelaNotasTest {
+protected:
+    void SetUp() override
+    {
+        JanelaNotasTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        sql(QStringLiteral("DELETE FROM DEPARTAMENTOS"));
+        for (const auto& [c, n, s] : {std::tuple{1, "ALIMENTOS", "MERCEARIA"}, {2, "BEBIDAS", "MERCEARIA"}, {3, "ROUPAS", "VESTUARIO"}})
+            sql(QStringLiteral("INSERT INTO DEPARTAMENTOS (COD_DEP, NOM_DEP, NOM_SETOR) VALUES (:c, :n, :s)"),
+                {{"c", c}, {"n", QLatin1String(n)}, {"s", QLatin1String(s)}});
+        sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (1, 'ZETA ALIMENTOS')"));
+        sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (2, 'ALFA MODAS')"));
+        produto(504, "BALDE BRINDE", "7891000400408");
+        produto(505, "VINHO TINTO", "7891000500505");
+        // code, department, supplier, VLR_CUS, CUSTO_OPE, VLR_COM, location, reference, tax, NCM
+        for (const auto& [c, d, f, cus, ope, com, loc, ref, trib, ncm] :
+             {std::tuple{501, 1, 1, "50", "55", "0", "A1-03", "REF501", "01", 10063021}, {502, 3, 2, "80", "90", "95", "B2", "REF502", "02", 61091000},
+              {503, 2, 1, "2", "2.1", "2.2", "A1-09", "REF503", "02", 22030000}, {504, 2, 1, "0", "0", "0", "C", "X", "02", 22030000},
+              {505, 2, 1, "150", "180", "200", "A2", "REF505", "01", 22042100}})
+            sql(QStringLiteral("UPDATE MERCADORIAS SET DEP_MER = :d, COD_FOR = :f, VLR_CUS = :cus, CUSTO_OPE = :ope, VLR_COM = :com, LOC_MER = :loc, "
+                               "REF_MER = :ref, ICM_PROG = :trib, COD_NCM = :ncm, UNI_MER = 'UN' WHERE COD_RED = :c"),
+                {{"c", c}, {"d", d}, {"f", f}, {"cus", QLatin1String(cus)}, {"ope", QLatin1String(ope)}, {"com", QLatin1String(com)},
+                 {"loc", QLatin1String(loc)}, {"ref", QLatin1String(ref)}, {"trib", QLatin1String(trib)}, {"ncm", ncm}});
+        sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, NRO_NOTA, TIPO_NOTA, DATA_EMI, COD_CLI, COD_VEN, COD_NAT, NROTITULO, TIPO_IMP_NOTA, "
+                           "GRAVA_ESTOQUE, COD_EMP, COD_TRA, VLR_PRO, VLR_TOTAL) "
+                           "VALUES (109, 0, 'S', '2026-04-28', 11, 2, 1, 'VENDA A VISTA', '1', 'T', 1, 0, 250, 250)"));
+        sql(QStringLiteral("INSERT INTO OBSCORPONOTA (NRO_NOTA, NRO_VEN, COD_CLI, COD_TRA, NOM_CLI) VALUES (109, 109, 11, 0, 'JOAO PEREIRA')"));
+        item(109, 1, 505, "1", "250", "250", "5102", 1, "");
+        item(105, 2, 505, "1", "250", "250", "5405", 3, "");
+        item(109, 2, 504, "1", "0", "0", "5102", 1, "");
+        grava();
+        conectaRelatorios();
+    }
+    // The (product, sale) pairs an independent query lists for a clause over N, I and M.
+    QList<std::pair<int, int>> esperados(const QString& clausula)
+    {
+        QList<std::pair<int, int>> r;
+        for (const QString& l : linhas(QStringLiteral("select I.COD_MER || '/' || N.NRO_VEN from NOTA_FISCAL N, ITENS_NOTA I, MERCADORIAS M "
+                                                      "where I.NRO_VEN = N.NRO_VEN and M.COD_RED = I.COD_MER and exists (select 1 from OBSCORPONOTA O "
+                                                      "where O.NRO_VEN = N.NRO_VEN and O.NRO_NOTA = N.NRO_VEN and O.COD_CLI = N.COD_CLI) ") +
+                                       clausula + QStringLiteral(" order by I.COD_MER, N.NRO_VEN"))) {
+            const QStringList p = l.split(QLatin1Char('/'));
+            r.append({p[0].toInt(), p[1].toInt()});
+        }
+        return r;
+    }
+    QList<std::pair<int, int>> listados(const FiltroProdutos& f)
+    {
+        FiltroProdutos g = f;
+        g.ordem = OrdemProdutos::Reduzido;
+        QList<std::pair<int, int>> r;
+        for (const ItemProduto& i : leItensProduto(aplicativo->dtbAplicativoMrg, &aplicativo->ibtAplicativoMrg, consultaItensProduto(g)))
+            r.append({i.codigo, i.venda});
+        return r;
+    }
+    QList<QStringList> porProduto(ModeloProdutos modelo, const OpcoesProdutos& o)
+    {
+        const Base b = retrato();
+        return paginas([&] {
+            Molde m(rdp, nullptr);
+            imprimePorProduto(m, b, modelo, o, kHoje);
+        });
+    }
+    static QString linhaCom(const QStringList& corpo, const QString& trecho)
+    {
+        for (const QString& l : corpo)
+            if (l.contains(trecho))
+                return l;
+        return {};
+    }
+};
+
+} // namespace
+
+TEST_F(ProdutosNotasTest, EachProductFilterListsTheItemsAQueryWithItsLiteralValuesLists)
+{
+    const struct {
+        const char* caso;
+        std::function<void(FiltroProdutos&)> liga;
+        const char* clausula;
+    } casos[] = {
+        {"none", [](FiltroProdutos&) {}, ""},
+        {"customer", [](FiltroProdutos& f) { f.notas.cliente = 10; }, "and N.COD_CLI = 10"},
+        {"salesperson", [](FiltroProdutos& f) { f.notas.vendedor = 2; }, "and N.COD_VEN = 2"},
+        {"departments", [](FiltroProdutos& f) { f.departamentos = QList<int>{2, 3}; }, "and M.DEP_MER in (2, 3)"},
+        {"numbers", [](FiltroProdutos& f) { f.notas.numeros = std::pair{2, 5}; }, "and N.NRO_NOTA between 2 and 5"},
+        {"dates", [](FiltroProdutos& f) { f.notas.datas = std::pair{QDate(2026, 4, 1), QDate(2026, 4, 28)}; },
+         "and N.DATA_EMI between '2026-04-01' and '2026-04-28'"},
+        {"nature of the item", [](FiltroProdutos& f) { f.notas.natureza = 3; }, "and I.COD_CFOP_ITEM = 3"},
+        {"name", [](FiltroProdutos& f) { f.nome = QStringLiteral("CAM"); }, "and M.NOM_MER like 'CAM%'"},
+        {"name with a quote", [](FiltroProdutos& f) { f.nome = QStringLiteral("O'B%"); }, "and 1 = 0"},
+        {"barcode", [](FiltroProdutos& f) { f.barras = QStringLiteral("78910005"); }, "and M.COD_BAR like '78910005%'"},
+        {"codes", [](FiltroProdutos& f) { f.codigos = std::pair{502, 504}; }, "and M.COD_RED between 502 and 504"},
+        {"supplier", [](FiltroProdutos& f) { f.fornecedor = 2; }, "and M.COD_FOR = 2"},
+        {"tax", [](FiltroProdutos& f) { f.tributacao = QStringLiteral("01"); }, "and M.ICM_PROG = '01'"},
+        {"company", [](FiltroProdutos& f) { f.notas.empresa = 2; }, "and N.COD_EMP = 2"},
+        {"operation", [](FiltroProdutos& f) { f.notas.operacao = TipoOperacao::Vista; }, "and N.NROTITULO like 'VENDA A VISTA%'"},
+        {"entry", [](FiltroProdutos& f) { f.notas.entrada = true; }, "and N.TIPO_NOTA = 'E'"},
+        {"carrier", [](FiltroProdutos& f) { f.notas.transportador = 5; }, "and N.COD_TRA = 5"},
+        {"location", [](FiltroProdutos& f) { f.localizacao = QStringLiteral("A1"); }, "and M.LOC_MER like 'A1%'"},
+        {"co-operative act", [](FiltroProdutos& f) { f.notas.atoCooperativo = true; }, "and I.ATO_COOP = 'T'"},
+        {"which invoice", [](FiltroProdutos& f) { f.notas.qualNota = 2; }, "and N.TIPO_IMP_NOTA in ('2', '0')"},
+        {"stock", [](FiltroProdutos& f) { f.notas.comBaixa = false; }, "and N.GRAVA_ESTOQUE = 'F'"},
+        {"reference", [](FiltroProdutos& f) { f.referencia = QStringLiteral("REF50"); }, "and M.REF_MER like 'REF50%'"},
+        {"all at once", [](FiltroProdutos& f) { f.notas.cliente = 12; f.fornecedor = 1; f.localizacao = QStringLiteral("A"); },
+         "and N.COD_CLI = 12 and M.COD_FOR = 1 and M.LOC_MER like 'A%'"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        FiltroProdutos f;
+        c.liga(f);
+        const auto esperado = esperados(QString::fromUtf8(c.clausula));
+        EXPECT_EQ(listados(f), esperado);
+        if (QByteArray(c.caso) != "none" && QByteArray(c.caso) != "name with a quote") {
+            EXPECT_NE(esperado, esperados(QString())) << "the case filters nothing";
+        }
+    }
+    // The rice on four invoices, 106 without body row left out.
+    EXPECT_EQ(esperados(QStringLiteral("and I.COD_MER = 501")).size(), 4);
+}
+
+TEST_F(ProdutosNotasTest, MovementAndTotaliserWithTheComparisonAndTheirTotalsAgainstSql)
+{
+    OpcoesProdutos o;
+    o.comparar = true;
+    o.textoBase = QStringLiteral("Valor Compra + Encargos");
+    const QStringList mov = corpo(porProduto(ModeloProdutos::Movimento, o));
+    // 160 columns with the comparison.
+    for (const QString& l : mov)
+        EXPECT_LE(l.size(), 160);
+    EXPECT_EQ(linhaCom(mov, QStringLiteral("----")).size(), 160);
+    // The wine: 500,00 against 400,00; the invoice without number shows its sale number.
+    const QString vinho = linhaCom(mov, QStringLiteral("Total movimento p/ item:"));
+    const int i = mov.indexOf(linhaCom(mov, QStringLiteral("VINHO TINTO")));
+    ASSERT_GE(i, 0);
+    EXPECT_TRUE(mov[i + 2].startsWith(QStringLiteral("     109         28/04/2026     11 JOAO PEREIRA"))) << mov[i + 2].toStdString();
+    const QString totalVinho = mov[i + 3];
+    EXPECT_TRUE(totalVinho.contains(QStringLiteral(": 20 % <<<"))) << totalVinho.toStdString();
+    EXPECT_TRUE(totalVinho.contains(QStringLiteral("25 % >>>")));
+    EXPECT_TRUE(totalVinho.contains(QStringLiteral("400,00")));
+    EXPECT_TRUE(totalVinho.contains(QStringLiteral("500,00")));
+    EXPECT_EQ(totalVinho.mid(140, 10).trimmed(), QStringLiteral("100,00"));
+    EXPECT_EQ(mov[i + 4], regua(160));
+    // The rice has no purchase price: markup -100.
+    const int a = mov.indexOf(linhaCom(mov, QStringLiteral("ARROZ TIPO 1")));
+    EXPECT_TRUE(mov[a + 5].contains(QStringLiteral("-100 % >>>"))) << mov[a + 5].toStdString();
+    // One row (the beer): the rule, no total.
+    const int c = mov.indexOf(linhaCom(mov, QStringLiteral("CERVEJA LATA")));
+    EXPECT_EQ(mov[c + 2], regua(160));
+    (void)vinho;
+    // The final total against SQL.
+    const Decimal total = soma(QStringLiteral("select sum(I.SUB_TOT) from ITENS_NOTA I, NOTA_FISCAL N, OBSCORPONOTA O where I.NRO_VEN = N.NRO_VEN "
+                                              "and O.NRO_VEN = N.NRO_VEN and O.NRO_NOTA = N.NRO_VEN and O.COD_CLI = N.COD_CLI"));
+    const Decimal comp = soma(QStringLiteral("select sum(cast(I.QTD_MER * M.VLR_COM as numeric(18,2))) from ITENS_NOTA I, NOTA_FISCAL N, MERCADORIAS M, "
+                                             "OBSCORPONOTA O where I.NRO_VEN = N.NRO_VEN and M.COD_RED = I.COD_MER and O.NRO_VEN = N.NRO_VEN and "
+                                             "O.NRO_NOTA = N.NRO_VEN and O.COD_CLI = N.COD_CLI"));
+    const QString fim = linhaCom(mov, QStringLiteral("Total final dos movimentos:"));
+    EXPECT_EQ(fim.mid(120, 14).trimmed(), vk::relatorios::valor(total));
+    EXPECT_EQ(fim.mid(100, 17).trimmed(), vk::relatorios::valor(comp));
+
+    // The totaliser: one line per product, the bucket of value 0 a rule, 25,0 % for the wine,
+    // 0,0 % for the rice.
+    const QStringList tot = corpo(porProduto(ModeloProdutos::Totalizador, o));
+    const QString v = linhaCom(tot, QStringLiteral("VINHO TINTO"));
+    EXPECT_TRUE(v.contains(QStringLiteral("250,000"))) << v.toStdString();
+    EXPECT_EQ(v.mid(127, 8).trimmed(), QStringLiteral("25,0%"));
+    EXPECT_EQ(linhaCom(tot, QStringLiteral("ARROZ TIPO 1")).mid(127, 8).trimmed(), QStringLiteral("0,0%"));
+    EXPECT_TRUE(linhaCom(tot, QStringLiteral("BALDE")).isEmpty());
+    EXPECT_EQ(linhaCom(tot, QStringLiteral("Total final dos movimentos:")).mid(120, 14).trimmed(), vk::relatorios::valor(total));
+
+    // Without the comparison: 135 columns.
+    o.comparar = false;
+    for (const QString& l : corpo(porProduto(ModeloProdutos::Movimento, o)))
+        EXPECT_LE(l.size(), 135);
+}
+
+TEST_F(ProdutosNotasTest, TheSectorTestDropsTheOtherSectorsRowsUnderEveryOrdering)
+{
+    for (OrdemProdutos ordem : {OrdemProdutos::Nome, OrdemProdutos::Barras, OrdemProdutos::Reduzido}) {
+        OpcoesProdutos o;
+        o.filtro.setor = QStringLiteral("MERCEARIA");
+        o.filtro.ordem = ordem;
+        const QStringList l = corpo(porProduto(ModeloProdutos::Movimento, o));
+        EXPECT_TRUE(linhaCom(l, QStringLiteral("CAMISETA")).isEmpty());
+        EXPECT_FALSE(linhaCom(l, QStringLiteral("ARROZ")).isEmpty());
+        const Decimal esperado = soma(QStringLiteral(
+            "select sum(I.SUB_TOT) from ITENS_NOTA I, NOTA_FISCAL N, MERCADORIAS M, OBSCORPONOTA O where I.NRO_VEN = N.NRO_VEN and "
+            "M.COD_RED = I.COD_MER and O.NRO_VEN = N.NRO_VEN and O.NRO_NOTA = N.NRO_VEN and O.COD_CLI = N.COD_CLI and "
+            "M.DEP_MER in (select COD_DEP from DEPARTAMENTOS where NOM_SETOR = 'MERCEARIA')"));
+        EXPECT_EQ(linhaCom(l, QStringLiteral("Total final dos movimentos:")).mid(120, 14).trimmed(), vk::relatorios::valor(esperado));
+    }
+}
+
+TEST_F(ProdutosNotasTest, TheProductTabRefusesBadInputByNameAndWritesItsSheet)
+{
+    auto w = abre();
+    w->PageCompras->setCurrentWidget(w->TabProd);
+    const struct {
+        const char* caso;
+        std::function<void()> prepara;
+        const char* mensagem;
+    } casos[] = {
+        {"number 9x", [&] { w->chkNota2->setChecked(true); w->edtNota2->setText(QStringLiteral("9x")); }, "Número da nota"},
+        {"codes a to b",
+         [&] {
+             w->chkCodRed2->setChecked(true);
+             w->edtCodRed2->setText(QStringLiteral("a"));
+             w->edtcodRed22->setText(QStringLiteral("b"));
+         },
+         "Código reduzido"},
+        {"00/01/2026",
+         [&] {
+             w->chkDataEmi2->setChecked(true);
+             w->edtDataEmi1->setText(QStringLiteral("00/01/2026"));
+             w->edtDataEmi2->setText(QStringLiteral("31/01/2026"));
+         },
+         "Data de emissão"},
+        {"company 1,5", [&] { w->chkCod2->setChecked(true); w->edtCod2->setText(QStringLiteral("1,5")); }, "Código da empresa"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        for (QCheckBox* k : w->TabProd->findChildren<QCheckBox*>())
+            k->setChecked(false);
+        c.prepara();
+        dialogs.expect(QString::fromUtf8(c.mensagem)).click(QStringLiteral("Fechar"));
+        w->btnImprimirClick();
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_TRUE(rdp.documento().pages.empty());
+    }
+    for (QCheckBox* k : w->TabProd->findChildren<QCheckBox*>())
+        k->setChecked(false);
+    // The movement with the comparison by "Valor Custo", as a PDF and a sheet.
+    w->chkCompararCompra->setChecked(true);
+    w->lstCompararCompra->setCurrentRow(0);
+    w->chkNomePro2->setChecked(true);
+    w->edtProduto2->setText(QStringLiteral("VINHO"));
+    const QList<QStringList> p = imprime(*w);
+    ASSERT_FALSE(p.isEmpty());
+    const QString pdf = pasta.filePath(QStringLiteral("movimento.pdf"));
+    ASSERT_TRUE(rdp.salvaPdf(pdf));
+    const QString texto = asc(pdfPages(pdf).value(0).join(QLatin1Char('\n')));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Relatorio de movimento por itens"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Total movimento p/ item:")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Custo Subtotal % Dif. Dif. valor R$")));
+    const auto cel = planilha(*w, QStringLiteral("movimento.xlsx"));
+    EXPECT_EQ(linhaPlanilha(cel, 1, 13),
+              (QStringList{QString(), QStringLiteral("Reduzido"), QStringLiteral("Barras"), QStringLiteral("Produto"), QStringLiteral("Nota"),
+                           QString::fromUtf8("Emissão"), QStringLiteral("Cliente"), QStringLiteral("Quantidade"), QString::fromUtf8("Unitário"),
+                           QStringLiteral("Valor comparar"), QStringLiteral("Subtotal"), QStringLiteral("% Dif."), QStringLiteral("Dif. valor R$")}));
+    // Items in sale order: 105 then 109 (no number: its sale number); 250 against 150.
+    EXPECT_EQ(linhaPlanilha(cel, 2, 13),
+              (QStringList{QString(), QStringLiteral("505"), QStringLiteral("7891000500505"), QStringLiteral("VINHO TINTO"), QStringLiteral("5"),
+                           serial(QDate(2026, 4, 10)), QStringLiteral("DISTRIBUIDORA DE ALIMENTOS O'BRIEN E FILHOS LTDA"), QStringLiteral("#1"),
+                           QStringLiteral("#250"), QStringLiteral("#150"), QStringLiteral("#250"), QStringLiteral("#66.67"), QStringLiteral("#100")}));
+    EXPECT_EQ(linhaPlanilha(cel, 3, 5).value(4), QStringLiteral("109"));
+    // The totaliser's sheet row.
+    w->rdTotalItens->setChecked(true);
+    const auto tot = planilha(*w, QStringLiteral("totalizador.xlsx"));
+    EXPECT_EQ(linhaPlanilha(tot, 2, 10),
+              (QStringList{QString(), QStringLiteral("505"), QStringLiteral("7891000500505"), QStringLiteral("VINHO TINTO"), QStringLiteral("#2"),
+                           QStringLiteral("#250"), QStringLiteral("#300"), QStringLiteral("#500"), QStringLiteral("#66.67"), QStringLiteral("#200")}));
+    EXPECT_TRUE(w->grab().save(pastaPng() + QStringLiteral("/TMrgNotasBD_produtos_comparar.png")));
+    w->rdMovItens->setChecked(true);
+    imprime(*w);
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/TMrgNotasBD_movimento_produto.png")));
+}
+
+TEST_F(ProdutosNotasTest, ByDepartmentAndBySupplierEachGroupWithItsTotalAgainstSql)
+{
+    OpcoesProdutos o;
+    o.comparar = true;
+    o.textoBase = QStringLiteral("Valor Compra + Encargos");
+    o.grupo = GrupoProdutos::Departamento;
+    // Department 2 holds the beer, the wine and the bucket of value 0 (its line kept in a group).
+    const QStringList dep = corpo(porProduto(ModeloProdutos::Totalizador, o));
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/TMrgNotasBD_totalizador_departamento.png")));
+    QStringList cabecalhos, totais;
+    for (const QString& l : dep) {
+        if (l.startsWith(QStringLiteral("    Departamento: ")))
+            cabecalhos << l.trimmed();
+        if (l.contains(QStringLiteral("Total do departamento: ")))
+            totais << l.left(40).trimmed();
+    }
+    EXPECT_EQ(cabecalhos, (QStringList{QStringLiteral("Departamento: 1 - ALIMENTOS"), QStringLiteral("Departamento: 2 - BEBIDAS"),
+                                       QStringLiteral("Departamento: 3 - ROUPAS")}));
+    EXPECT_EQ(totais.size(), 3);
+    EXPECT_FALSE(linhaCom(dep, QStringLiteral("BALDE BRINDE")).isEmpty());
+    const auto somaDep = [this](int d) {
+        return soma(QStringLiteral("select sum(I.SUB_TOT) from ITENS_NOTA I, NOTA_FISCAL N, MERCADORIAS M, OBSCORPONOTA O where I.NRO_VEN = N.NRO_VEN and "
+                                   "M.COD_RED = I.COD_MER and O.NRO_VEN = N.NRO_VEN and O.NRO_NOTA = N.NRO_VEN and O.COD_CLI = N.COD_CLI and M.DEP_MER = ") +
+                    QString::number(d));
+    };
+    for (int d : {1, 2, 3}) {
+        const QString t = linhaCom(dep, QStringLiteral("Total do departamento: %1 -").arg(d));
+        EXPECT_EQ(t.mid(119, 14).trimmed(), vk::relatorios::valor(somaDep(d))) << t.toStdString();
+    }
+    // The sector narrows the departments; a group of value 0 has its heading and items, no total.
+    o.filtro.setor = QStringLiteral("MERCEARIA");
+    o.filtro.nome = QStringLiteral("BALDE");
+    const QStringList zero = corpo(porProduto(ModeloProdutos::Movimento, o));
+    EXPECT_FALSE(linhaCom(zero, QStringLiteral("Departamento: 2 - BEBIDAS")).isEmpty());
+    EXPECT_FALSE(linhaCom(zero, QStringLiteral("BALDE BRINDE")).isEmpty());
+    EXPECT_TRUE(linhaCom(zero, QStringLiteral("Total do departamento")).isEmpty());
+    o.filtro.nome.reset();
+    EXPECT_TRUE(linhaCom(corpo(porProduto(ModeloProdutos::Movimento, o)), QStringLiteral("ROUPAS")).isEmpty());
+    // By supplier, in name order, the sector without effect.
+    o.grupo = GrupoProdutos::Fornecedor;
+    QStringList fornecedores;
+    for (const QString& l : corpo(porProduto(ModeloProdutos::Movimento, o)))
+        if (l.startsWith(QStringLiteral("    Fornecedor: ")))
+            fornecedores << l.trimmed();
+    EXPECT_EQ(fornecedores, (QStringList{QStringLiteral("Fornecedor: 2 - ALFA MODAS"), QStringLiteral("Fornecedor: 1 - ZETA ALIMENTOS")}));
+}
+
+TEST_F(ProdutosNotasTest, TheNcmTotalsAreTheSharedTotaliserFedWithTheSelectedItems)
+{
+    sql(QStringLiteral("DELETE FROM NCM"));
+    sql(QStringLiteral("INSERT INTO NCM (COD_NCM, COD_GEN, NOM_NCM) VALUES (22030000, 99, 'CERVEJAS DE MALTE')"));
+    grava();
+    OpcoesProdutos o;
+    o.filtro.setor = QStringLiteral("MERCEARIA");
+    o.periodo = QStringLiteral("Periodo de: 01/03/2026 a 30/04/2026");
+    const Base b = retrato();
+    const QList<QStringList> nf = paginas([&] {
+        Molde m(rdp, nullptr);
+        imprimeNcmProdutos(m, b, o, kHoje);
+    });
+    // The same rows read here, the shirt's sector left out, handed to the shared totaliser.
+    std::vector<vk::relatorios::vendas::ItemNcm> itens;
+    for (const QString& l : linhas(QStringLiteral("select M.COD_NCM || '|' || I.QTD_MER || '|' || I.SUB_TOT from ITENS_NOTA I, NOTA_FISCAL N, MERCADORIAS M, "
+                                                  "OBSCORPONOTA O where I.NRO_VEN = N.NRO_VEN and M.COD_RED = I.COD_MER and O.NRO_VEN = N.NRO_VEN and "
+                                                  "O.NRO_NOTA = N.NRO_VEN and O.COD_CLI = N.COD_CLI and M.DEP_MER <> 3"))) {
+        const QStringList p = l.split(QLatin1Char('|'));
+        itens.push_back({p[0].toInt(), Decimal::parse(p[1]), Decimal::parse(p[2])});
+    }
+    const QList<QStringList> cupom = paginas([&] {
+        Molde m(rdp, nullptr);
+        vk::relatorios::vendas::totalizaNcm(m, b, o.periodo, itens, kHoje);
+    });
+    EXPECT_EQ(nf, cupom);
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/TMrgNotasBD_ncm.png")));
+    ASSERT_FALSE(nf.isEmpty());
+    const QStringList c = nf[0];
+    EXPECT_TRUE(linhaCom(c, QStringLiteral("61091000")).isEmpty());
+    EXPECT_FALSE(linhaCom(c, QStringLiteral("CERVEJAS DE MALTE")).isEmpty());
+    // In code order, the code missing from the register with an empty description.
+    EXPECT_LT(c.indexOf(linhaCom(c, QStringLiteral("10063021"))), c.indexOf(linhaCom(c, QStringLiteral("22030000"))));
+    EXPECT_LT(c.indexOf(linhaCom(c, QStringLiteral("22030000"))), c.indexOf(linhaCom(c, QStringLiteral("22042100"))));
 }

@@ -333,4 +333,86 @@ vk::relatorios::vendas::ConferenciaCanceladas canceladasNfe()
     return {{55, 0}, QString::fromUtf8("Relatório de conferência de notas canceladas/inutilizadas"), QStringLiteral("Chave NFE"), 55};
 }
 
+ConsultaRelatorio consultaItensProduto(const FiltroProdutos& f)
+{
+    QStringList l{QStringLiteral("select N.NRO_VEN, N.NRO_NOTA, N.DATA_EMI, N.COD_CLI, O.NOM_CLI, I.INTEGRADOR, I.CONTROL, I.COD_MER, "
+                                 "M.COD_BAR, M.NOM_MER, M.UNI_MER, M.DEP_MER, M.COD_FOR, M.COD_NCM, I.QTD_MER, I.VLR_UNI, I.SUB_TOT, "
+                                 "I.LINHA_LIVRE1, M.VLR_CUS, M.CUSTO_OPE, M.VLR_COM"),
+                  QStringLiteral("from NOTA_FISCAL N, ITENS_NOTA I, MERCADORIAS M, OBSCORPONOTA O"),
+                  QStringLiteral("where (I.NRO_VEN = N.NRO_VEN) and (I.COD_MER = M.COD_RED) and ") + kJuncaoCorpo};
+    while (l.size() < 41)
+        l << QString();
+    ConsultaRelatorio c(l);
+    FiltroNotas n = f.notas;
+    n.cidade.reset();
+    escreveFiltros(c, n, 13, true);
+    if (f.departamentos) {
+        QVariantMap v;
+        const QString cl = QStringLiteral(" AND ") + condicaoCodigos(QStringLiteral("M.DEP_MER"), *f.departamentos, QStringLiteral("dep"), v);
+        c.linha(25, cl, v);
+    }
+    const auto prefixo = [&c](int linha, const char* coluna, const std::optional<QString>& t, const char* nome) {
+        if (t)
+            c.linha(linha, QStringLiteral("AND (M.%1 STARTING WITH :%2)").arg(QLatin1String(coluna), QLatin1String(nome)), {{QLatin1String(nome), *t}});
+    };
+    prefixo(26, "NOM_MER", f.nome, "nome");
+    prefixo(27, "COD_BAR", f.barras, "barras");
+    prefixo(28, "LOC_MER", f.localizacao, "loc");
+    prefixo(29, "REF_MER", f.referencia, "ref");
+    if (f.codigos)
+        c.linha(30, QStringLiteral("AND (M.COD_RED >= :red1) AND (M.COD_RED <= :red2)"),
+                {{QStringLiteral("red1"), f.codigos->first}, {QStringLiteral("red2"), f.codigos->second}});
+    if (f.fornecedor)
+        c.linha(31, QStringLiteral("AND (M.COD_FOR = :forn)"), {{QStringLiteral("forn"), *f.fornecedor}});
+    if (f.tributacao)
+        c.linha(32, QStringLiteral("AND (M.ICM_PROG = :trib)"), {{QStringLiteral("trib"), *f.tributacao}});
+    // A product's items stay together in every order.
+    c.linha(40, f.ordem == OrdemProdutos::Barras     ? QStringLiteral("ORDER BY M.COD_BAR, M.COD_RED, N.NRO_VEN, I.NRO_ITEM")
+                : f.ordem == OrdemProdutos::Reduzido ? QStringLiteral("ORDER BY M.COD_RED, N.NRO_VEN, I.NRO_ITEM")
+                                                     : QStringLiteral("ORDER BY M.NOM_MER, M.COD_RED, N.NRO_VEN, I.NRO_ITEM"));
+    return c;
+}
+
+std::vector<ItemProduto> leItensProduto(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c)
+{
+    std::vector<ItemProduto> r;
+    vk::db::Query q(db, c.sql(), c.parametros(), tr);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        ItemProduto i;
+        i.venda = q.Fields(0).AsInteger();
+        i.numero = q.Fields(1).AsInteger();
+        i.emissao = q.Fields(2).AsDate();
+        i.cliente = q.Fields(3).AsInteger();
+        i.nomeCliente = q.Fields(4).AsString();
+        i.integrador = q.Fields(5).AsInteger();
+        i.controle = q.Fields(6).AsInteger();
+        i.codigo = q.Fields(7).AsInteger();
+        i.barras = q.Fields(8).AsString();
+        i.nome = q.Fields(9).AsString();
+        i.unidade = q.Fields(10).AsString();
+        i.departamento = q.Fields(11).AsInteger();
+        i.fornecedor = q.Fields(12).AsInteger();
+        i.ncm = q.Fields(13).AsInteger();
+        i.quantidade = q.Fields(14).AsDecimal();
+        i.unitario = q.Fields(15).AsDecimal();
+        i.subtotal = q.Fields(16).AsDecimal();
+        i.linhaLivre = q.Fields(17).AsString();
+        i.custoMedio = q.Fields(18).AsDecimal();
+        i.custoOriginal = q.Fields(19).AsDecimal();
+        i.compraCadastro = q.Fields(20).AsDecimal();
+        r.push_back(std::move(i));
+    }
+    return r;
+}
+
+TesteSetor::TesteSetor(vk::db::Database& db, vk::db::Transaction* tr, const std::optional<QString>& setor)
+{
+    if (!setor)
+        return;
+    m_ativo = true;
+    vk::db::Query q(db, QStringLiteral("select COD_DEP from DEPARTAMENTOS where NOM_SETOR = :setor"), {{QStringLiteral("setor"), *setor}}, tr);
+    for (q.Open(); !q.Eof(); q.Next())
+        m_departamentos.insert(q.Fields(0).AsInteger());
+}
+
 } // namespace vk::relatorios::notas

@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace vk::db {
 class Database;
@@ -159,5 +160,49 @@ std::optional<vk::Decimal> aliquotaConfigurada(const QString& texto);
 // The NF-e conference of the cancelled and voided documents: models 55 and 0 and the deleted
 // invoice's body rows (COD_TRA 55).
 vk::relatorios::vendas::ConferenciaCanceladas canceladasNfe();
+
+// ---- the product tab ----
+
+enum class OrdemProdutos { Nome, Barras, Reduzido };
+
+// The product tab's filters: the invoice filters it shares (the nature on the item's CFOP
+// nature, no city) and the product's own. Prefixes are matched with STARTING WITH.
+struct FiltroProdutos {
+    FiltroNotas notas;
+    std::optional<QList<int>> departamentos;         // "Departamento" (the multi-selection)
+    std::optional<QString> nome, barras, localizacao, referencia;
+    std::optional<std::pair<int, int>> codigos;      // "Código reduzido"
+    std::optional<int> fornecedor;                   // "Fornecedor"
+    std::optional<QString> tributacao;               // "Tributação" (ICM_PROG)
+    std::optional<QString> setor;                    // "Setor": tested per row, no clause
+    OrdemProdutos ordem = OrdemProdutos::Nome;
+};
+
+// The item query of the product tab: one row per invoice item with its product and body row.
+ConsultaRelatorio consultaItensProduto(const FiltroProdutos& f);
+
+struct ItemProduto {
+    int venda = 0, numero = 0, cliente = 0, integrador = 0, controle = 0;
+    QDate emissao;
+    QString nomeCliente;
+    int codigo = 0, departamento = 0, fornecedor = 0, ncm = 0;
+    QString barras, nome, unidade, linhaLivre;
+    vk::Decimal quantidade, unitario, subtotal;
+    vk::Decimal custoMedio, custoOriginal, compraCadastro;   // the product's VLR_CUS, CUSTO_OPE, VLR_COM
+};
+std::vector<ItemProduto> leItensProduto(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c);
+
+// The sector test of the rows: with a sector chosen a row passes when its product's department
+// is of that sector, under every ordering. The sector's departments are read once.
+class TesteSetor {
+public:
+    TesteSetor() = default;
+    TesteSetor(vk::db::Database& db, vk::db::Transaction* tr, const std::optional<QString>& setor);
+    bool passa(int departamento) const { return !m_ativo || m_departamentos.contains(departamento); }
+
+private:
+    bool m_ativo = false;
+    QSet<int> m_departamentos;
+};
 
 } // namespace vk::relatorios::notas
