@@ -6,6 +6,7 @@
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/ModalDoor.h>
+#include <reports/stock/JanelaCurvaABC.h>
 #include <reports/stock/JanelaInventario.h>
 #include <reports/stock/JanelaMercadorias.h>
 #include <reports/stock/JanelasEstoque.h>
@@ -67,4 +68,14 @@ void AcaoRelatorioProducaoEstoque()
 void AcaoLivroInventario()
 {
     abre<TMrgMercadoriasInventarioBD>(true);
+}
+
+void AcaoCurvaABC()
+{
+    abre<TmrgCurvaABC>(true);
+}
+
+void AcaoCurvaABCCompras()
+{
+    abre<TmrgCurvaABC_Compras>(true);
 }

@@ -12,3 +12,5 @@ void AcaoRelatorioTrocasEstoque();
 void AcaoRelatorioProducaoEstoque();
 // "Livro de inventário - produtos": the inventory book, its saves and its terms.
 void AcaoLivroInventario();
+void AcaoCurvaABC();
+void AcaoCurvaABCCompras();

@@ -315,6 +315,8 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("ROCASDEESTOQUEENTREEMPRESAS2"), &AcaoRelatorioTrocasEstoque},
                                       {QStringLiteral("PRODUODOESTOQUE1"), &AcaoRelatorioProducaoEstoque},
                                       {QStringLiteral("LIVRODEINVENTRIOPRODUTOS1"), &AcaoLivroInventario},
+                                      {QStringLiteral("CURVAABC1"), &AcaoCurvaABC},
+                                      {QStringLiteral("CURVAABCDECOMPRAS1"), &AcaoCurvaABCCompras},
                                       {QStringLiteral("POSIODASCONTAS1"), &AcaoRelatorioContasAReceber},
                                       {QStringLiteral("EXTRATODECLIENTES2"), &AcaoExtratoClientes},
                                       {QStringLiteral("CUPOMFISCAL1"), &AcaoRelatorioCupomFiscal},
