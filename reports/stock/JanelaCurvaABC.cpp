@@ -257,11 +257,11 @@ void JanelaCurvaABC::resizeEvent(QResizeEvent* e)
 
 void JanelaCurvaABC::posicionaGrafico()
 {
-    // The panel fills the window under the title and tool bars.
-    if (!pnlGrafico || !tolBar)
+    // The panel takes the body's place, under the title and tool bars, beside the side menu.
+    QWidget* area = corpo ? corpo->parentWidget() : nullptr;
+    if (!pnlGrafico || !area)
         return;
-    const int topo = tolBar->mapTo(this, QPoint(0, tolBar->height())).y();
-    pnlGrafico->setGeometry(0, topo, width(), height() - topo);
+    pnlGrafico->setGeometry(QRect(area->mapTo(this, QPoint(0, 0)), area->size()));
 }
 
 bool JanelaCurvaABC::leSelecao(SelecaoProdutos& s, Periodo& p)
