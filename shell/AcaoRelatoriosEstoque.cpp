@@ -9,6 +9,7 @@
 #include <reports/stock/JanelaCurvaABC.h>
 #include <reports/stock/JanelaInventario.h>
 #include <reports/stock/JanelaMercadorias.h>
+#include <reports/stock/JanelaSugestaoCompra.h>
 #include <reports/stock/JanelasEstoque.h>
 
 namespace {
@@ -78,4 +79,9 @@ void AcaoCurvaABC()
 void AcaoCurvaABCCompras()
 {
     abre<TmrgCurvaABC_Compras>(true);
+}
+
+void AcaoSugestaoCompra()
+{
+    abre<TMrgSugestaoCompra>(true);
 }

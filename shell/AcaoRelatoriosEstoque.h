@@ -14,3 +14,4 @@ void AcaoRelatorioProducaoEstoque();
 void AcaoLivroInventario();
 void AcaoCurvaABC();
 void AcaoCurvaABCCompras();
+void AcaoSugestaoCompra();

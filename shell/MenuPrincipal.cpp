@@ -317,6 +317,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("LIVRODEINVENTRIOPRODUTOS1"), &AcaoLivroInventario},
                                       {QStringLiteral("CURVAABC1"), &AcaoCurvaABC},
                                       {QStringLiteral("CURVAABCDECOMPRAS1"), &AcaoCurvaABCCompras},
+                                      {QStringLiteral("SUGESTODECOMPRA1"), &AcaoSugestaoCompra},
                                       {QStringLiteral("POSIODASCONTAS1"), &AcaoRelatorioContasAReceber},
                                       {QStringLiteral("EXTRATODECLIENTES2"), &AcaoExtratoClientes},
                                       {QStringLiteral("CUPOMFISCAL1"), &AcaoRelatorioCupomFiscal},
