@@ -1,5 +1,7 @@
 #include "JanelaCurvaABC.h"
 
+#include "CamposAnalise.h"
+
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/common/rules/ValoresDigitados.h>
 
@@ -271,24 +273,11 @@ bool JanelaCurvaABC::leSelecao(SelecaoProdutos& s, Periodo& p)
         e->setFocus();
         return false;
     };
-    const auto de = dataDigitada(edtData1->text());
-    if (!de)
-        return recusa(edtData1, u("Periodo de processamento: informe a data inicial no formato dd/mm/aaaa."));
-    const auto ate = dataDigitada(edtData2->text());
-    if (!ate)
-        return recusa(edtData2, u("Periodo de processamento: informe a data final no formato dd/mm/aaaa."));
-    if (*ate < *de)
-        return recusa(edtData2, u("Periodo de processamento: a data final é anterior à inicial."));
-    p = {*de, *ate};
-    if (chkCodigo->isChecked()) {
-        const auto c1 = inteiroDigitado(edtCod1->text());
-        if (!c1)
-            return recusa(edtCod1, u("Código reduzido: informe o código inicial em números inteiros."));
-        const auto c2 = inteiroDigitado(edtCod2->text());
-        if (!c2)
-            return recusa(edtCod2, u("Código reduzido: informe o código final em números inteiros."));
-        s.codigos = std::make_pair(*c1, *c2);
-    }
+    if (const auto r = lePeriodo(edtData1, edtData2, u("Periodo de processamento"), p))
+        return recusa(r->campo, r->texto);
+    if (chkCodigo->isChecked())
+        if (const auto r = leCodigos(edtCod1, edtCod2, s.codigos))
+            return recusa(r->campo, r->texto);
     if (chkFornecedor->isChecked()) {
         if (edtFornecedor->currentIndex() < 0)
             return recusa(edtFornecedor, u("Fornecedor: escolha um fornecedor da lista."));

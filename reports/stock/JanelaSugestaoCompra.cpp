@@ -1,5 +1,6 @@
 #include "JanelaSugestaoCompra.h"
 
+#include "CamposAnalise.h"
 #include "ImpressaoSugestao.h"
 
 #include <reports/common/MoldeRelatorio.h>
@@ -129,14 +130,9 @@ void TMrgSugestaoCompra::executa(bool planilha)
     const QString precisa = u("É preciso informar o período e o número de dias.");
     if (edtData1->text().trimmed().isEmpty() || edtData2->text().trimmed().isEmpty())
         return recusa(edtData1->text().trimmed().isEmpty() ? edtData1 : edtData2, precisa);
-    const auto de = dataDigitada(edtData1->text());
-    if (!de)
-        return recusa(edtData1, u("Periodo de análise das vendas: informe a data inicial no formato dd/mm/aaaa."));
-    const auto ate = dataDigitada(edtData2->text());
-    if (!ate)
-        return recusa(edtData2, u("Periodo de análise das vendas: informe a data final no formato dd/mm/aaaa."));
-    if (*ate < *de)
-        return recusa(edtData2, u("Periodo de análise das vendas: a data final é anterior à inicial."));
+    Periodo periodo;
+    if (const auto r = lePeriodo(edtData1, edtData2, u("Periodo de análise das vendas"), periodo))
+        return recusa(r->campo, r->texto);
     const auto dias = inteiroDigitado(edtDias->text());
     if (!dias)
         return recusa(edtDias, u("Número de dias para vender: informe um número inteiro."));
@@ -144,15 +140,9 @@ void TMrgSugestaoCompra::executa(bool planilha)
         return recusa(edtDias, precisa);
     FiltroSugestao f;
     f.ordem = rdBarras->isChecked() ? OrdemSugestao::Barras : rdCodigo->isChecked() ? OrdemSugestao::Codigo : OrdemSugestao::Nome;
-    if (chkCodigo->isChecked()) {
-        const auto c1 = inteiroDigitado(edtCod1->text());
-        if (!c1)
-            return recusa(edtCod1, u("Código reduzido: informe o código inicial em números inteiros."));
-        const auto c2 = inteiroDigitado(edtCod2->text());
-        if (!c2)
-            return recusa(edtCod2, u("Código reduzido: informe o código final em números inteiros."));
-        f.codigos = std::make_pair(*c1, *c2);
-    }
+    if (chkCodigo->isChecked())
+        if (const auto r = leCodigos(edtCod1, edtCod2, f.codigos))
+            return recusa(r->campo, r->texto);
     if (chkFornecedor->isChecked()) {
         if (edtFornecedor->currentIndex() < 0)
             return recusa(edtFornecedor, u("Fornecedor: escolha um fornecedor da lista."));
@@ -178,7 +168,7 @@ void TMrgSugestaoCompra::executa(bool planilha)
     vk::db::Database& db = m_aplicativo.dtbAplicativoMrg;
     vk::db::Transaction* tr = &m_aplicativo.ibtAplicativoMrg;
     OpcoesSugestao o;
-    o.periodo = {*de, *ate};
+    o.periodo = periodo;
     o.diasVender = *dias;
     o.somenteComprar = chkSomenteComprar->isChecked();
     o.porDepartamento = rdDepartamento->isChecked();

@@ -18,17 +18,8 @@ QString t(const char* s)
 QString condicoes(const SelecaoProdutos& s, QVariantMap& p)
 {
     QString w;
-    if (s.departamentos) {
-        if (s.departamentos->isEmpty())
-            return t(" and 1=0");
-        QStringList d;
-        for (int i = 0; i < s.departamentos->size(); ++i) {
-            const QString n = t("dep%1").arg(i);
-            d << t(":") + n;
-            p[n] = s.departamentos->at(i);
-        }
-        w += t(" and m.DEP_MER in (") + d.join(t(",")) + t(")");
-    }
+    if (s.departamentos)
+        w += condicaoDepartamentos(*s.departamentos, t("m.DEP_MER"), p);
     if (s.fornecedor) {
         w += t(" and m.COD_FOR=:fornecedor");
         p[t("fornecedor")] = *s.fornecedor;
@@ -69,6 +60,19 @@ MovimentoPorProduto le(vk::db::Database& db, vk::db::Transaction* tr, const QStr
 }
 
 } // namespace
+
+QString condicaoDepartamentos(const QList<int>& departamentos, const QString& campo, QVariantMap& p)
+{
+    if (departamentos.isEmpty())
+        return t(" and 1=0");
+    QStringList d;
+    for (int i = 0; i < departamentos.size(); ++i) {
+        const QString n = t("dep%1").arg(i);
+        d << t(":") + n;
+        p[n] = departamentos.at(i);
+    }
+    return t(" and ") + campo + t(" in (") + d.join(t(",")) + t(")");
+}
 
 MovimentoPorProduto movimentoCupons(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s)
 {

@@ -50,6 +50,9 @@ MovimentoPorProduto movimentoPacotes(vk::db::Database& db, vk::db::Transaction* 
 // number and series, so a number shared by two series counts each item once.
 MovimentoPorProduto movimentoCompras(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s);
 
+// " and <campo> in (:dep0, ...)" with the codes bound; " and 1=0" for an empty list.
+QString condicaoDepartamentos(const QList<int>& departamentos, const QString& campo, QVariantMap& p);
+
 // A product as the analyses show it.
 struct ProdutoAnalise {
     QString nome, barras;

@@ -60,12 +60,7 @@ QList<LinhaSugestao> linhasSugestao(vk::db::Database& db, vk::db::Transaction* t
     if (f.departamentos) {
         if (f.departamentos->isEmpty())
             return {};
-        QStringList d;
-        for (int i = 0; i < f.departamentos->size(); ++i) {
-            d << t(":dep%1").arg(i);
-            par[t("dep%1").arg(i)] = f.departamentos->at(i);
-        }
-        w += t(" and DEP_MER in (") + d.join(t(",")) + t(")");
+        w += condicaoDepartamentos(*f.departamentos, t("DEP_MER"), par);
     }
     if (f.fornecedor) {
         w += t(" and COD_FOR=:fornecedor");
