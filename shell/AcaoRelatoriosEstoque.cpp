@@ -6,8 +6,10 @@
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/ModalDoor.h>
+#include <reports/stock/JanelaCurvaABC.h>
 #include <reports/stock/JanelaInventario.h>
 #include <reports/stock/JanelaMercadorias.h>
+#include <reports/stock/JanelaSugestaoCompra.h>
 #include <reports/stock/JanelasEstoque.h>
 
 namespace {
@@ -67,4 +69,19 @@ void AcaoRelatorioProducaoEstoque()
 void AcaoLivroInventario()
 {
     abre<TMrgMercadoriasInventarioBD>(true);
+}
+
+void AcaoCurvaABC()
+{
+    abre<TmrgCurvaABC>(true);
+}
+
+void AcaoCurvaABCCompras()
+{
+    abre<TmrgCurvaABC_Compras>(true);
+}
+
+void AcaoSugestaoCompra()
+{
+    abre<TMrgSugestaoCompra>(true);
 }

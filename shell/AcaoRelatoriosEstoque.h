@@ -12,3 +12,6 @@ void AcaoRelatorioTrocasEstoque();
 void AcaoRelatorioProducaoEstoque();
 // "Livro de inventário - produtos": the inventory book, its saves and its terms.
 void AcaoLivroInventario();
+void AcaoCurvaABC();
+void AcaoCurvaABCCompras();
+void AcaoSugestaoCompra();

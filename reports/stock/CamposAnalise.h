@@ -1,0 +1,21 @@
+#pragma once
+// The typed fields the sales and purchase analyses share, read before a run: the period (two
+// dates, the end not before the start) and the code range. A value that does not read gives
+// the field to focus and the message naming it.
+#include <reports/stock/rules/MovimentoPeriodo.h>
+
+class QLineEdit;
+class QWidget;
+
+namespace vk::relatorios::estoque {
+
+struct Recusa {
+    QWidget* campo = nullptr;
+    QString texto;
+};
+
+// `rotulo` names the period in the message ("Periodo de processamento").
+std::optional<Recusa> lePeriodo(QLineEdit* de, QLineEdit* ate, const QString& rotulo, Periodo& p);
+std::optional<Recusa> leCodigos(QLineEdit* de, QLineEdit* ate, std::optional<std::pair<int, int>>& codigos);
+
+} // namespace vk::relatorios::estoque
