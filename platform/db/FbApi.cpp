@@ -99,11 +99,29 @@ void rethrow(const Firebird::FbException& e, const QString& context)
     const int sqlCode = isc_sqlcode(errors);
     long gds = (errors[0] == isc_arg_gds) ? long(errors[1]) : 0;
     std::vector<long> codes;
+    // The text of an exception the database's own rules raise (a trigger's "EXCEPTION"): it is
+    // written for the user, in the user's words, and goes to the user as it stands.
+    QString textoDaRegra;
+    bool excecao = false;
+    long anterior = 0;
     for (const ISC_STATUS* p = errors; *p != isc_arg_end;) {
         const ISC_STATUS kind = *p++;
         const ISC_STATUS value = *p++;
-        if (kind == isc_arg_gds) codes.push_back(long(value));
-        if (kind == isc_arg_cstring) ++p; // length, then pointer
+        if (kind == isc_arg_gds) {
+            codes.push_back(long(value));
+            excecao = excecao || value == isc_except || value == isc_except2;
+            anterior = long(value);
+            continue;
+        }
+        QString texto;
+        if (kind == isc_arg_cstring) {
+            texto = QString::fromUtf8(reinterpret_cast<const char*>(*p), int(value)); // length, then pointer
+            ++p;
+        } else if (kind == isc_arg_string || kind == isc_arg_interpreted) {
+            texto = QString::fromUtf8(reinterpret_cast<const char*>(value));
+        }
+        // The exception's name comes first, its message last.
+        if (excecao && anterior == isc_random && !texto.trimmed().isEmpty()) textoDaRegra = texto.trimmed();
     }
     // Keep a lock conflict visible even when it is not the first code of the vector.
     for (long c : codes)
@@ -117,7 +135,7 @@ void rethrow(const Firebird::FbException& e, const QString& context)
     // conflict is the daily wait for another workstation, which its callers try again.
     const bool conflito = gds == isc_lock_conflict || gds == isc_deadlock || gds == isc_update_conflict || gds == isc_lock_timeout;
     if (!conflito) qWarning("Erro do banco de dados: %s", qUtf8Printable(engine));
-    const QString paraUsuario = textoParaUsuario(codes);
+    const QString paraUsuario = textoDaRegra.isEmpty() ? textoParaUsuario(codes) : textoDaRegra;
     throw EngineError(paraUsuario, sqlCode, gds, engine, std::move(codes));
 }
 
