@@ -1,4 +1,5 @@
 #include "JanelaNotas.h"
+#include "PecasJanelaVendas.h"
 
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/common/rules/ValoresDigitados.h>
@@ -25,6 +26,8 @@
 
 using namespace vk::relatorios;
 using namespace vk::relatorios::notas;
+using vk::relatorios::vendas::busca;
+using vk::relatorios::vendas::msgFiltro;
 
 namespace {
 
@@ -35,13 +38,10 @@ const QStringList kTipos{QStringLiteral("Entrada"), QStringLiteral("Saida")};
 const QStringList kQual{QStringLiteral("NFE"), QStringLiteral("NFSE"), QStringLiteral("Outras")};
 const QStringList kEstoque{QStringLiteral("com baixa de estoque"), QStringLiteral("sem baixa de estoque")};
 
+// The invoice report's lists stop growing at 96 pixels.
 QListWidget* listaFixa(QWidget* pai, const char* nome, const QStringList& itens, int largura = 170)
 {
-    auto* l = new QListWidget(pai);
-    l->setObjectName(QLatin1String(nome));
-    l->addItems(itens);
-    l->setFixedSize(largura, std::min(18 * int(itens.size()) + 6, 96));
-    return l;
+    return vk::relatorios::vendas::listaFixa(pai, nome, itens, largura, 96);
 }
 
 // The row chosen in a list; -1 when none.
@@ -51,19 +51,7 @@ int escolhida(const QListWidget* l)
     return s.isEmpty() ? -1 : l->row(s.first());
 }
 
-QToolButton* busca(QWidget* pai, const char* nome, const QString& dica)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(dica);
-    return b;
-}
 
-QString msgFiltro(const QString& filtro, const char* texto)
-{
-    return filtro + QStringLiteral(": ") + QString::fromUtf8(texto);
-}
 
 } // namespace
 
@@ -362,15 +350,7 @@ QWidget* TMrgNotasBD::montaAbaProdutos()
 
 void TMrgNotasBD::buscaEm(QComboBox* destino, const QString& tipo, const QString& padrao, const QString& campo, const QString& tabela)
 {
-    Tger_uteis* u = m_ctx.dialogosEmUso();
-    if (!u)
-        return;
-    const auto codigo = inteiroDigitado(u->Busca_valor_do_registro(tipo, padrao, tabela, campo));
-    if (!codigo)
-        return;
-    const int i = destino->findData(*codigo);
-    if (i >= 0)
-        destino->setCurrentIndex(i);
+    vk::relatorios::vendas::escolheBuscado(m_ctx, destino, tipo, padrao, campo, tabela);
 }
 
 void TMrgNotasBD::abaMudou()

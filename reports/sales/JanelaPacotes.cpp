@@ -1,4 +1,5 @@
 #include "JanelaPacotes.h"
+#include "PecasJanelaVendas.h"
 
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/common/rules/ValoresDigitados.h>
@@ -27,28 +28,8 @@ using namespace vk::relatorios::vendas;
 
 namespace {
 
-QListWidget* listaFixa(QWidget* pai, const char* nome, const QStringList& itens)
-{
-    auto* l = new QListWidget(pai);
-    l->setObjectName(QLatin1String(nome));
-    l->addItems(itens);
-    l->setFixedSize(170, 18 * int(itens.size()) + 6);
-    return l;
-}
 
-QToolButton* busca(QWidget* pai, const char* nome, const QString& dica)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(dica);
-    return b;
-}
 
-QString msgFiltro(const QString& filtro, const char* texto)
-{
-    return filtro + QStringLiteral(": ") + QString::fromUtf8(texto);
-}
 
 } // namespace
 
@@ -247,15 +228,7 @@ QWidget* TMrgCondicional::montaAbaProdutos()
 
 void TMrgCondicional::buscaEm(QComboBox* destino, const QString& tipo, const QString& padrao, const QString& campo, const QString& tabela)
 {
-    Tger_uteis* u = m_ctx.dialogosEmUso();
-    if (!u)
-        return;
-    const auto codigo = inteiroDigitado(u->Busca_valor_do_registro(tipo, padrao, tabela, campo));
-    if (!codigo)
-        return;
-    const int i = destino->findData(*codigo);
-    if (i >= 0)
-        destino->setCurrentIndex(i);
+    escolheBuscado(m_ctx, destino, tipo, padrao, campo, tabela);
 }
 
 void TMrgCondicional::padroes()

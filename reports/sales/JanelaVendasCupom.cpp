@@ -1,4 +1,5 @@
 #include "JanelaVendasCupom.h"
+#include "PecasJanelaVendas.h"
 
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/common/rules/ValoresDigitados.h>
@@ -36,14 +37,6 @@ const QStringList kFormas{QStringLiteral("Dinheiro"),       QStringLiteral("Cheq
                           QStringLiteral("Venda a Prazo"),  QStringLiteral("Ticket"),         QStringLiteral("Cartao"),
                           QStringLiteral("Cartao Credito"), QStringLiteral("Cartao Debito"),  QStringLiteral("Outros")};
 
-QListWidget* listaFixa(QWidget* pai, const char* nome, const QStringList& itens)
-{
-    auto* l = new QListWidget(pai);
-    l->setObjectName(QLatin1String(nome));
-    l->addItems(itens);
-    l->setFixedSize(170, 18 * int(itens.size()) + 6);
-    return l;
-}
 
 QComboBox* caixaTexto(QWidget* pai, const char* nome, const QStringList& itens, const QString& texto, bool editavel)
 {
@@ -66,19 +59,7 @@ QLineEdit* hora(QWidget* pai, const char* nome)
     return e;
 }
 
-QToolButton* busca(QWidget* pai, const char* nome, const QString& dica)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(dica);
-    return b;
-}
 
-QString msgFiltro(const QString& filtro, const char* texto)
-{
-    return filtro + QStringLiteral(": ") + QString::fromUtf8(texto);
-}
 
 std::optional<QTime> horaDigitada(const QString& texto)
 {
@@ -557,16 +538,7 @@ QWidget* TMrgVendasCupomBD::montaAbaProdutos()
 
 void TMrgVendasCupomBD::buscaEm(QComboBox* destino, const QString& tipo, const QString& padrao, const QString& campo, const QString& tabela)
 {
-    Tger_uteis* u = m_ctx.dialogosEmUso();
-    if (!u)
-        return;
-    const QString r = u->Busca_valor_do_registro(tipo, padrao, tabela, campo);
-    const auto codigo = inteiroDigitado(r);
-    if (!codigo)
-        return;
-    const int i = destino->findData(*codigo);
-    if (i >= 0)
-        destino->setCurrentIndex(i);
+    escolheBuscado(m_ctx, destino, tipo, padrao, campo, tabela);
 }
 
 void TMrgVendasCupomBD::escondeDataEntrega(bool esconde)
