@@ -66,6 +66,33 @@ inline void execBench(vk::db::Database& db, const QString& sql)
     q.ExecSQL();
 }
 
+// A statement a report read: its text and bound values, as the read hook gave them.
+struct Lida {
+    QString sql;
+    QVariantMap params;
+};
+
+// The statements `roda` reads, recorded on one run.
+inline QList<Lida> leiturasDe(const std::function<void()>& roda)
+{
+    QList<Lida> lidas;
+    vk::db::setReadHook([&](const QString&, const QString& sql, const QVariantMap& p, int) { lidas.append({sql, p}); });
+    roda();
+    vk::db::setReadHook({});
+    return lidas;
+}
+
+// The raw side of a report's ratio: each recorded statement read to its end on `db`.
+template <typename Transacao>
+void leBruto(vk::db::Database& db, Transacao* tr, const QList<Lida>& lidas)
+{
+    for (const Lida& x : lidas) {
+        vk::db::Query q(db, x.sql, x.params, tr);
+        for (q.Open(); !q.Eof(); q.Next()) {
+        }
+    }
+}
+
 class BancosBench {
 public:
     BancosBench()

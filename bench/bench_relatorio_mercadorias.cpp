@@ -20,15 +20,6 @@
 using namespace vk::relatorios;
 using namespace vk::relatorios::mercadorias;
 
-namespace {
-
-struct Lida {
-    QString sql;
-    QVariantMap params;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -69,13 +60,10 @@ int main(int argc, char** argv)
     for (const auto& [nome, opcoes] : {std::pair{"stock conference by department, company stock", conferencia},
                                        std::pair{"price list by product", lista}}) {
         // The statements the report reads, recorded once from a whole run.
-        QList<Lida> lidas;
-        vk::db::setReadHook([&](const QString&, const QString& sql, const QVariantMap& p, int) { lidas.append({sql, p}); });
-        {
+        const QList<Lida> lidas = leiturasDe([&] {
             Molde m(rdp, nullptr);
             imprimeMercadorias(m, fonte, cfg, opcoes, todos);
-        }
-        vk::db::setReadHook({});
+        });
         const QList<Lida> doRelatorio = lidas;
         auto le = [&, doRelatorio] {
             (void)vk::relatorios::mercadorias::mercadorias(fonte.relatorio.db, fonte.relatorio.tr, todos);

@@ -19,15 +19,6 @@
 using namespace vk::relatorios;
 using namespace vk::relatorios::vendas;
 
-namespace {
-
-struct Lida {
-    QString sql;
-    QVariantMap params;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -70,19 +61,12 @@ int main(int argc, char** argv)
     };
     for (const auto& [nome, relatorio] : relatorios) {
         // The statements the report reads, recorded once.
-        QList<Lida> lidas;
-        vk::db::setReadHook([&](const QString&, const QString& sql, const QVariantMap& p, int) { lidas.append({sql, p}); });
-        {
+        const QList<Lida> lidas = leiturasDe([&] {
             Molde m(rdp, nullptr);
             relatorio(m);
-        }
-        vk::db::setReadHook({});
+        });
         const double cru = msMediano([&] {
-            for (const Lida& x : lidas) {
-                vk::db::Query q(base.db, x.sql, x.params, base.tr);
-                for (q.Open(); !q.Eof(); q.Next()) {
-                }
-            }
+            leBruto(base.db, base.tr, lidas);
         });
         const double nosso = msMediano([&] {
             Molde m(rdp, nullptr);

@@ -23,7 +23,8 @@ using namespace vk::relatorios::notas;
 
 namespace {
 
-struct Lida {
+// A read with the connection it ran on (the titles sit in their own database).
+struct LidaEm {
     vk::db::Database* db;
     QString sql;
     QVariantMap params;
@@ -105,14 +106,14 @@ int main(int argc, char** argv)
             imprimeNotas(m, base, titulos, modelo, ano);
         };
         // The statements the report reads, recorded once.
-        QList<Lida> lidas;
+        QList<LidaEm> lidas;
         vk::db::setReadHook([&](const QString& banco, const QString& sql, const QVariantMap& p, int) {
             lidas.append({banco.contains(QLatin1String("receber"), Qt::CaseInsensitive) ? &titulos.db : &base.db, sql, p});
         });
         relatorio();
         vk::db::setReadHook({});
         const double cru = msMediano([&] {
-            for (const Lida& x : lidas) {
+            for (const LidaEm& x : lidas) {
                 vk::db::Query q(*x.db, x.sql, x.params, x.db == &titulos.db ? titulos.tr : base.tr);
                 for (q.Open(); !q.Eof(); q.Next()) {
                 }

@@ -22,11 +22,6 @@ using namespace vk::relatorios::receber;
 
 namespace {
 
-struct Lida {
-    QString sql;
-    QVariantMap params;
-};
-
 double tempo(const std::function<void()>& f, int vezes = 5)
 {
     std::vector<qint64> t;
@@ -143,13 +138,10 @@ int main(int argc, char** argv)
     };
     for (const auto& [nome, pagina, leitura] : relatorios) {
         // The statements the report reads, recorded on one run.
-        QList<Lida> lidas;
-        vk::db::setReadHook([&](const QString&, const QString& sql, const QVariantMap& p, int) { lidas.append({sql, p}); });
-        {
+        const QList<Lida> lidas = leiturasDe([&] {
             Molde m(rdp, nullptr);
             pagina(m);
-        }
-        vk::db::setReadHook({});
+        });
         // The raw selects of the same rows: read to the end, on the connection each came from.
         const double cru = tempo([&] {
             for (const Lida& x : lidas) {
