@@ -5,13 +5,19 @@
 #include "registers/people/frmMecanicos_v2.h"
 
 #include "tests/registers/RegistrosFixture.h"
+#include "tests/support/ProcessoFilho.h"
 #include "tests/support/ScriptedDialogs.h"
+
+#include <platform/db/Query.h>
 
 #include <data/dtmAplicativo.h>
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+
+#include <csignal>
+#include <cstdio>
 
 using namespace vk::test;
 
@@ -108,6 +114,61 @@ TEST_F(FuncionariosTest, ServiceOrdersTheirItemsAndThePayeesPayablesKeepTheEmplo
     form->btnEliminarClick();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MECANICO")).toInt(), 0);
     EXPECT_TRUE(favorecidos().isEmpty());
+}
+
+// ---- killed while saving ----
+// A driver registered for a transport document is saved with his payee: a program killed after
+// any statement of the save leaves both or neither at the next start.
+
+class FuncionarioParada : public FuncionariosTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FuncionarioParada, TheEmployeeAndHisPayeeWholeOrAbsentAtTheNextStart)
+{
+    fechaModulos();
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+        QStringLiteral("FuncionarioFilho.*"),
+        {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_TESTE_PARADA"), QString::number(GetParam())}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    reabreModulos();
+    const int funcionarios = valor(QStringLiteral("SELECT COUNT(*) FROM MECANICO WHERE NOM_MEC = 'MOTORISTA'")).toInt();
+    EXPECT_EQ(favorecidos().size(), funcionarios);
+    // The register saves again, once.
+    aplicativo->dtmAplicativoOpen({QStringLiteral("FUNCIONARIO")});
+    if (funcionarios == 0) {
+        abreFuncionarios();
+        form->btnIncluirClick();
+        form->edtNome->setText(QStringLiteral("motorista"));
+        form->edtCidade->setText(QStringLiteral("canoas"));
+        dialogs.expect(QString::fromUtf8("Confirma funcionário?")).click(QStringLiteral("Confirma"));
+        ASSERT_TRUE(form->btnSalvarClick());
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MECANICO")).toInt(), 1);
+    EXPECT_EQ(favorecidos().size(), 1);
+}
+
+// The save writes the employee, then his payee: killed after the first, and after the second
+// (before the commit).
+INSTANTIATE_TEST_SUITE_P(Comandos, FuncionarioParada, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Depois" + std::to_string(info.param); });
+
+class FuncionarioFilho : public SoComoFilho<FuncionariosTest> {};
+
+TEST_F(FuncionarioFilho, StopsAfterTheStatementItIsGiven)
+{
+    const int parada = qEnvironmentVariableIntValue("VORLEN_TESTE_PARADA");
+    abreFuncionarios();
+    form->btnIncluirClick();
+    form->edtNome->setText(QStringLiteral("motorista"));
+    form->edtCidade->setText(QStringLiteral("canoas"));
+    dialogs.expect(QString::fromUtf8("Confirma funcionário?")).click(QStringLiteral("Confirma"));
+    auto comandos = std::make_shared<int>(0);
+    vk::db::setStatementHook([parada, comandos](const QString&, const QString& sql, const QVariantMap&) {
+        std::printf("COMANDO %d %s\n", ++*comandos, qPrintable(sql.left(60)));
+        std::fflush(stdout);
+        if (*comandos == parada) std::raise(SIGKILL);
+    });
+    form->btnSalvarClick();
+    ADD_FAILURE() << "the save went through without stopping";
 }
 
 } // namespace
