@@ -33,6 +33,36 @@ constexpr char kFieldName[] = "vkFieldName";
 // A paste the guard makes is running (its cut at the box's limit is said).
 bool colando = false;
 
+QString textoDoRotulo(const QLabel* l)
+{
+    return l->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+}
+
+// Windows placed by coordinates name a box by the caption on its left on the same row, or right
+// above it: the nearest such caption of the same panel.
+QString rotuloAoLado(const QWidget* box)
+{
+    const QWidget* pai = box->parentWidget();
+    if (!pai) return {};
+    const QRect r = box->geometry();
+    const QLabel* melhor = nullptr;
+    int distancia = 0;
+    for (const QLabel* l : pai->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (textoDoRotulo(l).isEmpty()) continue;
+        const QRect g = l->geometry();
+        int d = -1;
+        if (g.right() <= r.left() && g.center().y() >= r.top() && g.center().y() <= r.bottom())
+            d = r.left() - g.right();
+        else if (g.bottom() <= r.top() && r.top() - g.bottom() <= 24 && g.left() <= r.left() + 8 && g.right() >= r.left())
+            d = r.top() - g.bottom();
+        if (d >= 0 && (!melhor || d < distancia)) {
+            melhor = l;
+            distancia = d;
+        }
+    }
+    return melhor ? textoDoRotulo(melhor) : QString();
+}
+
 QString nomeNaMensagem(const QWidget* box)
 {
     const QString nome = fieldNameOf(box);
@@ -236,13 +266,13 @@ QString fieldNameOf(const QWidget* box)
         if (!dado.isEmpty()) return dado;
         for (const QLabel* l : w->window()->findChildren<QLabel*>())
             if (l->buddy() == w) {
-                const QString t = l->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+                const QString t = textoDoRotulo(l);
                 if (!t.isEmpty()) return t;
             }
     }
     if (const auto* e = qobject_cast<const QLineEdit*>(box); e && !e->placeholderText().trimmed().isEmpty())
         return e->placeholderText().trimmed();
-    return {};
+    return rotuloAoLado(box);
 }
 
 } // namespace vk::ui
