@@ -7,6 +7,7 @@
 #include "Operacao.h"
 
 #include <platform/db/DbError.h>
+#include <platform/db/EngineError.h>
 #include <platform/db/Table.h>
 
 #include <algorithm>
@@ -101,7 +102,7 @@ bool RecordApi::abreBusca(Query& query)
     try {
         query.Open();
     } catch (const vk::db::DbError& e) {
-        if (!e.message().contains(QLatin1String("string right truncation"), Qt::CaseInsensitive)
+        if (!vk::db::isTruncation(e)
             || !query.sql().trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive))
             throw;
         query.Close();
@@ -418,12 +419,16 @@ void RecordApi::INSERTFILE_EM_BLOCO(const QString& commandOrTable, const QString
     if (cmd == QLatin1String("abre bloco")) return openBlock();
     if (cmd == QLatin1String("fecha bloco")) return closeBlock();
     QStringList fields, values;
+    std::vector<std::pair<QString, QVariant>> checar;
     for (const Pair& p : pairsOf(pairs)) {
         if (p.field.isEmpty() || p.value.isEmpty()) continue;
         fields << checkName(p.field);
         values << vk::db::quoted(p.value.trimmed());
+        checar.emplace_back(p.field, p.value.trimmed());
     }
     if (fields.isEmpty()) return;
+    // Checked as a bound value is: the block's literals would fail in the engine's words.
+    vk::db::checkValues(mainDb, commandOrTable, checar);
     addToBlock(QStringLiteral("Insert into ") + checkName(commandOrTable) + QStringLiteral(" ( ") + fields.join(QLatin1Char(','))
                + QStringLiteral(" )  Values ( ") + values.join(QLatin1Char(',')) + QStringLiteral(" ) ; "));
 }
@@ -437,9 +442,14 @@ void RecordApi::UPDATEFILE_EM_BLOCO(const QString& commandOrTable, const QString
     QString clause = set;
     if (clause.isEmpty()) {
         QStringList sets;
+        std::vector<std::pair<QString, QVariant>> checar;
         for (const Pair& p : pairsOf(pairs))
-            if (!p.field.isEmpty())
-                sets << checkName(p.field) + QLatin1Char('=') + vk::db::quoted(p.value.isEmpty() ? QString() : limpaValor(p.value));
+            if (!p.field.isEmpty()) {
+                const QString v = p.value.isEmpty() ? QString() : limpaValor(p.value);
+                sets << checkName(p.field) + QLatin1Char('=') + vk::db::quoted(v);
+                checar.emplace_back(p.field, v);
+            }
+        vk::db::checkValues(mainDb, commandOrTable, checar);
         clause = sets.join(QLatin1Char(','));
     }
     if (clause.isEmpty()) return;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMap>
 #include <sales/invoices/rules/RegistroNota.h>
 
@@ -99,7 +100,18 @@ QString podeGravar(const Ordem& ordem)
 {
     if (ordem.cab.codCli <= 0) return kClienteNaoInformado;
     if (!ordem.cab.dataEntrada.isValid()) return kDataNaoInformada;
+    for (const auto& [campo, km] : {std::pair{QStringLiteral("Km"), qint64(ordem.cab.km)},
+                                    std::pair{QString::fromUtf8("Km saída"), qint64(ordem.cab.kmSaida)},
+                                    std::pair{QStringLiteral("Km rodado"), qint64(ordem.cab.kmRodado)}})
+        if (const QString m = kmImplausivel(campo, km); !m.isEmpty()) return m;
     return {};
+}
+
+QString kmImplausivel(const QString& campo, qint64 km)
+{
+    if (km >= 0 && km <= kKmMaximo) return {};
+    return QString::fromUtf8("O campo \"%1\" não aceita %2 km: um hodômetro marca de 0 a 9.999.999 km. Confira o valor digitado.")
+        .arg(campo, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(km));
 }
 
 Decimal variacaoEstoque(int statusCarregado, int statusGravar, const Decimal& jaFora, const Decimal& naOrdem)

@@ -129,8 +129,13 @@ void ajustaSubTotal(Ordem& ordem);
 // The sums: products (lines with a product code), services, extras, and the order total with
 // the discount or addition.
 Totais somaOrdem(const Ordem& ordem);
-// The required fields: customer and entry date; an empty text when the order may be written.
+// The required fields: customer and entry date, and odometer readings an odometer can show;
+// an empty text when the order may be written.
 QString podeGravar(const Ordem& ordem);
+// The most an odometer shows (seven digits, as on trucks): a larger reading is a typing slip.
+inline constexpr qint64 kKmMaximo = 9999999;
+// Why a reading of the field `campo` cannot be right; empty when it can.
+QString kmImplausivel(const QString& campo, qint64 km);
 
 // The signed stock change of one product (3 decimals): negative leaves stock, positive comes
 // back; `jaFora` is what the stored order had out (0 without the marker), `naOrdem` what it has

@@ -805,8 +805,12 @@ bool TFrmOrdemServico::telaParaOrdem(QString* erro)
         return certo && destino >= 0;
     };
     if (mecanica && !inteiro(edtKmSaida, c.kmSaida)) return falha(kValorInvalido, edtKmSaida);
+    // A reading no odometer shows is refused at its field.
+    if (const QString m = kmImplausivel(QStringLiteral("Km"), c.km); !m.isEmpty()) return falha(m, edtkm);
+    if (const QString m = kmImplausivel(QString::fromUtf8("Km saída"), c.kmSaida); !m.isEmpty()) return falha(m, edtKmSaida);
     if (!mecanica && m_veiculoEmpresa) {
         if (!inteiro(edtKMRod, c.kmRodado)) return falha(kValorInvalido, edtKMRod);
+        if (const QString m = kmImplausivel(QStringLiteral("Km rodado"), c.kmRodado); !m.isEmpty()) return falha(m, edtKMRod);
         c.codVeiculoEmpresa = edtVeicEmp->currentData().toInt();
         c.quemRetirou = edtQuemRetirou->text();
     }

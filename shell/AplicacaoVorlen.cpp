@@ -1,10 +1,14 @@
 #include "AplicacaoVorlen.h"
 
 #include <core/Mensagens.h>
+#include <platform/ui/TextGuard.h>
 
 #include <exception>
 
-AplicacaoVorlen::AplicacaoVorlen(int& argc, char** argv) : QApplication(argc, argv) {}
+AplicacaoVorlen::AplicacaoVorlen(int& argc, char** argv) : QApplication(argc, argv)
+{
+    vk::ui::installTextGuard(); // every text box takes only what the databases hold
+}
 
 bool ExecutaProtegido(const std::function<void()>& trabalho)
 {

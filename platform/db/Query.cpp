@@ -2,6 +2,7 @@
 
 #include "Decimal.h"
 #include "FbApi.h"
+#include "ValueCheck.h"
 
 #include <cstring>
 #include <ibase.h>
@@ -371,8 +372,9 @@ struct InputMessage {
 
 // Builds the input message: each value is sent in its own natural type and the engine
 // converts it to the column's type, so no value is ever turned into SQL text.
-void buildInput(IAttachment* att, ITransaction* tra, IMessageMetadata* stmtIn, const QStringList& order,
-                const QList<QPair<QString, QVariant>>& params, InputMessage& msg)
+void buildInput(Database& db, const QString& sql, bool writes, IAttachment* att, ITransaction* tra,
+                IMessageMetadata* stmtIn, const QStringList& order, const QList<QPair<QString, QVariant>>& params,
+                InputMessage& msg)
 {
     fb::Status st;
     const unsigned count = stmtIn->getCount(&st);
@@ -398,6 +400,16 @@ void buildInput(IAttachment* att, ITransaction* tra, IMessageMetadata* stmtIn, c
         }
         const QVariant& v = values[i];
         const unsigned orig = stmtIn->getType(&st, i) & ~1u;
+        if (!v.isNull() && v.typeId() == QMetaType::QString) {
+            // A text its column cannot hold is refused naming the field, before the engine
+            // answers with its own words and the statement.
+            const unsigned cs = orig == SQL_BLOB ? (stmtIn->getSubType(&st, i) == 1 ? kUtf8 : kOctets) : stmtIn->getCharSet(&st, i);
+            if ((orig == SQL_VARYING || orig == SQL_TEXT || orig == SQL_BLOB) && cs != kOctets && cs != 0) {
+                const unsigned len = orig == SQL_BLOB ? 0 : stmtIn->getLength(&st, i);
+                checkTextParam(db, sql, name.isEmpty() ? QStringLiteral("texto") : name, v.toString(),
+                               int(cs == kUtf8 ? len / 4 : len), writes);
+            }
+        }
         if (v.isNull() || orig == SQL_BLOB) continue; // keep the column's own type
         if (isDecimal(v)) { // exact: its units with its scale, converted by the engine
             b->setType(&st, i, SQL_INT64);
@@ -689,7 +701,7 @@ void Query::ExecSQL()
     try {
         fb::Status st;
         InputMessage in;
-        buildInput(m_db.handle(), m_tx->handle(), m_impl->inMeta, m_impl->paramOrder, m_params, in);
+        buildInput(m_db, m_impl->text, !m_impl->isSelect, m_db.handle(), m_tx->handle(), m_impl->inMeta, m_impl->paramOrder, m_params, in);
         if (m_impl->isSelect) {
             Open();
             Close();
@@ -731,7 +743,7 @@ void Query::Open()
     try {
         fb::Status st;
         InputMessage in;
-        buildInput(m_db.handle(), m_tx->handle(), m_impl->inMeta, m_impl->paramOrder, m_params, in);
+        buildInput(m_db, m_impl->text, !m_impl->isSelect, m_db.handle(), m_tx->handle(), m_impl->inMeta, m_impl->paramOrder, m_params, in);
         if (!m_impl->defsReady) { // reopening the same statement keeps its field definitions
             m_defs.clear();
             const unsigned n = m_impl->outMeta->getCount(&st);

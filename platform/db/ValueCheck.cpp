@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -64,6 +66,7 @@ const QHash<QString, QString>& palavras()
         {QStringLiteral("CODIGO"), QStringLiteral("código")},     {QStringLiteral("DESCRICAO"), QStringLiteral("descrição")},
         {QStringLiteral("OBSERVACAO"), QStringLiteral("observação")}, {QStringLiteral("QUANTIDADE"), QStringLiteral("quantidade")},
         {QStringLiteral("TELEFONE"), QStringLiteral("telefone")}, {QStringLiteral("PRECO"), QStringLiteral("preço")},
+        {QStringLiteral("ORD"), QStringLiteral("da ordem")},      {QStringLiteral("VEI"), QStringLiteral("do veículo")},
     };
     return p;
 }
@@ -101,6 +104,36 @@ bool fitsWindows1252(const QString& text, QString* firstOutside)
         }
     }
     return true;
+}
+
+QString keepWindows1252(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool par = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QString c = text.mid(i, par ? 2 : 1);
+        if (par) ++i;
+        if (fitsWindows1252(c)) out += c;
+    }
+    return out;
+}
+
+QString charsetRefusal(const QString& fieldName, const QString& character)
+{
+    return QStringLiteral("O campo \"%1\" tem um caractere que o banco de dados não guarda: \"%2\".\n"
+                          "Apague-o ou troque-o por uma letra ou um sinal comum (emojis e símbolos especiais "
+                          "não são aceitos).")
+        .arg(fieldName, character);
+}
+
+QString lengthRefusal(const QString& fieldName, int maxChars, const QString& text)
+{
+    return QStringLiteral("O campo \"%1\" aceita até %2 caracteres; o texto informado tem %3: \"%4\".")
+        .arg(fieldName)
+        .arg(maxChars)
+        .arg(text.size())
+        .arg(mostra(text));
 }
 
 void setFieldCaption(const QString& table, const QString& field, const QString& caption)
@@ -143,19 +176,12 @@ QString refusalFor(const Database::ColumnInfo& c, const QVariant& value, Nome&& 
     if (textoCol) {
         QString fora;
         if (c.charset == kWin1252 && !fitsWindows1252(texto, &fora))
-            return QStringLiteral("O campo \"%1\" tem um caractere que o banco de dados não guarda: \"%2\".\n"
-                                  "Apague-o ou troque-o por uma letra ou um sinal comum (emojis e símbolos especiais "
-                                  "não são aceitos).")
-                .arg(nomeDoCampo(), fora);
+            return charsetRefusal(nomeDoCampo(), fora);
         // The engine drops blanks beyond the column's length: only the rest must fit.
         qsizetype usados = texto.size();
         while (usados > 0 && texto[usados - 1] == QLatin1Char(' ')) --usados;
         if (c.type != 261 && c.length > 0 && usados > c.length)
-            return QStringLiteral("O campo \"%1\" aceita até %2 caracteres; o texto informado tem %3: \"%4\".")
-                .arg(nomeDoCampo())
-                .arg(c.length)
-                .arg(texto.size())
-                .arg(mostra(texto));
+            return lengthRefusal(nomeDoCampo(), c.length, texto);
         return {};
     }
     const bool inteiro = c.type == 7 || c.type == 8 || c.type == 16;
@@ -255,6 +281,106 @@ void checkValues(Database& db, const QString& table, const std::vector<std::pair
         const QString motivo = refusalFor(*c, value, [&] { return nomeNaRecusa(table, field, QString()); });
         if (!motivo.isEmpty()) throw ValueRefused(motivo, table, field);
     }
+}
+
+namespace {
+
+// The items of a list in parentheses, split at the commas outside inner parentheses and quotes.
+QStringList itensDaLista(const QString& lista)
+{
+    QStringList itens;
+    QString atual;
+    int nivel = 0;
+    bool aspas = false;
+    for (const QChar c : lista) {
+        if (c == QLatin1Char('\'')) aspas = !aspas;
+        else if (!aspas && c == QLatin1Char('(')) ++nivel;
+        else if (!aspas && c == QLatin1Char(')')) --nivel;
+        if (!aspas && nivel == 0 && c == QLatin1Char(',')) {
+            itens << atual.trimmed();
+            atual.clear();
+            continue;
+        }
+        atual += c;
+    }
+    itens << atual.trimmed();
+    return itens;
+}
+
+// The table and column a parameter stands for in the program's own statements.
+std::pair<QString, QString> colunaDoParametro(const QString& sql, const QString& param)
+{
+    const QString p = QRegularExpression::escape(param);
+    static const QRegularExpression insert(
+        QStringLiteral("^\\s*(?:UPDATE\\s+OR\\s+)?INSERT\\s+INTO\\s+(\\w+)\\s*\\(([^)]*)\\)\\s*VALUES\\s*\\((.*)\\)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (const auto m = insert.match(sql); m.hasMatch()) {
+        const QStringList colunas = itensDaLista(m.captured(2));
+        // The values' list ends at its own closing parenthesis (a MATCHING may follow).
+        QString valores = m.captured(3);
+        int nivel = 0;
+        for (qsizetype i = 0; i < valores.size(); ++i) {
+            if (valores[i] == QLatin1Char('(')) ++nivel;
+            else if (valores[i] == QLatin1Char(')') && nivel-- == 0) {
+                valores.truncate(i);
+                break;
+            }
+        }
+        const QStringList itens = itensDaLista(valores);
+        for (qsizetype i = 0; i < itens.size() && i < colunas.size(); ++i)
+            if (itens[i].compare(QLatin1Char(':') + param, Qt::CaseInsensitive) == 0) return {m.captured(1), colunas[i]};
+    }
+    static const QRegularExpression tabela(QStringLiteral("\\b(?:UPDATE|FROM|INTO)\\s+(\\w+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString t = tabela.match(sql).captured(1);
+    const QRegularExpression comparacao(
+        QStringLiteral("([\\w$.]+)\\s*(?:=|<>|>=|<=|>|<|LIKE|CONTAINING|STARTING\\s+WITH)\\s*(?:UPPER\\s*\\(\\s*)?:") + p +
+            QStringLiteral("\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = comparacao.match(sql); m.hasMatch()) {
+        QString coluna = m.captured(1);
+        coluna = coluna.mid(coluna.lastIndexOf(QLatin1Char('.')) + 1);
+        return {t, coluna};
+    }
+    return {t, QString()};
+}
+
+// The database's own character set (its columns' unless they say otherwise).
+int conjuntoDoBanco(Database& db)
+{
+    static thread_local const Database* ultimo = nullptr;
+    static thread_local quint64 geracao = 0;
+    static thread_local int conjunto = 0;
+    if (ultimo != &db || geracao != fb::columnsGeneration()) {
+        Query q(db, QStringLiteral("SELECT COALESCE(c.RDB$CHARACTER_SET_ID, 0) FROM RDB$DATABASE d "
+                                   "LEFT JOIN RDB$CHARACTER_SETS c ON c.RDB$CHARACTER_SET_NAME = d.RDB$CHARACTER_SET_NAME"), {});
+        q.Open();
+        conjunto = q.Eof() ? 0 : q.value(0).toInt();
+        q.Close();
+        ultimo = &db;
+        geracao = fb::columnsGeneration();
+    }
+    return conjunto;
+}
+
+} // namespace
+
+void checkTextParam(Database& db, const QString& sql, const QString& param, const QString& text, int maxChars, bool writes)
+{
+    QString fora;
+    const bool cabe = fitsWindows1252(text, &fora);
+    // Units of UTF-16 are never fewer than characters: most texts end here.
+    if (cabe && (!writes || maxChars <= 0 || text.size() <= maxChars)) return;
+    const auto [tabela, coluna] = colunaDoParametro(sql, param);
+    const Database::ColumnInfo* c = tabela.isEmpty() || coluna.isEmpty() ? nullptr : colunaDe(db.columnInfo(tabela), coluna);
+    const auto nome = [&] { return nomeNaRecusa(tabela, coluna.isEmpty() ? param : coluna, QString()); };
+    const QString campo = coluna.isEmpty() ? param : coluna;
+    if (!cabe && (c ? c->charset == kWin1252 : conjuntoDoBanco(db) == kWin1252))
+        throw ValueRefused(charsetRefusal(nome(), fora), tabela, campo);
+    if (!writes || maxChars <= 0) return;
+    qsizetype usados = text.size();
+    while (usados > 0 && text[usados - 1] == QLatin1Char(' ')) --usados;
+    if (text.left(usados).toUcs4().size() > maxChars) throw ValueRefused(lengthRefusal(nome(), maxChars, text), tabela, campo);
 }
 
 } // namespace vk::db

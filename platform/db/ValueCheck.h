@@ -41,5 +41,19 @@ QString fieldCaption(const QString& table, const QString& field);
 
 // True when every character of the text has a place in Windows-1252.
 bool fitsWindows1252(const QString& text, QString* firstOutside = nullptr);
+// The text without the characters Windows-1252 has no place for.
+QString keepWindows1252(const QString& text);
+
+// The refusals' words, the same wherever a text is checked (a record, a statement, a text box).
+QString charsetRefusal(const QString& fieldName, const QString& character);
+QString lengthRefusal(const QString& fieldName, int maxChars, const QString& text);
+
+// The check of a statement's text parameter before it runs (Query calls it for every text it
+// binds to a column of a real character set): a character the database's set cannot hold, or,
+// in a statement that writes, a text longer than `maxChars` (0: no limit) throws ValueRefused
+// naming the field the parameter stands for (read from the statement: the column of an INSERT's
+// list, of a SET or of a comparison; else the parameter's own name in words).
+void checkTextParam(Database& db, const QString& sql, const QString& param, const QString& text, int maxChars,
+                    bool writes);
 
 } // namespace vk::db

@@ -4,6 +4,7 @@
 
 #include <platform/db/DbError.h>
 #include <platform/ui/RadioGroup.h>
+#include <platform/ui/TextGuard.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -135,6 +136,14 @@ void DataBinding::preparaControles() const
         return;
     m_preparado = true;
     for (const auto& v : m_vinculos) {
+        // The messages of the text boxes name the field as the window does.
+        if (const QString legenda = legendaDe(v); !legenda.isEmpty()) setFieldName(v.controle, legenda);
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(v.controle)) {
+            const vk::db::Field f = campoDe(v);
+            if (f.valid() && f.type() == FieldType::String && m_tabela->textSize(v.campo) > 0)
+                setMaxChars(memo, m_tabela->textSize(v.campo));
+            continue;
+        }
         QLineEdit* e = qobject_cast<QLineEdit*>(v.controle);
         if (auto* cb = qobject_cast<QComboBox*>(v.controle); cb && cb->isEditable())
             e = cb->lineEdit();

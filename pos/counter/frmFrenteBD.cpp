@@ -607,6 +607,7 @@ void TfrmFrenteBD::ZeraVendas()
     m_venda.regraDesconto().noItem = false;
     NroPacoteCarregado = NroComanda = CodClienteSugerido = 0;
     PesoBalanca = Troco = Decimal();
+    SemPesoBalanca = false;
     m_venda.limpaItens();
     tblParcelaTMP.EmptyDataSet();
     Produtos->setDataSet(&tblItensPacote);

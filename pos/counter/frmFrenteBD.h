@@ -121,6 +121,9 @@ public:
     bool ImpressoraDireta = false;
     int CodigoProduto = 0;
     vk::Decimal PesoBalanca;
+    // F8 found no weight from the scale: the next item waits for its quantity (a weight read or
+    // a quantity typed before F8) instead of going as one unit.
+    bool SemPesoBalanca = false;
     QString TabelaPreco = QStringLiteral("1");
     vk::Decimal PrecoTabela;
     int& CodClienteSugerido = m_venda.cliente().sugerido;

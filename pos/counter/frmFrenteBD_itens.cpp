@@ -359,6 +359,11 @@ bool TfrmFrenteBD::ImprimeMercadoria()
         return false;
     };
     if (tblItensPacote.State() == vk::db::DataSetState::Browse) return termina();
+    // F8 asked for a weight the scale did not give: nothing goes as one unit in its place.
+    if (SemPesoBalanca) {
+        vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgBalancaSemPeso));
+        return termina();
+    }
     // An item is sold only with a quantity and a price above zero; a refusal is told, naming
     // the field it goes back to.
     if (!(campo("qtd_ven").AsDecimal() > 0)) {
@@ -657,6 +662,7 @@ void TfrmFrenteBD::Quantidade1Click()
         ADDItem();
         if (tblItensPacote.State() == vk::db::DataSetState::Browse) return;
         tblItensPacote.FieldByName(QStringLiteral("qtd_ven")).setAsDecimal(q);
+        SemPesoBalanca = false;
         mostraLinha();
     };
     if (PesoBalanca > 0) {
@@ -692,6 +698,7 @@ void TfrmFrenteBD::Quantidade1Click()
     }
     // The scale gave no weight (nothing, or garbage): said, so nothing is sold as one unit.
     if (m_balancaLigada) {
+        SemPesoBalanca = true;
         vk::ui::ShowMessage(QString::fromUtf8(vk::frente::kMsgBalancaSemPeso));
         focaMercadorias();
     }

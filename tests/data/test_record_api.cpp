@@ -70,6 +70,18 @@ TEST_F(RecordApiTest, ValuesTheColumnCannotHoldAreRefusedNamingTheField)
         {"INSERTFILE_LOG", [&](const QString& c, const QString& v) { aplicativo->INSERTFILE_LOG(QStringLiteral("TESTE_REG"), {"CODIGO", "2", c, v}); }},
         {"UPDATEFILE_Matriz",
          [&](const QString& c, const QString& v) { aplicativo->UPDATEFILE_Matriz(QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO = 1"), {"NOME", "MUDOU", c, v}); }},
+        {"INSERTFILE_EM_BLOCO",
+         [&](const QString& c, const QString& v) {
+             aplicativo->INSERTFILE_EM_BLOCO(QStringLiteral("Abre Bloco"));
+             aplicativo->INSERTFILE_EM_BLOCO(QStringLiteral("TESTE_REG"), {"CODIGO", "2", c, v});
+             aplicativo->INSERTFILE_EM_BLOCO(QStringLiteral("fecha bloco"));
+         }},
+        {"UPDATEFILE_EM_BLOCO",
+         [&](const QString& c, const QString& v) {
+             aplicativo->UPDATEFILE_EM_BLOCO(QStringLiteral("Abre Bloco"), QString(), QString(), {});
+             aplicativo->UPDATEFILE_EM_BLOCO(QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO = 1"), QString(), {"NOME", "MUDOU", c, v});
+             aplicativo->UPDATEFILE_EM_BLOCO(QStringLiteral("fecha bloco"), QString(), QString(), {});
+         }},
     };
     for (const Caso& c : casos)
         for (const auto& [rota, grava] : rotas) {

@@ -234,7 +234,6 @@ TEST_F(CreditosJanela, EntryBadInput)
         {"letters for the value", QStringLiteral("ACME LTDA"), QStringLiteral("abc"), {}, kMsgValorNaoInformado},
         {"zero", QStringLiteral("ACME LTDA"), QStringLiteral("0,00"), {}, kMsgValorNaoInformado},
         {"beyond the column", QStringLiteral("ACME LTDA"), QStringLiteral("99999999999999999"), {}, kMsgValorNaoInformado},
-        {"an emoji in the observation", QStringLiteral("ACME LTDA"), QStringLiteral("10"), QStringLiteral("OK \U0001F600"), QStringLiteral("não guarda")},
     };
     TfrmCreditosFor& f = abre();
     for (const Caso& c : casos) {
@@ -249,6 +248,12 @@ TEST_F(CreditosJanela, EntryBadInput)
         EXPECT_TRUE(creditos().isEmpty());
         f.btnCancel->click();
     }
+    // An emoji is refused as it is typed, naming the field, and taken out of the text.
+    f.btnNew->click();
+    dialogs.expect(QStringLiteral("O campo \"Observação\" não aceita o caractere \"\U0001F600\"")).accept();
+    digita(f.edtOBS, QStringLiteral("OK \U0001F600"));
+    EXPECT_EQ(f.edtOBS->text(), QStringLiteral("OK "));
+    f.btnCancel->click();
     EXPECT_FALSE(dialogs.shown().join(QLatin1Char(' ')).contains(QStringLiteral("SQL")));
 }
 
@@ -293,6 +298,7 @@ TEST_F(CreditosJanela, TheReversalWindowReversesTheChosenPayment)
     f.show();
     // Bad payee input shows nothing to reverse.
     for (const QString& t : {QStringLiteral("NINGUEM"), QStringLiteral("'; DELETE FROM CONTASPAGAS --"), QStringLiteral("😀")}) {
+        if (t == QStringLiteral("😀")) dialogs.expect(QStringLiteral("não aceita o caractere")).accept();
         escolhe(f.edtCliente, t);
         EXPECT_EQ(f.tblContasPagas.RecordCount(), 0);
         f.btnConfirmaClick(); // nothing asked, nothing done

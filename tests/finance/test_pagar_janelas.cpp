@@ -166,20 +166,22 @@ TEST_F(PagarJanelas, EntryBadInput)
         EXPECT_EQ(dialogs.pending(), 0);
         EXPECT_EQ(f.PainelParcelas->isVisible(), c.mensagens.isEmpty());
     }
-    // A month beyond 12 reads as none (the emission's month), a text the databases cannot hold
-    // is refused naming its field, and nothing is stored.
+    // A character the databases cannot hold is refused as it is typed, naming its field, and
+    // taken out: the rest is what is stored.
     f.btnIncluirClick();
     cabecalho(f, QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("30"));
-    digita(f.edtObs, QStringLiteral("pago 😀"));
-    f.GeraParcelasClick();
     QString texto;
     dialogs.inspect([&](QDialog& d) {
         for (QLabel* l : d.findChildren<QLabel*>()) texto += l->text();
     }).accept();
-    f.btnConfirmaClick();
+    digita(f.edtObs, QStringLiteral("pago 😀"));
     EXPECT_TRUE(texto.contains(QStringLiteral("bserva"), Qt::CaseInsensitive)) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("SQL"))) << texto.toStdString();
-    EXPECT_TRUE(abertas().isEmpty());
+    EXPECT_EQ(f.edtObs->text(), QStringLiteral("pago "));
+    f.GeraParcelasClick();
+    f.btnConfirmaClick();
+    const QStringList guardados = abertas(QStringLiteral("OBS_TIT"));
+    EXPECT_EQ(guardados, QStringList{QStringLiteral("pago ")});
     // No payee, no number, an index ticked without one: all three said.
     f.btnIncluirClick();
     digita(f.edtVTit, QStringLiteral("10"));
@@ -189,7 +191,7 @@ TEST_F(PagarJanelas, EntryBadInput)
     dialogs.expect(QStringLiteral("Titulo não informado.")).accept();
     dialogs.expect(QStringLiteral("Indice não informado.")).accept();
     f.btnConfirmaClick();
-    EXPECT_TRUE(abertas().isEmpty());
+    EXPECT_EQ(abertas(QStringLiteral("OBS_TIT")), guardados);
 }
 
 TEST_F(PagarJanelas, PaymentWithInterestAndADiscountCutBack)
@@ -348,12 +350,11 @@ TEST_F(PagarJanelas, ReGenerationAndChangePanelBadInput)
         r.GeraParcelasClick();
         EXPECT_EQ(dialogs.pending(), 0);
     }
-    // A text the database cannot hold: refused naming the field, the old parcels stay, no OK.
+    // A character the database cannot hold is refused as it is typed and taken out.
     ASSERT_TRUE(r.carregaTitulo(1, QStringLiteral("R")));
+    dialogs.expect(QStringLiteral("não aceita o caractere \"🧾\"")).accept();
     digita(r.edtObs, QStringLiteral("nota 🧾"));
-    dialogs.inspect([](QDialog&) {}).accept();
-    r.btnConfirmaClick();
-    EXPECT_EQ(r.result(), 0);
+    EXPECT_EQ(r.edtObs->text(), QStringLiteral("nota "));
     EXPECT_EQ(abertas(QStringLiteral("NRO_PAR, VLR_PAR")), (QStringList{QStringLiteral("1|50"), QStringLiteral("2|50")}));
 
     // The change panel: the observation cut at 50, a character outside the databases' set refused.
@@ -365,14 +366,13 @@ TEST_F(PagarJanelas, ReGenerationAndChangePanelBadInput)
     f.btnConfirmaAlterarClick();
     EXPECT_EQ(abertas(QStringLiteral("OBS_TIT")).value(0), QString(50, QLatin1Char('o')));
     f.btnAlteraParcelaClick();
-    digita(f.edtObs, QStringLiteral("ok ✓"));
     QString texto;
     dialogs.inspect([&](QDialog& d) {
         for (QLabel* l : d.findChildren<QLabel*>()) texto += l->text();
     }).accept();
-    f.btnConfirmaAlterarClick();
+    digita(f.edtObs, QStringLiteral("ok ✓"));
     EXPECT_TRUE(texto.contains(QStringLiteral("bserva"), Qt::CaseInsensitive)) << texto.toStdString();
-    EXPECT_EQ(abertas(QStringLiteral("OBS_TIT")).value(0), QString(50, QLatin1Char('o')));
+    EXPECT_EQ(f.edtObs->text(), QStringLiteral("ok "));
 }
 
 } // namespace

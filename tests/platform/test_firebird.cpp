@@ -3,6 +3,7 @@
 
 #include <platform/db/Database.h>
 #include <platform/db/DbError.h>
+#include <platform/db/EngineError.h>
 #include <platform/db/Query.h>
 #include <platform/db/Table.h>
 
@@ -124,7 +125,8 @@ TEST_F(FirebirdTest, ErrorsCarryTheEngineMessage)
         q.Open();
         FAIL();
     } catch (const DbError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("NAO_EXISTE"))) << e.message().toStdString();
+        EXPECT_TRUE(vk::db::engineText(e).contains(QStringLiteral("NAO_EXISTE"))) << vk::db::engineText(e).toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("NAO_EXISTE"))) << e.message().toStdString(); // the log's, not the user's
     }
     vk::db::ConnectParams nada;
     nada.database = folder() + QStringLiteral("/nada.vkq");

@@ -471,14 +471,15 @@ TEST_F(ItemGridTabela, ATableBackedGridPostsItsRowsToTheDatabase)
     EXPECT_TRUE(grid->postRow());
     EXPECT_EQ(doBanco(1).value(0).toString(), QStringLiteral("Arroz parb"));
 
-    // The database refuses a negative price: the message is the engine's, the row stays in edit.
+    // The database refuses a negative price: told in Portuguese (never the engine's words), the
+    // row stays in edit.
     vaiPara(0, 3);
     digita(QStringLiteral("-1"));
-    dialogs.expect(QStringLiteral("CHECK")).click(QStringLiteral("OK"));
+    dialogs.expect(QString::fromUtf8("não é aceito pelo campo")).click(QStringLiteral("OK"));
     tecla(Qt::Key_Return); // the last cell: on to the next row, which posts this one
     EXPECT_EQ(linha(), 0);
     EXPECT_EQ(coluna(), 3);
-    dialogs.expect(QStringLiteral("CHECK")).click(QStringLiteral("OK"));
+    dialogs.expect(QString::fromUtf8("não é aceito pelo campo")).click(QStringLiteral("OK"));
     tecla(Qt::Key_Down);
     EXPECT_EQ(linha(), 0);
     EXPECT_EQ(tabela->State(), DataSetState::Edit);

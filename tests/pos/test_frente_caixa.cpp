@@ -9,6 +9,7 @@
 #include <pos/counter/frmConfig.h>
 
 #include "BalancaSimulada.h"
+#include <tests/support/EntradasRuins.h>
 
 #include <tests/devices/PortasTeste.h>
 
@@ -502,7 +503,19 @@ TEST_F(FrenteCaixa, AScaleAnsweringGarbageOrNothingGivesNoWeightAndF8SaysSo)
         EXPECT_EQ(dialogs.pending(), 0);
         EXPECT_TRUE(itensImpressos().isEmpty());
         EXPECT_EQ(form->SomaQuantidades, Decimal());
+        // The clerk goes on with the product: it waits for its weight, nothing goes as 1 kg.
+        dialogs.expect(QStringLiteral("A balança não informou um peso válido.")).accept();
+        digita(form->edtMercadorias, QStringLiteral("123"));
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_TRUE(itensImpressos().isEmpty());
+        EXPECT_EQ(form->SomaQuantidades, Decimal());
     }
+    // A weight read at last sells the item at that weight.
+    toledo.responde(QByteArray("\x02" "02500\x03"));
+    pesa(300);
+    tecla(Qt::Key_F8);
+    digita(form->edtMercadorias, QStringLiteral("123"));
+    EXPECT_EQ(form->SomaQuantidades, Decimal::parse(QStringLiteral("2.5")));
 }
 
 TEST_F(FrenteCaixa, PriceConsultationOnlyShowsTheProduct)
@@ -698,6 +711,20 @@ TEST_F(FrenteCaixa, APreSaleOfACustomerWithADiscountPrintsTheDiscountedPrices)
     // The payment panel opens on the whole receipt.
     EXPECT_TRUE(form->PanelFec->isVisible());
     EXPECT_EQ(form->TotalFechamento, Decimal(28));
+}
+
+
+// Every box of the window with the table of bad input (emoji, letters outside the databases'
+// set, 10,000 characters, quotes, 70,000 bytes, typed and pasted): none stays, each is said in
+// Portuguese, and no message holds the engine's words or a statement.
+TEST_F(FrenteCaixa, BadInputInEveryBoxIsRefusedAndSaid)
+{
+    abre();
+    const vk::test::ResultadoCaixas r = vk::test::colaEmTodas(*form);
+    EXPECT_GE(r.caixas, 1);
+    EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(r.mensagens.isEmpty()); // each refusal is said
+    EXPECT_TRUE(itensImpressos().isEmpty());
 }
 
 } // namespace

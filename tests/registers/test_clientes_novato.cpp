@@ -5,9 +5,14 @@
 
 #include "tests/registers/ClientesFixture.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/EntradasRuins.h"
 
 #include <core/ger_uteis.h>
 #include <platform/ui/RadioGroup.h>
+#include <platform/ui/TextGuard.h>
+
+#include <QApplication>
+#include <QClipboard>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -91,6 +96,34 @@ TEST_F(ClientesNovato, ACompanysCnpjHasItsOwnBoxAndIsKeptCheckedAsTheCnpj)
     EXPECT_EQ(form->edtCNPJ->text(), QStringLiteral("11.222.333/0001-81"));
     EXPECT_EQ(clientes->tblClientesIB->FieldByName(QStringLiteral("CNPJ")).AsString(), QStringLiteral("11.222.333/0001-81"));
     EXPECT_TRUE(clientes->tblClientesIB->FieldByName(QStringLiteral("IE")).AsString().trimmed().isEmpty());
+}
+
+
+// Every box of the customer window with the table of bad input (emoji, letters outside the
+// databases' set, 10,000 characters, quotes, 70,000 bytes): none stays, each is said in
+// Portuguese; a 10,000-character address pasted is cut at its column and said, and the save
+// keeps what the box shows.
+TEST_F(ClientesNovato, BadInputInEveryBoxIsRefusedAndSaid)
+{
+    abreClientes();
+    form->btnIncluirClick();
+    const vk::test::ResultadoCaixas r = vk::test::colaEmTodas(*form);
+    EXPECT_GE(r.caixas, 8);
+    EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(r.mensagens.isEmpty()); // each refusal is said
+    form->edtNomeF->setText(QStringLiteral("JOSE DA ESQUINA"));
+    QLineEdit* endereco = nullptr;
+    for (QLineEdit* e : form->findChildren<QLineEdit*>())
+        if (vk::ui::fieldNameOf(e) == QString::fromUtf8("Endereço")) endereco = e;
+    ASSERT_NE(endereco, nullptr);
+    QApplication::clipboard()->setText(QString(10000, QLatin1Char('R')));
+    endereco->setFocus();
+    dialogs.expect(QString::fromUtf8("O campo \"Endereço\" aceita até")).accept();
+    QTest::keySequence(endereco, QKeySequence::Paste);
+    EXPECT_EQ(endereco->text().size(), endereco->maxLength());
+    EXPECT_GT(endereco->maxLength(), 0);
+    EXPECT_LT(endereco->maxLength(), 10000);
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <service/frmOrdemServico.h>
 #include <tests/support/ScriptedDialogs.h>
 #include <tests/support/Estacoes.h>
+#include <tests/support/EntradasRuins.h>
 #include <sales/invoices/rules/RegistroNota.h>
 #include <service/ListaOrdens.h>
 #include <core/frmBusca_Cadastros.h>
@@ -122,6 +123,9 @@ TEST_F(JanelasEntrada, BadInputIsRefusedNothingStored)
         {f.valoresMec[2], "x", QString::fromUtf8("Valor inválido.")},
         {f.edtDataEntrada, "31/02/2026", QString::fromUtf8("Data inválida.")},
         {f.edtDataFechamento, "45/13/2026", QString::fromUtf8("Data inválida.")},
+        // Readings no odometer shows.
+        {f.edtkm, "999999999", QString::fromUtf8("O campo \"Km\" não aceita 999.999.999 km")},
+        {f.edtKmSaida, "10000000", QString::fromUtf8("O campo \"Km saída\" não aceita 10.000.000 km")},
     };
     for (const auto& c : casos) {
         f.btnIncluirClick();
@@ -133,6 +137,18 @@ TEST_F(JanelasEntrada, BadInputIsRefusedNothingStored)
         EXPECT_TRUE(f.BtnSalvar->isEnabled());
         f.btnCancelarClick();
     }
+    EXPECT_EQ(conta(QStringLiteral("ORDEM_SERVICO")), 0);
+    // A description holding what the database cannot keep (put there by the program, not typed):
+    // refused naming the field, without the engine's words or the statement, nothing stored.
+    f.btnIncluirClick();
+    cliente(f, 7);
+    f.edtDescricao->setText(QString::fromUtf8("TROCA \xF0\x9F\x98\x80"));
+    dialogs.expect(QString::fromUtf8("O campo \"descrição da ordem\" tem um caractere que o banco de dados não guarda"))
+        .click(QStringLiteral("Fechar"));
+    EXPECT_FALSE(f.BtnSalvarClick());
+    for (const char* motor : {"Cannot", "transliterate", "arithmetic", "INSERT", "ORDEM_SERVICO"})
+        EXPECT_FALSE(dialogs.shown().last().contains(QLatin1String(motor))) << dialogs.shown().last().toStdString();
+    f.btnCancelarClick();
     EXPECT_EQ(conta(QStringLiteral("ORDEM_SERVICO")), 0);
     // No customer: the save's own message.
     f.btnIncluirClick();
@@ -557,6 +573,26 @@ TEST_F(JanelasEntrada, CancellingALoadedOrderFreesItForAnotherWorkstationAtOnce)
                             {{QStringLiteral("VORLEN_ORDEM"), QStringLiteral("5")}});
     EXPECT_TRUE(outra.espera(5 * 60 * 1000)) << outra.saida().toStdString();
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// Every box of the window with the table of bad input (emoji, letters outside the databases'
+// set, 10,000 characters, quotes, 70,000 bytes, typed and pasted): none stays, each is said in
+// Portuguese, and no message holds the engine's words or a statement.
+TEST_F(JanelasEntrada, BadInputInEveryBoxIsRefusedAndSaid)
+{
+    TFrmOrdemServico f(ctx());
+    f.show();
+    f.btnIncluirClick();
+    for (QWidget* pagina : {f.tabOrdem, f.tabMercadorias}) {
+        SCOPED_TRACE(pagina->objectName().toStdString());
+        f.Page->setCurrentWidget(pagina);
+        const vk::test::ResultadoCaixas r = vk::test::colaEmTodas(f);
+        EXPECT_GE(r.caixas, pagina == f.tabOrdem ? 10 : 1);
+        EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(r.mensagens.isEmpty()); // each refusal is said
+    }
+    f.btnCancelarClick();
+    EXPECT_EQ(conta(QStringLiteral("ORDEM_SERVICO")), 0);
 }
 
 } // namespace

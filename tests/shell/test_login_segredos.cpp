@@ -35,13 +35,13 @@ TEST_F(ShellLoginSegredos, NamesOutsideTheCharacterSetAndUnknownNamesAreRefusedA
     EXPECT_FALSE(usuarios->confere(QString::fromUtf8("€uro"), QStringLiteral("caixa123")));
     EXPECT_FALSE(usuarios->confere(QStringLiteral("caixa"), QStringLiteral("errada")));
 
-    // The window: the same message for each, and the right pair still passes afterwards.
+    // The window: an unknown name is a wrong password; a character outside the set is refused as
+    // it is typed and taken out, so the right pair still passes.
     TfrmLogin form(*gerencia, kSistemaRetaguarda);
-    dialogs.fill("edtUsuario", QString::fromUtf8("caixa😀")).fill("edtSenha", "caixa123").click("Confirma")
-        .fill("edtUsuario", "ninguem").fill("edtSenha", "caixa123").click("Confirma")
-        .fill("edtUsuario", "caixa").fill("edtSenha", "caixa123").click("Confirma");
+    dialogs.fill("edtUsuario", "ninguem").fill("edtSenha", "caixa123").click("Confirma")
+        .fill("edtUsuario", QString::fromUtf8("caixa😀")).fill("edtSenha", "caixa123").click("Confirma");
     dialogs.expect(QString::fromUtf8(kMsgSenhaInvalida)).click("OK");
-    dialogs.expect(QString::fromUtf8(kMsgSenhaInvalida)).click("OK");
+    dialogs.expect(QString::fromUtf8("O campo \"Usuário\" não aceita o caractere \"😀\"")).click("OK");
     ASSERT_EQ(vk::ui::execModal(form), QDialog::Accepted);
     EXPECT_EQ(form.usuario().nome, QStringLiteral("CAIXA"));
 }

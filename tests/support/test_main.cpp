@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/ModalDoor.h"
+#include "platform/ui/TextGuard.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     g_standardHandler = qInstallMessageHandler(messageHandler);
     QApplication app(argc, argv);
+    vk::ui::installTextGuard(); // as the program does
     ::testing::InitGoogleTest(&argc, argv);
     NoDialogsExpected guard;
     vk::ui::setModalHook(&guard);

@@ -254,7 +254,8 @@ TEST_F(EstoqueJobs, LotsJobFailsOnAMissingColumnAndDeclinedQuestionWritesNothing
     EXPECT_FALSE(LancaLotesCompra());
     aplicativo->mainDb.executeImmediate(QStringLiteral("ALTER TABLE LOTES_COMPRA DROP NRO_ITEM"));
     sim(QStringLiteral("Lancar Lotes de compra"));
-    dialogs.expect(QStringLiteral("Processo não Concluído...")).expect(QStringLiteral("NRO_ITEM")).click(QStringLiteral("OK"));
+    // The engine's text goes to the log for support, never to the window.
+    dialogs.expect(QStringLiteral("Processo não Concluído...")).expect(QStringLiteral("registrados para o suporte")).click(QStringLiteral("OK"));
     EXPECT_FALSE(LancaLotesCompra());
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LOTES_COMPRA")), 0);
 }
