@@ -250,6 +250,8 @@ TEST_P(NfceNumeroDepoisDaFalha, TheNumberIsGivenBackAtTheNextOpening)
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(contaVenda(), nada);
     EXPECT_TRUE(numeroDevolvido(proximo));
+    // No draw is left open: the number went back and its record of being drawn with it.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NUMERO_TOMADO WHERE TIPO_NOTA = 'NFCE' AND NRO_NF = :n"), {{QStringLiteral("n"), proximo}}).toInt(), 0);
     // The next sale takes it.
     form->coleta_nro_nota_NFCe();
     EXPECT_EQ(form->NumeroNfce, proximo);
