@@ -66,6 +66,20 @@ TipoResposta tipoResposta(const QString& tipo)
 bool entregaAoEmissor(const QString& local, const QString& alvo, RelogioNfe& relogio, QString& erro)
 {
     erro.clear();
+    // The emitter reads from its exchange folders: without them nothing can be handed over, and
+    // the user is told where to set them, not which file failed.
+    const QFileInfo destino(alvo);
+    if (destino.isRelative()) {
+        erro = QStringLiteral("O emissor de documentos fiscais não está configurado: informe as pastas de comunicação em "
+                              "Gerência / Configuração nota fiscal eletrônica e inicie o programa emissor.");
+        return false;
+    }
+    if (!destino.absoluteDir().exists()) {
+        erro = QStringLiteral("A pasta de comunicação do emissor (%1) não existe: confira a configuração em Gerência / "
+                              "Configuração nota fiscal eletrônica e se o programa emissor está instalado e iniciado.")
+                   .arg(QDir::toNativeSeparators(destino.absolutePath()));
+        return false;
+    }
     const QString temporario = alvo + QLatin1Char('x');
     QFile::remove(temporario);
     if (!CopiaArquivo(local, temporario)) {

@@ -328,7 +328,9 @@ void TfrmVendasBDv40_v2::btnPrintPdfClick()
     const QString cnpj = cnpjEmitente(m_ctx, *console, codEmp);
     const QList<int> doc{m_notas->FieldByName(QStringLiteral("NRO_NOTA")).AsInteger(), m_notas->FieldByName(QStringLiteral("SERIE_NFE")).AsInteger()};
     if (console->Numero_do_Status(cnpj, doc, 55) < 2) {
-        mensagem(m_ctx, QString::fromUtf8("Nota fiscal não esta Válida."));
+        // Said with its cause: the PDF exists only once the emitter has the note authorised.
+        mensagem(m_ctx, QString::fromUtf8("Nota fiscal não esta Válida.\nO DANFE só existe depois que a nota é autorizada: "
+                                          "confira o emissor em Gerência / Configuração nota fiscal eletrônica e envie a nota de novo."));
         return;
     }
     const QString pasta = console->emissor().linhaConfig().value(QStringLiteral("PATH_BD_PDF_NFE")).toString().trimmed();

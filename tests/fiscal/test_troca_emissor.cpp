@@ -66,6 +66,14 @@ TEST_F(TrocaEmissor, AHandOverThatFailsIsToldAndTheDocumentIsNotRecorded)
     dialogs.expect(QStringLiteral("Nota Fiscal 55 nao Gerada")).expect(QStringLiteral("-fil")).accept();
     EXPECT_FALSE(emissor->EnviarNotaEletronica(true));
     EXPECT_TRUE(linha(55).isEmpty());
+    // Without the emitter's folders (none set, or one missing) the user is told where to set them,
+    // never the program's own local copy.
+    for (const QString& alvo : {QStringLiteral("-fil/nota.txt"), com + QStringLiteral("-fil/nota.txt")}) {
+        QString erro;
+        EXPECT_FALSE(vk::nfe::entregaAoEmissor(emissor->arquivoLocal, alvo, relogio, erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("Gerência / Configuração nota fiscal eletrônica"))) << erro.toStdString();
+        EXPECT_FALSE(erro.contains(QStringLiteral("DriveVKQ"))) << erro.toStdString();
+    }
 
     // The writer's error names the document; nothing is handed over.
     QDir().mkpath(com + QStringLiteral("-fil"));
