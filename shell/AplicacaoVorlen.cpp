@@ -3,11 +3,23 @@
 #include <core/Mensagens.h>
 #include <platform/ui/TextGuard.h>
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <exception>
 
 AplicacaoVorlen::AplicacaoVorlen(int& argc, char** argv) : QApplication(argc, argv)
 {
     vk::ui::installTextGuard(); // every text box takes only what the databases hold
+    auto* qt = new QTranslator(this);
+    if (carregaTraducaoQt(*qt)) installTranslator(qt);
+}
+
+bool carregaTraducaoQt(QTranslator& t)
+{
+    return t.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 bool ExecutaProtegido(const std::function<void()>& trabalho)

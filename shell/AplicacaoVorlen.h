@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <functional>
 
+class QTranslator;
+
 class AplicacaoVorlen : public QApplication {
 public:
     AplicacaoVorlen(int& argc, char** argv);
@@ -13,3 +15,7 @@ public:
 
 // Runs the work; an exception it lets out is shown as "Erro de sistema". False when one did.
 bool ExecutaProtegido(const std::function<void()>& trabalho);
+
+// Qt's own dialogs (file choice, colours, standard buttons) in the shop's language: Qt's
+// Brazilian Portuguese catalogue, installed by the application at start. False when missing.
+bool carregaTraducaoQt(QTranslator& t);

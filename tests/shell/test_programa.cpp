@@ -8,6 +8,8 @@
 #include <platform/db/Query.h>
 #include <platform/os/Drives.h>
 #include <shell/AplicacaoVorlen.h>
+
+#include <QTranslator>
 #include <shell/CopiaSeguranca.h>
 #include <shell/Instalacao.h>
 #include <shell/Programa.h>
@@ -96,6 +98,19 @@ class ShellPrograma : public DbFixture {};
 
 // A fresh machine: the smoke start creates the five databases with one company and one
 // administrator, logs in, opens the main window and backs everything up at close-down.
+// Qt's own dialogs speak Portuguese: the file choice a report or a slip asks for included.
+TEST(ShellTraducao, QtsOwnDialogsAreInBrazilianPortuguese)
+{
+    QTranslator t;
+    ASSERT_TRUE(carregaTraducaoQt(t));
+    for (const char* texto : {"Look in:", "File &name:", "Files of type:"}) {
+        SCOPED_TRACE(texto);
+        const QString traduzido = t.translate("QFileDialog", texto);
+        EXPECT_FALSE(traduzido.isEmpty());
+        EXPECT_NE(traduzido, QLatin1String(texto));
+    }
+}
+
 TEST_F(ShellPrograma, FirstStartCreatesTheInstallationAndClosesWithABackup)
 {
     vk::shell::OpcoesPrograma o;
