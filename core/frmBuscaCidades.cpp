@@ -10,6 +10,7 @@
 
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmGerencia.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 #include <platform/db/Table.h>
@@ -224,8 +225,17 @@ void TfrmBuscaCidades::posiciona()
     if (!t.tblEstados.Active())
         return;
     if (CodIbgeEscolhido < 1) {
-        if (!UfEscolhida.isEmpty())
-            t.tblEstados.FindKey({UfEscolhida.toUpper()});
+        // A record without a state yet opens at the shop's own state, where most of its
+        // customers and suppliers are.
+        QString uf = UfEscolhida.trimmed();
+        if (uf.isEmpty() && dtmGerencia)
+            uf = dtmGerencia->primeiraLinha(QStringLiteral("EMPRESA"), QStringLiteral("CODIGO = :c"), {{QStringLiteral("c"), dtmGerencia->CodigoEmpresa()}},
+                                            QStringLiteral("UF"))
+                     .value(QStringLiteral("UF"))
+                     .toString()
+                     .trimmed();
+        if (!uf.isEmpty())
+            t.tblEstados.FindKey({uf.toUpper()});
         if (t.tblCidades.Active() && !CidadeEscolhida.isEmpty())
             t.tblCidades.FindKey({UfEscolhida.toUpper(), CidadeEscolhida.toUpper()});
         if (t.tblPaises.Active() && !PaisEscolhido.isEmpty())

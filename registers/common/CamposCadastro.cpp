@@ -1,5 +1,7 @@
 #include "CamposCadastro.h"
 
+#include <algorithm>
+
 #include <base/Identificadores.h>
 
 #include "core/Uteis.h"
@@ -53,7 +55,9 @@ void escolheCidade(QLineEdit* cidade, QLineEdit* uf, QLineEdit* cep, const std::
         return;
     cidade->setText(busca.CidadeEscolhida);
     uf->setText(busca.UfEscolhida);
-    if (busca.ModoBusca == QLatin1String("L"))
+    // The list's postal code fills only a code not typed yet: one the user typed stays.
+    const bool cepVazio = std::all_of(cep->text().cbegin(), cep->text().cend(), [](QChar c) { return !c.isDigit() || c == QLatin1Char('0'); });
+    if (busca.ModoBusca == QLatin1String("L") && cepVazio)
         cep->setText(busca.CepEscolhido);
 }
 

@@ -527,6 +527,19 @@ TEST_F(CidadesTest, PostalCodesAreFoundInTheFiscalTableThenInTheShopsList)
     EXPECT_EQ(valor("select cidade from CIDADES where cep = '95.000-000'").toString(), "CAXIAS D SUL. NORTE");
 }
 
+TEST_F(CidadesTest, ARecordWithoutAStateOpensTheSearchAtTheShopsState)
+{
+    gerencia->mainDb.executeImmediate(QStringLiteral("UPDATE EMPRESA SET UF = 'SC'"));
+    TfrmBuscaCidades j;
+    dialogs.inspect([](QDialog& d) {
+        auto& j = static_cast<TfrmBuscaCidades&>(d);
+        EXPECT_EQ(j.tabelas().tblEstados.FieldByName("UF").AsString(), "SC");
+        EXPECT_TRUE(j.tabelas().tblCidades.FieldByName("cidade").AsString().toUpper().startsWith("FLORIAN"));
+    }).click("btnOk");
+    ASSERT_EQ(vk::ui::execModal(j), QDialog::Accepted);
+    EXPECT_EQ(j.UfEscolhida, "SC");
+}
+
 TEST_F(CidadesTest, TheCitySearchPositionsOnThePresetAndReturnsTheChoice)
 {
     listaCep("PORTO ALEGRE", "RS", "90.010-000");

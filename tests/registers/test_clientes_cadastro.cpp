@@ -158,6 +158,27 @@ TEST_F(ClientesTest, EveryMissingFieldIsListedAndTheCityMustBeAnIbgeCity)
     EXPECT_EQ(rec(QStringLiteral("SELECT COD_IBGE FROM CLIENTES")).toInt(), 4125506);
 }
 
+// A town picked from the shop's list brings its postal code only where none was typed.
+TEST_F(ClientesTest, ATownPickedFromTheListKeepsATypedPostalCode)
+{
+    sql(QStringLiteral("INSERT INTO CIDADES (CIDADE, UF, CEP) VALUES ('PORTO ALEGRE', 'RS', '90.010-000')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    abreClientes();
+    for (const auto& [digitado, fica] : {std::pair{QStringLiteral("91.500-000"), QStringLiteral("91.500-000")},
+                                         std::pair{QStringLiteral("00.000-000"), QStringLiteral("90.010-000")},
+                                         std::pair{QString(), QStringLiteral("90.010-000")}}) {
+        SCOPED_TRACE(digitado.toStdString());
+        novo(QStringLiteral("F"), QStringLiteral("ANA"), QStringLiteral("PORTO ALEGRE"));
+        form->edtCepF->setText(digitado);
+        dialogs.click(QStringLiteral("btnOk"));
+        form->btnBuscaCidadeClick();
+        EXPECT_EQ(form->edtCidade->text(), QStringLiteral("PORTO ALEGRE"));
+        EXPECT_EQ(form->edtCepF->text(), fica);
+        dialogs.expect(QStringLiteral("cancelando a inclusão")).click(QStringLiteral("Confirma"));
+        form->btnCancelarClick();
+    }
+}
+
 TEST_F(ClientesTest, AForeignCustomerTakesTheExteriorAddressAndSkipsTheIbgeCheck)
 {
     QTemporaryDir pasta;
