@@ -216,6 +216,7 @@ private:
     struct LeituraItens {
         qsizetype linhas = 0;
         QString grupo;
+        QString grupoTotal; // the group as the totals know it; empty: none of its keys is summed
         std::vector<SomaItem> itens;
     };
     mutable LeituraItens m_leitura;

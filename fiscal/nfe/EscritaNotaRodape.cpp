@@ -72,19 +72,32 @@ void EscritaNota::GeraTransportadorVolumes()
 
 namespace {
 
-// Where a key of an item group goes among the totals (the order of TotaisItens), or -1.
+struct CampoTotal {
+    const char* grupo;
+    const char* chave;
+};
+// The item keys summed into the totals, in the order of TotaisItens.
+const CampoTotal kCamposTotal[] = {{"prod", "vprod"},     {"prod", "vfrete"},  {"prod", "vseg"},      {"prod", "vdesc"},
+                                   {"prod", "voutro"},    {"icms", "vbc"},     {"icms", "vicms"},     {"icms", "vicmsdeson"},
+                                   {"icms", "vbcst"},     {"icms", "vicmsst"}, {"icms", "vfcp"},      {"icms", "vfcpst"},
+                                   {"icms", "vfcpstret"}, {"ipitrib", "vipi"}, {"ipi", "vipidevol"},  {"ii", "vii"}};
+
+// The group a header opens as the totals know it: every ICMS group counts as "icms" but the
+// destination share's; empty for a group with no key of the totals.
+QString grupoDosTotais(const QString& grupo)
+{
+    const QString g = grupo.startsWith(QLatin1String("icms")) && grupo != QLatin1String("icmsufdest") ? QStringLiteral("icms") : grupo;
+    for (const CampoTotal& c : kCamposTotal)
+        if (g == QLatin1String(c.grupo)) return g;
+    return {};
+}
+
+// Where a key of an item group goes among the totals, or -1.
 int campoDoTotal(QStringView grupo, QStringView chave)
 {
-    struct Campo {
-        const char* grupo;
-        const char* chave;
-    };
-    static const Campo campos[] = {{"prod", "vprod"},   {"prod", "vfrete"},      {"prod", "vseg"},        {"prod", "vdesc"},
-                                   {"prod", "voutro"},  {"icms", "vbc"},         {"icms", "vicms"},       {"icms", "vicmsdeson"},
-                                   {"icms", "vbcst"},   {"icms", "vicmsst"},     {"icms", "vfcp"},        {"icms", "vfcpst"},
-                                   {"icms", "vfcpstret"}, {"ipitrib", "vipi"},   {"ipi", "vipidevol"},    {"ii", "vii"}};
-    for (int i = 0; i < int(std::size(campos)); ++i)
-        if (grupo == QLatin1String(campos[i].grupo) && chave.compare(QLatin1String(campos[i].chave), Qt::CaseInsensitive) == 0) return i;
+    for (int i = 0; i < int(std::size(kCamposTotal)); ++i)
+        if (grupo == QLatin1String(kCamposTotal[i].grupo) && chave.compare(QLatin1String(kCamposTotal[i].chave), Qt::CaseInsensitive) == 0)
+            return i;
     return -1;
 }
 
@@ -100,21 +113,20 @@ EscritaNota::TotaisItens EscritaNota::somaDosItens() const
         const QStringView aparada = QStringView(linha).trimmed();
         if (aparada.startsWith(QLatin1Char('[')) && aparada.endsWith(QLatin1Char(']'))) {
             l.grupo = aparada.mid(1, aparada.size() - 2).toString().toLower();
+            l.grupoTotal = grupoDosTotais(l.grupo);
             if (l.grupo == QLatin1String("det")) l.itens.emplace_back();
             if (l.grupo == QLatin1String("issqn") && !l.itens.empty()) l.itens.back().servico = true;
             continue;
         }
+        // Only the lines of a group with totals are read any further.
+        if (l.grupoTotal.isEmpty() || l.itens.empty()) continue;
         const qsizetype igual = linha.indexOf(QLatin1String(" = "));
-        if (igual < 0 || l.itens.empty()) continue;
+        if (igual < 0) continue;
         const QStringView chave = QStringView(linha).left(igual).trimmed();
         const QStringView valor = QStringView(linha).mid(igual + 3).trimmed();
         if (l.grupo == QLatin1String("prod") && chave.compare(QLatin1String("indtot"), Qt::CaseInsensitive) == 0)
             l.itens.back().indTot = valor.toString();
-        // Every ICMS group counts as "icms" but the destination share's.
-        const QStringView g = l.grupo.startsWith(QLatin1String("icms")) && l.grupo != QLatin1String("icmsufdest")
-                                  ? QStringView(u"icms")
-                                  : QStringView(l.grupo);
-        const int campo = campoDoTotal(g, chave);
+        const int campo = campoDoTotal(l.grupoTotal, chave);
         if (campo < 0) continue;
         if (const auto d = vk::Decimal::fromString(valor.toString())) l.itens.back().valores[size_t(campo)] += *d;
     }
