@@ -8,6 +8,7 @@
 #include <data/dtmReceber.h>
 #include <registers/people/frmClientesBD_v2.h>
 #include <reports/finance/CartasCobranca.h>
+#include <reports/finance/JanelaRecebimentos.h>
 #include <reports/finance/JanelasPrevisao.h>
 #include <reports/finance/JanelasReceber.h>
 
@@ -40,6 +41,22 @@ void AcaoExtratoClientes()
         MostraCadastro(form);
     }
     dtmReceber->dtmConectBancoMrg(false);
+}
+
+void AcaoRecebimentosClientes()
+{
+    if (!dtmAplicativo || !dtmReceber || !frmRdp)
+        return;
+    dtmAplicativo->dtmConectBanco(true);
+    dtmReceber->dtmConectBanco(true);
+    dtmReceber->dtmConectBancoMrg(true);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    {
+        TmrgRecebimentoClientes1 form(Contexto::doPrograma(), *frmRdp, *dtmReceber, *dtmAplicativo);
+        MostraCadastro(form);
+    }
+    dtmReceber->dtmConectBancoMrg(false);
+    dtmAplicativo->dtmConectBancoMrg(false);
 }
 
 void AcaoDiarioAuxiliar()
