@@ -14,7 +14,11 @@
 
 // The report connections are connected while the window is open, so every run of one opening
 // reads one state of the databases; they are let go when the window closes.
-void AcaoRelatorioContasAReceber()
+namespace {
+
+// A window reading both report connections, held for its life.
+template <class Janela>
+void mostraComAsDuasConexoes()
 {
     if (!dtmAplicativo || !dtmReceber || !frmRdp)
         return;
@@ -23,11 +27,18 @@ void AcaoRelatorioContasAReceber()
     dtmReceber->dtmConectBancoMrg(true);
     dtmAplicativo->dtmConectBancoMrg(true);
     {
-        TmrgClientesAtraso form(Contexto::doPrograma(), *frmRdp, *dtmReceber, *dtmAplicativo);
+        Janela form(Contexto::doPrograma(), *frmRdp, *dtmReceber, *dtmAplicativo);
         MostraCadastro(form);
     }
     dtmReceber->dtmConectBancoMrg(false);
     dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+} // namespace
+
+void AcaoRelatorioContasAReceber()
+{
+    mostraComAsDuasConexoes<TmrgClientesAtraso>();
 }
 
 void AcaoExtratoClientes()
@@ -45,18 +56,7 @@ void AcaoExtratoClientes()
 
 void AcaoRecebimentosClientes()
 {
-    if (!dtmAplicativo || !dtmReceber || !frmRdp)
-        return;
-    dtmAplicativo->dtmConectBanco(true);
-    dtmReceber->dtmConectBanco(true);
-    dtmReceber->dtmConectBancoMrg(true);
-    dtmAplicativo->dtmConectBancoMrg(true);
-    {
-        TmrgRecebimentoClientes1 form(Contexto::doPrograma(), *frmRdp, *dtmReceber, *dtmAplicativo);
-        MostraCadastro(form);
-    }
-    dtmReceber->dtmConectBancoMrg(false);
-    dtmAplicativo->dtmConectBancoMrg(false);
+    mostraComAsDuasConexoes<TmrgRecebimentoClientes1>();
 }
 
 void AcaoDiarioAuxiliar()

@@ -319,24 +319,7 @@ bool imprimeRecebimentosPorProduto(Molde& m, Leitura receber, Leitura aplicativo
                     if (!cabecalho) {
                         cabecalho = true;
                         testaEnd(3);
-                        m.regua();
-                        const QString texto = QStringLiteral("Produto: ") + n(p.codigo) + QStringLiteral(" - ") + p.nome;
-                        m.em(3, texto);
-                        m.ate(105, curto(p.estoque));
-                        m.ate(115, valor(p.venda1));
-                        m.ate(125, valor(p.venda2));
-                        m.ate(135, valor(p.venda3));
-                        m.imprime();
-                        if (m.planilha()) {
-                            m.texto(texto);
-                            m.numero(p.estoque);
-                            m.numero(p.venda1);
-                            m.numero(p.venda2);
-                            m.numero(p.venda3);
-                            for (int k = 0; k < 7; ++k)
-                                m.texto(QString());
-                            m.gravaLinha();
-                        }
+                        cabecalhoProduto(m, p, 7);
                     }
                     const QString nome = nota ? nomes.value(d.cliente) : d.nomeCliente;
                     testaEnd(1);

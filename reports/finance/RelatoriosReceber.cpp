@@ -434,22 +434,7 @@ bool imprimePorProdutos(Molde& m, Leitura receber, Leitura aplicativo, const Fil
                 for (const ParcelaDocumento& x : parcelas.value(d.doc)) {
                     if (!cabecalho) {
                         m.TestaEnd(2);
-                        m.regua();
-                        const QString texto = QStringLiteral("Produto: ") + n(p.codigo) + QStringLiteral(" - ") + p.nome;
-                        m.em(3, texto);
-                        m.ate(105, curto(p.estoque));
-                        m.ate(115, valor(p.venda1));
-                        m.ate(125, curto(p.venda2));
-                        m.ate(135, curto(p.venda3));
-                        m.imprime();
-                        if (m.planilha()) {
-                            m.texto(texto);
-                            m.numero(p.estoque);
-                            m.numero(p.venda1);
-                            m.numero(p.venda2);
-                            m.numero(p.venda3);
-                            m.gravaLinha();
-                        }
+                        cabecalhoProduto(m, p);
                         cabecalho = true;
                     }
                     const Decimal parte = rateio(x.valor, d.subtotal, d.totalProdutos);

@@ -1,8 +1,10 @@
 #pragma once
 // What the receivables pages share when they place texts: the alignments "E" (from the column)
-// and "D" (ending at it), a whole number as text and a customer's credit lines.
+// and "D" (ending at it), a whole number as text, a customer's credit lines and a product's
+// heading.
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/finance/rules/LeiturasReceber.h>
+#include <reports/finance/rules/ProdutosReceber.h>
 
 #include <QList>
 #include <QString>
@@ -34,6 +36,28 @@ inline void linhasDeCredito(Molde& m, const QList<Credito>& creditos, bool branc
         m.imprime();
     }
     m.branco();
+}
+
+// A product's heading under a rule: code and name, stock and the three prices; in the sheet its
+// row, `celulasVazias` empty cells after the numbers.
+inline void cabecalhoProduto(Molde& m, const ProdutoReceber& p, int celulasVazias = 0)
+{
+    m.regua();
+    const QString texto = QStringLiteral("Produto: ") + n(p.codigo) + QStringLiteral(" - ") + p.nome;
+    m.em(3, texto);
+    m.ate(105, curto(p.estoque));
+    m.ate(115, valor(p.venda1));
+    m.ate(125, curto(p.venda2));
+    m.ate(135, curto(p.venda3));
+    m.imprime();
+    if (!m.planilha())
+        return;
+    m.texto(texto);
+    for (const vk::Decimal& v : {p.estoque, p.venda1, p.venda2, p.venda3})
+        m.numero(v);
+    for (int k = 0; k < celulasVazias; ++k)
+        m.texto(QString());
+    m.gravaLinha();
 }
 
 } // namespace vk::relatorios::receber

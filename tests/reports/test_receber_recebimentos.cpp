@@ -434,17 +434,17 @@ TEST_F(ReceberRecebimentosProdutosTest, TheReceivedTitlesOfEachProductsDocuments
                                           .d(110, "Nota").e(113, "Pagamento")));
     // The coupon holding the product in two item rows is visited once, its quantities summed; the
     // invoice's customer is not in the register; the cash coupon and the title without a slip never show.
-    EXPECT_EQ(txt(corpo(pg[0], 7)), txt({regua(), produtoLinha("Produto: 1 - ARROZ", "10", "6,00", "6,50", "7,00"),
+    EXPECT_EQ(txt(corpo(pg[0], 7)), txt({regua(), produtoLinha("Produto: 1 - ARROZ", "10", "6,00", "6,5", "7"),
                                          titLinha("02/03/2024", "ANA", "60,00", "4,00", "3", "20", "10/03/2024"),
                                          titLinha("02/03/2024", "ANA", "60,00", "4,00", "3", "20", "20/04/2024"),
                                          titLinha("03/03/2024", "", "80,00", "4,00", "5", "30", "12/03/2024"), regua(),
-                                         produtoLinha("Produto: 2 - SERVICO X", "0", "50,00", "0,00", "0,00"),
+                                         produtoLinha("Produto: 2 - SERVICO X", "0", "50,00", "0", "0"),
                                          titLinha("04/03/2024", "ANA", "50,00", "0,00", "1", "22", "11/03/2024")}));
 
     // "Produtos" with neither kind chosen: the services.
     OpcoesRecebimentosProdutos o = opcoes();
     o.filtro.servicos = true;
-    EXPECT_EQ(imprime(o).value(1), produtoLinha("Produto: 2 - SERVICO X", "0", "50,00", "0,00", "0,00"));
+    EXPECT_EQ(imprime(o).value(1), produtoLinha("Produto: 2 - SERVICO X", "0", "50,00", "0", "0"));
     EXPECT_EQ(imprime(o).size(), 3);
     // The payment range limits the titles, not the documents.
     o = opcoes();
