@@ -47,8 +47,9 @@ inline void cabecalhoProduto(Molde& m, const ProdutoReceber& p, int celulasVazia
     m.em(3, texto);
     m.ate(105, curto(p.estoque));
     m.ate(115, valor(p.venda1));
-    m.ate(125, curto(p.venda2));
-    m.ate(135, curto(p.venda3));
+    // Prices as amounts: 6,50, never 6,5.
+    m.ate(125, valor(p.venda2));
+    m.ate(135, valor(p.venda3));
     m.imprime();
     if (!m.planilha())
         return;

@@ -239,6 +239,16 @@ TEST_F(ReceberRecebimentosTest, ThePerRowTestsAndTheFilters)
     EXPECT_EQ(txt(corpo(pg.value(0)).mid(0, 2)),
               txt({dia("05/03/2024"), linha(1, "ANA / CPF: 111", "000123", "01", "100,00", "100,00", "", "100,00", "50,00")}));
 
+    // "Totalizador" by date: the group lines alone, with the running total and no "Data: " text.
+    o = opcoes();
+    o.totalizador = true;
+    const auto tot = imprime(o);
+    EXPECT_EQ(tot.value(0).value(7), regua(135));
+    EXPECT_EQ(txt(corpo(tot.value(0))),
+              txt({total("05/03/2024", "2,00", "5,00", "180,00", "175,00", "20,00", "175,00"), total("06/03/2024", "0,00", "0,00", "100,00", "100,00", "", "275,00"),
+                   total("07/03/2024", "0,00", "0,00", "50,00", "50,00", "", "325,00"), total("09/03/2024", "0,00", "0,00", "10,00", "10,00", "", "335,00"),
+                   "", final(faixa(), "2,00", "5,00", q("335,00"), "20,00"), Linha().d(118, "Saldo final em R$: 315,00")}));
+
     // No receipt in the range: the title and a final total of zeros.
     o = opcoes();
     o.filtro.de = d(1, 1);
@@ -428,23 +438,24 @@ TEST_F(ReceberRecebimentosProdutosTest, TheReceivedTitlesOfEachProductsDocuments
         EXPECT_TRUE(imprimeRecebimentosPorProduto(m, leituraReceber(), leituraAplicativo(), opcoes(), d(31)));
     });
     ASSERT_EQ(pg.size(), 1);
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.5).save(pastaImagens(q("receber_1366x768")) + q("/pagina_recebimentos_por_produtos.png")));
     EXPECT_EQ(pg[0].value(0).trimmed(), s("Relatório por produtos"));
     EXPECT_EQ(pg[0].value(5), QString(produtoLinha("Produto", "Estoque atual", "Valor 1", "Valor 2", "Valor 3")));
     EXPECT_EQ(pg[0].value(6), QString(Linha().e(5, s("Emissão")).e(20, "Cliente").d(80, "Valor parcela").d(90, "Custo").d(102, "Quantidade")
                                           .d(110, "Nota").e(113, "Pagamento")));
     // The coupon holding the product in two item rows is visited once, its quantities summed; the
     // invoice's customer is not in the register; the cash coupon and the title without a slip never show.
-    EXPECT_EQ(txt(corpo(pg[0], 7)), txt({regua(), produtoLinha("Produto: 1 - ARROZ", "10", "6,00", "6,5", "7"),
+    EXPECT_EQ(txt(corpo(pg[0], 7)), txt({regua(), produtoLinha("Produto: 1 - ARROZ", "10", "6,00", "6,50", "7,00"),
                                          titLinha("02/03/2024", "ANA", "60,00", "4,00", "3", "20", "10/03/2024"),
                                          titLinha("02/03/2024", "ANA", "60,00", "4,00", "3", "20", "20/04/2024"),
                                          titLinha("03/03/2024", "", "80,00", "4,00", "5", "30", "12/03/2024"), regua(),
-                                         produtoLinha("Produto: 2 - SERVICO X", "0", "50,00", "0", "0"),
+                                         produtoLinha("Produto: 2 - SERVICO X", "0", "50,00", "0,00", "0,00"),
                                          titLinha("04/03/2024", "ANA", "50,00", "0,00", "1", "22", "11/03/2024")}));
 
     // "Produtos" with neither kind chosen: the services.
     OpcoesRecebimentosProdutos o = opcoes();
     o.filtro.servicos = true;
-    EXPECT_EQ(imprime(o).value(1), produtoLinha("Produto: 2 - SERVICO X", "0", "50,00", "0", "0"));
+    EXPECT_EQ(imprime(o).value(1), produtoLinha("Produto: 2 - SERVICO X", "0", "50,00", "0,00", "0,00"));
     EXPECT_EQ(imprime(o).size(), 3);
     // The payment range limits the titles, not the documents.
     o = opcoes();
@@ -453,6 +464,27 @@ TEST_F(ReceberRecebimentosProdutosTest, TheReceivedTitlesOfEachProductsDocuments
                                                  titLinha("03/03/2024", "", "80,00", "4,00", "5", "30", "12/03/2024"), regua()}));
     o.pagamento = std::pair{d(1, 5), d(31, 5)};
     EXPECT_TRUE(imprime(o).isEmpty());
+}
+
+TEST_F(ReceberRecebimentosProdutosTest, ANewPageStartsUnderARule)
+{
+    for (int k = 0; k < 60; ++k)
+        titulo("CF", 20, 1, 100 + k, "1.00", d(13));
+    gravaTudo();
+    const auto pg = paginas([&] {
+        Molde m(rdp, nullptr);
+        EXPECT_TRUE(imprimeRecebimentosPorProduto(m, leituraReceber(), leituraAplicativo(), opcoes(), d(31)));
+    });
+    ASSERT_EQ(pg.size(), 2);
+    EXPECT_EQ(pg[1].value(5), QString(produtoLinha("Produto", "Estoque atual", "Valor 1", "Valor 2", "Valor 3")));
+    EXPECT_EQ(pg[1].value(7), regua());
+    EXPECT_EQ(pg[1].value(8).left(20), q("    02/03/2024     A"));
+    // Every title once: 62 of the coupon, the invoice's and the service's.
+    int linhas = 0;
+    for (const QStringList& p : pg)
+        for (const QString& l : corpo(p, 7))
+            linhas += l.startsWith(q("    0")) ? 1 : 0;
+    EXPECT_EQ(linhas, 62 + 1 + 1);
 }
 
 // ---- the window ----
@@ -559,11 +591,11 @@ TEST_F(ReceberRecebimentosTest, TheWindowRefusesBadInputAndPrints)
            })
         .reject();
     w.btnImprimirClick();
+    // The product tab runs from the same button.
     w.pgcRelatorios->setCurrentIndex(1);
-    dialogs.inspect([&](QDialog&) {
-               EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.5).save(pasta + q("/pagina_recebimentos_por_produtos.png")));
-           })
-        .reject();
+    QStringList titulo;
+    dialogs.inspect([&](QDialog&) { titulo << paginasDe(rdp).value(0).value(0).trimmed(); }).reject();
     w.btnImprimirClick();
+    EXPECT_EQ(titulo, QStringList{s("Relatório por produtos")});
     EXPECT_EQ(dialogs.pending(), 0);
 }
