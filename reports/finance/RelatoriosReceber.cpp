@@ -388,19 +388,10 @@ bool imprimePorProdutos(Molde& m, Leitura receber, Leitura aplicativo, const Fil
     const QList<ProdutoReceber> produtos = produtosPorNome(aplicativo, f);
     const QHash<int, ItensDoProduto> itens = itensPorProduto(aplicativo, f);
     const QHash<Documento, QList<ParcelaDocumento>> parcelas = parcelasDosDocumentos(receber, f);
-    QHash<int, QString> nomes;
-    bool temNotas = false;
-    for (const ItensDoProduto& i : itens)
-        temNotas = temNotas || !i.notas.isEmpty();
-    if (temNotas)
-        nomes = nomesDosClientes(receber);
+    const QHash<int, QString> nomes = nomesDosClientesDasNotas(receber, itens);
     m.largura = 135;
     if (!m.abre(135, QString::fromUtf8("Relatório por produtos"),
-                {m.linhaTitulo({{3, QStringLiteral("Produto"), E},
-                                {105, QStringLiteral("Estoque atual"), D},
-                                {115, QStringLiteral("Valor 1"), D},
-                                {125, QStringLiteral("Valor 2"), D},
-                                {135, QStringLiteral("Valor 3"), D}}),
+                {tituloProduto(m),
                  m.linhaTitulo({{5, QString::fromUtf8("Emissão"), E},
                                 {20, QStringLiteral("Cliente"), E},
                                 {65, QStringLiteral("Valor parcela"), D},

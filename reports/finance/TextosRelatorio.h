@@ -38,6 +38,16 @@ inline void linhasDeCredito(Molde& m, const QList<Credito>& creditos, bool branc
     m.branco();
 }
 
+// The first title line of the product reports: the product, its stock and the three prices.
+inline QString tituloProduto(Molde& m)
+{
+    return m.linhaTitulo({{3, QStringLiteral("Produto"), E},
+                          {105, QStringLiteral("Estoque atual"), D},
+                          {115, QStringLiteral("Valor 1"), D},
+                          {125, QStringLiteral("Valor 2"), D},
+                          {135, QStringLiteral("Valor 3"), D}});
+}
+
 // A product's heading under a rule: code and name, stock and the three prices; in the sheet its
 // row, `celulasVazias` empty cells after the numbers.
 inline void cabecalhoProduto(Molde& m, const ProdutoReceber& p, int celulasVazias = 0)

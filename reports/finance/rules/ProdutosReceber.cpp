@@ -162,6 +162,14 @@ QHash<int, QString> nomesDosClientes(Leitura l)
     return r;
 }
 
+QHash<int, QString> nomesDosClientesDasNotas(Leitura l, const QHash<int, ItensDoProduto>& itens)
+{
+    for (const ItensDoProduto& i : itens)
+        if (!i.notas.isEmpty())
+            return nomesDosClientes(l);
+    return {};
+}
+
 vk::Decimal rateio(const vk::Decimal& parcela, const vk::Decimal& subtotal, const vk::Decimal& totalProdutos)
 {
     return DivisaoSegura(parcela * subtotal, totalProdutos, 2);

@@ -53,6 +53,8 @@ QHash<Documento, QList<ParcelaDocumento>> parcelasDosDocumentos(Leitura receber,
 QHash<Documento, QList<ParcelaDocumento>> parcelasRecebidasDosDocumentos(Leitura receber,
                                                                           const std::optional<std::pair<QDate, QDate>>& pagamento);
 QHash<int, QString> nomesDosClientes(Leitura receber);
+// The register's names, read only when an invoice is among the items (coupons carry their own).
+QHash<int, QString> nomesDosClientesDasNotas(Leitura receber, const QHash<int, ItensDoProduto>& itens);
 
 // The product's share of an instalment: instalment × item subtotal / products total, rounded
 // once to cents; 0 when either is 0.
