@@ -3,6 +3,9 @@
 // models, the receivables by product and the customer statement. Each report's reads (a fixed
 // number of statements, whatever the number of customers) are timed against the raw selects of
 // the same rows replayed alone, median of 5; the whole report is timed apart.
+// Then a year of receipts (12 a customer, 60,000) for the customer receipts by date and by
+// customer, the ledger over the year and the forecasts by due date and by 30/60/90 days: each
+// whole report (reads, walk and pages) against the raw selects of the same rows, median of 3.
 #include "BancosBench.h"
 #include "PreviaFechada.h"
 
@@ -10,6 +13,9 @@
 #include <data/dtmReceber.h>
 #include <platform/ui/ModalDoor.h>
 #include <reports/common/MoldeRelatorio.h>
+#include <reports/finance/DiarioAuxiliar.h>
+#include <reports/finance/PrevisaoReceber.h>
+#include <reports/finance/RecebimentosClientes.h>
 #include <reports/finance/RelatoriosReceber.h>
 
 #include <QApplication>
@@ -136,23 +142,24 @@ int main(int argc, char** argv)
              (void)creditos(lr, extrato.clientes);
          }},
     };
+    // The raw selects of the same rows: read to the end, on the connection each came from.
+    const auto bruto = [&](const QList<Lida>& lidas) {
+        for (const Lida& x : lidas) {
+            const bool main = x.sql.contains(QLatin1String("MERCADORIAS")) || x.sql.contains(QLatin1String("CUPOM_FISCAL")) ||
+                              x.sql.contains(QLatin1String("ITENSCUPOM")) || x.sql.contains(QLatin1String("NOTA_FISCAL"));
+            const Leitura& l = main ? la : lr;
+            vk::db::Query q(l.db, x.sql, x.params, l.tr);
+            for (q.Open(); !q.Eof(); q.Next()) {
+            }
+        }
+    };
     for (const auto& [nome, pagina, leitura] : relatorios) {
         // The statements the report reads, recorded on one run.
         const QList<Lida> lidas = leiturasDe([&] {
             Molde m(rdp, nullptr);
             pagina(m);
         });
-        // The raw selects of the same rows: read to the end, on the connection each came from.
-        const double cru = tempo([&] {
-            for (const Lida& x : lidas) {
-                const bool main = x.sql.contains(QLatin1String("MERCADORIAS")) || x.sql.contains(QLatin1String("CUPOM_FISCAL")) ||
-                                  x.sql.contains(QLatin1String("ITENSCUPOM")) || x.sql.contains(QLatin1String("NOTA_FISCAL"));
-                const Leitura& l = main ? la : lr;
-                vk::db::Query q(l.db, x.sql, x.params, l.tr);
-                for (q.Open(); !q.Eof(); q.Next()) {
-                }
-            }
-        });
+        const double cru = tempo([&] { bruto(lidas); });
         const double total = tempo(
             [&] {
                 Molde m(rdp, nullptr);
@@ -162,6 +169,62 @@ int main(int argc, char** argv)
         const double nosso = tempo(leitura);
         std::printf("%-20s %3d statements; reads %8.1f ms against raw selects %8.1f ms: %.2fx; whole report %8.1f ms, %d pages\n", nome,
                     int(lidas.size()), nosso, cru, nosso / cru, total, rdp.documento().pageCount());
+    }
+
+    // A year of receipts: 12 a customer, paid across 2026, some with interest, discount or credit.
+    carga.restart();
+    execBench(r.mainDb, QStringLiteral("INSERT INTO CONTASRECEBIDAS (COD_CLI, NOM_CLI, NRO_TIT, NRO_PAR, DATA_EMI, DATA_VEN, DATA_PAG, VLR_TIT, VLR_PAR, "
+                                       "VLR_PAG, VLR_JURO, VLR_DESC, VLR_CRE_UTIL, TOT_PAR, COD_EMP, COD_VEN, TIPO_OP) ") +
+                            n + QStringLiteral(", Y (J) AS (SELECT 0 FROM RDB$DATABASE UNION ALL SELECT J + 1 FROM Y WHERE J < 11) ") +
+                            QStringLiteral("SELECT I + 1, 'CLIENTE ' || (I + 1), 'A' || (I * 12 + J), 1, DATE '2025-12-01' + MOD(I + J * 30, 365), "
+                                           "DATE '2026-01-01' + MOD(I + J * 30, 365), DATE '2026-01-01' + MOD(I + J * 30, 365), 60, 60, "
+                                           "60 + MOD(J, 3) - 1, IIF(MOD(J, 3) = 2, 1, 0), IIF(MOD(J, 3) = 0, 1, 0), IIF(MOD(I, 10) = 0, 5, 0), 1, 1, 1, 'CF' "
+                                           "FROM N CROSS JOIN Y"));
+    exigeGravado(r.dtmReceberCommit(), "carga dos recebimentos");
+    std::printf("60,000 receipts of 2026 loaded in %.1f s\n", carga.elapsed() / 1000.0);
+    r.dtmConectBancoMrg(false);
+    r.dtmConectBancoMrg(true);
+    OpcoesRecebimentos porData;
+    porData.filtro.de = QDate(2026, 1, 1);
+    porData.filtro.ate = QDate(2026, 12, 31);
+    porData.filtro.ativo = QStringLiteral("A");
+    porData.textoDe = QStringLiteral("01/01/2026");
+    porData.textoAte = QStringLiteral("31/12/2026");
+    OpcoesRecebimentos porCliente = porData;
+    porCliente.porCliente = true;
+    OpcoesDiario diario;
+    diario.filtro.de = porData.filtro.de;
+    diario.filtro.ate = porData.filtro.ate;
+    diario.filtro.ativo = QStringLiteral("A");
+    OpcoesPrevisaoData previsao;
+    previsao.de = porData.filtro.de;
+    previsao.ate = porData.filtro.ate;
+    previsao.filtro.clientes.ativo = QStringLiteral("A");
+    OpcoesPrevisaoPeriodos periodos;
+    periodos.inicio = QDate(2026, 2, 1);
+    periodos.linhas = QStringList{QStringLiteral("30"), QStringLiteral("60"), QStringLiteral("90")};
+    periodos.filtro.clientes.ativo = QStringLiteral("A");
+    const std::pair<const char*, std::function<void(Molde&)>> doAno[] = {
+        {"receipts by date", [&](Molde& m) { imprimeRecebimentos(m, lr, la, porData, nullptr, {}, hoje); }},
+        {"receipts by customer", [&](Molde& m) { imprimeRecebimentos(m, lr, la, porCliente, nullptr, {}, hoje); }},
+        {"ledger, the year", [&](Molde& m) { imprimeDiarioAuxiliar(m, lr, diario, hoje); }},
+        {"forecast by due date", [&](Molde& m) { imprimePrevisaoData(m, lr, previsao, hoje); }},
+        {"forecast 30/60/90", [&](Molde& m) { imprimePrevisaoPeriodos(m, lr, periodos, hoje); }},
+    };
+    for (const auto& [nome, pagina] : doAno) {
+        const QList<Lida> lidas = leiturasDe([&] {
+            Molde m(rdp, nullptr);
+            pagina(m);
+        });
+        const double cru = tempo([&] { bruto(lidas); }, 3);
+        const double nosso = tempo(
+            [&] {
+                Molde m(rdp, nullptr);
+                pagina(m);
+            },
+            3);
+        std::printf("%-20s %3d statements; whole report %8.1f ms against raw selects %8.1f ms: %.2fx, %d pages\n", nome, int(lidas.size()), nosso,
+                    cru, nosso / cru, rdp.documento().pageCount());
     }
     return 0;
 }

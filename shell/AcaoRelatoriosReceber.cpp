@@ -8,12 +8,17 @@
 #include <data/dtmReceber.h>
 #include <registers/people/frmClientesBD_v2.h>
 #include <reports/finance/CartasCobranca.h>
+#include <reports/finance/JanelaRecebimentos.h>
 #include <reports/finance/JanelasPrevisao.h>
 #include <reports/finance/JanelasReceber.h>
 
 // The report connections are connected while the window is open, so every run of one opening
 // reads one state of the databases; they are let go when the window closes.
-void AcaoRelatorioContasAReceber()
+namespace {
+
+// A window reading both report connections, held for its life.
+template <class Janela>
+void mostraComAsDuasConexoes()
 {
     if (!dtmAplicativo || !dtmReceber || !frmRdp)
         return;
@@ -22,11 +27,18 @@ void AcaoRelatorioContasAReceber()
     dtmReceber->dtmConectBancoMrg(true);
     dtmAplicativo->dtmConectBancoMrg(true);
     {
-        TmrgClientesAtraso form(Contexto::doPrograma(), *frmRdp, *dtmReceber, *dtmAplicativo);
+        Janela form(Contexto::doPrograma(), *frmRdp, *dtmReceber, *dtmAplicativo);
         MostraCadastro(form);
     }
     dtmReceber->dtmConectBancoMrg(false);
     dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+} // namespace
+
+void AcaoRelatorioContasAReceber()
+{
+    mostraComAsDuasConexoes<TmrgClientesAtraso>();
 }
 
 void AcaoExtratoClientes()
@@ -40,6 +52,11 @@ void AcaoExtratoClientes()
         MostraCadastro(form);
     }
     dtmReceber->dtmConectBancoMrg(false);
+}
+
+void AcaoRecebimentosClientes()
+{
+    mostraComAsDuasConexoes<TmrgRecebimentoClientes1>();
 }
 
 void AcaoDiarioAuxiliar()

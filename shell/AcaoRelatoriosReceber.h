@@ -4,6 +4,8 @@
 void AcaoRelatorioContasAReceber();
 // "Extrato de clientes": the customer statement and its models.
 void AcaoExtratoClientes();
+// "Recebimentos": the customer receipts and the receipts by product.
+void AcaoRecebimentosClientes();
 // "Diário auxiliar": the receivables day by day.
 void AcaoDiarioAuxiliar();
 // "Previsão de recebimentos por data": the open instalments day by due day.

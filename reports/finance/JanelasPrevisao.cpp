@@ -51,16 +51,6 @@ QString leValoresEmpresa(QCheckBox* chkValor, QLineEdit* edtValor, QCheckBox* ch
     return {};
 }
 
-// Each run reads the report connection's state of now.
-Leitura retratoNovo(TdtmReceber& r)
-{
-    if (!r.dtbReceberMrg.connected())
-        r.dtmConectBancoMrg(true);
-    r.ibtReceberMrg.rollback();
-    r.ibtReceberMrg.start();
-    return Leitura{r.dtbReceberMrg, &r.ibtReceberMrg};
-}
-
 bool dataVazia(const QString& t)
 {
     return QString(t).remove(QLatin1Char('/')).trimmed().isEmpty();

@@ -594,12 +594,7 @@ void TMrgExtratodeClientes::executa(bool)
     Molde m(m_rdp, nullptr, porcento);
     preparaMolde(m);
     if (rdReduzido->isChecked()) {
-        EmpresaRolo empresa;
-        if (m_ctx.gerencia && m_ctx.gerencia->tblEmpresa.Active() && !m_ctx.gerencia->tblEmpresa.IsEmpty()) {
-            empresa.nome = m_ctx.gerencia->tblEmpresa.FieldByName(QStringLiteral("NOME")).AsString();
-            empresa.endereco = m_ctx.gerencia->tblEmpresa.FieldByName(QStringLiteral("ENDERECO")).AsString();
-            empresa.cidadeUf = m_ctx.gerencia->tblEmpresa.FieldByName(QStringLiteral("CIDADEUF")).AsString();
-        }
+        const EmpresaRolo empresa = empresaDoRolo(m_ctx);
         if (!rolo([&](const EnvioRolo& envia) { imprimeExtratoRolo(m, l, o, empresa, envia); }))
             avisa(QString::fromUtf8("Não há impressora de recibos configurada nesta estação."));
         return;
@@ -623,6 +618,26 @@ QString nomeDeClienteAtivo(TdtmReceber& receber, int codigo)
                     {{QStringLiteral("c"), codigo}});
     q.Open();
     return q.Eof() ? QString() : q.value(0).toString().trimmed();
+}
+
+EmpresaRolo empresaDoRolo(const Contexto& ctx)
+{
+    EmpresaRolo empresa;
+    if (ctx.gerencia && ctx.gerencia->tblEmpresa.Active() && !ctx.gerencia->tblEmpresa.IsEmpty()) {
+        empresa.nome = ctx.gerencia->tblEmpresa.FieldByName(QStringLiteral("NOME")).AsString();
+        empresa.endereco = ctx.gerencia->tblEmpresa.FieldByName(QStringLiteral("ENDERECO")).AsString();
+        empresa.cidadeUf = ctx.gerencia->tblEmpresa.FieldByName(QStringLiteral("CIDADEUF")).AsString();
+    }
+    return empresa;
+}
+
+Leitura retratoNovo(TdtmReceber& r)
+{
+    if (!r.dtbReceberMrg.connected())
+        r.dtmConectBancoMrg(true);
+    r.ibtReceberMrg.rollback();
+    r.ibtReceberMrg.start();
+    return Leitura{r.dtbReceberMrg, &r.ibtReceberMrg};
 }
 
 QList<QPair<QVariant, QString>> estados()

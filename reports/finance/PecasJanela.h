@@ -11,6 +11,7 @@
 #include <QWidget>
 
 class TdtmReceber;
+struct Contexto;
 
 namespace vk::relatorios::receber {
 
@@ -48,5 +49,12 @@ inline QString msgInteiro(const QString& filtro)
 QList<QPair<QVariant, QString>> estados();
 // The name of an active customer, empty when there is none of that code.
 QString nomeDeClienteAtivo(TdtmReceber& receber, int codigo);
+// The receivables report connection (connected when it is not) with a fresh snapshot: a run
+// reads the state of now.
+struct Leitura;
+Leitura retratoNovo(TdtmReceber& receber);
+// The company the roll's heading names: the management's company record.
+struct EmpresaRolo;
+EmpresaRolo empresaDoRolo(const Contexto& ctx);
 
 } // namespace vk::relatorios::receber

@@ -388,19 +388,10 @@ bool imprimePorProdutos(Molde& m, Leitura receber, Leitura aplicativo, const Fil
     const QList<ProdutoReceber> produtos = produtosPorNome(aplicativo, f);
     const QHash<int, ItensDoProduto> itens = itensPorProduto(aplicativo, f);
     const QHash<Documento, QList<ParcelaDocumento>> parcelas = parcelasDosDocumentos(receber, f);
-    QHash<int, QString> nomes;
-    bool temNotas = false;
-    for (const ItensDoProduto& i : itens)
-        temNotas = temNotas || !i.notas.isEmpty();
-    if (temNotas)
-        nomes = nomesDosClientes(receber);
+    const QHash<int, QString> nomes = nomesDosClientesDasNotas(receber, itens);
     m.largura = 135;
     if (!m.abre(135, QString::fromUtf8("Relatório por produtos"),
-                {m.linhaTitulo({{3, QStringLiteral("Produto"), E},
-                                {105, QStringLiteral("Estoque atual"), D},
-                                {115, QStringLiteral("Valor 1"), D},
-                                {125, QStringLiteral("Valor 2"), D},
-                                {135, QStringLiteral("Valor 3"), D}}),
+                {tituloProduto(m),
                  m.linhaTitulo({{5, QString::fromUtf8("Emissão"), E},
                                 {20, QStringLiteral("Cliente"), E},
                                 {65, QStringLiteral("Valor parcela"), D},
@@ -434,22 +425,7 @@ bool imprimePorProdutos(Molde& m, Leitura receber, Leitura aplicativo, const Fil
                 for (const ParcelaDocumento& x : parcelas.value(d.doc)) {
                     if (!cabecalho) {
                         m.TestaEnd(2);
-                        m.regua();
-                        const QString texto = QStringLiteral("Produto: ") + n(p.codigo) + QStringLiteral(" - ") + p.nome;
-                        m.em(3, texto);
-                        m.ate(105, curto(p.estoque));
-                        m.ate(115, valor(p.venda1));
-                        m.ate(125, curto(p.venda2));
-                        m.ate(135, curto(p.venda3));
-                        m.imprime();
-                        if (m.planilha()) {
-                            m.texto(texto);
-                            m.numero(p.estoque);
-                            m.numero(p.venda1);
-                            m.numero(p.venda2);
-                            m.numero(p.venda3);
-                            m.gravaLinha();
-                        }
+                        cabecalhoProduto(m, p);
                         cabecalho = true;
                     }
                     const Decimal parte = rateio(x.valor, d.subtotal, d.totalProdutos);

@@ -1,8 +1,10 @@
 #pragma once
 // What the receivables pages share when they place texts: the alignments "E" (from the column)
-// and "D" (ending at it), a whole number as text and a customer's credit lines.
+// and "D" (ending at it), a whole number as text, a customer's credit lines and a product's
+// heading.
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/finance/rules/LeiturasReceber.h>
+#include <reports/finance/rules/ProdutosReceber.h>
 
 #include <QList>
 #include <QString>
@@ -34,6 +36,39 @@ inline void linhasDeCredito(Molde& m, const QList<Credito>& creditos, bool branc
         m.imprime();
     }
     m.branco();
+}
+
+// The first title line of the product reports: the product, its stock and the three prices.
+inline QString tituloProduto(Molde& m)
+{
+    return m.linhaTitulo({{3, QStringLiteral("Produto"), E},
+                          {105, QStringLiteral("Estoque atual"), D},
+                          {115, QStringLiteral("Valor 1"), D},
+                          {125, QStringLiteral("Valor 2"), D},
+                          {135, QStringLiteral("Valor 3"), D}});
+}
+
+// A product's heading under a rule: code and name, stock and the three prices; in the sheet its
+// row, `celulasVazias` empty cells after the numbers.
+inline void cabecalhoProduto(Molde& m, const ProdutoReceber& p, int celulasVazias = 0)
+{
+    m.regua();
+    const QString texto = QStringLiteral("Produto: ") + n(p.codigo) + QStringLiteral(" - ") + p.nome;
+    m.em(3, texto);
+    m.ate(105, curto(p.estoque));
+    m.ate(115, valor(p.venda1));
+    // Prices as amounts: 6,50, never 6,5.
+    m.ate(125, valor(p.venda2));
+    m.ate(135, valor(p.venda3));
+    m.imprime();
+    if (!m.planilha())
+        return;
+    m.texto(texto);
+    for (const vk::Decimal& v : {p.estoque, p.venda1, p.venda2, p.venda3})
+        m.numero(v);
+    for (int k = 0; k < celulasVazias; ++k)
+        m.texto(QString());
+    m.gravaLinha();
 }
 
 } // namespace vk::relatorios::receber

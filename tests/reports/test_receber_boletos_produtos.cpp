@@ -176,7 +176,7 @@ TEST_F(ReceberBoletosTest, ProductSharesQuantitiesOnceAndTheProductTwiceInOneCou
     };
     // 300,00 x 250,00 / 1.000,00 = 75,00 three times; 100,00 x 33,33 / 99,99 = 33,33; a zero total: 0,00.
     EXPECT_EQ(txt(corpo(pg.value(0))),
-              txt({regua(), Linha().e(3, "Produto: 10 - ARROZ").d(105, "7").d(115, "12,50").d(125, "0").d(135, "0"),
+              txt({regua(), Linha().e(3, "Produto: 10 - ARROZ").d(105, "7").d(115, "12,50").d(125, "0,00").d(135, "0,00"),
                    mov("300,00", "75,00", "2", 100), mov("300,00", "75,00", nullptr, 100), mov("300,00", "75,00", nullptr, 100),
                    mov("100,00", "33,33", "3", 101), mov("40,00", "0,00", "1", 103),
                    Linha().d(60, "Total de rateio do produto: ").d(77, "258,33").d(100, "6"), QString(), Linha().d(60, "Total: ").d(77, "258,33")}));

@@ -1,5 +1,5 @@
-// The ledger and forecast items of Relatórios / Contas a receber open their windows with the
-// report connection, a run from there prints the customer's instalment, and the connection is
+// The receipts, ledger and forecast items of Relatórios / Contas a receber open their windows
+// with the report connection, a run from there prints the customer's instalment, and the connection is
 // let go on closing.
 #include "tests/core/FuncoesFixture.h"
 
@@ -38,8 +38,10 @@ TEST_F(ReceberPrevisaoMenuTest, TheLedgerAndForecastItemsOpenTheirWindowsAndPrin
     rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, TIPOCLI, CREDITO) VALUES (7, 'CLIENTE DE TESTE', 'A', 'F', '1')"));
     rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, NOM_CLI, NRO_TIT, NRO_PAR, DATA_EMI, DATA_VEN, VLR_SALDO, VLR_PAR, VLR_TIT, TOT_PAR) "
                        "VALUES (7, 'CLIENTE DE TESTE', 'T1', 1, CURRENT_DATE - 5, CURRENT_DATE + 10, 100, 100, 100, 1)"));
+    rec(QStringLiteral("INSERT INTO CONTASRECEBIDAS (COD_CLI, NOM_CLI, NRO_TIT, NRO_PAR, DATA_EMI, DATA_PAG, VLR_PAR, VLR_PAG, VLR_TIT, TOT_PAR) "
+                       "VALUES (7, 'CLIENTE DE TESTE', 'T0', 1, CURRENT_DATE - 40, CURRENT_DATE - 2, 30, 30, 30, 1)"));
     ASSERT_TRUE(receber->dtmReceberCommit());
-    for (const char* item : {"DirioAuxiliar1", "PrevisodeRecebimentos1", "Previsoderecebimentos21"}) {
+    for (const char* item : {"Recebimentos2", "DirioAuxiliar1", "PrevisodeRecebimentos1", "Previsoderecebimentos21"}) {
         SCOPED_TRACE(item);
         const AcaoMenu* acao = acaoMenu(QLatin1String(item));
         ASSERT_TRUE(acao);
@@ -59,5 +61,6 @@ TEST_F(ReceberPrevisaoMenuTest, TheLedgerAndForecastItemsOpenTheirWindowsAndPrin
         ASSERT_EQ(paginas.size(), 1);
         EXPECT_TRUE(paginas[0].contains(QLatin1String("CLIENTE DE TESTE")));
         EXPECT_FALSE(receber->dtbReceberMrg.connected());
+        EXPECT_FALSE(aplicativo->dtbAplicativoMrg.connected());
     }
 }

@@ -118,15 +118,19 @@ QHash<int, ItensDoProduto> itensPorProduto(Leitura l, const FiltroPorProdutos& f
     return r;
 }
 
-QHash<Documento, QList<ParcelaDocumento>> parcelasDosDocumentos(Leitura l, const FiltroPorProdutos& f)
+namespace {
+
+// The instalments of coupons and invoices in `tabela`, `data` the date kept and filtered.
+QHash<Documento, QList<ParcelaDocumento>> parcelasDe(Leitura l, const QString& tabela, const QString& data,
+                                                     const std::optional<std::pair<QDate, QDate>>& faixa)
 {
     QVariantMap p;
-    QString sql = QStringLiteral("select C.TIPO_OP, C.NUMERO_OP, C.NUMERO_CX, C.VLR_PAR, C.DATA_VEN from CONTASARECEBER C "
-                                 "where C.COD_BARRAS > 0 and (C.TIPO_OP = 'CF' or (C.TIPO_OP = 'NF' and C.NUMERO_CX = 0))");
-    if (f.vencimento) {
-        sql += QStringLiteral(" and C.DATA_VEN >= :ven1 and C.DATA_VEN <= :ven2");
-        p[QStringLiteral("ven1")] = f.vencimento->first;
-        p[QStringLiteral("ven2")] = f.vencimento->second;
+    QString sql = QStringLiteral("select C.TIPO_OP, C.NUMERO_OP, C.NUMERO_CX, C.VLR_PAR, C.") + data + QStringLiteral(" from ") + tabela +
+                  QStringLiteral(" C where C.COD_BARRAS > 0 and (C.TIPO_OP = 'CF' or (C.TIPO_OP = 'NF' and C.NUMERO_CX = 0))");
+    if (faixa) {
+        sql += QStringLiteral(" and C.") + data + QStringLiteral(" >= :data1 and C.") + data + QStringLiteral(" <= :data2");
+        p[QStringLiteral("data1")] = faixa->first;
+        p[QStringLiteral("data2")] = faixa->second;
     }
     sql += QStringLiteral(" order by C.TIPO_OP, C.NUMERO_OP, C.NUMERO_CX, C.DATA_EMI, C.NRO_PAR");
     vk::db::Query q(l.db, sql, p, l.tr);
@@ -137,6 +141,18 @@ QHash<Documento, QList<ParcelaDocumento>> parcelasDosDocumentos(Leitura l, const
     return r;
 }
 
+} // namespace
+
+QHash<Documento, QList<ParcelaDocumento>> parcelasDosDocumentos(Leitura l, const FiltroPorProdutos& f)
+{
+    return parcelasDe(l, QStringLiteral("CONTASARECEBER"), QStringLiteral("DATA_VEN"), f.vencimento);
+}
+
+QHash<Documento, QList<ParcelaDocumento>> parcelasRecebidasDosDocumentos(Leitura l, const std::optional<std::pair<QDate, QDate>>& pagamento)
+{
+    return parcelasDe(l, QStringLiteral("CONTASRECEBIDAS"), QStringLiteral("DATA_PAG"), pagamento);
+}
+
 QHash<int, QString> nomesDosClientes(Leitura l)
 {
     vk::db::Query q(l.db, QStringLiteral("select CODIGO, NOME from CLIENTES"), {}, l.tr);
@@ -144,6 +160,14 @@ QHash<int, QString> nomesDosClientes(Leitura l)
     for (q.Open(); !q.Eof(); q.Next())
         r.insert(q.Fields(0).AsInteger(), q.Fields(1).AsString());
     return r;
+}
+
+QHash<int, QString> nomesDosClientesDasNotas(Leitura l, const QHash<int, ItensDoProduto>& itens)
+{
+    for (const ItensDoProduto& i : itens)
+        if (!i.notas.isEmpty())
+            return nomesDosClientes(l);
+    return {};
 }
 
 vk::Decimal rateio(const vk::Decimal& parcela, const vk::Decimal& subtotal, const vk::Decimal& totalProdutos)

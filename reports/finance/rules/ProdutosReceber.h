@@ -1,7 +1,8 @@
 #pragma once
-// The reads of the receivables by product: the products by name, the items of the credit-sale
-// coupons and of the sales invoices holding them (one row per product and document, its item
-// rows summed), and the open instalments of those documents, each kind read once for the run.
+// The reads of the receivables and receipts by product: the products by name, the items of the
+// credit-sale coupons and of the sales invoices holding them (one row per product and document,
+// its item rows summed), and the open or received instalments of those documents, each kind
+// read once for the run.
 #include "LeiturasReceber.h"
 
 namespace vk::relatorios::receber {
@@ -42,12 +43,18 @@ QHash<int, ItensDoProduto> itensPorProduto(Leitura aplicativo, const FiltroPorPr
 
 struct ParcelaDocumento {
     vk::Decimal valor;   // VLR_PAR
-    QDate vencimento;
+    QDate vencimento;    // the due date; of a received instalment, its payment date
 };
 // The open instalments of coupons and invoices (bar-code key above 0), by document (customer
 // left 0), each by issue date.
 QHash<Documento, QList<ParcelaDocumento>> parcelasDosDocumentos(Leitura receber, const FiltroPorProdutos& f);
+// The received instalments of the same documents; with `pagamento`, those paid in it. Their
+// date is the payment date.
+QHash<Documento, QList<ParcelaDocumento>> parcelasRecebidasDosDocumentos(Leitura receber,
+                                                                          const std::optional<std::pair<QDate, QDate>>& pagamento);
 QHash<int, QString> nomesDosClientes(Leitura receber);
+// The register's names, read only when an invoice is among the items (coupons carry their own).
+QHash<int, QString> nomesDosClientesDasNotas(Leitura receber, const QHash<int, ItensDoProduto>& itens);
 
 // The product's share of an instalment: instalment × item subtotal / products total, rounded
 // once to cents; 0 when either is 0.
