@@ -1,5 +1,6 @@
 #include "JanelaClientes.h"
 #include "FolhaCliFor.h"
+#include "PecasCadastros.h"
 #include "RelatoriosClientes.h"
 
 #include <reports/common/MoldeRelatorio.h>
@@ -51,16 +52,6 @@ QComboBox* numeros(QWidget* pai, const char* nome, int ate)
     c->setCurrentIndex(-1);
     c->setFixedWidth(56);
     return c;
-}
-
-QToolButton* botaoConfig(QFrame* barra, const char* nome, const QString& texto, const QString& dica)
-{
-    auto* b = new QToolButton(barra);
-    b->setObjectName(QLatin1String(nome));
-    b->setText(texto);
-    b->setToolTip(dica);
-    b->setAutoRaise(true);
-    return b;
 }
 
 // The receivables report connection's state of now.

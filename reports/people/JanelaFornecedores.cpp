@@ -1,5 +1,6 @@
 #include "JanelaFornecedores.h"
 #include "FolhaCliFor.h"
+#include "PecasCadastros.h"
 #include "RelatoriosClientes.h"
 #include "RelatoriosFornecedores.h"
 
@@ -44,16 +45,8 @@ TMrgFornecedoresBD::TMrgFornecedoresBD(const Contexto& ctx, TfrmRdp& rdp, TdtmAp
                       u("Relatório de Fornecedores")),
       m_aplicativo(aplicativo)
 {
-    auto config = [this](const char* nome, const QString& texto, const QString& dica) {
-        auto* b = new QToolButton(tolBar);
-        b->setObjectName(QLatin1String(nome));
-        b->setText(texto);
-        b->setToolTip(dica);
-        b->setAutoRaise(true);
-        return b;
-    };
-    btnFormatar = config("btnFormatar", u("Configurar relatório"), u("Configurar relatorios"));
-    btnEti = config("btnEti", u("Configurar etiquetas"), u("Configurar etiquetas"));
+    btnFormatar = botaoConfig(tolBar, "btnFormatar", u("Configurar relatório"), u("Configurar relatorios"));
+    btnEti = botaoConfig(tolBar, "btnEti", u("Configurar etiquetas"), u("Configurar etiquetas"));
     connect(btnFormatar, &QToolButton::clicked, this, &TMrgFornecedoresBD::btnFormatarClick);
     connect(btnEti, &QToolButton::clicked, this, &TMrgFornecedoresBD::btnEtiClick);
 
