@@ -17,6 +17,7 @@
 #include "AcaoRelatoriosEstoque.h"
 #include "AcaoRelatoriosReceber.h"
 #include "AcaoRelatoriosVendas.h"
+#include "AcaoRelatoriosCadastros.h"
 #include "AcaoRelatoriosCompras.h"
 #include "AcaoRelatorioNotas.h"
 #include "AcaoRelatoriosPagar.h"
@@ -171,6 +172,8 @@ const Linha kLinhas[] = {
     {"Condicional4", "Relatórios|Vendas", "Condicional"},
     {"otalizadordevendas1", "Relatórios|Vendas", "Totalizador de lucro de vendas"},
     {"Vendedores2", "Relatórios|Vendas", "Vendedores"},
+    {"Clientes4", "Relatórios|Cadastros", "Clientes"},
+    {"Fornecedores4", "Relatórios|Cadastros", "Fornecedores"},
     {"Cheques3", "Relatórios", "Cheques"},
     {"PosiodasContas1", "Relatórios|Contas a receber", "Contas a receber"},
     {"ExtratodeClientes2", "Relatórios|Contas a receber", "Extrato de clientes"},
@@ -337,6 +340,8 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("PREVISODERECEBIMENTOS21"), &AcaoPrevisaoRecebimentosPeriodo},
                                       {QStringLiteral("CUPOMFISCAL1"), &AcaoRelatorioCupomFiscal},
                                       {QStringLiteral("CONDICIONAL4"), &AcaoRelatorioCondicional},
+                                      {QStringLiteral("CLIENTES4"), &AcaoRelatorioClientes},
+                                      {QStringLiteral("FORNECEDORES4"), &AcaoRelatorioFornecedores},
                                       {QStringLiteral("OTALIZADORDEVENDAS1"), &AcaoTotalizadorLucroVendas},
                                       {QStringLiteral("COMPRAS4"), &AcaoRelatorioCompras},
                                       {QStringLiteral("NOTAFISCAL1"), &AcaoRelatorioNotaFiscal},

@@ -110,9 +110,11 @@ bool Molde::abre(int larg, const QString& titulo, const QStringList& linhasTitul
         r.RDPCabecalho_U(titulo);
     else
         r.RDPCabecalho(titulo);
-    // The text report repeats five title lines; the others are printed here after them.
+    // The text report repeats five title lines; the others are printed here after them. A report
+    // without title lines (cards, letters) starts its data under the header.
+    m_semTitulos = linhasTitulo.isEmpty();
     m_titulosExtras = linhasTitulo.mid(5);
-    linha = r.RDPTitulo(int(std::min<qsizetype>(linhasTitulo.size(), 5)), 6, linhasTitulo.mid(0, 5));
+    linha = m_semTitulos ? 6 : r.RDPTitulo(int(std::min<qsizetype>(linhasTitulo.size(), 5)), 6, linhasTitulo.mid(0, 5));
     imprimeTitulosExtras();
     return true;
 }
@@ -149,7 +151,7 @@ void Molde::TestaEnd(int n)
         if (linhaTransporte)
             linhaTransporte(*this);
         r.RDPRodape();
-        if (m_excel && !repeteTituloNaPlanilha) {
+        if ((m_excel && !repeteTituloNaPlanilha) || m_semTitulos) {
             // The next page's header only: the sheet had its heading row once.
             if (cabecalhoCurto)
                 r.RDPCabecalho_U(m_titulo);

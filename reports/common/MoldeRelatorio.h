@@ -120,6 +120,7 @@ private:
     QStringList m_titulosExtras;
     void imprimeTitulosExtras();
     bool m_aberto = false;
+    bool m_semTitulos = false;
     bool m_fixouFormato = false;
 };
 

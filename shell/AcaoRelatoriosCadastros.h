@@ -1,0 +1,5 @@
+#pragma once
+// Menu items of "Relatórios / Cadastros": "Clientes", the customer report, and "Fornecedores",
+// the supplier report.
+void AcaoRelatorioClientes();
+void AcaoRelatorioFornecedores();
