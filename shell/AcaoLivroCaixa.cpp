@@ -11,6 +11,7 @@
 #include <finance/cashbook/MrgLivroCaixa.h>
 #include <finance/cashbook/frmMovCaixa.h>
 #include <reports/finance/ExtratoBancos.h>
+#include <reports/finance/FluxoCaixa.h>
 #include <reports/finance/PrevisaoLivroCaixa.h>
 
 #include <memory>
@@ -81,4 +82,19 @@ void AcaoPrevisaoLivroCaixa()
         TmrgMovCaixaGeralPrevisao form(Contexto::doPrograma(), caixa, *frmRdp, *dtmAplicativo, *dtmReceber);
         MostraCadastro(form);
     });
+}
+
+void AcaoFluxoCaixa()
+{
+    if (!frmRdp || !dtmAplicativo || !dtmReceber)
+        return;
+    // Every report of one opening reads the snapshot taken here.
+    dtmReceber->dtmConectBancoMrg(true);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    comTabelasCaixa({QStringLiteral("CONTASDINHEIRO"), QStringLiteral("CONTASCAIXA")}, [](TdtmCaixaVKQ& caixa) {
+        TMrgCaixa_FluxodeCaixa form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, *dtmReceber, caixa);
+        MostraCadastro(form);
+    });
+    dtmReceber->dtmConectBancoMrg(false);
+    dtmAplicativo->dtmConectBancoMrg(false);
 }

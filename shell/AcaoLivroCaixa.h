@@ -13,3 +13,5 @@ void AcaoBalanceteGerencial();
 void AcaoExtratoBancos();
 // The cash book as it will be: the open titles due in the period on the chart's accounts.
 void AcaoPrevisaoLivroCaixa();
+// The cash flow ("Fluxo de caixa"): both report connections open while the window is.
+void AcaoFluxoCaixa();
