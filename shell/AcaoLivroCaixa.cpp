@@ -12,7 +12,9 @@
 #include <finance/cashbook/frmMovCaixa.h>
 #include <reports/finance/ExtratoBancos.h>
 #include <reports/finance/FluxoCaixa.h>
+#include <reports/finance/InformativoVorlen.h>
 #include <reports/finance/PrevisaoLivroCaixa.h>
+#include <platform/ui/ModalDoor.h>
 
 #include <memory>
 
@@ -97,4 +99,14 @@ void AcaoFluxoCaixa()
     });
     dtmReceber->dtmConectBancoMrg(false);
     dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+void AcaoIndicadores()
+{
+    if (!dtmAplicativo || !dtmReceber)
+        return;
+    comTabelasCaixa({QStringLiteral("CONTASDINHEIRO")}, [](TdtmCaixaVKQ& caixa) {
+        TfrmInformativoVorlen form(Contexto::doPrograma(), *dtmAplicativo, *dtmReceber, caixa);
+        vk::ui::execModal(form);
+    });
 }

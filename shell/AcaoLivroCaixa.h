@@ -15,3 +15,5 @@ void AcaoExtratoBancos();
 void AcaoPrevisaoLivroCaixa();
 // The cash flow ("Fluxo de caixa"): both report connections open while the window is.
 void AcaoFluxoCaixa();
+// The management dashboard ("Indicadores", also on the main tool bar).
+void AcaoIndicadores();

@@ -246,6 +246,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("LIVRODECAIXA1"), &AcaoLivroCaixa},
                                       {QStringLiteral("CONTADEBANCOS1"), &AcaoExtratoBancos},
                                       {QStringLiteral("FLUXODECAIXA2"), &AcaoFluxoCaixa},
+                                      {QStringLiteral("INFORMATIVOVORLEN1"), &AcaoIndicadores},
                                       {QStringLiteral("LIVROCAIXAPREVISODELANAMENTPS1"), &AcaoPrevisaoLivroCaixa},
                                       {QStringLiteral("AVALIAOORAMENTRIA1"), &AcaoBalanceteGerencial},
                                       {QStringLiteral("CADASTRODECAIXAS1"), [] { AcaoCaixas(QStringLiteral("Caixa")); }},
