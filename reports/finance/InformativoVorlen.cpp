@@ -778,6 +778,14 @@ void barrasDoAno(QChart* c, const QList<QBarSet*>& conjuntos, int meses)
     s->attachAxis(x);
     QValueAxis* y = eixoValores(c);
     s->attachAxis(y);
+    double menor = 0, maior = 0; // double: the chart axis range, drawn only
+    for (QBarSet* b : conjuntos)
+        for (int i = 0; i < b->count(); ++i) {
+            menor = std::min(menor, b->at(i));
+            maior = std::max(maior, b->at(i));
+        }
+    // An empty year still draws its axis (a range of zero width has no scale).
+    y->setRange(menor, maior > menor ? maior : menor + 1);
     y->applyNiceNumbers();
 }
 
