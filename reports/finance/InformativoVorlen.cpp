@@ -540,6 +540,27 @@ const int kJanelas[] = {7, 15, 30, 60, 90};
 
 } // namespace
 
+// One side's figures: the total, today on and overdue with their share of the total, the
+// windows with their share of "Em dia", the largest titles, the part and the rest.
+void TfrmInformativoVorlen::mostraLado(const QString& p, const Somas& s, const QString& parte, const QString& resto)
+{
+    using vk::relatorios::valor;
+    auto mostra = [&](const QString& nome, const QString& t) { m_rotulos.value(nome)->setText(t); };
+    mostra(QStringLiteral("lbl%1_TR").arg(p), valor(s.total));
+    mostra(QStringLiteral("lbl%1_Dia").arg(p), valor(s.emDia));
+    mostra(QStringLiteral("lblper%1_Dia").arg(p), porCento(s.emDia, s.total));
+    mostra(QStringLiteral("lbl%1_Atraso").arg(p), valor(s.atraso));
+    mostra(QStringLiteral("lblper%1_Atraso").arg(p), porCento(s.atraso, s.total));
+    for (int n : kJanelas) {
+        mostra(QStringLiteral("lbl%1_%2").arg(p).arg(n), valor(s.janelas.value(n)));
+        mostra(QStringLiteral("lblper%1_%2").arg(p).arg(n), porCento(s.janelas.value(n), s.emDia));
+    }
+    mostra(QStringLiteral("lbl%1_MaiorVen").arg(p), valor(s.maiorVencer));
+    mostra(QStringLiteral("lbl%1_MaiorVdo").arg(p), valor(s.maiorVencido));
+    mostra(parte, valor(s.parte));
+    mostra(resto, valor(s.total - s.parte));
+}
+
 void TfrmInformativoVorlen::ProcessaReceber()
 {
     Figura fig{m_figura};
@@ -565,21 +586,7 @@ void TfrmInformativoVorlen::ProcessaReceber()
     s.maiorVencer = soma(QStringLiteral("Contas a receber: Maior conta a vencer"), max, QStringLiteral("r.DATA_VEN >= :hoje"), ph);
     s.maiorVencido = soma(QStringLiteral("Contas a receber: Maior conta vencida"), max, QStringLiteral("r.DATA_VEN < :hoje"), ph);
     s.parte = soma(QStringLiteral("Contas a receber: Cheques"), sum, QStringLiteral("r.TIPO_OP = 'CHEQUE'"), {});
-    auto mostra = [this](const char* nome, const QString& t) { m_rotulos.value(QLatin1String(nome))->setText(t); };
-    using vk::relatorios::valor;
-    mostra("lblCR_TR", valor(s.total));
-    mostra("lblCR_Dia", valor(s.emDia));
-    mostra("lblperCR_Dia", porCento(s.emDia, s.total));
-    mostra("lblCR_Atraso", valor(s.atraso));
-    mostra("lblperCR_Atraso", porCento(s.atraso, s.total));
-    for (int n : kJanelas) {
-        m_rotulos.value(QStringLiteral("lblCR_%1").arg(n))->setText(valor(s.janelas[n]));
-        m_rotulos.value(QStringLiteral("lblperCR_%1").arg(n))->setText(porCento(s.janelas[n], s.emDia));
-    }
-    mostra("lblCR_MaiorVen", valor(s.maiorVencer));
-    mostra("lblCR_MaiorVdo", valor(s.maiorVencido));
-    mostra("lblCR_cheques", valor(s.parte));
-    mostra("lblCR_titulos", valor(s.total - s.parte));
+    mostraLado(QStringLiteral("CR"), s, QStringLiteral("lblCR_cheques"), QStringLiteral("lblCR_titulos"));
 }
 
 void TfrmInformativoVorlen::ProcessaPagar()
@@ -609,21 +616,7 @@ void TfrmInformativoVorlen::ProcessaPagar()
     s.maiorVencer = soma(QStringLiteral("Contas a pagar: Maior conta a vencer"), "max", QStringLiteral("c.DATA_VEN >= :hoje"), ph);
     s.maiorVencido = soma(QStringLiteral("Contas a pagar: Maior conta vencida"), "max", QStringLiteral("c.DATA_VEN < :hoje"), ph);
     s.parte = soma(QStringLiteral("Contas a pagar: Fornecedores"), "sum", QStringLiteral("c.TIP_TIT = 'FO'"), {});
-    auto mostra = [this](const char* nome, const QString& t) { m_rotulos.value(QLatin1String(nome))->setText(t); };
-    using vk::relatorios::valor;
-    mostra("lblCP_TR", valor(s.total));
-    mostra("lblCP_Dia", valor(s.emDia));
-    mostra("lblperCP_Dia", porCento(s.emDia, s.total));
-    mostra("lblCP_Atraso", valor(s.atraso));
-    mostra("lblperCP_Atraso", porCento(s.atraso, s.total));
-    for (int n : kJanelas) {
-        m_rotulos.value(QStringLiteral("lblCP_%1").arg(n))->setText(valor(s.janelas[n]));
-        m_rotulos.value(QStringLiteral("lblperCP_%1").arg(n))->setText(porCento(s.janelas[n], s.emDia));
-    }
-    mostra("lblCP_MaiorVen", valor(s.maiorVencer));
-    mostra("lblCP_MaiorVdo", valor(s.maiorVencido));
-    mostra("lblcp_Forne", valor(s.parte));
-    mostra("lblCP_Outros", valor(s.total - s.parte));
+    mostraLado(QStringLiteral("CP"), s, QStringLiteral("lblcp_Forne"), QStringLiteral("lblCP_Outros"));
 }
 
 void TfrmInformativoVorlen::ProcessaCaixa()

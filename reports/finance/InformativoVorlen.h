@@ -94,6 +94,7 @@ private:
     void ProcessaOS();
     void ProcessaVendas();
     void Processaqtd();
+    void mostraLado(const QString& prefixo, const vk::relatorios::indicadores::Somas& s, const QString& parte, const QString& resto);
     void montaGraficos();
     // The main connections the figures read, connected when they are not.
     void conecta();

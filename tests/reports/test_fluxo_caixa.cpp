@@ -121,21 +121,11 @@ protected:
     {
         return l80({{25, QLatin1String(pag), 'D'}, {40, QLatin1String(rec), 'D'}, {75, QLatin1String(saldo), 'D'}});
     }
-    // The lines under the title block's rule(s), the blank ones dropped.
+    // The lines under the title block, the blank ones dropped ("Saldo de Caixa: " is in the block).
     static QStringList corpoFluxo(const QList<QStringList>& paginas)
     {
-        QStringList r;
-        for (const QStringList& p : paginas) {
-            qsizetype i = 5;
-            while (i < p.size() && !(p[i].size() >= 80 && p[i].count(QLatin1Char('-')) == p[i].size()))
-                ++i;
-            // The "Saldo de Caixa: " line belongs to the title block.
-            if (i + 1 < p.size() && p[i + 1].contains(QStringLiteral("Saldo de Caixa: ")))
-                ++i;
-            for (const QString& l : p.mid(i + 1, 61 - i))
-                if (!l.isEmpty())
-                    r << l;
-        }
+        QStringList r = corpoRelatorio(paginas);
+        r.removeIf([](const QString& l) { return l.contains(QStringLiteral("Saldo de Caixa: ")); });
         return r;
     }
     static QString pasta() { return pastaImagens(QStringLiteral("fluxo_1366x768")); }
