@@ -438,6 +438,7 @@ TEST_F(FluxoCaixaTest, PicturesOfTheWindowAndThePagesAt1366x768)
         EXPECT_TRUE(w->rect().contains(b->mapTo(w.get(), b->rect().bottomRight())));
     w->ChkValor->setChecked(true);
     w->chkHistorico->setChecked(true);
+    QStringList textos;
     const struct {
         QRadioButton *modelo, *fluxo;
         const char* nome;
@@ -446,11 +447,20 @@ TEST_F(FluxoCaixaTest, PicturesOfTheWindowAndThePagesAt1366x768)
     for (const auto& c : casos) {
         c.modelo->setChecked(true);
         c.fluxo->setChecked(true);
+        const QString pdf = tmp.filePath(QLatin1String(c.nome) + QStringLiteral(".pdf"));
         dialogs.inspect([&](QDialog&) {
                    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.5).save(pasta() + QLatin1Char('/') + QLatin1String(c.nome) + QStringLiteral(".png")));
+                   EXPECT_TRUE(vk::report::writePdf(rdp.documento(), pdf));
                })
             .reject();
         w->btnImprimirClick();
+        textos << pdfText(pdf).simplified();
     }
     EXPECT_EQ(dialogs.pending(), 0);
+    // The PDFs' text as words: the amounts in the user's separators.
+    ASSERT_EQ(textos.size(), 4);
+    EXPECT_TRUE(textos[0].contains(QStringLiteral("01/03/2024 100,00 0,00 -100,00 500,00"))) << textos[0].toStdString();
+    EXPECT_TRUE(textos[1].contains(QStringLiteral("05/03/2024 150,00 0,00 -150,00 450,00 150,00 DISTRIBUIDORA"))) << textos[1].toStdString();
+    EXPECT_TRUE(textos[2].contains(QStringLiteral("06/03/2024 0,00 0,00 0,00 90,00 90,00 670,00 0,00 730,00"))) << textos[2].toStdString();
+    EXPECT_TRUE(textos[3].contains(QStringLiteral("2.2.1 ANA 230,00"))) << textos[3].toStdString();
 }
