@@ -11,7 +11,10 @@
 #include <finance/cashbook/MrgLivroCaixa.h>
 #include <finance/cashbook/frmMovCaixa.h>
 #include <reports/finance/ExtratoBancos.h>
+#include <reports/finance/FluxoCaixa.h>
+#include <reports/finance/InformativoVorlen.h>
 #include <reports/finance/PrevisaoLivroCaixa.h>
+#include <platform/ui/ModalDoor.h>
 
 #include <memory>
 
@@ -80,5 +83,30 @@ void AcaoPrevisaoLivroCaixa()
     comTabelasCaixa({QStringLiteral("CONTASCAIXA")}, [](TdtmCaixaVKQ& caixa) {
         TmrgMovCaixaGeralPrevisao form(Contexto::doPrograma(), caixa, *frmRdp, *dtmAplicativo, *dtmReceber);
         MostraCadastro(form);
+    });
+}
+
+void AcaoFluxoCaixa()
+{
+    if (!frmRdp || !dtmAplicativo || !dtmReceber)
+        return;
+    // Every report of one opening reads the snapshot taken here.
+    dtmReceber->dtmConectBancoMrg(true);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    comTabelasCaixa({QStringLiteral("CONTASDINHEIRO"), QStringLiteral("CONTASCAIXA")}, [](TdtmCaixaVKQ& caixa) {
+        TMrgCaixa_FluxodeCaixa form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, *dtmReceber, caixa);
+        MostraCadastro(form);
+    });
+    dtmReceber->dtmConectBancoMrg(false);
+    dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+void AcaoIndicadores()
+{
+    if (!dtmAplicativo || !dtmReceber)
+        return;
+    comTabelasCaixa({QStringLiteral("CONTASDINHEIRO")}, [](TdtmCaixaVKQ& caixa) {
+        TfrmInformativoVorlen form(Contexto::doPrograma(), *dtmAplicativo, *dtmReceber, caixa);
+        vk::ui::execModal(form);
     });
 }

@@ -13,3 +13,7 @@ void AcaoBalanceteGerencial();
 void AcaoExtratoBancos();
 // The cash book as it will be: the open titles due in the period on the chart's accounts.
 void AcaoPrevisaoLivroCaixa();
+// The cash flow ("Fluxo de caixa"): both report connections open while the window is.
+void AcaoFluxoCaixa();
+// The management dashboard ("Indicadores", also on the main tool bar).
+void AcaoIndicadores();

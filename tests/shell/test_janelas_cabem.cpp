@@ -170,6 +170,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <shell/frmPrincipal.h>
+#include <reports/finance/FluxoCaixa.h>
+#include <reports/finance/InformativoVorlen.h>
 #include <shell/frmSenha.h>
 #include <shell/frmSplash.h>
 #include <shell/frmUsuarios.h>
@@ -2233,6 +2235,37 @@ TEST_F(JanelasCabem, TheCashBookEntriesItsReportAndTheTrialBalanceFromTheirMenuI
     principal->executaItem(QStringLiteral("AvaliaoOramentria1"));
     ASSERT_FALSE(rdp.documento().pages.empty());
     EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/mrgBalanceteGerencial_pagina.png")));
+    frmRdp = rdpAntes;
+}
+
+// The cash flow from Relatórios / Caixa and the dashboard from the tool bar's "Indicadores".
+TEST_F(JanelasCabem, TheCashFlowAndTheDashboardFromTheirMenuItems)
+{
+    abrePrincipal();
+    TfrmRdp rdp;
+    TfrmRdp* rdpAntes = frmRdp;
+    frmRdp = &rdp;
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TMrgCaixa_FluxodeCaixa*>(&d);
+        ASSERT_NE(f, nullptr);
+        confere(d, QStringLiteral("MrgCaixa_FluxodeCaixa"), Lugar::SobrePrincipal, principal.get());
+        f->rdAFaturar->setChecked(true);
+        f->btnImprimirClick();
+    }).accept();
+    dialogs.inspect([](QDialog&) {}).reject();
+    principal->executaItem(QStringLiteral("FluxodeCaixa2"));
+    ASSERT_FALSE(rdp.documento().pages.empty());
+    dialogs.inspect([&](QDialog& d) {
+        auto* f = qobject_cast<TfrmInformativoVorlen*>(&d);
+        ASSERT_NE(f, nullptr);
+        confere(d, QStringLiteral("frmInformativoVorlen"), Lugar::Propria);
+        EXPECT_EQ(f->rotulo(QStringLiteral("lblCR_TR"))->text(), QStringLiteral("0,00"));
+    }).accept();
+    QAction* botao = principal->acao(QStringLiteral("InformativoVorlen1"));
+    ASSERT_NE(botao, nullptr);
+    EXPECT_TRUE(botao->isEnabled());
+    botao->trigger();
+    EXPECT_EQ(dialogs.pending(), 0);
     frmRdp = rdpAntes;
 }
 

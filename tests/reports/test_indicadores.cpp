@@ -1,0 +1,313 @@
+// The management dashboard and its charts: the figures written by hand from small fixtures (the
+// receivables and payables windows from today, the indexed payables, the customers with and
+// without movement, the stock values, the service orders, the sales of the month and the
+// year), a figure that fails named to the user with the earlier ones kept, the charts' points
+// read from their series, and pictures at 1366x768 (indicadores_1366x768/*.png).
+#include "tests/reports/LinhasColunas.h"
+#include "tests/reports/ReceberFixture.h"
+
+#include <reports/finance/InformativoVorlen.h>
+
+#include <data/dtmCaixaVKQ.h>
+#include <platform/db/Query.h>
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace vk::test;
+
+namespace {
+
+class IndicadoresTest : public ReceberFixture {
+protected:
+    void SetUp() override
+    {
+        ReceberFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        caixaVKQ->dtmConectBanco(true);
+    }
+    void livro(int nro, const QDate& d, const char* valor, const char* tipo)
+    {
+        vk::db::Query q(caixaVKQ->mainDb, &caixaVKQ->mainTx);
+        q.setSql(QStringLiteral("INSERT INTO MOV_CAIXA (NRO_MOV, CONTA, CONTA_DIN, DATA, VALOR, TIPO, MES, ANO) VALUES (:n, 1, 1, :d, :v, :t, :m, :a)"));
+        q.setParams({{QStringLiteral("n"), nro}, {QStringLiteral("d"), d}, {QStringLiteral("v"), QLatin1String(valor)},
+                     {QStringLiteral("t"), QLatin1String(tipo)}, {QStringLiteral("m"), d.month()}, {QStringLiteral("a"), d.year()}});
+        q.ExecSQL();
+        ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+    }
+    int m_tit = 0;
+    void aReceber(int cli, const QDate& venc, const char* saldo, const char* tipo = "", const QDate& emissao = QDate(2024, 1, 2))
+    {
+        rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, NRO_TIT, NRO_PAR, DATA_EMI, DATA_VEN, VLR_SALDO, VLR_PAR, TIPO_OP) "
+                           "VALUES (:c, :t, 1, :e, :v, :s, :s, :tp)"),
+            {{QStringLiteral("c"), cli}, {QStringLiteral("t"), QString::number(++m_tit)}, {QStringLiteral("e"), emissao},
+             {QStringLiteral("v"), venc}, {QStringLiteral("s"), QLatin1String(saldo)}, {QStringLiteral("tp"), QLatin1String(tipo)}});
+    }
+    void recebida(int cli, const QDate& emissao, const QDate& pag, const char* valor)
+    {
+        rec(QStringLiteral("INSERT INTO CONTASRECEBIDAS (COD_CLI, NRO_TIT, NRO_PAR, DATA_EMI, DATA_VEN, DATA_PAG, VLR_PAG) "
+                           "VALUES (:c, :t, 1, :e, :p, :p, :v)"),
+            {{QStringLiteral("c"), cli}, {QStringLiteral("t"), QString::number(++m_tit)}, {QStringLiteral("e"), emissao},
+             {QStringLiteral("p"), pag}, {QStringLiteral("v"), QLatin1String(valor)}});
+    }
+    void aPagar(int fornecedor, const QDate& venc, const char* saldo, int indice = 0, const char* tipo = "FO",
+                const QDate& emissao = QDate(2024, 1, 2))
+    {
+        sql(QStringLiteral("INSERT INTO CONTASAPAGAR (COD_FOR, NRO_TIT, NRO_PAR, DATA_EMI, DATA_VEN, VLR_SALDO, VLR_PAR, TIP_TIT, COD_IND) "
+                           "VALUES (:f, :t, 1, :e, :v, :s, :s, :tp, :i)"),
+            {{QStringLiteral("f"), fornecedor}, {QStringLiteral("t"), QString::number(++m_tit)}, {QStringLiteral("e"), emissao},
+             {QStringLiteral("v"), venc}, {QStringLiteral("s"), QLatin1String(saldo)}, {QStringLiteral("tp"), QLatin1String(tipo)},
+             {QStringLiteral("i"), indice}});
+    }
+    void cupom(int numero, const QDate& d, const char* total, const char* tipo, int cli = 0)
+    {
+        sql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, DATA_CUPOM, COD_EMP, SUB_TOT, TIP_VEN, COD_CLI) VALUES (:n, 1, :d, 1, :v, :t, :c)"),
+            {{QStringLiteral("n"), numero}, {QStringLiteral("d"), d}, {QStringLiteral("v"), QLatin1String(total)}, {QStringLiteral("t"), QLatin1String(tipo)},
+             {QStringLiteral("c"), cli}});
+    }
+    void nota(int numero, const QDate& d, const char* total, const char* titulo, int cli = 0)
+    {
+        sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, COD_CLI, TIPO_NOTA, COD_EMP, DATA_EMI, VLR_TOTAL, NROTITULO) VALUES (:n, :c, 'S', 1, :d, :v, :t)"),
+            {{QStringLiteral("n"), numero}, {QStringLiteral("c"), cli}, {QStringLiteral("d"), d}, {QStringLiteral("v"), QLatin1String(total)},
+             {QStringLiteral("t"), QLatin1String(titulo)}});
+    }
+    void ordem(int numero, int status, const char* total, int cli = 0)
+    {
+        sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, DATA_ORD, STATUS_ORD, TOT_ORD, COD_CLI) VALUES (:n, '2024-01-02', :s, :v, :c)"),
+            {{QStringLiteral("n"), numero}, {QStringLiteral("s"), status}, {QStringLiteral("v"), QLatin1String(total)}, {QStringLiteral("c"), cli}});
+    }
+    std::unique_ptr<TfrmInformativoVorlen> janela()
+    {
+        gravaTudo();
+        auto w = std::make_unique<TfrmInformativoVorlen>(contexto(), *aplicativo, *receber, *caixaVKQ);
+        w->show();
+        return w;
+    }
+    static QString t(TfrmInformativoVorlen& w, const char* nome) { return w.rotulo(QLatin1String(nome))->text(); }
+    static QList<double> pontos(QChartView* v, int serie, int conjunto = -1)
+    {
+        QList<double> r;
+        QAbstractSeries* s = v->chart()->series().value(serie);
+        if (auto* b = qobject_cast<QBarSeries*>(s)) {
+            QBarSet* c = b->barSets().value(conjunto);
+            for (int i = 0; i < c->count(); ++i)
+                r << c->at(i);
+        } else if (auto* l = qobject_cast<QLineSeries*>(s)) {
+            for (const QPointF& p : l->points())
+                r << p.y();
+        }
+        return r;
+    }
+    static QString pasta() { return pastaImagens(QStringLiteral("indicadores_1366x768")); }
+};
+
+} // namespace
+
+TEST_F(IndicadoresTest, EmptyDatabasesShowZeros)
+{
+    auto w = janela();
+    EXPECT_EQ(w->size(), QSize(992, 686));
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+        if (!w->rotulo(l->objectName()))
+            continue;
+        const QString n = l->objectName();
+        if (n.startsWith(QLatin1String("lblper")))
+            EXPECT_EQ(l->text(), QStringLiteral("% 0,00")) << n.toStdString();
+        else if (n.startsWith(QLatin1String("lbl")))
+            EXPECT_EQ(l->text(), QStringLiteral("0,00")) << n.toStdString();
+        else
+            EXPECT_EQ(l->text(), QStringLiteral("0")) << n.toStdString();
+    }
+}
+
+TEST_F(IndicadoresTest, ReceivablesPayablesAndCashFromToday)
+{
+    const QDate hoje = QDate::currentDate();
+    cliente(1, QStringLiteral("ANA"));
+    cliente(2, QStringLiteral("BRUNO"), {{QStringLiteral("ATIVO"), QStringLiteral("I")}});
+    aReceber(1, hoje, "100.00");                 // every window
+    aReceber(1, hoje.addDays(-1), "50.00");      // overdue
+    aReceber(1, hoje.addDays(20), "30.00", "CHEQUE");
+    aReceber(2, hoje, "999.00");                 // inactive customer: nowhere
+    sql(QStringLiteral("INSERT INTO INDICES (COD_IND, NOME_IND, VLR_IND) VALUES (1, 'UM', 1)"));
+    aPagar(7, hoje.addDays(3), "100.00");         // plain
+    aPagar(7, hoje.addDays(3), "100.00", 1);      // indexed at 1: the same value, counted too
+    aPagar(8, hoje.addDays(3), "10.00", 9, "DI"); // no INDICES row: its balance
+    livro(1, QDate(2024, 1, 5), "1000.00", "C");
+    livro(2, QDate(2024, 1, 6), "400.00", "D");
+    auto w = janela();
+    const struct {
+        const char *rotulo, *esperado;
+    } casos[] = {
+        {"lblCR_TR", "180,00"},       {"lblCR_Dia", "130,00"},      {"lblperCR_Dia", "% 72,22"},    {"lblCR_Atraso", "50,00"},
+        {"lblperCR_Atraso", "% 27,78"}, {"lblCR_7", "100,00"},      {"lblperCR_7", "% 76,92"},      {"lblCR_15", "100,00"},
+        {"lblCR_30", "130,00"},       {"lblperCR_30", "% 100,00"},  {"lblCR_90", "130,00"},         {"lblCR_MaiorVen", "100,00"},
+        {"lblCR_MaiorVdo", "50,00"},  {"lblCR_cheques", "30,00"},   {"lblCR_titulos", "150,00"},
+        {"lblCP_TR", "210,00"},       {"lblCP_Dia", "210,00"},      {"lblperCP_Dia", "% 100,00"},   {"lblCP_Atraso", "0,00"},
+        {"lblperCP_Atraso", "% 0,00"}, {"lblCP_7", "210,00"},       {"lblperCP_7", "% 100,00"},     {"lblCP_15", "210,00"},
+        {"lblperCP_15", "% 100,00"},  {"lblCP_30", "210,00"},       {"lblCP_60", "210,00"},         {"lblCP_90", "210,00"},
+        {"lblperCP_90", "% 100,00"},  {"lblCP_MaiorVen", "100,00"}, {"lblCP_MaiorVdo", "0,00"},     {"lblcp_Forne", "200,00"},
+        {"lblCP_Outros", "10,00"},
+        {"lblSaldo", "600,00"},       {"lblSaldoDia", "-80,00"},    {"lblSaldoAt", "50,00"},        {"lblSaldo7", "-110,00"},
+        {"lblSaldo30", "-80,00"},     {"lblSaldoTotal", "570,00"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(t(*w, c.rotulo), QString::fromUtf8(c.esperado)) << c.rotulo;
+
+    // "Atualizar dados" reads the data as it is now.
+    aPagar(8, hoje.addDays(-2), "5.00", 0, "DI");
+    gravaTudo();
+    w->btnProcesso->click();
+    EXPECT_EQ(t(*w, "lblCP_Atraso"), QStringLiteral("5,00"));
+    EXPECT_EQ(t(*w, "lblSaldoAt"), QStringLiteral("45,00"));
+}
+
+TEST_F(IndicadoresTest, RegistersSalesStockAndServiceOrders)
+{
+    const QDate hoje = QDate::currentDate();
+    cliente(1, QStringLiteral("ANA"));
+    cliente(2, QStringLiteral("BRUNO"));
+    cliente(3, QStringLiteral("CARLOS"), {{QStringLiteral("ATIVO"), QStringLiteral("I")}});
+    // Movement: the inactive customer, the counter (code 0) and ANA.
+    cupom(1, hoje, "10.00", "V", 3);
+    cupom(2, hoje.addMonths(-1).month() == 12 ? hoje : hoje.addMonths(-1), "20.00", "P");
+    nota(1, hoje, "300.00", "VENDA A VISTA", 0);
+    nota(2, hoje, "40.00", "OUTRAS OPERACOES", 0);
+    ordem(1, 1, "11.00", 1);
+    for (int s = 1; s <= 6; ++s)
+        ordem(10 + s, s, "5.00");
+    sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, DESC_TRIB, CST, TIPO_IMP) VALUES (1, 'NFCE', '000', 'NFCE')"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, QTD_EST, VLR_CUS, VLR_COM, VLR_VEN, PRO_ATIVO, COD_TRI_NFCE) "
+                       "VALUES (1, 'ARROZ', 2, 10, 12, 20, 'T', 1)"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, QTD_EST, VLR_CUS, VLR_COM, VLR_VEN, PRO_ATIVO, COD_TRI_NFCE) "
+                       "VALUES (2, 'FEIJAO', 3, 10, 10, 10, 'T', 7)")); // no NFCE row: out of the stock values
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, QTD_EST, PRO_ATIVO) VALUES (3, 'SAL', 0, 'F')"));
+    auto w = janela();
+    const struct {
+        const char *rotulo, *esperado;
+    } casos[] = {
+        {"NMerc", "3"},          {"NMercAt", "2"},         {"nMercIn", "1"},          {"NEst", "2"},
+        {"NCli", "2"},           {"nCliAtivos", "3"},      {"nCliInativos", "1"},     {"lblInvCusto", "20,00"},
+        {"lblInvCompra", "24,00"}, {"lblInvVenda", "40,00"}, {"nOrd1", "2"},          {"lblV1", "16,00"},
+        {"nord2", "1"},          {"lblV2", "5,00"},        {"nord6", "1"},            {"lblV6", "5,00"},
+        {"lblNotaVAno", "300,00"}, {"lblNotaVMes", "300,00"}, {"lblNotaOMes", "40,00"}, {"lblNotaPAno", "0,00"},
+        {"lblCupomVAno", "10,00"}, {"lblCupomVmes", "10,00"}, {"lblCupomPAno", "20,00"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(t(*w, c.rotulo), QString::fromUtf8(c.esperado)) << c.rotulo;
+    // More customers with movement than active customers: never below 0.
+    cupom(3, hoje, "1.00", "V", 50);
+    cupom(4, hoje, "1.00", "V", 51);
+    cupom(5, hoje, "1.00", "V", 2);
+    gravaTudo();
+    w->btnProcesso->click();
+    EXPECT_EQ(t(*w, "nCliAtivos"), QStringLiteral("6"));
+    EXPECT_EQ(t(*w, "nCliInativos"), QStringLiteral("0"));
+}
+
+TEST_F(IndicadoresTest, AFailingFigureIsNamedAndTheEarlierOnesStay)
+{
+    cliente(1, QStringLiteral("ANA"));
+    aReceber(1, QDate::currentDate(), "100.00");
+    cupom(1, QDate::currentDate(), "10.00", "V");
+    // An older database without the service orders' total.
+    sql(QStringLiteral("ALTER TABLE ORDEM_SERVICO DROP TOT_ORD"));
+    gravaTudo();
+    dialogs.expect(QString::fromUtf8("Não foi possível calcular \"Ordem de serviço: 1- Orçamento\"")).click(QStringLiteral("Fechar"));
+    auto w = std::make_unique<TfrmInformativoVorlen>(contexto(), *aplicativo, *receber, *caixaVKQ);
+    w->show();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(t(*w, "lblCR_TR"), QStringLiteral("100,00"));
+    EXPECT_EQ(t(*w, "lblSaldo"), QStringLiteral("0,00"));
+    // The later figures keep their text.
+    EXPECT_EQ(t(*w, "lblCupomVAno"), QStringLiteral("0"));
+}
+
+TEST_F(IndicadoresTest, ChartsOfAYearAndTheMonthCurve)
+{
+    cliente(1, QStringLiteral("ANA"));
+    cupom(1, QDate(2024, 1, 10), "100.00", "V");
+    cupom(2, QDate(2024, 3, 10), "50.00", "V"); // no coupon in February
+    nota(1, QDate(2024, 2, 10), "70.00", "VENDA A PRAZO");
+    // February's end is the 29th: a title issued in January and paid on it counts beside the
+    // open one of the same value.
+    aReceber(1, QDate(2024, 4, 1), "100.00", "", QDate(2024, 2, 10));
+    recebida(1, QDate(2024, 1, 5), QDate(2024, 2, 29), "100.00");
+    aPagar(7, QDate(2024, 5, 1), "40.00", 0, "FO", QDate(2024, 2, 1));
+    livro(1, QDate(2023, 12, 31), "500.00", "C");
+    livro(2, QDate(2024, 2, 10), "100.00", "C");
+    livro(3, QDate(2024, 2, 29), "30.00", "D");
+    auto w = janela();
+    w->btnGraficoClick();
+    EXPECT_TRUE(w->pnlGrafico->isVisible());
+    EXPECT_EQ(w->edtano->text(), QString::number(QDate::currentDate().year()));
+    // This year up to this month.
+    EXPECT_EQ(pontos(w->grafico, 0, 0).size(), QDate::currentDate().month());
+    w->edtano->setText(QStringLiteral("2024"));
+    w->btnAtualiza2->click();
+    EXPECT_EQ(pontos(w->grafico, 0, 0), (QList<double>{100, 0, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(pontos(w->grafico, 0, 1), (QList<double>{0, 70, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(pontos(w->grafico, 0, 2), (QList<double>{100, 70, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(pontos(w->contas, 0, 0).mid(0, 4), (QList<double>{100, 200, 100, 100}));
+    EXPECT_EQ(pontos(w->contas, 0, 1).mid(0, 3), (QList<double>{0, 40, 40}));
+    EXPECT_EQ(pontos(w->contas, 0, 2).mid(0, 3), (QList<double>{0, 70, 0}));
+    EXPECT_EQ(pontos(w->contas, 0, 3).mid(0, 3), (QList<double>{500, 570, 570}));
+    EXPECT_EQ(pontos(w->contas, 0, 4).mid(0, 3), (QList<double>{600, 730, 630}));
+    auto* eixo = qobject_cast<QBarCategoryAxis*>(w->grafico->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_TRUE(eixo);
+    EXPECT_EQ(eixo->categories().mid(0, 3), (QStringList{"Jan", "Fev", "Mar"}));
+
+    // The curve of February 2024: 31 points, flat past the 29th.
+    w->PageControl1->setCurrentIndex(2);
+    w->edtMes->setCurrentIndex(1);
+    w->btnAtualiza2->click();
+    QList<double> curva(31, 0);
+    for (int d = 10; d <= 31; ++d)
+        curva[d - 1] = d >= 29 ? 70 : 100;
+    EXPECT_EQ(pontos(w->CurvaMes, 0), curva);
+    // No month chosen: flat at 0.
+    w->edtMes->setCurrentIndex(-1);
+    w->btnAtualiza2->click();
+    EXPECT_EQ(pontos(w->CurvaMes, 0), QList<double>(31, 0));
+    // A year typed wrong is refused.
+    w->edtano->setText(QStringLiteral("24"));
+    dialogs.expect(QString::fromUtf8("Ano inválido")).click(QStringLiteral("Fechar"));
+    w->btnAtualiza2->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    w->btnGraficoClick();
+    EXPECT_FALSE(w->pnlGrafico->isVisible());
+}
+
+TEST_F(IndicadoresTest, PicturesOfTheDashboardAndItsCharts)
+{
+    const QDate hoje = QDate::currentDate();
+    cliente(1, QStringLiteral("ANA"));
+    aReceber(1, hoje.addDays(5), "1234.50");
+    aPagar(7, hoje.addDays(2), "300.00");
+    cupom(1, QDate(2024, 1, 10), "1000.00", "V");
+    nota(1, QDate(2024, 2, 10), "700.00", "VENDA A PRAZO");
+    livro(1, QDate(2024, 2, 10), "100.00", "C");
+    auto w = janela();
+    EXPECT_TRUE(w->grab().save(pasta() + QStringLiteral("/indicadores.png")));
+    w->btnGraficoClick();
+    w->edtano->setText(QStringLiteral("2024"));
+    w->btnAtualiza2->click();
+    w->edtMes->setCurrentIndex(1);
+    const char* nomes[] = {"grafico_vendas", "grafico_contas", "grafico_curva"};
+    for (int i = 0; i < 3; ++i) {
+        w->PageControl1->setCurrentIndex(i);
+        if (i == 2)
+            w->btnAtualiza2->click();
+        EXPECT_TRUE(w->grab().save(pasta() + QLatin1Char('/') + QLatin1String(nomes[i]) + QStringLiteral(".png")));
+    }
+}
