@@ -9,6 +9,7 @@
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
 #include <reports/sales/JanelaPacotes.h>
+#include <reports/sales/JanelaPositivacao.h>
 #include <reports/sales/JanelaTotalizadorLucro.h>
 #include <reports/sales/JanelaVendasCupom.h>
 
@@ -67,5 +68,25 @@ void AcaoTotalizadorLucroVendas()
         TmrgTotalizadorVendas form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo);
         MostraCadastro(form);
     }
+    dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+void AcaoPositivacaoVendedores()
+{
+    if (!dtmAplicativo || !frmRdp || !frmPathIB)
+        return;
+    // The customers live in the receivables database.
+    std::unique_ptr<TdtmReceber> receber;
+    if (!dtmReceber)
+        receber = std::make_unique<TdtmReceber>(*frmPathIB);
+    dtmReceber->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    dtmReceber->dtmConectBancoMrg(true);
+    {
+        TmrgPositivacaoVendedores form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, *dtmReceber);
+        MostraCadastro(form);
+    }
+    dtmReceber->dtmConectBancoMrg(false);
     dtmAplicativo->dtmConectBancoMrg(false);
 }
