@@ -10,6 +10,7 @@
 #include <data/frmPathIB.h>
 #include <reports/sales/JanelaPacotes.h>
 #include <reports/sales/JanelaPositivacao.h>
+#include <reports/sales/JanelaPotencial.h>
 #include <reports/sales/JanelaTotalizadorLucro.h>
 #include <reports/sales/JanelaVendasCupom.h>
 
@@ -71,11 +72,14 @@ void AcaoTotalizadorLucroVendas()
     dtmAplicativo->dtmConectBancoMrg(false);
 }
 
-void AcaoPositivacaoVendedores()
+namespace {
+
+// The coverage and the potential read the customers of the receivables database.
+template <class Janela>
+void abreComClientes()
 {
     if (!dtmAplicativo || !frmRdp || !frmPathIB)
         return;
-    // The customers live in the receivables database.
     std::unique_ptr<TdtmReceber> receber;
     if (!dtmReceber)
         receber = std::make_unique<TdtmReceber>(*frmPathIB);
@@ -84,9 +88,21 @@ void AcaoPositivacaoVendedores()
     dtmAplicativo->dtmConectBancoMrg(true);
     dtmReceber->dtmConectBancoMrg(true);
     {
-        TmrgPositivacaoVendedores form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, *dtmReceber);
+        Janela form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, *dtmReceber);
         MostraCadastro(form);
     }
     dtmReceber->dtmConectBancoMrg(false);
     dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+} // namespace
+
+void AcaoPositivacaoVendedores()
+{
+    abreComClientes<TmrgPositivacaoVendedores>();
+}
+
+void AcaoAnalisePotencial()
+{
+    abreComClientes<TmrgAnalisedepotencial>();
 }

@@ -7,3 +7,5 @@ void AcaoRelatorioCondicional();
 void AcaoTotalizadorLucroVendas();
 // "Positivação de vendedores": the seller coverage.
 void AcaoPositivacaoVendedores();
+// "Análise de potencial": the sales potential analysis.
+void AcaoAnalisePotencial();
