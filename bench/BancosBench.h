@@ -120,6 +120,20 @@ public:
         dtmAplicativo = aplicativo.get();
     }
 
+    // The receivables database beside the others, registered as the company's: the receivables
+    // data module made after this finds it.
+    void criaReceber()
+    {
+        const QString receberPath = dir.filePath(QStringLiteral("receber.vkq"));
+        vk::schema::createDatabase(vk::schema::DbKind::Receber, parametrosConexao(receberPath));
+        {
+            vk::db::Query q(gerencia->mainDb, QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES ('IBVORLEN_R', 1, '', :p)"),
+                            {{QStringLiteral("p"), receberPath}});
+            q.ExecSQL();
+        }
+        exigeGravado(gerencia->dtmGerenciaCommit(), "local do banco de contas a receber");
+    }
+
     QTemporaryDir dir;
     QString gerenciaPath, aplicativoPath;
     std::unique_ptr<TdtmGerencia> gerencia;

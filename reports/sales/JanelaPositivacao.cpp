@@ -36,103 +36,54 @@ TmrgPositivacaoVendedores::TmrgPositivacaoVendedores(const Contexto& ctx, TfrmRd
     resize(1000, 620);
 }
 
-namespace {
-
-// The order and model boxes on the left of a tab.
-QVBoxLayout* esquerda(QGroupBox* ordem, QGroupBox* modelo)
-{
-    auto* v = new QVBoxLayout;
-    v->addWidget(ordem);
-    v->addWidget(modelo);
-    return v;
-}
-
-} // namespace
-
 QWidget* TmrgPositivacaoVendedores::abaClientes()
 {
-    auto* aba = new QWidget;
-    aba->setObjectName(QStringLiteral("TabClientes"));
-    auto* h = new QHBoxLayout(aba);
-    rdCodVendedor = opcao(aba, "rdCodVendedor", QString::fromUtf8("Código do vendedor"));
-    rdNomeVendedor = opcao(aba, "rdNomeVendedor", QStringLiteral("Nome do vendedor"));
-    rdRelatorio2 = opcao(aba, "rdRelatorio2", QString::fromUtf8("Relatório"));
-    rdTotalizador2 = opcao(aba, "rdTotalizador2", QStringLiteral("Totalizador"));
-    auto* v = esquerda(grupo(aba, QStringLiteral("Ordem de listagem"), {rdCodVendedor, rdNomeVendedor}),
-                       grupo(aba, QString::fromUtf8("Modelo de impressão"), {rdRelatorio2, rdTotalizador2}));
-    v->addStretch();
-    h->addLayout(v);
-    auto* selecao = new QGroupBox(QString::fromUtf8("Seleção"), aba);
-    auto* g = new QGridLayout(selecao);
-    int l = 0;
-    edtVendedor2 = lista(selecao, "edtVendedor2", {});
-    chkVendedor2 = filtro(selecao, "chkVendedor2", QStringLiteral("Vendedor"), {edtVendedor2});
-    g->addWidget(chkVendedor2, l, 0);
-    g->addWidget(edtVendedor2, l++, 1);
-    processa2 = caixasProcessa(selecao, g, l, "2", "edtData11", "edtData22");
+    rdCodVendedor = opcao(this, "rdCodVendedor", QString::fromUtf8("Código do vendedor"));
+    rdNomeVendedor = opcao(this, "rdNomeVendedor", QStringLiteral("Nome do vendedor"));
+    rdRelatorio2 = opcao(this, "rdRelatorio2", QString::fromUtf8("Relatório"));
+    rdTotalizador2 = opcao(this, "rdTotalizador2", QStringLiteral("Totalizador"));
+    Aba a = abaComSelecao("TabClientes", {grupo(this, QStringLiteral("Ordem de listagem"), {rdCodVendedor, rdNomeVendedor}),
+                                          grupo(this, QString::fromUtf8("Modelo de impressão"), {rdRelatorio2, rdTotalizador2})});
+    QWidget* selecao = a.grade->parentWidget();
+    chkVendedor2 = filtroVendedor(a, "chkVendedor2", "edtVendedor2", edtVendedor2);
+    processa2 = caixasProcessa(selecao, a.grade, a.linha, "2", "edtData11", "edtData22");
     edtCliente2 = lista(selecao, "edtCliente2", {});
     chkCliente2 = filtro(selecao, "chkCliente2", QStringLiteral("Cliente"), {edtCliente2});
-    g->addWidget(chkCliente2, l, 0);
-    g->addWidget(edtCliente2, l++, 1);
-    edtCidade = edita(selecao, "edtCidade", 300, 40);
-    maiusculas(edtCidade);
-    chkCidade = filtro(selecao, "chkCidade", QStringLiteral("Cidade"), {edtCidade});
-    g->addWidget(chkCidade, l, 0);
-    g->addWidget(edtCidade, l++, 1);
+    a.filtro(chkCliente2, edtCliente2);
+    chkCidade = filtroCidade(a, edtCidade);
     edtTipo2 = listaFixa(selecao, "edtTipo2", {QString::fromUtf8("Só vendidos"), QString::fromUtf8("Só não vendidos")});
     chktipo2 = filtro(selecao, "chktipo2", QStringLiteral("Selecionar"), {edtTipo2});
-    g->addWidget(chktipo2, l, 0);
-    g->addWidget(edtTipo2, l++, 1);
-    g->setRowStretch(l, 1);
-    g->setColumnStretch(2, 1);
-    h->addWidget(selecao, 1);
-    return aba;
+    a.filtro(chktipo2, edtTipo2);
+    return a.fecha();
 }
 
 QWidget* TmrgPositivacaoVendedores::abaProdutos()
 {
-    auto* aba = new QWidget;
-    aba->setObjectName(QStringLiteral("TabProdutos"));
-    auto* h = new QHBoxLayout(aba);
-    rdCodigo = opcao(aba, "rdCodigo", QString::fromUtf8("Código do vendedor"));
-    rdNome = opcao(aba, "rdNome", QStringLiteral("Nome do vendedor"));
-    rdRelatorio = opcao(aba, "rdRelatorio", QString::fromUtf8("Relatório"));
-    rdTotalizador = opcao(aba, "rdTotalizador", QStringLiteral("Totalizador"));
-    auto* v = esquerda(grupo(aba, QStringLiteral("Ordem de listagem"), {rdCodigo, rdNome}),
-                       grupo(aba, QString::fromUtf8("Modelo de impressão"), {rdRelatorio, rdTotalizador}));
-    chkEComposto = new QCheckBox(QStringLiteral("Agrupar produto composto"), aba);
+    rdCodigo = opcao(this, "rdCodigo", QString::fromUtf8("Código do vendedor"));
+    rdNome = opcao(this, "rdNome", QStringLiteral("Nome do vendedor"));
+    rdRelatorio = opcao(this, "rdRelatorio", QString::fromUtf8("Relatório"));
+    rdTotalizador = opcao(this, "rdTotalizador", QStringLiteral("Totalizador"));
+    chkEComposto = new QCheckBox(QStringLiteral("Agrupar produto composto"), this);
     chkEComposto->setObjectName(QStringLiteral("chkEComposto"));
-    v->addWidget(chkEComposto);
-    v->addStretch();
-    h->addLayout(v);
-    auto* selecao = new QGroupBox(QString::fromUtf8("Seleção"), aba);
-    auto* g = new QGridLayout(selecao);
-    int l = 0;
-    auto linha = [&](QWidget* k, QWidget* campo) {
-        g->addWidget(k, l, 0);
-        g->addWidget(campo, l++, 1);
-    };
-    edtVendedor = lista(selecao, "edtVendedor", {});
-    chkVendedor = filtro(selecao, "chkVendedor", QStringLiteral("Vendedor"), {edtVendedor});
-    linha(chkVendedor, edtVendedor);
-    processa = caixasProcessa(selecao, g, l, "", "edtData1", "edtData2");
+    Aba a = abaComSelecao("TabProdutos", {grupo(this, QStringLiteral("Ordem de listagem"), {rdCodigo, rdNome}),
+                                          grupo(this, QString::fromUtf8("Modelo de impressão"), {rdRelatorio, rdTotalizador}), chkEComposto});
+    QWidget* selecao = a.grade->parentWidget();
+    chkVendedor = filtroVendedor(a, "chkVendedor", "edtVendedor", edtVendedor);
+    processa = caixasProcessa(selecao, a.grade, a.linha, "", "edtData1", "edtData2");
     edtSetor2 = lista(selecao, "edtSetor2", {});
     chkSetor2 = filtro(selecao, "chkSetor2", QStringLiteral("Departamento"), {edtSetor2});
-    linha(chkSetor2, edtSetor2);
+    a.filtro(chkSetor2, edtSetor2);
     edtProduto2 = edita(selecao, "edtProduto2", 300, 50);
     maiusculas(edtProduto2);
     chkNomePro2 = filtro(selecao, "chkNomePro2", QStringLiteral("Nome do produto"), {edtProduto2});
-    linha(chkNomePro2, edtProduto2);
+    a.filtro(chkNomePro2, edtProduto2);
     edtSubc = lista(selecao, "edtSubc", {});
     rdSubC = filtro(selecao, "rdSubC", QString::fromUtf8("Sub classifiação"), {edtSubc});
-    linha(rdSubC, edtSubc);
+    a.filtro(rdSubC, edtSubc);
     edtTipo = listaFixa(selecao, "edtTipo", {QString::fromUtf8("Só vendidos"), QString::fromUtf8("Só não vendidos")});
     chkTipo = filtro(selecao, "chkTipo", QStringLiteral("Selecionar"), {edtTipo});
-    linha(chkTipo, edtTipo);
-    g->setRowStretch(l, 1);
-    g->setColumnStretch(2, 1);
-    h->addWidget(selecao, 1);
-    return aba;
+    a.filtro(chkTipo, edtTipo);
+    return a.fecha();
 }
 
 void TmrgPositivacaoVendedores::padroes()

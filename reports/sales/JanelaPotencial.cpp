@@ -37,79 +37,45 @@ TmrgAnalisedepotencial::TmrgAnalisedepotencial(const Contexto& ctx, TfrmRdp& rdp
 
 QWidget* TmrgAnalisedepotencial::abaClientes()
 {
-    auto* aba = new QWidget;
-    aba->setObjectName(QStringLiteral("TabClientes"));
-    auto* h = new QHBoxLayout(aba);
-    rdcliente = opcao(aba, "rdcliente", QStringLiteral("Nome do cliente/cidade "));
-    rdvalor = opcao(aba, "rdvalor", QStringLiteral("Valor comprado"));
-    rdRelatorio2 = opcao(aba, "rdRelatorio2", QString::fromUtf8("Relatório por cliente"));
-    rdTotalizador2 = opcao(aba, "rdTotalizador2", QString::fromUtf8("Relatório por cidade"));
-    auto* v = new QVBoxLayout;
-    v->addWidget(grupo(aba, QStringLiteral("Ordem de listagem"), {rdcliente, rdvalor}));
-    v->addWidget(grupo(aba, QString::fromUtf8("Modelo de impressão"), {rdRelatorio2, rdTotalizador2}));
-    v->addStretch();
-    h->addLayout(v);
-    auto* selecao = new QGroupBox(QString::fromUtf8("Seleção"), aba);
-    auto* g = new QGridLayout(selecao);
-    int l = 0;
-    edtVendedor2 = lista(selecao, "edtVendedor2", {});
-    chkVendedor2 = filtro(selecao, "chkVendedor2", QStringLiteral("Vendedor"), {edtVendedor2});
-    g->addWidget(chkVendedor2, l, 0);
-    g->addWidget(edtVendedor2, l++, 1);
-    processa2 = caixasProcessa(selecao, g, l, "2", "edtData11", "edtData22");
-    edtCidade = edita(selecao, "edtCidade", 300, 40);
-    maiusculas(edtCidade);
-    chkCidade = filtro(selecao, "chkCidade", QStringLiteral("Cidade"), {edtCidade});
-    g->addWidget(chkCidade, l, 0);
-    g->addWidget(edtCidade, l++, 1);
-    g->setRowStretch(l, 1);
-    g->setColumnStretch(2, 1);
-    h->addWidget(selecao, 1);
-    return aba;
+    rdcliente = opcao(this, "rdcliente", QStringLiteral("Nome do cliente/cidade "));
+    rdvalor = opcao(this, "rdvalor", QStringLiteral("Valor comprado"));
+    rdRelatorio2 = opcao(this, "rdRelatorio2", QString::fromUtf8("Relatório por cliente"));
+    rdTotalizador2 = opcao(this, "rdTotalizador2", QString::fromUtf8("Relatório por cidade"));
+    Aba a = abaComSelecao("TabClientes", {grupo(this, QStringLiteral("Ordem de listagem"), {rdcliente, rdvalor}),
+                                          grupo(this, QString::fromUtf8("Modelo de impressão"), {rdRelatorio2, rdTotalizador2})});
+    chkVendedor2 = filtroVendedor(a, "chkVendedor2", "edtVendedor2", edtVendedor2);
+    processa2 = caixasProcessa(a.grade->parentWidget(), a.grade, a.linha, "2", "edtData11", "edtData22");
+    chkCidade = filtroCidade(a, edtCidade);
+    return a.fecha();
 }
 
 QWidget* TmrgAnalisedepotencial::abaProdutos()
 {
-    auto* aba = new QWidget;
-    aba->setObjectName(QStringLiteral("TabProdutos"));
-    auto* h = new QHBoxLayout(aba);
-    rdproduto = opcao(aba, "rdproduto", QStringLiteral("Produto"));
-    rdvalorp = opcao(aba, "rdvalorp", QStringLiteral("Valor vendido"));
-    rdRelatorio = opcao(aba, "rdRelatorio", QString::fromUtf8("Relatório"));
-    auto* v = new QVBoxLayout;
-    v->addWidget(grupo(aba, QStringLiteral("Ordem de listagem"), {rdproduto, rdvalorp}));
-    v->addWidget(grupo(aba, QString::fromUtf8("Modelo de impressão"), {rdRelatorio}));
-    auto* custos = new QGroupBox(QStringLiteral("Valor comparativo de custos"), aba);
+    rdproduto = opcao(this, "rdproduto", QStringLiteral("Produto"));
+    rdvalorp = opcao(this, "rdvalorp", QStringLiteral("Valor vendido"));
+    rdRelatorio = opcao(this, "rdRelatorio", QString::fromUtf8("Relatório"));
+    auto* custos = new QGroupBox(QStringLiteral("Valor comparativo de custos"), this);
     auto* vc = new QVBoxLayout(custos);
     lstCompararCompra = listaFixa(custos, "lstCompararCompra",
                                   {QString::fromUtf8("Custo médio"), QStringLiteral("Valor original compra"), QStringLiteral("Valor Compra + Encargos")});
     lstCompararCompra->setCurrentRow(0);
     vc->addWidget(lstCompararCompra);
-    v->addWidget(custos);
-    v->addStretch();
-    h->addLayout(v);
-    auto* selecao = new QGroupBox(QString::fromUtf8("Seleção"), aba);
-    auto* g = new QGridLayout(selecao);
-    int l = 0;
-    processa = caixasProcessa(selecao, g, l, "", "edtData1", "edtData2");
+    Aba a = abaComSelecao("TabProdutos", {grupo(this, QStringLiteral("Ordem de listagem"), {rdproduto, rdvalorp}),
+                                          grupo(this, QString::fromUtf8("Modelo de impressão"), {rdRelatorio}), custos});
+    QWidget* selecao = a.grade->parentWidget();
+    processa = caixasProcessa(selecao, a.grade, a.linha, "", "edtData1", "edtData2");
     lblDep = new QLabel(selecao);
     lblDep->setObjectName(QStringLiteral("lblDep"));
     chkSetor2 = filtroDepartamentos(selecao, lblDep);
-    g->addWidget(chkSetor2, l, 0);
-    g->addWidget(lblDep, l++, 1);
+    a.filtro(chkSetor2, lblDep);
     edtProduto2 = edita(selecao, "edtProduto2", 300, 50);
     maiusculas(edtProduto2);
     chkNomePro2 = filtro(selecao, "chkNomePro2", QStringLiteral("Nome do produto"), {edtProduto2});
-    g->addWidget(chkNomePro2, l, 0);
-    g->addWidget(edtProduto2, l++, 1);
+    a.filtro(chkNomePro2, edtProduto2);
     edtSubc = lista(selecao, "edtSubc", {});
     rdSubC = filtro(selecao, "rdSubC", QString::fromUtf8("Sub classifiação"), {edtSubc});
-    g->addWidget(rdSubC, l, 0);
-    g->addWidget(edtSubc, l++, 1);
-    g->setRowStretch(l, 1);
-    g->setColumnStretch(2, 1);
-    h->addWidget(selecao, 1);
-    return aba;
+    a.filtro(rdSubC, edtSubc);
+    return a.fecha();
 }
 
 void TmrgAnalisedepotencial::padroes()

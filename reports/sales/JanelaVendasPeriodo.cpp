@@ -6,8 +6,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 using namespace vk::relatorios;
 using namespace vk::relatorios::vendas;
@@ -60,4 +63,55 @@ std::optional<FiltroVendas> JanelaVendasPeriodo::leProcessa(const Processa& p, Q
 std::optional<int> JanelaVendasPeriodo::escolhido(QComboBox* c)
 {
     return c->currentIndex() >= 0 ? std::optional<int>(c->currentData().toInt()) : std::nullopt;
+}
+
+JanelaVendasPeriodo::Aba JanelaVendasPeriodo::abaComSelecao(const char* nome, const QList<QWidget*>& esquerda)
+{
+    Aba a;
+    a.aba = new QWidget;
+    a.aba->setObjectName(QLatin1String(nome));
+    auto* h = new QHBoxLayout(a.aba);
+    auto* v = new QVBoxLayout;
+    for (QWidget* w : esquerda) {
+        w->setParent(a.aba);
+        v->addWidget(w);
+    }
+    v->addStretch();
+    h->addLayout(v);
+    auto* selecao = new QGroupBox(QString::fromUtf8("Seleção"), a.aba);
+    a.grade = new QGridLayout(selecao);
+    h->addWidget(selecao, 1);
+    return a;
+}
+
+void JanelaVendasPeriodo::Aba::filtro(QWidget* caixa, QWidget* campo)
+{
+    grade->addWidget(caixa, linha, 0);
+    grade->addWidget(campo, linha++, 1);
+}
+
+QWidget* JanelaVendasPeriodo::Aba::fecha()
+{
+    grade->setRowStretch(linha, 1);
+    grade->setColumnStretch(2, 1);
+    return aba;
+}
+
+QCheckBox* JanelaVendasPeriodo::filtroVendedor(Aba& a, const char* chk, const char* edt, QComboBox*& l)
+{
+    QWidget* pai = a.grade->parentWidget();
+    l = lista(pai, edt, {});
+    QCheckBox* k = filtro(pai, chk, QStringLiteral("Vendedor"), {l});
+    a.filtro(k, l);
+    return k;
+}
+
+QCheckBox* JanelaVendasPeriodo::filtroCidade(Aba& a, QLineEdit*& e)
+{
+    QWidget* pai = a.grade->parentWidget();
+    e = edita(pai, "edtCidade", 300, 40);
+    maiusculas(e);
+    QCheckBox* k = filtro(pai, "chkCidade", QStringLiteral("Cidade"), {e});
+    a.filtro(k, e);
+    return k;
 }

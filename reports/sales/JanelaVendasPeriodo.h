@@ -19,6 +19,21 @@ public:
     };
 
 protected:
+    // A tab: on the left the boxes given (order, model...) over a stretch, on the right the
+    // group "Seleção" whose grid the filters fill row by row.
+    struct Aba {
+        QWidget* aba = nullptr;
+        QGridLayout* grade = nullptr;
+        int linha = 0;
+        // One filter row: the check box and its field.
+        void filtro(QWidget* caixa, QWidget* campo);
+        // Ends the grid (its last rows and columns stretch).
+        QWidget* fecha();
+    };
+    Aba abaComSelecao(const char* nome, const QList<QWidget*>& esquerda);
+    // "Vendedor" with its look-up; "Cidade" with its upper-case prefix.
+    QCheckBox* filtroVendedor(Aba& a, const char* chk, const char* edt, QComboBox*& lista);
+    QCheckBox* filtroCidade(Aba& a, QLineEdit*& edit);
     // The rows of the period and the boxes under `linha` of the grid; `sufixo` ends the boxes'
     // names, the date edits are named as given.
     Processa caixasProcessa(QWidget* pai, QGridLayout* g, int& linha, const char* sufixo, const char* data1, const char* data2);
