@@ -49,14 +49,7 @@ int main(int argc, char** argv)
     FechaPrevia previa;
     vk::ui::setModalHook(&previa);
     BancosBench b;
-    const QString receberPath = b.dir.filePath(QStringLiteral("receber.vkq"));
-    vk::schema::createDatabase(vk::schema::DbKind::Receber, parametrosConexao(receberPath));
-    {
-        vk::db::Query q(b.gerencia->mainDb, QStringLiteral("INSERT INTO PATHIB (ALIAS_IB, COD_EMP, SERVIDOR_IB, PATH_IB) VALUES ('IBVORLEN_R', 1, '', :p)"),
-                        {{QStringLiteral("p"), receberPath}});
-        q.ExecSQL();
-    }
-    exigeGravado(b.gerencia->dtmGerenciaCommit(), "local do banco de contas a receber");
+    b.criaReceber();
     TdtmReceber r(*b.pathIB);
     r.dtmConectBanco(true);
     TdtmAplicativo& a = *b.aplicativo;

@@ -9,6 +9,8 @@
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
 #include <reports/sales/JanelaPacotes.h>
+#include <reports/sales/JanelaPositivacao.h>
+#include <reports/sales/JanelaPotencial.h>
 #include <reports/sales/JanelaTotalizadorLucro.h>
 #include <reports/sales/JanelaVendasCupom.h>
 
@@ -68,4 +70,39 @@ void AcaoTotalizadorLucroVendas()
         MostraCadastro(form);
     }
     dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+namespace {
+
+// The coverage and the potential read the customers of the receivables database.
+template <class Janela>
+void abreComClientes()
+{
+    if (!dtmAplicativo || !frmRdp || !frmPathIB)
+        return;
+    std::unique_ptr<TdtmReceber> receber;
+    if (!dtmReceber)
+        receber = std::make_unique<TdtmReceber>(*frmPathIB);
+    dtmReceber->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    dtmReceber->dtmConectBancoMrg(true);
+    {
+        Janela form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, *dtmReceber);
+        MostraCadastro(form);
+    }
+    dtmReceber->dtmConectBancoMrg(false);
+    dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+} // namespace
+
+void AcaoPositivacaoVendedores()
+{
+    abreComClientes<TmrgPositivacaoVendedores>();
+}
+
+void AcaoAnalisePotencial()
+{
+    abreComClientes<TmrgAnalisedepotencial>();
 }

@@ -5,3 +5,7 @@ void AcaoRelatorioCupomFiscal();
 void AcaoRelatorioCondicional();
 // "Totalizador de lucro de vendas": the sales totaliser with profit.
 void AcaoTotalizadorLucroVendas();
+// "Positivação de vendedores": the seller coverage.
+void AcaoPositivacaoVendedores();
+// "Análise de potencial": the sales potential analysis.
+void AcaoAnalisePotencial();

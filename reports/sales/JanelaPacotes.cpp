@@ -144,7 +144,9 @@ QWidget* TMrgCondicional::montaAbaProdutos()
     esquerda->addWidget(grupo(aba, QString::fromUtf8("Modelo de impressão"), {rdMerc, rdSetor}));
     rdMovItens = opcao(aba, "rdMovItens", QStringLiteral("Movimento p/ itens"));
     rdTotalItens = opcao(aba, "rdTotalItens", QStringLiteral("Totalizador p/ itens"));
-    esquerda->addWidget(grupo(aba, QString(), {rdMovItens, rdTotalItens}));
+    rdMateriaPrima = opcao(aba, "rdMateriaPrima", QStringLiteral("Estoque p/ produto composto"));
+    rdMateriaPrima->setVisible(false);
+    esquerda->addWidget(grupo(aba, QString(), {rdMovItens, rdTotalItens, rdMateriaPrima}));
     chkValor2 = new QCheckBox(QString::fromUtf8("Não mostrar valores"), aba);
     chkValor2->setObjectName(QStringLiteral("chkValor2"));
     esquerda->addWidget(chkValor2);
@@ -241,6 +243,10 @@ void TMrgCondicional::padroes()
     const bool semValores = c && TextoParaBooleano(c->Busca_Valor_Referencia(QStringLiteral("chkVlrUniCond")));
     chkValor->setChecked(semValores);
     chkValor2->setChecked(semValores);
+    const bool composto = c && TextoParaBooleano(c->Busca_Valor_Referencia(QStringLiteral("chkBotaoFichaProduto")));
+    rdMateriaPrima->setVisible(composto);
+    if (!composto && rdMateriaPrima->isChecked())
+        rdMovItens->setChecked(true);
     // The customers live in the receivables database, the rest in the main one.
     if (TdtmReceber* r = m_ctx.atual(&Contexto::receber)) {
         r->dtmConectBanco(true);
@@ -373,7 +379,11 @@ void TMrgCondicional::executa(bool)
         novoRetrato(m_aplicativo);
         Molde m(m_rdp, nullptr, porcento);
         preparaMolde(m);
-        imprimeItensPacotes(m, Base{m_aplicativo.dtbAplicativoMrg, &m_aplicativo.ibtAplicativoMrg}, *o);
+        const Base b{m_aplicativo.dtbAplicativoMrg, &m_aplicativo.ibtAplicativoMrg};
+        if (!rdMateriaPrima->isHidden() && rdMateriaPrima->isChecked())
+            imprimeComposto(m, b, *o);
+        else
+            imprimeItensPacotes(m, b, *o);
         return;
     }
     const auto o = leOpcoes();

@@ -50,6 +50,7 @@ public:
     QRadioButton *rdProduto = nullptr, *rdCodBar = nullptr, *rdCodRed = nullptr, *rdRef2 = nullptr;
     QRadioButton *rdMerc = nullptr, *rdSetor = nullptr;
     QRadioButton *rdMovItens = nullptr, *rdTotalItens = nullptr;
+    QRadioButton* rdMateriaPrima = nullptr;  // shown with the composite-product setting
     QCheckBox* chkCliente2 = nullptr;
     QComboBox* edtCliente2 = nullptr;
     QCheckBox* chkVendedor2 = nullptr;

@@ -4,8 +4,13 @@
 #include <reports/sales/rules/ConsultaItensCupom.h>
 
 #include <base/frmfuncvkq.h>
+#include <platform/db/Query.h>
+#include <sales/orders/rules/MateriaPrima.h>
 
 #include <algorithm>
+#include <map>
+
+#include <QSet>
 #include <vector>
 
 using vk::Decimal;
@@ -397,6 +402,123 @@ bool imprimeItensPacotes(Molde& m, Base b, const OpcoesItensPacote& o, const QDa
         }
     }
     r.totalFim();
+    m.fecha();
+    return true;
+}
+
+namespace {
+
+struct Falta {
+    int codigo = 0;
+    QString unidade;
+    Decimal saldo;
+};
+
+// The raw materials of one composite product, each after its product line.
+void materiasPrimas(Molde& m, Base b, vk::condicional::AprovacoesMateriaPrima& aprovacoes, int produto, const Decimal& quantidade,
+                    std::map<std::pair<QString, int>, Falta>& faltas, QSet<int>& emFalta)
+{
+    struct Formula {
+        int codigo = 0;
+        QString nome, unidade;
+        Decimal comp, formula, estoque, pedido;
+    };
+    QList<Formula> formulas;
+    {
+        vk::db::Query q(b.db,
+                        QStringLiteral("SELECT P.COD_RED, P.NOM_MER, P.QTD_COMP, P.QTD_FORMULA, M.QTD_EST, M.EST_PED_COM, M.UNI_MER "
+                                       "FROM PRODUTOCOMPOSTO P LEFT JOIN MERCADORIAS M ON M.COD_RED = P.COD_RED WHERE P.COD_COMP = :c"),
+                        {{QStringLiteral("c"), produto}}, b.tr);
+        for (q.Open(); !q.Eof(); q.Next())
+            formulas << Formula{q.Fields(0).AsInteger(), q.Fields(1).AsString().trimmed(), q.Fields(6).AsString().trimmed(), q.Fields(2).AsDecimal(),
+                                q.Fields(3).AsDecimal(), q.Fields(4).AsDecimal(), q.Fields(5).AsDecimal()};
+    }
+    for (const Formula& f : formulas) {
+        // The selection is taken from the approvals it belongs to, whatever its packages' kind.
+        const auto s = vk::condicional::saldoMateriaPrima(f.estoque, f.pedido, aprovacoes.quantidade(f.codigo),
+                                                          vk::condicional::consumoFormula(f.comp, quantidade, f.formula), true);
+        m.TestaEnd(1);
+        m.em(5, QStringLiteral("->") + QString::number(f.codigo) + QStringLiteral(" - ") + f.nome);
+        m.ate(65, curto(s.estoque));
+        m.ate(75, curto(s.consumo));
+        m.ate(95, curto(s.outras));
+        m.ate(110, curto(s.pedido));
+        m.ate(125, curto(s.saldo));
+        m.em(127, f.unidade);
+        m.imprime();
+        // A raw material short in several products keeps its first balance.
+        if (s.saldo <= Decimal() && !emFalta.contains(f.codigo)) {
+            emFalta.insert(f.codigo);
+            faltas[{f.nome, f.codigo}] = Falta{f.codigo, f.unidade, s.saldo};
+        }
+    }
+}
+
+} // namespace
+
+bool imprimeComposto(Molde& m, Base b, const OpcoesItensPacote& o, const QDate& hoje)
+{
+    m.largura = 135;
+    m.cabecalhoCurto = true;
+    const QStringList titulo{m.linhaTitulo({{1, QStringLiteral("Mercadoria vendida"), E}, {130, QStringLiteral("Quantidade"), D}}),
+                             m.linhaTitulo({{5, QStringLiteral("Materia prima"), E},
+                                            {65, QStringLiteral("Estoque(+)"), D},
+                                            {75, QStringLiteral("venda(-)"), D},
+                                            {95, QStringLiteral("outras vendas(-)"), D},
+                                            {110, QStringLiteral("Ped.compra(+)"), D},
+                                            {130, QStringLiteral("Saldo estoque(=)"), D}}),
+                             QString(135, QLatin1Char('-'))};
+    if (!m.abre(135, QString::fromUtf8("Relatório de movimento por itens  -  ( Produto composto ) "), titulo, hoje))
+        return false;
+    FiltroItens fi;
+    fi.setor = o.filtro.setor;
+    fi.departamentos = o.filtro.departamentos;
+    const TesteItens teste(b.db, b.tr, fi);
+    const std::vector<LinhaItemPacote> linhas = le(b, consultaItensPacote(o.filtro));
+    vk::condicional::AprovacoesMateriaPrima aprovacoes(b.db, b.tr);
+    std::map<std::pair<QString, int>, Falta> faltas;
+    QSet<int> emFalta;
+    for (size_t i = 0; i < linhas.size();) {
+        size_t fim = i;
+        while (fim < linhas.size() && linhas[fim].item.codigo == linhas[i].item.codigo)
+            ++fim;
+        bool aberto = false;
+        Decimal q;
+        for (size_t k = i; k < fim; ++k) {
+            const LinhaItemPacote& l = linhas[k];
+            m.passo();
+            if (!teste.passa(l.item.barras, l.departamento))
+                continue;
+            if (!aberto) {
+                m.TestaEnd(2);
+                m.em(1, QString::number(l.item.codigo) + QStringLiteral(" - ") + l.item.barras + QStringLiteral(" - ") + l.item.nome +
+                            QStringLiteral(" - ") + l.item.complemento + QLatin1Char(' ') + l.grade);
+                aberto = true;
+            }
+            // Returns add up as any other row.
+            q += l.item.quantidade;
+        }
+        if (aberto) {
+            m.ate(130, curto(q));
+            m.em(132, linhas[i].item.unidade);
+            m.imprime();
+            materiasPrimas(m, b, aprovacoes, linhas[i].item.codigo, q, faltas, emFalta);
+        }
+        i = fim;
+    }
+    if (!faltas.empty()) {
+        m.TestaEnd(3);
+        m.regua();
+        m.em(1, QStringLiteral("Materia prima em falta"));
+        m.imprime();
+        for (const auto& [chave, f] : faltas) {
+            m.TestaEnd(1);
+            m.em(5, QString::number(f.codigo) + QStringLiteral(" - ") + chave.first);
+            m.ate(95, curto(f.saldo));
+            m.em(97, f.unidade);
+            m.imprime();
+        }
+    }
     m.fecha();
     return true;
 }

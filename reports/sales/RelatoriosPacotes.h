@@ -38,4 +38,10 @@ vk::Decimal diferencaPercentual(const vk::Decimal& venda, const vk::Decimal& cus
 
 bool imprimeItensPacotes(Molde& m, Base b, const OpcoesItensPacote& o, const QDate& hoje = QDate::currentDate());
 
+// "Estoque p/ produto composto": each product of the item selection with its quantity and, for
+// each raw material of its formula, the stock, what the selection takes, what the other open
+// approvals take, the purchase orders and the balance; the raw materials with nothing left
+// listed once at the end by name. The grouping and totals of the options do not apply.
+bool imprimeComposto(Molde& m, Base b, const OpcoesItensPacote& o, const QDate& hoje = QDate::currentDate());
+
 } // namespace vk::relatorios::vendas

@@ -1,5 +1,7 @@
 #include "Condicional.h"
 
+#include <sales/orders/rules/MateriaPrima.h>
+
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/Operacao.h>
@@ -833,25 +835,13 @@ vk::Gravacao agrupa(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const Q
 // ---- Composite-product check ----
 namespace vk::condicional {
 
-namespace {
-Decimal fator(const Decimal& formula)
-{
-    return formula.isZero() ? Decimal() : ArredondaCasas(8, DivisaoSegura(Decimal(1), formula, 10));
-}
-Decimal emCondicional(RecordApi& api, int produto)
-{
-    vk::db::Query q(api.mainDb, QStringLiteral("SELECT QTD_COND FROM CONSULTA_CONDICIONAL WHERE COD_MER = :m"), p({{"m", produto}}));
-    q.Open();
-    return q.Eof() ? Decimal() : q.Fields(0).AsDecimal();
-}
-} // namespace
-
 Composto composto(RecordApi& api, int pacote)
 {
     Composto r;
     const QVariantMap c = pacoteInteiro(api, pacote);
     if (c.isEmpty()) return r;
     const bool contado = c.value(QStringLiteral("TIP_VEN")).toString() == QLatin1String("+") && c.value(QStringLiteral("CONDICIONAL")).toString() == QLatin1String("T");
+    AprovacoesMateriaPrima aprovacoes(api.mainDb);
     const QList<QVariantMap> its = linhasDe(api, QStringLiteral("SELECT COD_MER, QTD_VEN FROM ITENSPACOTE WHERE NRO_PACOTE = :n ORDER BY APE_MER, NRO_ITEM"), p({{"n", pacote}}));
     for (const QVariantMap& i : its) {
         ItemComposto item;
@@ -866,17 +856,14 @@ Composto composto(RecordApi& api, int pacote)
             l.componente = k.value(QStringLiteral("COD_RED")).toInt();
             l.nome = k.value(QStringLiteral("NOM_MER")).toString().trimmed();
             l.unidade = k.value(QStringLiteral("UNI_MER")).toString().trimmed();
-            l.estoque = dec(k.value(QStringLiteral("QTD_EST")));
-            l.pedido = dec(k.value(QStringLiteral("EST_PED_COM")));
-            for (const QVariantMap& u : linhasDe(api, QStringLiteral("SELECT QTD_FORMULA, QTD_COMP, COD_COMP FROM PRODUTOCOMPOSTO WHERE COD_RED = :k"),
-                                                 p({{"k", l.componente}})))
-                l.outras = ArredondaCasas(3, l.outras + ArredondaCasas(3, dec(u.value(QStringLiteral("QTD_COMP"))) *
-                                                                              emCondicional(api, u.value(QStringLiteral("COD_COMP")).toInt()) *
-                                                                              fator(dec(u.value(QStringLiteral("QTD_FORMULA"))))));
-            l.outras = ArredondaCasas(3, l.outras + ArredondaCasas(3, emCondicional(api, l.componente)));
-            l.estaVenda = ArredondaCasas(3, dec(k.value(QStringLiteral("QTD_COMP"))) * item.quantidade * fator(dec(k.value(QStringLiteral("QTD_FORMULA")))));
-            if (contado && l.outras > Decimal()) l.outras = ArredondaCasas(3, l.outras - l.estaVenda);
-            l.saldo = ArredondaCasas(2, l.estoque - l.estaVenda - l.outras + l.pedido);
+            const SaldoMateriaPrima s = saldoMateriaPrima(
+                dec(k.value(QStringLiteral("QTD_EST"))), dec(k.value(QStringLiteral("EST_PED_COM"))), aprovacoes.quantidade(l.componente),
+                consumoFormula(dec(k.value(QStringLiteral("QTD_COMP"))), item.quantidade, dec(k.value(QStringLiteral("QTD_FORMULA")))), contado);
+            l.estoque = s.estoque;
+            l.pedido = s.pedido;
+            l.estaVenda = s.consumo;
+            l.outras = s.outras;
+            l.saldo = s.saldo;
             item.componentes << l;
             bool ja = false;
             for (const LinhaComponente& f : r.faltas) ja = ja || f.componente == l.componente;

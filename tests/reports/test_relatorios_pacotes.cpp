@@ -11,6 +11,7 @@
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/sales/JanelaPacotes.h>
 #include <reports/sales/RelatoriosPacotes.h>
+#include <sales/orders/Condicional.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -548,4 +550,112 @@ TEST_F(JanelaPacotesTest, TheProductTabRefusesBadInputByNameAndPrintsItsModel)
     w->chkNomePro2->setChecked(true);
     w->edtProduto2->setText(u("O'X"));
     EXPECT_EQ(corpo(imprimeJanela(dialogs, rdp, *w)).size(), 2);
+}
+
+// ---- the raw materials of composite products ----
+
+namespace {
+
+// PAO DE MEL (601) takes 2 MEL (610) a unit and a box (611) through a formula of 0; BOLO (602)
+// one MEL for two units. Two open approvals carry one PAO DE MEL each.
+class CompostoPacoteTest : public PacotesTest {
+protected:
+    void SetUp() override
+    {
+        PacotesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const auto& [c, nome, bar, uni, est, ped] : {std::tuple{601, "PAO DE MEL", "7890601", "CX", "0", "0"}, {602, "BOLO", "7890602", "UN", "0", "0"},
+                                                         {610, "MEL", "7890610", "KG", "10", "3"}, {611, "CAIXA PAPELAO", "7890611", "UN", "5", "0"}})
+            sql(u("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, COD_BAR, UNI_MER, QTD_EST, EST_PED_COM, DEP_MER) VALUES (:c, :n, :b, :u, :e, :p, 1)"),
+                {{"c", c}, {"n", QLatin1String(nome)}, {"b", QLatin1String(bar)}, {"u", QLatin1String(uni)}, {"e", QLatin1String(est)}, {"p", QLatin1String(ped)}});
+        for (const auto& [comp, red, nome, qtd, formula] : {std::tuple{601, 610, "MEL", "2", "1"}, {601, 611, "CAIXA PAPELAO", "1", "0"}, {602, 610, "MEL", "1", "2"}})
+            sql(u("INSERT INTO PRODUTOCOMPOSTO (COD_COMP, COD_RED, NOM_MER, QTD_COMP, QTD_FORMULA) VALUES (:c, :r, :n, :q, :f)"),
+                {{"c", comp}, {"r", red}, {"n", QLatin1String(nome)}, {"q", QLatin1String(qtd)}, {"f", QLatin1String(formula)}});
+        for (int n : {21, 22})
+            pacote(n, 601, "1");
+        grava();
+    }
+    void pacote(int n, int produto, const char* qtd)
+    {
+        sql(u("INSERT INTO PACOTEVENDA (NRO_PACOTE, CONDICIONAL, TIP_VEN, FORMA_PAG, DATA_PCTE, COD_CLI, NOM_CLI, COD_VEN, VLR_PRO, SUB_TOT, OPERADOR) "
+              "VALUES (:n, 'T', '+', 'Condicional', :d, 10, 'MARIA SILVA', 3, 10, 10, 'ANA')"),
+            {{"n", n}, {"d", d1}});
+        sql(u("INSERT INTO ITENSPACOTE (NRO_PACOTE, COD_MER, QTD_VEN, VLR_UNI, SUB_TOT, COPLEMENTO, GRADE) VALUES (:n, :c, :q, 10, 10, 'MEDIO', 'AZUL')"),
+            {{"n", n}, {"c", produto}, {"q", QLatin1String(qtd)}});
+    }
+    QStringList composto(int de, int ate)
+    {
+        OpcoesItensPacote o;
+        o.filtro.numeros = std::pair{de, ate};
+        conectaRelatorios();
+        const Base b{aplicativo->dtbAplicativoMrg, &aplicativo->ibtAplicativoMrg};
+        return corpo(paginas([&] {
+            Molde m(rdp, nullptr);
+            imprimeComposto(m, b, o);
+        }));
+    }
+    static QString materia(int codigo, const char* nome, const char* s, const char* o, const char* t, const char* e, const char* b, const char* uni)
+    {
+        return Linha().e(5, QStringLiteral("->%1 - %2").arg(codigo).arg(QLatin1String(nome))).d(65, s).d(75, o).d(95, t).d(110, e).d(125, b).e(127, uni);
+    }
+};
+
+} // namespace
+
+TEST_F(CompostoPacoteTest, TheRawMaterialsBalanceTheSelectionAgainstStockOrdersAndOtherApprovals)
+{
+    const QString paoDeMel = Linha().e(1, "601 - 7890601 - PAO DE MEL - MEDIO AZUL").d(130, "2").e(132, "CX");
+    // The selection holds every open approval: nothing else out, 10 - 4 + 3.
+    EXPECT_EQ(composto(21, 22), (QStringList{paoDeMel, materia(610, "MEL", "10", "4", "0", "3", "9", "KG"),
+                                             materia(611, "CAIXA PAPELAO", "5", "0", "0", "0", "5", "UN")}));
+    // One package: the same figures as the approval's own check.
+    vk::condicional::Composto c = vk::condicional::composto(*aplicativo, 21);
+    ASSERT_EQ(c.itens.size(), 1);
+    const vk::condicional::LinhaComponente k = c.itens[0].componentes.value(0);
+    EXPECT_EQ(composto(21, 21).value(1), materia(610, "MEL", qPrintable(curto(k.estoque)), qPrintable(curto(k.estaVenda)), qPrintable(curto(k.outras)),
+                                                  qPrintable(curto(k.pedido)), qPrintable(curto(k.saldo)), "KG"));
+    // Stock 3, no orders: short by 1; the box at 0 short too; listed by name.
+    sql(u("UPDATE MERCADORIAS SET QTD_EST = 3, EST_PED_COM = 0 WHERE COD_RED = 610"));
+    sql(u("UPDATE MERCADORIAS SET QTD_EST = 0 WHERE COD_RED = 611"));
+    grava();
+    const QStringList falta = composto(21, 22);
+    EXPECT_EQ(falta.mid(1), (QStringList{materia(610, "MEL", "3", "4", "0", "0", "-1", "KG"), materia(611, "CAIXA PAPELAO", "0", "0", "0", "0", "0", "UN"),
+                                         QString(135, QLatin1Char('-')), Linha().e(1, "Materia prima em falta"),
+                                         Linha().e(5, "611 - CAIXA PAPELAO").d(95, "0").e(97, "UN"), Linha().e(5, "610 - MEL").d(95, "-1").e(97, "KG")}));
+    // MEL short in two products: listed once. BOLO's 2 units take 1; the approvals hold 5.
+    pacote(23, 602, "2");
+    grava();
+    const QStringList dois = composto(21, 23);
+    EXPECT_EQ(dois.value(0), Linha().e(1, "602 - 7890602 - BOLO - MEDIO AZUL").d(130, "2").e(132, "UN").texto());
+    EXPECT_EQ(dois.value(1), materia(610, "MEL", "3", "1", "4", "0", "-2", "KG"));
+    EXPECT_EQ(dois.value(3), materia(610, "MEL", "3", "4", "1", "0", "-2", "KG"));
+    EXPECT_EQ(dois.count(Linha().e(5, "610 - MEL").d(95, "-2").e(97, "KG")), 1);
+    EXPECT_EQ(dois.filter(QRegularExpression(QStringLiteral("^    610 - MEL"))).size(), 1);
+}
+
+TEST_F(CompostoPacoteTest, TheModelIsOfferedWithTheCompositeSettingAndPrintsFromTheWindow)
+{
+    {
+        TMrgCondicional w(contexto(), rdp, *aplicativo);
+        w.show();
+        EXPECT_TRUE(w.rdMateriaPrima->isHidden());
+    }
+    ajuste(QStringLiteral("chkBotaoFichaProduto"), QStringLiteral("SIM"));
+    conectaRelatorios();
+    TMrgCondicional w(contexto(), rdp, *aplicativo);
+    w.show();
+    w.PageCompras->setCurrentWidget(w.TabProd);
+    ASSERT_FALSE(w.rdMateriaPrima->isHidden());
+    w.rdMateriaPrima->setChecked(true);
+    w.rdSetor->setChecked(true);  // the grouping does not apply
+    w.chkNota2->setChecked(true);
+    w.edtNota2->setText(u("21"));
+    w.edtNota22->setText(u("22"));
+    const QList<QStringList> p = imprimeJanela(dialogs, rdp, w);
+    const QString pagina = asc(p.value(0).join(QLatin1Char('\n')));
+    EXPECT_TRUE(pagina.contains(QLatin1String("Relatorio de movimento por itens  -  ( Produto composto )"))) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains(QLatin1String("Saldo estoque(=)")));
+    EXPECT_EQ(corpo(p).value(1), materia(610, "MEL", "10", "4", "0", "3", "9", "KG"));
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + u("/MrgCondicional_composto_pagina.png")));
 }

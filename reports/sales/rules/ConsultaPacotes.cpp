@@ -143,7 +143,7 @@ void percorrePacotesItens(vk::db::Database& db, vk::db::Transaction* tr, const C
 ConsultaRelatorio consultaItensPacote(const FiltroItensPacote& f, std::optional<int> departamento)
 {
     QStringList l{QStringLiteral("SELECT ") + kCamposPacote + QLatin1Char(','), kCamposItem + QLatin1Char(','),
-                  QStringLiteral("M.DEP_MER, M.VLR_CUS, M.CUSTO_OPE, M.VLR_COM"), QString(),
+                  QStringLiteral("M.DEP_MER, M.VLR_CUS, M.CUSTO_OPE, M.VLR_COM, I.GRADE"), QString(),
                   QStringLiteral("FROM PACOTEVENDA P, ITENSPACOTE I, MERCADORIAS M"), QStringLiteral("WHERE (P.NRO_PACOTE = I.NRO_PACOTE) AND"),
                   QStringLiteral("(I.COD_MER = M.COD_RED)")};
     while (l.size() < 41)
@@ -202,6 +202,7 @@ void percorreItensPacote(vk::db::Database& db, vk::db::Transaction* tr, const Co
         l.custoMedio = q.Fields(22).AsDecimal();
         l.custoOriginal = q.Fields(23).AsDecimal();
         l.compraCadastro = q.Fields(24).AsDecimal();
+        l.grade = q.Fields(25).AsString();
         f(l);
     }
 }

@@ -95,6 +95,7 @@ struct LinhaItemPacote {
     ItemPacote item;
     int departamento = 0;
     vk::Decimal custoMedio, custoOriginal, compraCadastro;  // VLR_CUS, CUSTO_OPE, VLR_COM
+    QString grade;                                          // the item's size or colour grid
 };
 void percorreItensPacote(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c,
                          const std::function<void(const LinhaItemPacote&)>& f);
