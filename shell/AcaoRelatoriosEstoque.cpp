@@ -8,6 +8,7 @@
 #include <platform/ui/ModalDoor.h>
 #include <reports/stock/JanelaCurvaABC.h>
 #include <reports/stock/JanelaInventario.h>
+#include <reports/stock/JanelaMediaCompraVenda.h>
 #include <reports/stock/JanelaMercadorias.h>
 #include <reports/stock/JanelaSugestaoCompra.h>
 #include <reports/stock/JanelasEstoque.h>
@@ -84,4 +85,9 @@ void AcaoCurvaABCCompras()
 void AcaoSugestaoCompra()
 {
     abre<TMrgSugestaoCompra>(true);
+}
+
+void AcaoMediaCompraVenda()
+{
+    abre<TMrgMediaCompraVenda>(true);
 }

@@ -15,3 +15,4 @@ void AcaoLivroInventario();
 void AcaoCurvaABC();
 void AcaoCurvaABCCompras();
 void AcaoSugestaoCompra();
+void AcaoMediaCompraVenda();

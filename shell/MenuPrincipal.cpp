@@ -328,6 +328,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("CURVAABC1"), &AcaoCurvaABC},
                                       {QStringLiteral("CURVAABCDECOMPRAS1"), &AcaoCurvaABCCompras},
                                       {QStringLiteral("SUGESTODECOMPRA1"), &AcaoSugestaoCompra},
+                                      {QStringLiteral("MEDIADECOMPRAEVENDA1"), &AcaoMediaCompraVenda},
                                       {QStringLiteral("POSIODASCONTAS1"), &AcaoRelatorioContasAReceber},
                                       {QStringLiteral("EXTRATODECLIENTES2"), &AcaoExtratoClientes},
                                       {QStringLiteral("DIRIOAUXILIAR1"), &AcaoDiarioAuxiliar},

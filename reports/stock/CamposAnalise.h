@@ -18,4 +18,9 @@ struct Recusa {
 std::optional<Recusa> lePeriodo(QLineEdit* de, QLineEdit* ate, const QString& rotulo, Periodo& p);
 std::optional<Recusa> leCodigos(QLineEdit* de, QLineEdit* ate, std::optional<std::pair<int, int>>& codigos);
 
+// The departments of a department model in their order (by code, else by name and code): those
+// of the sector when one is chosen, narrowed to the chosen ones when there is a choice.
+QList<QPair<int, QString>> departamentosDoModelo(vk::db::Database& db, vk::db::Transaction* tr, const std::optional<QString>& setor,
+                                                 const std::optional<QList<int>>& escolhidos, bool porCodigo);
+
 } // namespace vk::relatorios::estoque

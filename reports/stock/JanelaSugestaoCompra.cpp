@@ -174,26 +174,9 @@ void TMrgSugestaoCompra::executa(bool planilha)
     o.porDepartamento = rdDepartamento->isChecked();
     const QString setor = chkSetor->isChecked() ? edtSetor->currentText() : QString();
     if (o.porDepartamento) {
-        const QHash<int, QString> nomes = nomesDepartamentos(db, tr);
-        QList<int> codigos = nomes.keys();
-        if (chkSetor->isChecked()) {
-            const QList<int> doSetor = departamentosDoSetor(db, tr, setor);
-            codigos = doSetor;
-        }
-        if (chkDepartamento->isChecked()) {
-            QList<int> d;
-            for (int c : codigos)
-                if (departamentos().contains(c))
-                    d << c;
-            codigos = d;
-        }
-        std::sort(codigos.begin(), codigos.end(), [&](int a, int b) {
-            if (rdCodigo->isChecked())
-                return a < b;
-            return nomes.value(a) != nomes.value(b) ? nomes.value(a) < nomes.value(b) : a < b;
-        });
-        for (int c : codigos)
-            o.departamentos << qMakePair(c, nomes.value(c));
+        o.departamentos = departamentosDoModelo(db, tr, chkSetor->isChecked() ? std::optional<QString>(setor) : std::nullopt,
+                                                chkDepartamento->isChecked() ? std::optional<QList<int>>(departamentos()) : std::nullopt,
+                                                rdCodigo->isChecked());
     } else if (chkSetor->isChecked()) {
         const QList<int> doSetor = departamentosDoSetor(db, tr, setor);
         o.passa = [doSetor](int dep) { return doSetor.contains(dep); };

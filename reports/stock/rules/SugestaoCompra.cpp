@@ -46,15 +46,8 @@ MovimentoPorProduto movimentoNotasEstoque(vk::db::Database& db, vk::db::Transact
     return r;
 }
 
-QList<LinhaSugestao> linhasSugestao(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const FiltroSugestao& f,
-                                    int diasVender)
+QList<ProdutoSelecionado> produtosDoFiltro(vk::db::Database& db, vk::db::Transaction* tr, const FiltroSugestao& f)
 {
-    SelecaoProdutos vendas;
-    vendas.codigos = f.codigos;
-    const MovimentoPorProduto cupons = movimentoCupons(db, tr, p, vendas);
-    const MovimentoPorProduto notas = movimentoNotasEstoque(db, tr, p, vendas);
-    const int dias = diasDoPeriodo(p.de, p.ate);
-
     QVariantMap par;
     QString w;
     if (f.departamentos) {
@@ -90,15 +83,36 @@ QList<LinhaSugestao> linhasSugestao(vk::db::Database& db, vk::db::Transaction* t
     const QString ordem = f.ordem == OrdemSugestao::Barras ? t(" order by COD_BAR, COD_RED")
                           : f.ordem == OrdemSugestao::Codigo ? t(" order by COD_RED")
                                                              : t(" order by NOM_MER, COD_RED");
-    QList<LinhaSugestao> r;
+    QList<ProdutoSelecionado> r;
     vk::db::Query q(db, t("select COD_RED, COD_BAR, NOM_MER, DEP_MER, QTD_EST from MERCADORIAS where COD_RED>0") + w + ordem, par, tr);
     for (q.Open(); !q.Eof(); q.Next()) {
-        LinhaSugestao l;
+        ProdutoSelecionado l;
         l.codigo = q.Fields(0).AsInteger();
         l.barras = q.Fields(1).AsString();
         l.nome = q.Fields(2).AsString();
         l.departamento = q.Fields(3).AsInteger();
         l.estoque = dec(q.Fields(4));
+        r << l;
+    }
+    return r;
+}
+
+QList<LinhaSugestao> linhasSugestao(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const FiltroSugestao& f,
+                                    int diasVender)
+{
+    SelecaoProdutos vendas;
+    vendas.codigos = f.codigos;
+    const MovimentoPorProduto cupons = movimentoCupons(db, tr, p, vendas);
+    const MovimentoPorProduto notas = movimentoNotasEstoque(db, tr, p, vendas);
+    const int dias = diasDoPeriodo(p.de, p.ate);
+    QList<LinhaSugestao> r;
+    for (const ProdutoSelecionado& s : produtosDoFiltro(db, tr, f)) {
+        LinhaSugestao l;
+        l.codigo = s.codigo;
+        l.barras = s.barras;
+        l.nome = s.nome;
+        l.departamento = s.departamento;
+        l.estoque = s.estoque;
         l.vendido = cupons.value(l.codigo).quantidade + notas.value(l.codigo).quantidade;
         l.media = DivisaoSegura(l.vendido, vk::Decimal(dias), 3);
         l.necessario = ArredondaCasas(2, vk::Decimal(diasVender) * l.media);

@@ -8,6 +8,7 @@ namespace vk::relatorios::estoque {
 
 enum class OrdemSugestao { Nome, Barras, Codigo };
 
+// The product filters of the suggestion and of the purchase and sale totals.
 struct FiltroSugestao {
     std::optional<QString> nomeInicio;     // "Nome do produto - Inicio"
     std::optional<QString> nomeQualquer;   // "Nome do produto - qualquer posição", any case
@@ -24,6 +25,16 @@ struct LinhaSugestao {
     QString barras, nome;
     vk::Decimal estoque, vendido, media, necessario, sugestao;
 };
+
+// A product of the filter with its current stock.
+struct ProdutoSelecionado {
+    int codigo = 0, departamento = 0;
+    QString barras, nome;
+    vk::Decimal estoque;   // QTD_EST
+};
+// The products of the filter in its order, one read of the register; an empty department
+// choice selects none.
+QList<ProdutoSelecionado> produtosDoFiltro(vk::db::Database& db, vk::db::Transaction* tr, const FiltroSugestao& f);
 
 // Whole days from the start to the end.
 int diasDoPeriodo(const QDate& de, const QDate& ate);
