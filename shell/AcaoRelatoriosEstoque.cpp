@@ -10,6 +10,7 @@
 #include <reports/stock/JanelaInventario.h>
 #include <reports/stock/JanelaMediaCompraVenda.h>
 #include <reports/stock/JanelaMercadorias.h>
+#include <reports/stock/JanelaProdutosCompostos.h>
 #include <reports/stock/JanelaSugestaoCompra.h>
 #include <reports/stock/JanelasEstoque.h>
 
@@ -90,4 +91,9 @@ void AcaoSugestaoCompra()
 void AcaoMediaCompraVenda()
 {
     abre<TMrgMediaCompraVenda>(true);
+}
+
+void AcaoProdutosCompostos()
+{
+    abre<TMrgProdutosCompostos>(false);
 }

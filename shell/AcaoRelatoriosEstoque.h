@@ -16,3 +16,4 @@ void AcaoCurvaABC();
 void AcaoCurvaABCCompras();
 void AcaoSugestaoCompra();
 void AcaoMediaCompraVenda();
+void AcaoProdutosCompostos();

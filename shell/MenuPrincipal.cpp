@@ -329,6 +329,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("CURVAABCDECOMPRAS1"), &AcaoCurvaABCCompras},
                                       {QStringLiteral("SUGESTODECOMPRA1"), &AcaoSugestaoCompra},
                                       {QStringLiteral("MEDIADECOMPRAEVENDA1"), &AcaoMediaCompraVenda},
+                                      {QStringLiteral("RELATORIODEPRODUTOSCOMPOSTOS1"), &AcaoProdutosCompostos},
                                       {QStringLiteral("POSIODASCONTAS1"), &AcaoRelatorioContasAReceber},
                                       {QStringLiteral("EXTRATODECLIENTES2"), &AcaoExtratoClientes},
                                       {QStringLiteral("DIRIOAUXILIAR1"), &AcaoDiarioAuxiliar},

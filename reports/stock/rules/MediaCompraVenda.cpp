@@ -4,8 +4,7 @@ namespace vk::relatorios::estoque {
 
 QList<LinhaMedia> linhasMediaCompraVenda(vk::db::Database& db, vk::db::Transaction* tr, const std::optional<Periodo>& p, const FiltroSugestao& f)
 {
-    // Without a period, the widest the dates hold.
-    const Periodo per = p.value_or(Periodo{QDate(1900, 1, 1), QDate(9999, 12, 31)});
+    const Periodo per = periodoOuTudo(p);
     SelecaoProdutos s;
     s.codigos = f.codigos;
     const MovimentoPorProduto compras = movimentoCompras(db, tr, per, s);

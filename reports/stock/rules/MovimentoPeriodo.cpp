@@ -61,6 +61,11 @@ MovimentoPorProduto le(vk::db::Database& db, vk::db::Transaction* tr, const QStr
 
 } // namespace
 
+Periodo periodoOuTudo(const std::optional<Periodo>& p)
+{
+    return p.value_or(Periodo{QDate(1900, 1, 1), QDate(9999, 12, 31)});
+}
+
 QString condicaoDepartamentos(const QList<int>& departamentos, const QString& campo, QVariantMap& p)
 {
     if (departamentos.isEmpty())
@@ -129,7 +134,7 @@ QHash<int, ProdutoAnalise> produtosAnalise(vk::db::Database& db, vk::db::Transac
     const QSet<int> quais(codigos.begin(), codigos.end());
     // One read of the register; the few rows not asked for cost less than a statement each.
     vk::db::Query q(db,
-                    t("select COD_RED, NOM_MER, COD_BAR, DEP_MER, CUSTO_OPE, VLR_COM, VLR_CUS from MERCADORIAS where COD_RED>0"),
+                    t("select COD_RED, NOM_MER, COD_BAR, DEP_MER, CUSTO_OPE, VLR_COM, VLR_CUS, VLR_VEN from MERCADORIAS where COD_RED>0"),
                     {}, tr);
     for (q.Open(); !q.Eof(); q.Next()) {
         const int c = q.Fields(0).AsInteger();
@@ -142,6 +147,7 @@ QHash<int, ProdutoAnalise> produtosAnalise(vk::db::Database& db, vk::db::Transac
         a.compra = q.Fields(4).IsNull() ? vk::Decimal(0) : q.Fields(4).AsDecimal();
         a.compraEncargos = q.Fields(5).IsNull() ? vk::Decimal(0) : q.Fields(5).AsDecimal();
         a.custoMedio = q.Fields(6).IsNull() ? vk::Decimal(0) : q.Fields(6).AsDecimal();
+        a.venda = q.Fields(7).IsNull() ? vk::Decimal(0) : q.Fields(7).AsDecimal();
     }
     return r;
 }

@@ -35,6 +35,8 @@ enum class Pacotes { Nenhum, Faturados, NaoFaturados, Ambos };
 struct Periodo {
     QDate de, ate;
 };
+// A period that may be off: off, every date the database holds.
+Periodo periodoOuTudo(const std::optional<Periodo>& p);
 
 // Sale coupons with a number above 0 dated in the period, whatever their state.
 MovimentoPorProduto movimentoCupons(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s);
@@ -58,6 +60,7 @@ struct ProdutoAnalise {
     QString nome, barras;
     int departamento = 0;
     vk::Decimal compra, compraEncargos, custoMedio;   // CUSTO_OPE, VLR_COM, VLR_CUS
+    vk::Decimal venda;                                // VLR_VEN
 };
 // The products of the codes, one read; a code with no register row is left out.
 QHash<int, ProdutoAnalise> produtosAnalise(vk::db::Database& db, vk::db::Transaction* tr, const QList<int>& codigos);

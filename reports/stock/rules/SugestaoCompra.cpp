@@ -25,11 +25,13 @@ int diasDoPeriodo(const QDate& de, const QDate& ate)
     return int(de.daysTo(ate));
 }
 
-MovimentoPorProduto movimentoNotasEstoque(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s)
+MovimentoPorProduto movimentoNotasEstoque(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s,
+                                          bool soSaidas)
 {
     QVariantMap par{{t("de"), p.de}, {t("ate"), p.ate}};
     QString sql = t("select i.COD_MER, sum(i.QTD_MER), sum(i.SUB_TOT) from ITENS_NOTA i, NOTA_FISCAL n where i.NRO_VEN = n.NRO_VEN "
-                    "and n.GRAVA_ESTOQUE='T' and n.TIPO_NOTA='S' and n.DATA_EMI>=:de and n.DATA_EMI<=:ate");
+                    "and n.GRAVA_ESTOQUE='T' and n.DATA_EMI>=:de and n.DATA_EMI<=:ate") +
+                  (soSaidas ? t(" and n.TIPO_NOTA='S'") : QString());
     if (s.codigos) {
         sql += t(" and i.COD_MER>=:cod1 and i.COD_MER<=:cod2");
         par[t("cod1")] = s.codigos->first;
@@ -75,6 +77,10 @@ QList<ProdutoSelecionado> produtosDoFiltro(vk::db::Database& db, vk::db::Transac
     if (f.subClasse) {
         w += t(" and SUB_CLASSE=:sub");
         par[t("sub")] = *f.subClasse;
+    }
+    if (f.tributacao) {
+        w += t(" and ICM_PROG=:trib");
+        par[t("trib")] = *f.tributacao;
     }
     if (f.nomeQualquer) {
         w += t(" and lower(NOM_MER) like :qualquer");

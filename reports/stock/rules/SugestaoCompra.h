@@ -16,6 +16,7 @@ struct FiltroSugestao {
     std::optional<std::pair<int, int>> codigos;
     std::optional<int> fornecedor;
     std::optional<QString> subClasse;      // "Sub classifiação"
+    std::optional<QString> tributacao;     // "Tributação": ICM_PROG
     std::optional<QList<int>> departamentos;
     OrdemSugestao ordem = OrdemSugestao::Nome;
 };
@@ -41,7 +42,9 @@ int diasDoPeriodo(const QDate& de, const QDate& ate);
 // The products of the selection in its order, with their figures; those without sales too.
 QList<LinhaSugestao> linhasSugestao(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const FiltroSugestao& f,
                                     int diasVender);
-// Sales invoices that move the stock ('S', GRAVA_ESTOQUE 'T') by issue date.
-MovimentoPorProduto movimentoNotasEstoque(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s);
+// Sales invoices that move the stock ('S', GRAVA_ESTOQUE 'T') by issue date; with `soSaidas`
+// false every invoice that moves the stock.
+MovimentoPorProduto movimentoNotasEstoque(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s,
+                                          bool soSaidas = true);
 
 } // namespace vk::relatorios::estoque
