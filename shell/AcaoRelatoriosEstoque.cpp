@@ -6,6 +6,7 @@
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/ModalDoor.h>
+#include <reports/stock/JanelaAnaliseEstoque.h>
 #include <reports/stock/JanelaCurvaABC.h>
 #include <reports/stock/JanelaInventario.h>
 #include <reports/stock/JanelaMediaCompraVenda.h>
@@ -96,4 +97,9 @@ void AcaoMediaCompraVenda()
 void AcaoProdutosCompostos()
 {
     abre<TMrgProdutosCompostos>(false);
+}
+
+void AcaoAnaliseEstoque()
+{
+    abre<TMrgAnaliseEstoqueBD>(false);
 }

@@ -17,3 +17,4 @@ void AcaoCurvaABCCompras();
 void AcaoSugestaoCompra();
 void AcaoMediaCompraVenda();
 void AcaoProdutosCompostos();
+void AcaoAnaliseEstoque();

@@ -330,6 +330,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("SUGESTODECOMPRA1"), &AcaoSugestaoCompra},
                                       {QStringLiteral("MEDIADECOMPRAEVENDA1"), &AcaoMediaCompraVenda},
                                       {QStringLiteral("RELATORIODEPRODUTOSCOMPOSTOS1"), &AcaoProdutosCompostos},
+                                      {QStringLiteral("ANALISEDEESTOQUE1"), &AcaoAnaliseEstoque},
                                       {QStringLiteral("POSIODASCONTAS1"), &AcaoRelatorioContasAReceber},
                                       {QStringLiteral("EXTRATODECLIENTES2"), &AcaoExtratoClientes},
                                       {QStringLiteral("DIRIOAUXILIAR1"), &AcaoDiarioAuxiliar},

@@ -119,11 +119,29 @@ MovimentoPorProduto movimentoPacotes(vk::db::Database& db, vk::db::Transaction* 
               t("i.NRO_PACOTE>0 and n.DATA_PCTE>=:de and n.DATA_PCTE<=:ate"), p, s, extra);
 }
 
-MovimentoPorProduto movimentoCompras(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s)
+MovimentoPorProduto movimentoCompras(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s, bool semPedido)
 {
     return le(db, tr, t("i.QTD_TOTAL"), t("i.SUB_TOT"),
               t("ITENSCOMPRA i left join COMPRAS n on i.NRO_NOT = n.NRO_NOT and i.COD_FOR = n.COD_FOR and i.SERIE = n.SERIE"),
-              t("i.NRO_NOT>0 and n.DATA_EMI>=:de and n.DATA_EMI<=:ate"), p, s);
+              t("i.NRO_NOT>0 and n.DATA_EMI>=:de and n.DATA_EMI<=:ate"), p, s, semPedido ? t(" and n.ENTRADA_PEDIDO='F'") : QString());
+}
+
+MovimentoPorProduto movimentoCuponsFiscais(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s)
+{
+    return le(db, tr, t("i.QTD_VEN"), t("i.SUB_TOT"), t("ITENSCUPOM i join CUPOM_FISCAL n on i.NRO_CUPOM = n.NRO_CUPOM and i.NRO_CX = n.NRO_CX"),
+              t("n.MODELO_ECF='MFD' and i.DATA_CUPOM>=:de and i.DATA_CUPOM<=:ate"), p, s);
+}
+
+MovimentoPorProduto movimentoNotasVenda(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s, bool numeradas)
+{
+    return le(db, tr, t("i.QTD_MER"), t("i.SUB_TOT"), t("ITENS_NOTA i join NOTA_FISCAL n on i.NRO_VEN = n.NRO_VEN"),
+              t("n.DATA_EMI>=:de and n.DATA_EMI<=:ate"), p, s, numeradas ? t(" and n.NRO_NOTA>0") : QString());
+}
+
+MovimentoPorProduto movimentoAjustes(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s)
+{
+    return le(db, tr, t("case when i.OPER='+' then i.QTD_EST_LOG else -i.QTD_EST_LOG end"), t("0"), t("LOGESTOQUE i"),
+              t("i.NRO_DOC=0 and i.HIS_LOG='Ajuste de Estoque' and i.OPER in ('+','-') and i.DATA_ALT>=:de and i.DATA_ALT<=:ate"), p, s);
 }
 
 QHash<int, ProdutoAnalise> produtosAnalise(vk::db::Database& db, vk::db::Transaction* tr, const QList<int>& codigos)

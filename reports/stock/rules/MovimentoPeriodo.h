@@ -49,8 +49,19 @@ MovimentoPorProduto movimentoOrdens(vk::db::Database& db, vk::db::Transaction* t
 MovimentoPorProduto movimentoPacotes(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s,
                                      Pacotes quais);
 // Purchase items by the note's issue date; the item belongs to the note of its supplier,
-// number and series, so a number shared by two series counts each item once.
-MovimentoPorProduto movimentoCompras(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s);
+// number and series, so a number shared by two series counts each item once. `semPedido`:
+// only the notes not entered from an order (ENTRADA_PEDIDO 'F').
+MovimentoPorProduto movimentoCompras(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s,
+                                     bool semPedido = false);
+// Coupons of the fiscal printer (their coupon's MODELO_ECF 'MFD') by the item's date.
+MovimentoPorProduto movimentoCuponsFiscais(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s);
+// Invoice items by the note's issue date (note by sale number), whatever the note's type;
+// `numeradas`: only the notes with a number above 0.
+MovimentoPorProduto movimentoNotasVenda(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s,
+                                        bool numeradas);
+// The manual stock adjustments (LOGESTOQUE without document, "Ajuste de Estoque") by date:
+// the quantity added less the quantity removed.
+MovimentoPorProduto movimentoAjustes(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s);
 
 // " and <campo> in (:dep0, ...)" with the codes bound; " and 1=0" for an empty list.
 QString condicaoDepartamentos(const QList<int>& departamentos, const QString& campo, QVariantMap& p);
