@@ -2,6 +2,8 @@
 
 #include <reports/common/rules/ValoresDigitados.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -32,6 +34,13 @@ std::optional<Recusa> leCodigos(QLineEdit* de, QLineEdit* ate, std::optional<std
         return Recusa{ate, QString::fromUtf8("Código reduzido: informe o código final em números inteiros.")};
     codigos = std::make_pair(*c1, *c2);
     return std::nullopt;
+}
+
+std::optional<Recusa> leEscolha(QCheckBox* filtro, QComboBox* lista, const char* oQue)
+{
+    if (!filtro->isChecked() || (lista->currentIndex() >= 0 && !lista->currentText().isEmpty()))
+        return std::nullopt;
+    return Recusa{lista, filtro->text() + QString::fromUtf8(": escolha ") + QString::fromUtf8(oQue) + QString::fromUtf8(" da lista.")};
 }
 
 QList<QPair<int, QString>> departamentosDoModelo(vk::db::Database& db, vk::db::Transaction* tr, const std::optional<QString>& setor,

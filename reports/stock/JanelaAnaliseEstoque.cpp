@@ -160,17 +160,11 @@ void TMrgAnaliseEstoqueBD::executa(bool)
     if (chkCodRed->isChecked())
         if (const auto r = leCodigos(edtCod1, edtCod2, f.codigos))
             return recusa(r->campo, r->texto);
-    const auto escolha = [&](QCheckBox* c, QComboBox* e, const char* nome) {
-        if (c->isChecked() && e->currentIndex() < 0) {
-            recusa(e, c->text() + u(": escolha ") + u(nome) + u(" da lista."));
-            return false;
-        }
-        return true;
-    };
-    if (!escolha(chkFornecedor, edtFornecedor, "um fornecedor") || !escolha(chkPis, edtPis, "uma tributação") ||
-        !escolha(chkTributacao, edtTributacao, "uma tributação") || !escolha(chkSetor, edtSetor, "um setor") ||
-        !escolha(chkSubc, edtSubc, "uma sub classificação"))
-        return;
+    for (const auto& [c, l, oq] : {std::tuple{chkFornecedor, edtFornecedor, "um fornecedor"}, {chkPis, edtPis, "uma tributação"},
+                                   {chkTributacao, edtTributacao, "uma tributação"}, {chkSetor, edtSetor, "um setor"},
+                                   {chkSubc, edtSubc, "uma sub classificação"}})
+        if (const auto r = leEscolha(c, l, oq))
+            return recusa(r->campo, r->texto);
     if (chkFornecedor->isChecked())
         f.fornecedor = edtFornecedor->currentData().toInt();
     if (chkPis->isChecked())

@@ -118,18 +118,14 @@ void TMrgMediaCompraVenda::executa(bool)
     if (chkCodRed2->isChecked())
         if (const auto r = leCodigos(edtCodRed2, edtcodRed22, f.codigos))
             return recusa(r->campo, r->texto);
-    if (chkFornecedor->isChecked()) {
-        if (edtFornecedor->currentIndex() < 0)
-            return recusa(edtFornecedor, u("Fornecedor: escolha um fornecedor da lista."));
+    for (const auto& [c, l, o] : {std::tuple{chkFornecedor, edtFornecedor, "um fornecedor"}, {chksetor, edtSetor, "um setor"},
+                                  {rdSubC, edtSubc, "uma sub classificação"}})
+        if (const auto r = leEscolha(c, l, o))
+            return recusa(r->campo, r->texto);
+    if (chkFornecedor->isChecked())
         f.fornecedor = edtFornecedor->currentData().toInt();
-    }
-    if (chksetor->isChecked() && edtSetor->currentText().isEmpty())
-        return recusa(edtSetor, u("Setor: escolha um setor da lista."));
-    if (rdSubC->isChecked()) {
-        if (edtSubc->currentText().isEmpty())
-            return recusa(edtSubc, u("Sub classifiação: escolha uma sub classificação da lista."));
+    if (rdSubC->isChecked())
         f.subClasse = edtSubc->currentText();
-    }
     if (chkSetor2->isChecked())
         f.departamentos = departamentos();
     if (chkNomePro2->isChecked())

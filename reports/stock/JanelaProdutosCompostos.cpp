@@ -132,21 +132,16 @@ void TMrgProdutosCompostos::executa(bool)
     if (chkCodRed2->isChecked())
         if (const auto r = leCodigos(edtCodRed2, edtcodRed22, f.codigos))
             return recusa(r->campo, r->texto);
-    if (chkSetor2->isChecked()) {
-        if (edtSetor2->currentIndex() < 0)
-            return recusa(edtSetor2, u("Departamento: escolha um departamento da lista."));
+    for (const auto& [c, l, oq] : {std::tuple{chkSetor2, edtSetor2, "um departamento"}, {chkFornecedor, edtFornecedor, "um fornecedor"},
+                                   {chkTrib, edtTrib, "uma tributação"}})
+        if (const auto r = leEscolha(c, l, oq))
+            return recusa(r->campo, r->texto);
+    if (chkSetor2->isChecked())
         f.departamentos = QList<int>{edtSetor2->currentData().toInt()};
-    }
-    if (chkFornecedor->isChecked()) {
-        if (edtFornecedor->currentIndex() < 0)
-            return recusa(edtFornecedor, u("Fornecedor: escolha um fornecedor da lista."));
+    if (chkFornecedor->isChecked())
         f.fornecedor = edtFornecedor->currentData().toInt();
-    }
-    if (chkTrib->isChecked()) {
-        if (edtTrib->currentIndex() < 0)
-            return recusa(edtTrib, u("Tributação: escolha uma tributação da lista."));
+    if (chkTrib->isChecked())
         f.tributacao = edtTrib->currentData().toString();
-    }
     if (chkNomePro2->isChecked())
         f.nomeInicio = edtProduto2->text();
     if (chkCodBar2->isChecked())

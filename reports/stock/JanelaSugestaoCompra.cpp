@@ -143,18 +143,14 @@ void TMrgSugestaoCompra::executa(bool planilha)
     if (chkCodigo->isChecked())
         if (const auto r = leCodigos(edtCod1, edtCod2, f.codigos))
             return recusa(r->campo, r->texto);
-    if (chkFornecedor->isChecked()) {
-        if (edtFornecedor->currentIndex() < 0)
-            return recusa(edtFornecedor, u("Fornecedor: escolha um fornecedor da lista."));
+    for (const auto& [c, l, o] : {std::tuple{chkFornecedor, edtFornecedor, "um fornecedor"}, {chkSetor, edtSetor, "um setor"},
+                                  {chkClasse, edtClasse, "uma sub classificação"}})
+        if (const auto r = leEscolha(c, l, o))
+            return recusa(r->campo, r->texto);
+    if (chkFornecedor->isChecked())
         f.fornecedor = edtFornecedor->currentData().toInt();
-    }
-    if (chkSetor->isChecked() && edtSetor->currentText().isEmpty())
-        return recusa(edtSetor, u("Setor: escolha um setor da lista."));
-    if (chkClasse->isChecked()) {
-        if (edtClasse->currentText().isEmpty())
-            return recusa(edtClasse, u("Sub classifiação: escolha uma sub classificação da lista."));
+    if (chkClasse->isChecked())
         f.subClasse = edtClasse->currentText();
-    }
     if (chkDepartamento->isChecked())
         f.departamentos = departamentos();
     if (chkNomeInicio->isChecked())

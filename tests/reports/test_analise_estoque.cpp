@@ -208,32 +208,13 @@ TEST_F(AnaliseTest, TheFiltersAndTheBadInput)
     FiltroAnalise g;
     g.departamentos = QList<int>{};
     EXPECT_TRUE(linhasAnalise(aplicativo->dtbAplicativo, &aplicativo->ibtAplicativo, {DE, ATE}, g).isEmpty());
-    struct Caso {
-        QCheckBox* filtro;
-        QLineEdit* campo;
-        const char* texto;
-        const char* mensagem;
-    };
-    const Caso casos[] = {
+    w->edtCod1->setText(u("1"));
+    w->edtCod2->setText(u("9"));
+    recusaCada(dialogs, rdp, *w, {
         {nullptr, w->Data1, "", "informe a data inicial"},
         {nullptr, w->Data1, "32/01/2024", "informe a data inicial"},
         {nullptr, w->Data2, "29/02/2024", "a data final é anterior"},
         {w->chkCodRed, w->edtCod1, "a", "o código inicial"},
         {w->chkCodRed, w->edtCod2, "1 or 1=1", "Código reduzido"},
-    };
-    w->edtCod1->setText(u("1"));
-    w->edtCod2->setText(u("9"));
-    for (const Caso& c : casos) {
-        const QString antes = c.campo->text();
-        if (c.filtro)
-            c.filtro->setChecked(true);
-        c.campo->setText(u(c.texto));
-        dialogs.expect(u(c.mensagem)).click(u("Fechar"));
-        w->btnImprimirClick();
-        EXPECT_EQ(dialogs.pending(), 0) << c.texto;
-        EXPECT_FALSE(rdp.aberto()) << c.texto;
-        c.campo->setText(antes);
-        if (c.filtro)
-            c.filtro->setChecked(false);
-    }
+    });
 }

@@ -165,29 +165,13 @@ TEST_F(CompostosTest, BadInputIsRefusedByNameAndNothingRuns)
 {
     loja();
     auto w = janela();
-    struct Caso {
-        QCheckBox* filtro;
-        QLineEdit* campo;
-        const char* texto;
-        const char* mensagem;
-    };
-    const Caso casos[] = {
+    recusaCada(dialogs, rdp, *w, {
         {w->chkDataEmi2, w->edtDataEmi1, "", "Data de emissão"},
         {w->chkDataEmi2, w->edtDataEmi1, "32/01/2024", "informe a data inicial"},
         {w->chkDataEmi2, w->edtDataEmi2, "29/02/2024", "a data final é anterior"},
         {w->chkCodRed2, w->edtCodRed2, "a", "o código inicial"},
         {w->chkCodRed2, w->edtcodRed22, "1 or 1=1", "Código reduzido"},
-    };
-    for (const Caso& c : casos) {
-        const QString antes = c.campo->text();
-        c.filtro->setChecked(true);
-        c.campo->setText(u(c.texto));
-        dialogs.expect(u(c.mensagem)).click(u("Fechar"));
-        w->btnImprimirClick();
-        EXPECT_EQ(dialogs.pending(), 0) << c.texto;
-        EXPECT_FALSE(rdp.aberto()) << c.texto;
-        c.campo->setText(antes);
-    }
+    });
     // A code range that holds the kit and the name filter narrow the products.
     w->chkCodRed2->setChecked(true);
     w->edtCodRed2->setText(u("11"));
