@@ -6,9 +6,12 @@
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/ModalDoor.h>
+#include <reports/stock/JanelaAnaliseEstoque.h>
 #include <reports/stock/JanelaCurvaABC.h>
 #include <reports/stock/JanelaInventario.h>
+#include <reports/stock/JanelaMediaCompraVenda.h>
 #include <reports/stock/JanelaMercadorias.h>
+#include <reports/stock/JanelaProdutosCompostos.h>
 #include <reports/stock/JanelaSugestaoCompra.h>
 #include <reports/stock/JanelasEstoque.h>
 
@@ -84,4 +87,19 @@ void AcaoCurvaABCCompras()
 void AcaoSugestaoCompra()
 {
     abre<TMrgSugestaoCompra>(true);
+}
+
+void AcaoMediaCompraVenda()
+{
+    abre<TMrgMediaCompraVenda>(true);
+}
+
+void AcaoProdutosCompostos()
+{
+    abre<TMrgProdutosCompostos>(false);
+}
+
+void AcaoAnaliseEstoque()
+{
+    abre<TMrgAnaliseEstoqueBD>(false);
 }

@@ -15,3 +15,6 @@ void AcaoLivroInventario();
 void AcaoCurvaABC();
 void AcaoCurvaABCCompras();
 void AcaoSugestaoCompra();
+void AcaoMediaCompraVenda();
+void AcaoProdutosCompostos();
+void AcaoAnaliseEstoque();

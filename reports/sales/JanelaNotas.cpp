@@ -68,7 +68,6 @@ TMrgNotasBD::TMrgNotasBD(const Contexto& ctx, TfrmRdp& rdp, TdtmAplicativo& apli
     PageCompras->addTab(TabNotas, QString::fromUtf8("Relatórios por notas fiscais"));
     PageCompras->addTab(TabProd, QString::fromUtf8("Relatório por produtos"));
     corpo->addWidget(PageCompras, 1);
-    connect(PageCompras, &QTabWidget::currentChanged, this, [this] { abaMudou(); });
     resize(1300, 700);
 }
 
@@ -320,8 +319,6 @@ QWidget* TMrgNotasBD::montaAbaProdutos()
     linha(chksetor, {edtSetor});
     g->setRowStretch(11, 1);
     h->addWidget(selecao, 1);
-    for (QRadioButton* r : {rdMovItens, rdTotalItens, rdLotes, rdTotalNCM, rdSetor, rdMerc, rdFornecedor})
-        connect(r, &QRadioButton::toggled, this, [this] { abaMudou(); });
     connect(btnCliente2, &QToolButton::clicked, this, [this] {
         buscaEm(edtCliente2, QStringLiteral("cliente"), QStringLiteral("codigo=<00>"), QStringLiteral("codigo"), QStringLiteral("clientes"));
     });
@@ -351,14 +348,6 @@ QWidget* TMrgNotasBD::montaAbaProdutos()
 void TMrgNotasBD::buscaEm(QComboBox* destino, const QString& tipo, const QString& padrao, const QString& campo, const QString& tabela)
 {
     vk::relatorios::vendas::escolheBuscado(m_ctx, destino, tipo, padrao, campo, tabela);
-}
-
-void TMrgNotasBD::abaMudou()
-{
-    // Of the product tab, the batches are not here yet: nothing to run while they are chosen.
-    const bool pronto = PageCompras->currentWidget() == TabNotas || !rdLotes->isChecked();
-    btnImprimir->setEnabled(pronto);
-    btnExcel->setEnabled(pronto);
 }
 
 void TMrgNotasBD::padroes()
@@ -406,7 +395,6 @@ void TMrgNotasBD::padroes()
     recarrega(edtTrib, itens(db, QStringLiteral("select COD_PROG, NOM_ALI from ALIQUOTAS where Aliquota>0 or cod_prog>='16' order by COD_PROG")));
     recarrega(edtSetor, itens(db, QStringLiteral("select distinct NOM_SETOR, NOM_SETOR as NOME from DEPARTAMENTOS where NOM_SETOR is not null order by 1")));
     PageCompras->setCurrentWidget(TabNotas);
-    abaMudou();
 }
 
 bool TMrgNotasBD::codigoEscolhido(QCheckBox* chk, QComboBox* c, const char* msg, std::optional<int>& destino)
@@ -594,6 +582,15 @@ void TMrgNotasBD::executaProdutos(bool planilha)
         return;
     novoRetrato(m_aplicativo);
     const Base principal{m_aplicativo.dtbAplicativoMrg, &m_aplicativo.ibtAplicativoMrg};
+    if (!rdLotes->isHidden() && rdLotes->isChecked()) {
+        // Printed only: the sheet button prints it as well.
+        TdtmReceber& receber = m_ctx.modReceber();
+        receber.dtmConectBanco(true);
+        Molde m(m_rdp, nullptr, porcento);
+        preparaMolde(m);
+        imprimeLotesProduto(m, principal, Base{receber.dtbReceber, &receber.ibtReceber}, *o);
+        return;
+    }
     if (rdTotalNCM->isChecked()) {
         Molde m(m_rdp, planilha ? &excel : nullptr, porcento);
         preparaMolde(m);

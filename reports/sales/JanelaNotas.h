@@ -2,8 +2,8 @@
 // The invoice report window "Nota fiscal": the dressed report form with the tab "Relatórios por
 // notas fiscais" (order, the five invoice models, the print options and thirteen filters) and the
 // tab "Relatório por produtos" (the movement and the totaliser by product, department or
-// supplier with the purchase comparison, and the totals by NCM; "Imprimir" and "Excel" are off
-// while "Movimento p/ lotes", not here yet, is chosen). Every run reads a fresh snapshot of the
+// supplier with the purchase comparison, the batches sold, shown with the batch setting, and the
+// totals by NCM). Every run reads a fresh snapshot of the
 // report connection. The SPED rates are read from the settings at the first activation.
 #include <reports/common/JanelaRelatorio.h>
 #include <reports/sales/RelatoriosNotas.h>
@@ -128,7 +128,6 @@ protected:
     void padroes() override;
 
 private:
-    void abaMudou();
     void executaProdutos(bool planilha);
     // A look-up filter that is on: its chosen code, or a message naming it and false.
     bool codigoEscolhido(QCheckBox* chk, QComboBox* c, const char* msg, std::optional<int>& destino);

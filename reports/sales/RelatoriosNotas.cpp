@@ -848,4 +848,91 @@ bool imprimeNcmProdutos(Molde& m, Base principal, const OpcoesProdutos& o, const
     return vk::relatorios::vendas::totalizaNcm(m, principal, o.periodo, ncm, hoje);
 }
 
+bool imprimeLotesProduto(Molde& m, Base principal, Base receber, const OpcoesProdutos& o, const QDate& hoje)
+{
+    const std::vector<LoteVendido> lotes = leLotesProduto(principal.db, principal.tr, consultaLotesProduto(o.filtro));
+    const TesteSetor setor(principal.db, principal.tr, o.filtro.setor);
+    // The customers' names and addresses, read once; each printed whatever its status.
+    QList<int> codigos;
+    for (const LoteVendido& l : lotes)
+        codigos << l.cliente;
+    const Clientes clientes(receber.db, receber.tr, codigos, true, true, std::nullopt, true);
+
+    m.largura = 160;
+    QStringList titulo;
+    if (!o.periodo.isEmpty())
+        titulo << m.linhaTitulo({{1, o.periodo, E}});
+    titulo << m.linhaTitulo({{1, QString::fromUtf8("Código"), E},
+                             {8, QStringLiteral("Cod barra"), E},
+                             {25, QStringLiteral("Nro registro anvisa"), E},
+                             {55, QStringLiteral("Produto"), E},
+                             {95, QString::fromUtf8("Nome genérico"), E},
+                             {127, QString::fromUtf8("Apresentação de quantidades"), E}})
+           << m.linhaTitulo({{5, QStringLiteral("Nota F."), E},
+                             {15, QString::fromUtf8("Emissão N.F."), E},
+                             {30, QStringLiteral("Cliente"), E},
+                             {70, QStringLiteral("Endereco"), E},
+                             {100, QStringLiteral("Cidade"), E},
+                             {127, QStringLiteral("Numero do lote"), E},
+                             {160, QStringLiteral("Quantidade"), D}})
+           << m.linhaTitulo({{10, QStringLiteral("Forma de pagamento"), E},
+                             {35, QStringLiteral("Transportadora"), E},
+                             {75, QStringLiteral("Cnpj/CPF"), E},
+                             {95, QStringLiteral("Data pedido"), E},
+                             {110, QStringLiteral("Data saida"), E},
+                             {125, QString::fromUtf8("Responsável"), E}})
+           << QString(m.largura, QLatin1Char('-'));
+    if (!m.abre(m.largura, QString::fromUtf8("Relatório de movimento por lotes de venda "), titulo, hoje))
+        return false;
+    for (std::size_t a = 0; a < lotes.size();) {
+        std::size_t b = a;
+        while (b < lotes.size() && lotes[b].codigo == lotes[a].codigo)
+            ++b;
+        bool impresso = false;
+        for (std::size_t k = a; k < b; ++k) {
+            m.passo();
+            const LoteVendido& l = lotes[k];
+            if (!setor.passa(l.departamento))
+                continue;
+            if (!impresso) {
+                m.TestaEnd(1);
+                m.em(1, QString::number(l.codigo));
+                m.em(8, l.barras);
+                m.em(25, l.referencia);
+                m.em(55, l.nome.left(40));
+                m.em(95, l.generico.left(30));
+                m.em(127, l.apresentacao.left(35));
+                m.imprime();
+                m.branco();
+                impresso = true;
+            }
+            m.TestaEnd(2);
+            const bool cadastrado = clientes.cadastrado(l.cliente);
+            const auto [endereco, uf] = clientes.endereco(l.cliente);
+            m.em(5, QString::number(l.numero));
+            m.em(15, data(l.emissao));
+            m.em(30, (cadastrado ? QString::number(l.cliente) : QString()) + QStringLiteral("-") + clientes.nome(l.cliente).left(35));
+            m.em(70, endereco.left(30));
+            m.em(100, clientes.cidade(l.cliente).left(25) + QStringLiteral("-") + uf);
+            m.em(127, l.lote);
+            m.ate(158, curto(l.quantidade));
+            m.imprime();
+            m.em(10, l.pagamento);
+            m.em(35, l.transportador.left(40));
+            m.em(75, l.documentoTransportador);
+            // An order date never typed reads as the zero date.
+            if (l.pedido.isValid() && l.pedido != QDate(1899, 12, 30))
+                m.em(95, data(l.pedido));
+            m.em(110, data(l.saida));
+            m.em(125, l.responsavel);
+            m.imprime();
+        }
+        if (impresso)
+            m.regua();
+        a = b;
+    }
+    m.fecha();
+    return true;
+}
+
 } // namespace vk::relatorios::notas

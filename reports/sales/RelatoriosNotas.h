@@ -54,6 +54,10 @@ struct OpcoesProdutos {
 // with its total (the items of all groups in one read). False when the run did not open (the
 // sheet not chosen).
 bool imprimePorProduto(Molde& m, Base principal, ModeloProdutos modelo, const OpcoesProdutos& o, const QDate& hoje = QDate::currentDate());
+// The batches the selected items were sold from, per product: two lines per batch record with
+// the invoice, the customer's address (from `receber`), the batch and quantity, the payment, the
+// carrier and the dates. Printed only (no sheet).
+bool imprimeLotesProduto(Molde& m, Base principal, Base receber, const OpcoesProdutos& o, const QDate& hoje = QDate::currentDate());
 // The totals by NCM of the selected items.
 bool imprimeNcmProdutos(Molde& m, Base principal, const OpcoesProdutos& o, const QDate& hoje = QDate::currentDate());
 

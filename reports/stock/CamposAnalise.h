@@ -4,6 +4,8 @@
 // the field to focus and the message naming it.
 #include <reports/stock/rules/MovimentoPeriodo.h>
 
+class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QWidget;
 
@@ -17,5 +19,12 @@ struct Recusa {
 // `rotulo` names the period in the message ("Periodo de processamento").
 std::optional<Recusa> lePeriodo(QLineEdit* de, QLineEdit* ate, const QString& rotulo, Periodo& p);
 std::optional<Recusa> leCodigos(QLineEdit* de, QLineEdit* ate, std::optional<std::pair<int, int>>& codigos);
+// A list filter that is on needs an entry chosen: "<caption>: escolha <oQue> da lista."
+std::optional<Recusa> leEscolha(QCheckBox* filtro, QComboBox* lista, const char* oQue);
+
+// The departments of a department model in their order (by code, else by name and code): those
+// of the sector when one is chosen, narrowed to the chosen ones when there is a choice.
+QList<QPair<int, QString>> departamentosDoModelo(vk::db::Database& db, vk::db::Transaction* tr, const std::optional<QString>& setor,
+                                                 const std::optional<QList<int>>& escolhidos, bool porCodigo);
 
 } // namespace vk::relatorios::estoque

@@ -143,18 +143,14 @@ void TMrgSugestaoCompra::executa(bool planilha)
     if (chkCodigo->isChecked())
         if (const auto r = leCodigos(edtCod1, edtCod2, f.codigos))
             return recusa(r->campo, r->texto);
-    if (chkFornecedor->isChecked()) {
-        if (edtFornecedor->currentIndex() < 0)
-            return recusa(edtFornecedor, u("Fornecedor: escolha um fornecedor da lista."));
+    for (const auto& [c, l, o] : {std::tuple{chkFornecedor, edtFornecedor, "um fornecedor"}, {chkSetor, edtSetor, "um setor"},
+                                  {chkClasse, edtClasse, "uma sub classificação"}})
+        if (const auto r = leEscolha(c, l, o))
+            return recusa(r->campo, r->texto);
+    if (chkFornecedor->isChecked())
         f.fornecedor = edtFornecedor->currentData().toInt();
-    }
-    if (chkSetor->isChecked() && edtSetor->currentText().isEmpty())
-        return recusa(edtSetor, u("Setor: escolha um setor da lista."));
-    if (chkClasse->isChecked()) {
-        if (edtClasse->currentText().isEmpty())
-            return recusa(edtClasse, u("Sub classifiação: escolha uma sub classificação da lista."));
+    if (chkClasse->isChecked())
         f.subClasse = edtClasse->currentText();
-    }
     if (chkDepartamento->isChecked())
         f.departamentos = departamentos();
     if (chkNomeInicio->isChecked())
@@ -174,26 +170,9 @@ void TMrgSugestaoCompra::executa(bool planilha)
     o.porDepartamento = rdDepartamento->isChecked();
     const QString setor = chkSetor->isChecked() ? edtSetor->currentText() : QString();
     if (o.porDepartamento) {
-        const QHash<int, QString> nomes = nomesDepartamentos(db, tr);
-        QList<int> codigos = nomes.keys();
-        if (chkSetor->isChecked()) {
-            const QList<int> doSetor = departamentosDoSetor(db, tr, setor);
-            codigos = doSetor;
-        }
-        if (chkDepartamento->isChecked()) {
-            QList<int> d;
-            for (int c : codigos)
-                if (departamentos().contains(c))
-                    d << c;
-            codigos = d;
-        }
-        std::sort(codigos.begin(), codigos.end(), [&](int a, int b) {
-            if (rdCodigo->isChecked())
-                return a < b;
-            return nomes.value(a) != nomes.value(b) ? nomes.value(a) < nomes.value(b) : a < b;
-        });
-        for (int c : codigos)
-            o.departamentos << qMakePair(c, nomes.value(c));
+        o.departamentos = departamentosDoModelo(db, tr, chkSetor->isChecked() ? std::optional<QString>(setor) : std::nullopt,
+                                                chkDepartamento->isChecked() ? std::optional<QList<int>>(departamentos()) : std::nullopt,
+                                                rdCodigo->isChecked());
     } else if (chkSetor->isChecked()) {
         const QList<int> doSetor = departamentosDoSetor(db, tr, setor);
         o.passa = [doSetor](int dep) { return doSetor.contains(dep); };

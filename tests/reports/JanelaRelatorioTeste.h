@@ -8,7 +8,9 @@
 #include <core/frmRdp.h>
 #include <reports/common/JanelaRelatorio.h>
 
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,31 @@ inline QStringList corpoRelatorio(const QList<QStringList>& paginas)
                 r << l;
     }
     return r;
+}
+
+// A typed value refused before a run: its filter (or none) ticked, the text typed, the message
+// that names it shown and nothing printed; the text and the filter put back after.
+struct CasoRecusa {
+    QCheckBox* filtro;
+    QLineEdit* campo;
+    const char* texto;
+    const char* mensagem;
+};
+inline void recusaCada(ScriptedDialogs& dialogs, const TfrmRdp& rdp, JanelaRelatorio& w, std::initializer_list<CasoRecusa> casos)
+{
+    for (const CasoRecusa& c : casos) {
+        const QString antes = c.campo->text();
+        if (c.filtro)
+            c.filtro->setChecked(true);
+        c.campo->setText(QString::fromUtf8(c.texto));
+        dialogs.expect(QString::fromUtf8(c.mensagem)).click(QStringLiteral("Fechar"));
+        w.btnImprimirClick();
+        EXPECT_EQ(dialogs.pending(), 0) << c.texto;
+        EXPECT_FALSE(rdp.aberto()) << c.texto;
+        c.campo->setText(antes);
+        if (c.filtro)
+            c.filtro->setChecked(false);
+    }
 }
 
 } // namespace vk::test

@@ -575,14 +575,10 @@ TEST_F(JanelaNotasTest, BadInputAndABadRateSettingAreRefusedByNameAndNothingPrin
     w->chkCod1->setChecked(true);
     w->edtcod1->clear();
     EXPECT_EQ(listadas(imprime(*w)), QList<int>{});
-    // The product tab on top: its movement runs, the batches do not yet; back, and every choice
-    // kept.
+    // The product tab on top: its models run; back, and every choice kept.
     w->PageCompras->setCurrentWidget(w->TabProd);
     EXPECT_TRUE(w->btnImprimir->isEnabled());
-    w->rdLotes->setChecked(true);
-    EXPECT_FALSE(w->btnImprimir->isEnabled());
-    EXPECT_FALSE(w->btnExcel->isEnabled());
-    w->rdMovItens->setChecked(true);
+    EXPECT_TRUE(w->btnExcel->isEnabled());
     w->hide();
     w->show();
     EXPECT_EQ(w->PageCompras->currentWidget(), w->TabProd);
@@ -1021,4 +1017,138 @@ TEST_F(ProdutosNotasTest, TheNcmTotalsAreTheSharedTotaliserFedWithTheSelectedIte
     // In code order, the code missing from the register with an empty description.
     EXPECT_LT(c.indexOf(linhaCom(c, QStringLiteral("10063021"))), c.indexOf(linhaCom(c, QStringLiteral("22030000"))));
     EXPECT_LT(c.indexOf(linhaCom(c, QStringLiteral("22030000"))), c.indexOf(linhaCom(c, QStringLiteral("22042100"))));
+}
+
+// The batches: the rice of invoice 101 sold from two batches, of invoice 103 (a customer missing
+// from the register) from one, the wine of invoice 10 (sale 110, an inactive customer) from one;
+// a purchase batch under numbers that match the shirt of invoice 101 is no sale's.
+TEST_F(ProdutosNotasTest, TheBatchMovementListsEachSoldBatchUnderItsProduct)
+{
+    sql(QStringLiteral("UPDATE NOTA_FISCAL SET INTEGRADOR = 0"));
+    sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, NRO_NOTA, TIPO_NOTA, DATA_EMI, COD_CLI, COD_VEN, COD_NAT, NROTITULO, TIPO_IMP_NOTA, "
+                       "GRAVA_ESTOQUE, COD_EMP, COD_TRA, VLR_PRO, VLR_TOTAL, INTEGRADOR, NOME_RESP, DATA_SAI) "
+                       "VALUES (110, 10, 'S', '2026-04-29', 13, 1, 1, 'VENDA A VISTA', '1', 'T', 1, 5, 250, 250, 0, 'PEDRO', '2026-04-30')"));
+    sql(QStringLiteral("INSERT INTO OBSCORPONOTA (NRO_NOTA, NRO_VEN, COD_CLI, COD_TRA, NOM_CLI, NOM_TRA, CNPJ_CPF_TRA) "
+                       "VALUES (110, 110, 13, 5, 'MERCADO INATIVO LTDA', 'TRANSPORTES SUL', '12.345.678/0001-90')"));
+    item(110, 1, 505, "1", "250", "250", "5102", 1, "");
+    sql(QStringLiteral("UPDATE MERCADORIAS SET APE_CUP = 'VINHO DE MESA', APLICACAO = 'GARRAFA 750 ML' WHERE COD_RED = 505"));
+    // sale, item, product, batch, quantity, kind
+    for (const auto& [v, it, p, lote, q, tipo] : {std::tuple{101, 1, 501, "L-A", "6", "V"}, {101, 1, 501, "L-B", "4", "V"}, {103, 1, 501, "L-C", "0.5", "V"},
+                                                  {110, 1, 505, "L-V", "1", "V"}, {101, 2, 502, "L-COMPRA", "9", "C"}})
+        sql(QStringLiteral("INSERT INTO LOTES_COMPRA (INTEGRADORC, NRO_NOTA, NRO_ITEM, COD_MER, NRO_LOTE, QTD_LOTE, TIPO_OPE) VALUES (0, :v, :i, :p, :l, :q, :t)"),
+            {{"v", v}, {"i", it}, {"p", p}, {"l", QLatin1String(lote)}, {"q", QLatin1String(q)}, {"t", QLatin1String(tipo)}});
+    grava();
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, CIDADE, UF, ENDERECO, ATIVO) VALUES (13, 'MERCADO INATIVO LTDA', 'CANGUCU', 'RS', "
+                       "'RUA DAS FLORES 100', 'F')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    receber->dtmConectBanco(true);
+
+    const auto lotes = [&](const OpcoesProdutos& o) {
+        const Base b = retrato();
+        return paginas([&] {
+            Molde m(rdp, nullptr);
+            imprimeLotesProduto(m, b, titulos(), o, kHoje);
+        });
+    };
+    // The batch numbers printed at column 127, in order.
+    const auto impressos = [](const QStringList& c) {
+        QStringList r;
+        for (const QString& l : c)
+            if (l.mid(126, 2) == QStringLiteral("L-"))
+                r << l.mid(126, 20).trimmed();
+        return r;
+    };
+    OpcoesProdutos o;
+    o.periodo = QStringLiteral("Periodo de: 01/03/2026 a 30/04/2026");
+    const QList<QStringList> p = lotes(o);
+    ASSERT_FALSE(p.isEmpty());
+    const QStringList c = corpo(p);
+    // The sale batch records by the rule: sale number, integrator and item number, TIPO_OPE 'V'.
+    EXPECT_EQ(impressos(c), linhas(QStringLiteral("select L.NRO_LOTE from LOTES_COMPRA L, ITENS_NOTA I, NOTA_FISCAL N, MERCADORIAS M where "
+                                                  "L.TIPO_OPE = 'V' and L.NRO_NOTA = N.NRO_VEN and L.INTEGRADORC = N.INTEGRADOR and L.NRO_ITEM = I.NRO_ITEM and "
+                                                  "I.NRO_VEN = N.NRO_VEN and M.COD_RED = I.COD_MER and exists (select 1 from OBSCORPONOTA O where "
+                                                  "O.NRO_VEN = N.NRO_VEN and O.NRO_NOTA = N.NRO_VEN and O.COD_CLI = N.COD_CLI) "
+                                                  "order by M.NOM_MER, M.COD_RED, N.NRO_VEN, L.ID_COD")));
+    EXPECT_EQ(impressos(c), (QStringList{"L-A", "L-B", "L-C", "L-V"}));
+    // Lines written by hand.
+    const auto poe = [](QString& l, int coluna, const QString& t, bool direita = false) {
+        const int i = direita ? coluna - int(t.size()) : coluna - 1;
+        if (l.size() < i + t.size())
+            l = l.leftJustified(i + int(t.size()));
+        l.replace(i, t.size(), t);
+    };
+    const auto rtrim = [](QString l) {
+        while (l.endsWith(QLatin1Char(' ')))
+            l.chop(1);
+        return l;
+    };
+    QString cab, l1, l2, semCadastro;
+    poe(cab, 1, QStringLiteral("505"));
+    poe(cab, 8, QStringLiteral("7891000500505"));
+    poe(cab, 25, QStringLiteral("REF505"));
+    poe(cab, 55, QStringLiteral("VINHO TINTO"));
+    poe(cab, 95, QStringLiteral("VINHO DE MESA"));
+    poe(cab, 127, QStringLiteral("GARRAFA 750 ML"));
+    poe(l1, 5, QStringLiteral("10"));
+    poe(l1, 15, QStringLiteral("29/04/2026"));
+    poe(l1, 30, QStringLiteral("13-MERCADO INATIVO LTDA"));
+    poe(l1, 70, QStringLiteral("RUA DAS FLORES 100"));
+    poe(l1, 100, QStringLiteral("CANGUCU-RS"));
+    poe(l1, 127, QStringLiteral("L-V"));
+    poe(l1, 158, QStringLiteral("1"), true);
+    poe(l2, 10, QStringLiteral("VENDA A VISTA"));
+    poe(l2, 35, QStringLiteral("TRANSPORTES SUL"));
+    poe(l2, 75, QStringLiteral("12.345.678/0001-90"));
+    poe(l2, 110, QStringLiteral("30/04/2026"));
+    poe(l2, 125, QStringLiteral("PEDRO"));
+    poe(semCadastro, 5, QStringLiteral("3"));
+    poe(semCadastro, 15, QStringLiteral("20/03/2026"));
+    poe(semCadastro, 30, QStringLiteral("-"));
+    poe(semCadastro, 100, QStringLiteral("-"));
+    poe(semCadastro, 127, QStringLiteral("L-C"));
+    poe(semCadastro, 158, QStringLiteral("0,5"), true);
+    QStringList r;
+    for (const QString& l : c)
+        r << rtrim(l);
+    const qsizetype v = r.indexOf(cab);
+    ASSERT_GE(v, 0) << c.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.mid(v + 1, 3), (QStringList{l1, l2, regua(160)}));
+    EXPECT_GE(r.indexOf(semCadastro), 0) << c.join(QLatin1Char('\n')).toStdString();
+    // The rice: one heading, three batches, one rule; the shirt has no sale batch.
+    EXPECT_EQ(r.filter(QStringLiteral("ARROZ TIPO 1")).size(), 1);
+    EXPECT_TRUE(linhaCom(c, QStringLiteral("CAMISETA")).isEmpty());
+    EXPECT_EQ(r.count(regua(160)), 2);
+    // Page text: the title, the period and the three heading lines.
+    const QString pagina = p[0].join(QLatin1Char('\n'));
+    for (const char* t : {"Relatorio de movimento por lotes de venda", "Periodo de: 01/03/2026 a 30/04/2026", "Nro registro anvisa", "Numero do lote",
+                          "Forma de pagamento"})
+        EXPECT_TRUE(asc(pagina).contains(QLatin1String(t))) << t;
+    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QStringLiteral("/TMrgNotasBD_lotes.png")));
+
+    // The sector test under the barcode ordering; a filter narrows as in the other models.
+    o.filtro.ordem = OrdemProdutos::Barras;
+    o.filtro.setor = QStringLiteral("VESTUARIO");
+    EXPECT_TRUE(impressos(corpo(lotes(o))).isEmpty());
+    o.filtro.setor.reset();
+    o.filtro.notas.cliente = 13;
+    EXPECT_EQ(impressos(corpo(lotes(o))), QStringList{"L-V"});
+
+    // From the window: shown with the setting, printed by both buttons; the PDF read back.
+    ajuste(QStringLiteral("chkLoteCompra"), QStringLiteral("SIM"));
+    auto w = abre();
+    w->PageCompras->setCurrentWidget(w->TabProd);
+    w->rdLotes->setChecked(true);
+    EXPECT_TRUE(w->btnImprimir->isEnabled());
+    EXPECT_EQ(impressos(corpo(imprime(*w))), (QStringList{"L-A", "L-B", "L-C", "L-V"}));
+    const QString pdf = pasta.filePath(QStringLiteral("lotes.pdf"));
+    ASSERT_TRUE(rdp.salvaPdf(pdf));
+    const QString texto = asc(pdfPages(pdf).value(0).join(QLatin1Char('\n')));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Relatorio de movimento por lotes de venda"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("13-MERCADO INATIVO LTDA"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("CANGUCU-RS")));
+    QList<QStringList> pe;
+    dialogs.inspect([&](QDialog&) { pe = paginasDe(rdp); }).reject();
+    w->btnExcelClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(impressos(corpo(pe)).size(), 4);
 }

@@ -286,6 +286,26 @@ TEST_F(ShellPrincipal, TheDeskPaymentAndSmallRegistersOpenFromTheirMenuItems)
     principal->ChamaMenu(5, QString());
 }
 
+// The stock analyses open from their items of "Relatórios|Estoque".
+TEST_F(ShellPrincipal, TheStockAnalysesOpenFromTheirMenuItems)
+{
+    TfrmRdp rdp;
+    TfrmRdp* antes = frmRdp;
+    frmRdp = &rdp;
+    entraComNivel(kNivelAdministrador);
+    principal->AplicaNivelUsuario();
+    for (const auto& [item, janela] : {std::pair{"AnalisedeEstoque1", "MrgAnaliseEstoqueBD"}, {"MediadeCompraeVenda1", "MrgMediaCompraVenda"},
+                                       {"Relatoriodeprodutoscompostos1", "MrgProdutosCompostos"}}) {
+        SCOPED_TRACE(item);
+        EXPECT_TRUE(habilitado(item));
+        QString aberta;
+        dialogs.inspect([&](QDialog& d) { aberta = d.objectName(); }).reject();
+        principal->executaItem(QLatin1String(item));
+        EXPECT_EQ(aberta, QLatin1String(janela));
+    }
+    frmRdp = antes;
+}
+
 // The service order screen tests the customer's credit (when the customer is chosen and when an
 // order is billed on credit) through the customer register: its item opens it with the customers
 // module, which goes with the window.

@@ -233,7 +233,7 @@ Parcelas::Parcelas(vk::db::Database& receber, vk::db::Transaction* tr, const QLi
 }
 
 Clientes::Clientes(vk::db::Database& receber, vk::db::Transaction* tr, const QList<int>& codigos, bool cidades, bool nomes,
-                   const std::optional<QString>& prefixoCidade)
+                   const std::optional<QString>& prefixoCidade, bool enderecos)
     : m_filtro(prefixoCidade.has_value())
 {
     if (prefixoCidade) {
@@ -242,10 +242,10 @@ Clientes::Clientes(vk::db::Database& receber, vk::db::Transaction* tr, const QLi
         for (q.Open(); !q.Eof(); q.Next())
             m_naCidade.insert(q.Fields(0).AsInteger());
     }
-    if ((!cidades && !nomes) || codigos.isEmpty())
+    if ((!cidades && !nomes && !enderecos) || codigos.isEmpty())
         return;
     const auto [menor, maior] = faixa(codigos);
-    vk::db::Query q(receber, QStringLiteral("select CODIGO, CIDADE, NOME from CLIENTES where CODIGO >= :c1 and CODIGO <= :c2"),
+    vk::db::Query q(receber, QStringLiteral("select CODIGO, CIDADE, NOME, ENDERECO, UF from CLIENTES where CODIGO >= :c1 and CODIGO <= :c2"),
                     {{QStringLiteral("c1"), menor}, {QStringLiteral("c2"), maior}}, tr);
     for (q.Open(); !q.Eof(); q.Next()) {
         const int c = q.Fields(0).AsInteger();
@@ -253,6 +253,8 @@ Clientes::Clientes(vk::db::Database& receber, vk::db::Transaction* tr, const QLi
             m_cidades.insert(c, q.Fields(1).AsString());
         if (nomes)
             m_nomes.insert(c, q.Fields(2).AsString());
+        if (enderecos)
+            m_enderecos.insert(c, {q.Fields(3).AsString(), q.Fields(4).AsString()});
     }
 }
 
@@ -333,13 +335,12 @@ vk::relatorios::vendas::ConferenciaCanceladas canceladasNfe()
     return {{55, 0}, QString::fromUtf8("Relatório de conferência de notas canceladas/inutilizadas"), QStringLiteral("Chave NFE"), 55};
 }
 
-ConsultaRelatorio consultaItensProduto(const FiltroProdutos& f)
+namespace {
+
+// The product tab's statement: the select, from and join lines given, the filter clauses from
+// line 13, the ordering in line 40.
+ConsultaRelatorio consultaProdutoCom(QStringList l, const FiltroProdutos& f)
 {
-    QStringList l{QStringLiteral("select N.NRO_VEN, N.NRO_NOTA, N.DATA_EMI, N.COD_CLI, O.NOM_CLI, I.INTEGRADOR, I.CONTROL, I.COD_MER, "
-                                 "M.COD_BAR, M.NOM_MER, M.UNI_MER, M.DEP_MER, M.COD_FOR, M.COD_NCM, I.QTD_MER, I.VLR_UNI, I.SUB_TOT, "
-                                 "I.LINHA_LIVRE1, M.VLR_CUS, M.CUSTO_OPE, M.VLR_COM"),
-                  QStringLiteral("from NOTA_FISCAL N, ITENS_NOTA I, MERCADORIAS M, OBSCORPONOTA O"),
-                  QStringLiteral("where (I.NRO_VEN = N.NRO_VEN) and (I.COD_MER = M.COD_RED) and ") + kJuncaoCorpo};
     while (l.size() < 41)
         l << QString();
     ConsultaRelatorio c(l);
@@ -366,11 +367,77 @@ ConsultaRelatorio consultaItensProduto(const FiltroProdutos& f)
         c.linha(31, QStringLiteral("AND (M.COD_FOR = :forn)"), {{QStringLiteral("forn"), *f.fornecedor}});
     if (f.tributacao)
         c.linha(32, QStringLiteral("AND (M.ICM_PROG = :trib)"), {{QStringLiteral("trib"), *f.tributacao}});
-    // A product's items stay together in every order.
-    c.linha(40, f.ordem == OrdemProdutos::Barras     ? QStringLiteral("ORDER BY M.COD_BAR, M.COD_RED, N.NRO_VEN, I.NRO_ITEM")
-                : f.ordem == OrdemProdutos::Reduzido ? QStringLiteral("ORDER BY M.COD_RED, N.NRO_VEN, I.NRO_ITEM")
-                                                     : QStringLiteral("ORDER BY M.NOM_MER, M.COD_RED, N.NRO_VEN, I.NRO_ITEM"));
     return c;
+}
+
+// The ordering after the product's key: a product's rows stay together in every order.
+QString ordemProduto(OrdemProdutos o, const QString& depois)
+{
+    return (o == OrdemProdutos::Barras     ? QStringLiteral("ORDER BY M.COD_BAR, M.COD_RED, ")
+            : o == OrdemProdutos::Reduzido ? QStringLiteral("ORDER BY M.COD_RED, ")
+                                           : QStringLiteral("ORDER BY M.NOM_MER, M.COD_RED, ")) +
+           depois;
+}
+
+} // namespace
+
+ConsultaRelatorio consultaItensProduto(const FiltroProdutos& f)
+{
+    ConsultaRelatorio c = consultaProdutoCom(
+        {QStringLiteral("select N.NRO_VEN, N.NRO_NOTA, N.DATA_EMI, N.COD_CLI, O.NOM_CLI, I.INTEGRADOR, I.CONTROL, I.COD_MER, "
+                        "M.COD_BAR, M.NOM_MER, M.UNI_MER, M.DEP_MER, M.COD_FOR, M.COD_NCM, I.QTD_MER, I.VLR_UNI, I.SUB_TOT, "
+                        "I.LINHA_LIVRE1, M.VLR_CUS, M.CUSTO_OPE, M.VLR_COM"),
+         QStringLiteral("from NOTA_FISCAL N, ITENS_NOTA I, MERCADORIAS M, OBSCORPONOTA O"),
+         QStringLiteral("where (I.NRO_VEN = N.NRO_VEN) and (I.COD_MER = M.COD_RED) and ") + kJuncaoCorpo},
+        f);
+    c.linha(40, ordemProduto(f.ordem, QStringLiteral("N.NRO_VEN, I.NRO_ITEM")));
+    return c;
+}
+
+ConsultaRelatorio consultaLotesProduto(const FiltroProdutos& f)
+{
+    // The sale's batch records (TIPO_OPE 'V'): a purchase batch keyed by its own note never
+    // stands for a sale's, whatever numbers they share.
+    ConsultaRelatorio c = consultaProdutoCom(
+        {QStringLiteral("select N.NRO_VEN, N.NRO_NOTA, N.DATA_EMI, N.COD_CLI, N.NROTITULO, N.NOME_RESP, N.DATA_PED, N.DATA_SAI, I.COD_MER, "
+                        "M.NOM_MER, M.COD_BAR, M.REF_MER, M.APE_CUP, M.APLICACAO, M.DEP_MER, O.NOM_TRA, O.CNPJ_CPF_TRA, L.NRO_LOTE, L.QTD_LOTE"),
+         QStringLiteral("from NOTA_FISCAL N, ITENS_NOTA I, MERCADORIAS M, OBSCORPONOTA O, LOTES_COMPRA L"),
+         QStringLiteral("where (I.NRO_VEN = N.NRO_VEN) and (I.INTEGRADOR = N.INTEGRADOR) and (I.COD_MER = M.COD_RED) and (L.NRO_ITEM = I.NRO_ITEM) "
+                        "and (L.NRO_NOTA = N.NRO_VEN) and (L.INTEGRADORC = N.INTEGRADOR) and (L.TIPO_OPE = 'V') and ") +
+             kJuncaoCorpo},
+        f);
+    c.linha(40, ordemProduto(f.ordem, QStringLiteral("N.NRO_VEN, I.NRO_ITEM, L.ID_COD")));
+    return c;
+}
+
+std::vector<LoteVendido> leLotesProduto(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c)
+{
+    std::vector<LoteVendido> r;
+    vk::db::Query q(db, c.sql(), c.parametros(), tr);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        LoteVendido l;
+        l.venda = q.Fields(0).AsInteger();
+        l.numero = q.Fields(1).AsInteger();
+        l.emissao = q.Fields(2).AsDate();
+        l.cliente = q.Fields(3).AsInteger();
+        l.pagamento = q.Fields(4).AsString();
+        l.responsavel = q.Fields(5).AsString();
+        l.pedido = q.Fields(6).AsDate();
+        l.saida = q.Fields(7).AsDate();
+        l.codigo = q.Fields(8).AsInteger();
+        l.nome = q.Fields(9).AsString();
+        l.barras = q.Fields(10).AsString();
+        l.referencia = q.Fields(11).AsString();
+        l.generico = q.Fields(12).AsString();
+        l.apresentacao = q.Fields(13).AsString();
+        l.departamento = q.Fields(14).AsInteger();
+        l.transportador = q.Fields(15).AsString();
+        l.documentoTransportador = q.Fields(16).AsString();
+        l.lote = q.Fields(17).AsString();
+        l.quantidade = q.Fields(18).AsDecimal();
+        r.push_back(std::move(l));
+    }
+    return r;
 }
 
 std::vector<ItemProduto> leItensProduto(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c)

@@ -113,15 +113,19 @@ class Clientes {
 public:
     Clientes() = default;
     Clientes(vk::db::Database& receber, vk::db::Transaction* tr, const QList<int>& codigos, bool cidades, bool nomes,
-             const std::optional<QString>& prefixoCidade);
+             const std::optional<QString>& prefixoCidade, bool enderecos = false);
     bool passa(int cliente) const { return !m_filtro || m_naCidade.contains(cliente); }
     QString cidade(int cliente) const { return m_cidades.value(cliente); }
     QString nome(int cliente) const { return m_nomes.value(cliente); }
+    bool cadastrado(int cliente) const { return m_nomes.contains(cliente); }
+    // ENDERECO and UF (read with `enderecos`).
+    std::pair<QString, QString> endereco(int cliente) const { return m_enderecos.value(cliente); }
 
 private:
     bool m_filtro = false;
     QSet<int> m_naCidade;
     QHash<int, QString> m_cidades, m_nomes;
+    QHash<int, std::pair<QString, QString>> m_enderecos;
 };
 
 // An item's complement (INFO_ADC_ITEM): ADC_ITEM1 .. ADC_ITEM10.
@@ -191,6 +195,22 @@ struct ItemProduto {
     vk::Decimal custoMedio, custoOriginal, compraCadastro;   // the product's VLR_CUS, CUSTO_OPE, VLR_COM
 };
 std::vector<ItemProduto> leItensProduto(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c);
+
+// The batch query of the product tab: one row per batch record of a sold item (the sale's
+// LOTES_COMPRA rows by sale number, integrator and item number), the same filters and ordering.
+ConsultaRelatorio consultaLotesProduto(const FiltroProdutos& f);
+
+struct LoteVendido {
+    int venda = 0, numero = 0, cliente = 0;
+    QDate emissao, pedido, saida;
+    QString pagamento, responsavel;                 // NROTITULO, NOME_RESP
+    int codigo = 0, departamento = 0;
+    QString nome, barras, referencia, generico, apresentacao;   // NOM_MER, COD_BAR, REF_MER, APE_CUP, APLICACAO
+    QString transportador, documentoTransportador;  // NOM_TRA, CNPJ_CPF_TRA of the body row
+    QString lote;
+    vk::Decimal quantidade;                         // QTD_LOTE
+};
+std::vector<LoteVendido> leLotesProduto(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c);
 
 // The sector test of the rows: with a sector chosen a row passes when its product's department
 // is of that sector, under every ordering. The sector's departments are read once.

@@ -61,6 +61,11 @@ MovimentoPorProduto le(vk::db::Database& db, vk::db::Transaction* tr, const QStr
 
 } // namespace
 
+Periodo periodoOuTudo(const std::optional<Periodo>& p)
+{
+    return p.value_or(Periodo{QDate(1900, 1, 1), QDate(9999, 12, 31)});
+}
+
 QString condicaoDepartamentos(const QList<int>& departamentos, const QString& campo, QVariantMap& p)
 {
     if (departamentos.isEmpty())
@@ -114,11 +119,29 @@ MovimentoPorProduto movimentoPacotes(vk::db::Database& db, vk::db::Transaction* 
               t("i.NRO_PACOTE>0 and n.DATA_PCTE>=:de and n.DATA_PCTE<=:ate"), p, s, extra);
 }
 
-MovimentoPorProduto movimentoCompras(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s)
+MovimentoPorProduto movimentoCompras(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s, bool semPedido)
 {
     return le(db, tr, t("i.QTD_TOTAL"), t("i.SUB_TOT"),
               t("ITENSCOMPRA i left join COMPRAS n on i.NRO_NOT = n.NRO_NOT and i.COD_FOR = n.COD_FOR and i.SERIE = n.SERIE"),
-              t("i.NRO_NOT>0 and n.DATA_EMI>=:de and n.DATA_EMI<=:ate"), p, s);
+              t("i.NRO_NOT>0 and n.DATA_EMI>=:de and n.DATA_EMI<=:ate"), p, s, semPedido ? t(" and n.ENTRADA_PEDIDO='F'") : QString());
+}
+
+MovimentoPorProduto movimentoCuponsFiscais(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s)
+{
+    return le(db, tr, t("i.QTD_VEN"), t("i.SUB_TOT"), t("ITENSCUPOM i join CUPOM_FISCAL n on i.NRO_CUPOM = n.NRO_CUPOM and i.NRO_CX = n.NRO_CX"),
+              t("n.MODELO_ECF='MFD' and i.DATA_CUPOM>=:de and i.DATA_CUPOM<=:ate"), p, s);
+}
+
+MovimentoPorProduto movimentoNotasVenda(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s, bool numeradas)
+{
+    return le(db, tr, t("i.QTD_MER"), t("i.SUB_TOT"), t("ITENS_NOTA i join NOTA_FISCAL n on i.NRO_VEN = n.NRO_VEN"),
+              t("n.DATA_EMI>=:de and n.DATA_EMI<=:ate"), p, s, numeradas ? t(" and n.NRO_NOTA>0") : QString());
+}
+
+MovimentoPorProduto movimentoAjustes(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s)
+{
+    return le(db, tr, t("case when i.OPER='+' then i.QTD_EST_LOG else -i.QTD_EST_LOG end"), t("0"), t("LOGESTOQUE i"),
+              t("i.NRO_DOC=0 and i.HIS_LOG='Ajuste de Estoque' and i.OPER in ('+','-') and i.DATA_ALT>=:de and i.DATA_ALT<=:ate"), p, s);
 }
 
 QHash<int, ProdutoAnalise> produtosAnalise(vk::db::Database& db, vk::db::Transaction* tr, const QList<int>& codigos)
@@ -129,7 +152,7 @@ QHash<int, ProdutoAnalise> produtosAnalise(vk::db::Database& db, vk::db::Transac
     const QSet<int> quais(codigos.begin(), codigos.end());
     // One read of the register; the few rows not asked for cost less than a statement each.
     vk::db::Query q(db,
-                    t("select COD_RED, NOM_MER, COD_BAR, DEP_MER, CUSTO_OPE, VLR_COM, VLR_CUS from MERCADORIAS where COD_RED>0"),
+                    t("select COD_RED, NOM_MER, COD_BAR, DEP_MER, CUSTO_OPE, VLR_COM, VLR_CUS, VLR_VEN from MERCADORIAS where COD_RED>0"),
                     {}, tr);
     for (q.Open(); !q.Eof(); q.Next()) {
         const int c = q.Fields(0).AsInteger();
@@ -142,6 +165,7 @@ QHash<int, ProdutoAnalise> produtosAnalise(vk::db::Database& db, vk::db::Transac
         a.compra = q.Fields(4).IsNull() ? vk::Decimal(0) : q.Fields(4).AsDecimal();
         a.compraEncargos = q.Fields(5).IsNull() ? vk::Decimal(0) : q.Fields(5).AsDecimal();
         a.custoMedio = q.Fields(6).IsNull() ? vk::Decimal(0) : q.Fields(6).AsDecimal();
+        a.venda = q.Fields(7).IsNull() ? vk::Decimal(0) : q.Fields(7).AsDecimal();
     }
     return r;
 }

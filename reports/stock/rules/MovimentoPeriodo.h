@@ -35,6 +35,8 @@ enum class Pacotes { Nenhum, Faturados, NaoFaturados, Ambos };
 struct Periodo {
     QDate de, ate;
 };
+// A period that may be off: off, every date the database holds.
+Periodo periodoOuTudo(const std::optional<Periodo>& p);
 
 // Sale coupons with a number above 0 dated in the period, whatever their state.
 MovimentoPorProduto movimentoCupons(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s);
@@ -47,8 +49,19 @@ MovimentoPorProduto movimentoOrdens(vk::db::Database& db, vk::db::Transaction* t
 MovimentoPorProduto movimentoPacotes(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s,
                                      Pacotes quais);
 // Purchase items by the note's issue date; the item belongs to the note of its supplier,
-// number and series, so a number shared by two series counts each item once.
-MovimentoPorProduto movimentoCompras(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s);
+// number and series, so a number shared by two series counts each item once. `semPedido`:
+// only the notes not entered from an order (ENTRADA_PEDIDO 'F').
+MovimentoPorProduto movimentoCompras(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s,
+                                     bool semPedido = false);
+// Coupons of the fiscal printer (their coupon's MODELO_ECF 'MFD') by the item's date.
+MovimentoPorProduto movimentoCuponsFiscais(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s);
+// Invoice items by the note's issue date (note by sale number), whatever the note's type;
+// `numeradas`: only the notes with a number above 0.
+MovimentoPorProduto movimentoNotasVenda(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s,
+                                        bool numeradas);
+// The manual stock adjustments (LOGESTOQUE without document, "Ajuste de Estoque") by date:
+// the quantity added less the quantity removed.
+MovimentoPorProduto movimentoAjustes(vk::db::Database& db, vk::db::Transaction* tr, const Periodo& p, const SelecaoProdutos& s);
 
 // " and <campo> in (:dep0, ...)" with the codes bound; " and 1=0" for an empty list.
 QString condicaoDepartamentos(const QList<int>& departamentos, const QString& campo, QVariantMap& p);
@@ -58,6 +71,7 @@ struct ProdutoAnalise {
     QString nome, barras;
     int departamento = 0;
     vk::Decimal compra, compraEncargos, custoMedio;   // CUSTO_OPE, VLR_COM, VLR_CUS
+    vk::Decimal venda;                                // VLR_VEN
 };
 // The products of the codes, one read; a code with no register row is left out.
 QHash<int, ProdutoAnalise> produtosAnalise(vk::db::Database& db, vk::db::Transaction* tr, const QList<int>& codigos);
