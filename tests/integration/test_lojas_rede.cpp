@@ -85,7 +85,8 @@ protected:
             {{"c", codigo}, {"s", saldo}, {"d", QDate::currentDate().addDays(diasAdiante)}});
     }
     // One run through the rules, its memo kept.
-    vk::rede::ResultadoEnvio envia(bool recadastrar = false, std::function<void(const QString&)> aCadaLinha = {})
+    vk::rede::ResultadoEnvio envia(bool recadastrar = false, std::function<void(const QString&)> aCadaLinha = {},
+                                   bool todas = false)
     {
         memo.clear();
         vk::rede::Acompanhamento a;
@@ -95,6 +96,7 @@ protected:
         };
         vk::rede::OpcoesEnvio o;
         o.recadastrar = recadastrar;
+        o.todasMercadorias = todas;
         TConexaoLojasRede con(contexto());
         return vk::rede::executaEnvio(contexto(), con, a, o);
     }
@@ -313,4 +315,125 @@ TEST_F(LojasRede, AServerLostMidRunStopsItWithAMessageAndNoDate)
     EXPECT_TRUE(r.mensagem.contains(QString::fromUtf8("A conexão com o banco de dados WEB foi perdida"))) << memo.join('\n').toStdString();
     EXPECT_FALSE(memo.contains(QStringLiteral("3 - CLIENTE 3")));
     EXPECT_FALSE(memo.contains(QString::fromUtf8("Processo concluído")));
+}
+
+namespace {
+
+// The registration tables of the chain, from their column lists: the 64 product columns (text,
+// whole, 2- and 3-decimal numbers, dates, the four pending flags) and the 32 supplier columns.
+QString tabelasCadastro()
+{
+    const QStringList texto{"COD_BAR", "NOM_MER", "APE_CUP", "ICM_PROG", "UNI_MER", "REF_MER", "LOC_MER", "SIT_TRIB",
+                            "CLAS_FISC", "GARANTIA", "VALORLETRAS", "COD_ANT", "PRO_EST", "APLICACAO", "SIMILARES",
+                            "UNI_BAL", "CAD_RECEITA", "TRIB_PIS_COFINS", "FOTO_PRODUTO", "PIS_COFINS_FONTE", "TEM_GRADE",
+                            "PRO_ATIVO", "PRO_SERVICO", "APLICACAO2", "CTRL_PER_PROMO"};
+    const QStringList mercadorias{
+        "COD_RED int", "COD_BAR varchar(14)", "NOM_MER varchar(100)", "APE_CUP varchar(100)", "DEP_MER int",
+        "ICM_PROG varchar(100)", "QTD_EST decimal(18,3)", "QTD_MIN decimal(18,3)", "QTD_EST_2 decimal(18,3)",
+        "UNI_MER varchar(100)", "VLR_VEN decimal(18,3)", "REF_MER varchar(100)", "LOC_MER varchar(100)",
+        "VLR_COM decimal(18,3)", "VLR_CUS decimal(18,3)", "SIT_TRIB varchar(100)", "CLAS_FISC varchar(100)",
+        "GARANTIA varchar(100)", "ALIQ_ICMS decimal(18,4)", "VALORLETRAS varchar(100)", "COD_ANT varchar(100)",
+        "PRO_EST varchar(100)", "VLR_VEN_2 decimal(18,3)", "VLR_VEN_3 decimal(18,3)", "APLICACAO varchar(100)",
+        "SIMILARES text", "COD_FOR int", "IPI_MER decimal(18,2)", "LUCRO decimal(18,3)", "UNI_BAL varchar(100)",
+        "VLR_VEN_M decimal(18,3)", "CUSTO_OPE decimal(18,3)", "DIF_ICM decimal(18,2)", "PERC_FRE decimal(18,2)",
+        "LUCRO2 decimal(18,3)", "LUCRO3 decimal(18,3)", "QTD_INI_INV decimal(18,3)", "ALIQ_MVA decimal(18,2)",
+        "CAD_RECEITA varchar(100)", "COD_NCM int", "COMISSAO decimal(18,3)", "TRIB_PIS_COFINS varchar(100)",
+        "FOTO_PRODUTO varchar(100)", "COM_VLR_V1 decimal(18,2)", "COM_VLR_V2 decimal(18,2)", "COM_VLR_V3 decimal(18,2)",
+        "PIS_COFINS_FONTE varchar(100)", "DATA_CAD date", "COD_TRI_ICM int", "COD_TRI_PC int", "TEM_GRADE varchar(100)",
+        "CFOP_EST int", "CFOP_FORA int", "PRO_ATIVO varchar(100)", "PRO_SERVICO varchar(100)", "APLICACAO2 varchar(100)",
+        "STS_LJ1 int", "STS_LJ2 int", "STS_LJ3 int", "STS_LJ4 int", "VLR_PROMO decimal(18,3)", "DATA_IN_PROMO date",
+        "DATA_IN_FIM date", "CTRL_PER_PROMO varchar(100)"};
+    EXPECT_EQ(mercadorias.size(), 64);
+    QStringList fornecedor;
+    for (const char* c : {"CODIGO", "NOME", "ENDERECO", "BAIRRO", "CIDADE", "CEP", "FONE1", "FONE2", "FAX", "CONTATO", "CNPJ",
+                          "IE", "EMAIEL", "SITE_FOR", "FAX2_FOR", "CEL_FOR", "FAN_FOR", "CONTATO2", "REPRESENTANTE", "FONEREP1",
+                          "FONEREP2", "NOM_CIDADE", "UF_CIDADE", "COD_N1", "COD_N2", "COD_N3", "ATIVO", "OBS_FOR", "CPF_FOR",
+                          "TIPO", "COD_CTB", "EMAIL_REP"}) {
+        const QString n = QLatin1String(c);
+        const bool inteiro = n == "CODIGO" || n == "CIDADE" || n.startsWith("COD_N");
+        fornecedor << n + (inteiro ? " int" : n == "OBS_FOR" ? " text" : " varchar(100)");
+    }
+    EXPECT_EQ(fornecedor.size(), 32);
+    Q_UNUSED(texto);
+    return QStringLiteral("create table %1_aliquotas (cod_prog varchar(2), aliquota decimal(15,2), aliquota_fe decimal(15,2), nom_ali varchar(30));"
+                          "create table %1_departamentos (cod_dep int, com_dep decimal(15,2), tipo_item varchar(40), nom_dep varchar(40));"
+                          "create table %1_mercadorias (%2);"
+                          "create table %1_estoque (cod_red int, id_loj int, estoque decimal(18,3));"
+                          "create table %1_fornecedor (%3)")
+        .arg(kP, mercadorias.join(", "), fornecedor.join(", "));
+}
+
+class CadastrosRede : public LojasRede {
+protected:
+    void SetUp() override
+    {
+        LojasRede::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(servidor->sql(QStringLiteral("drop table if exists %1_aliquotas, %1_departamentos, %1_mercadorias, %1_estoque, %1_fornecedor").arg(kP)));
+        ASSERT_TRUE(servidor->sql(tabelasCadastro())) << servidor->error().toStdString();
+        ajuste(QStringLiteral("EstWeb_Habilitado"), QStringLiteral("SIM"));
+        ajuste(QStringLiteral("estWeb_loja_master"), QStringLiteral("1"));
+        // Three products: changed five days ago, changed today, never changed.
+        for (int c : {10, 11, 12}) produto(c, 5.5 + c);
+        sql(QStringLiteral("UPDATE MERCADORIAS SET DATA_ALT = :d, NOM_MER = 'CAFE D''OURO \\ 1', VLR_VEN = 12.3456, IPI_MER = 4.125, "
+                           "ALIQ_ICMS = 17.5, DEP_MER = 3, DATA_CAD = '2024-02-29', COD_BAR = '789' WHERE COD_RED = 10"),
+            {{"d", QDate::currentDate().addDays(-5)}});
+        sql(QStringLiteral("UPDATE MERCADORIAS SET DATA_ALT = :d WHERE COD_RED = 11"), {{"d", QDate::currentDate()}});
+        sql(QStringLiteral("INSERT INTO ALIQUOTAS (COD_PROG, NOM_ALI, ALIQUOTA, ALIQUOTA_FE) VALUES ('01', 'ICMS 18', 18, 18)"));
+        sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME, CIDADE, COD_N1, TIPO, CNPJ, OBS_FOR) VALUES (7, 'DISTRIBUIDORA D''ESTE', 4113700, 2, 'J', '11.222.333/0001-81', 'linha 1')"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    QString produtosEnviados() { return remoto(QStringLiteral("select group_concat(COD_RED order by COD_RED) from %1_mercadorias")); }
+};
+
+} // namespace
+
+TEST_F(CadastrosRede, TheMainStoreSendsChangedProductsStockAndSuppliers)
+{
+    vk::rede::ResultadoEnvio r = envia();
+    ASSERT_EQ(r.fim, Fim::Concluido);
+    EXPECT_EQ(r.falhas, 0) << memo.join('\n').toStdString();
+    // A first upload: every product with a change date.
+    EXPECT_EQ(produtosEnviados(), QStringLiteral("10,11"));
+    EXPECT_EQ(remoto(QStringLiteral("select concat_ws('|', hex(convert(NOM_MER using utf8mb4)), VLR_VEN, IPI_MER, ALIQ_ICMS, DEP_MER, DATA_CAD, COD_BAR, QTD_EST, "
+                                    "STS_LJ1, STS_LJ2, STS_LJ3, STS_LJ4) from %1_mercadorias where COD_RED = 10")).toStdString(),
+              (QString::fromLatin1(QByteArray("CAFE D'OURO \\ 1").toHex().toUpper()) + QStringLiteral("|12.346|4.13|17.5000|3|2024-02-29|789|15.500|0|0|0|0")).toStdString());
+    EXPECT_EQ(remoto(QStringLiteral("select group_concat(concat(cod_red,':',id_loj,':',estoque) order by cod_red) from %1_estoque")),
+              QStringLiteral("10:1:15.500,11:1:16.500,12:1:17.500"));
+    EXPECT_EQ(remoto(QStringLiteral("select concat_ws('|', NOME, CIDADE, COD_N1, TIPO, CNPJ, OBS_FOR) from %1_fornecedor where CODIGO = 7")),
+              QStringLiteral("DISTRIBUIDORA D'ESTE|4113700|2|J|11.222.333/0001-81|linha 1"));
+    EXPECT_EQ(remoto(QStringLiteral("select concat(cod_prog,'|',aliquota,'|',nom_ali) from %1_aliquotas")), QStringLiteral("01|18.00|ICMS 18"));
+    EXPECT_EQ(contexto().configuracao().Busca_Valor_Referencia(QStringLiteral("Dat_ult_at_web_prod")),
+              QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+
+    // A branch took product 10; the next upload after a change makes it pending again.
+    ASSERT_TRUE(servidor->sql(QStringLiteral("update %1_mercadorias set STS_LJ2 = 1").arg(kP)));
+    ajuste(QStringLiteral("Dat_ult_at_web_prod"), QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
+    r = envia();
+    EXPECT_FALSE(memo.contains(QStringLiteral("Mercadoria = 10 - CAFE D'OURO \\ 1")));
+    EXPECT_TRUE(memo.contains(QStringLiteral("Mercadoria = 11 - Produto 11")));
+    EXPECT_EQ(remoto(QStringLiteral("select group_concat(STS_LJ2 order by COD_RED) from %1_mercadorias")), QStringLiteral("1,0"));
+    r = envia(false, {}, true); // "Atualizar todas as mercadorias"
+    EXPECT_EQ(produtosEnviados(), QStringLiteral("10,11,12"));
+    EXPECT_EQ(remoto(QStringLiteral("select count(*) from %1_estoque")), QStringLiteral("3"));
+}
+
+TEST_F(CadastrosRede, ARefusedProductKeepsTheLastUploadDateAndABranchSendsOnlyItsStock)
+{
+    sql(QStringLiteral("UPDATE MERCADORIAS SET COD_BAR = '78912345678901234' WHERE COD_RED = 11")); // longer than the remote column
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    vk::rede::ResultadoEnvio r = envia();
+    EXPECT_EQ(r.falhas, 1);
+    EXPECT_TRUE(memo.filter(QStringLiteral("Falha em %1_mercadorias (COD_RED=11)").arg(kP)).size() == 1) << memo.join('\n').toStdString();
+    EXPECT_EQ(memo.last(), QStringLiteral("Comandos com falha: 1"));
+    EXPECT_TRUE(contexto().configuracao().Busca_Valor_Referencia(QStringLiteral("Dat_ult_at_web_prod")).isEmpty());
+
+    // Store 2, a branch: its own stock rows only.
+    ASSERT_TRUE(servidor->sql(QStringLiteral("delete from %1_mercadorias; delete from %1_estoque; delete from %1_fornecedor").arg(kP)));
+    ajuste(QStringLiteral("recWeb_nro_loja"), QStringLiteral("2"));
+    r = envia();
+    EXPECT_EQ(r.falhas, 0);
+    EXPECT_EQ(remoto(QStringLiteral("select count(*) from %1_mercadorias")), QStringLiteral("0"));
+    EXPECT_EQ(remoto(QStringLiteral("select group_concat(distinct id_loj) from %1_estoque")), QStringLiteral("2"));
+    EXPECT_EQ(remoto(QStringLiteral("select count(*) from %1_fornecedor")), QStringLiteral("0"));
 }

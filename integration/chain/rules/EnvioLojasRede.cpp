@@ -6,6 +6,7 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmReceber.h>
+#include <data/Operacao.h>
 #include <platform/db/Query.h>
 
 #include <optional>
@@ -66,6 +67,10 @@ public:
 
     void loja();
     void clientes();
+    // The main store's tax-rate codes, departments and changed products (main), and this
+    // store's stock of every product.
+    void estoque(bool principal);
+    void fornecedores();
 
     int falhas = 0;
     bool m_perdida = false;
@@ -97,6 +102,19 @@ private:
     }
     QString lit(const QString& t) const { return m_con.literal(t); }
     void contas(int codigo, const QString& documento);
+    void avanca()
+    {
+        m_passo = m_passo >= 500 ? 0 : m_passo + 1;
+        if (m_a.progresso) m_a.progresso(m_passo, 500);
+    }
+    // An upsert of one row: the existence query, then the update or the insert.
+    void grava(const QString& tab, const QString& chave, const QString& existe_, const QString& update, const QString& insert)
+    {
+        const auto achou = existe(tab, chave, existe_);
+        if (!achou) return;
+        escreve(tab, chave, *achou ? update : insert);
+    }
+    int m_passo = 0;
 
     const Contexto& m_ctx;
     TConexaoLojasRede& m_con;
@@ -256,6 +274,210 @@ void Envio::contas(int codigo, const QString& documento)
     if (ok) memo(QStringLiteral("Contas Ok"));
 }
 
+// A local column as a remote value in its form: T text, W whole number, N2/N3 rounded, N as
+// stored, D date, 0 the constant zero.
+struct Coluna {
+    const char* remota;
+    const char* local;
+    const char* forma;
+};
+
+const Coluna kMercadorias[] = {
+    {"COD_RED", "COD_RED", "W"},        {"COD_BAR", "COD_BAR", "T"},
+    {"NOM_MER", "NOM_MER", "T"},        {"APE_CUP", "APE_CUP", "T"},
+    {"DEP_MER", "DEP_MER", "W"},        {"ICM_PROG", "ICM_PROG", "T"},
+    {"QTD_EST", "QTD_EST", "N3"},       {"QTD_MIN", "QTD_MIN", "N3"},
+    {"QTD_EST_2", "QTD_EST_2", "N3"},   {"UNI_MER", "UNI_MER", "T"},
+    {"VLR_VEN", "VLR_VEN", "N3"},       {"REF_MER", "REF_MER", "T"},
+    {"LOC_MER", "LOC_MER", "T"},        {"VLR_COM", "VLR_COM", "N3"},
+    {"VLR_CUS", "VLR_CUS", "N3"},       {"SIT_TRIB", "SIT_TRIB", "T"},
+    {"CLAS_FISC", "CLAS_FISC", "T"},    {"GARANTIA", "GARANTIA", "T"},
+    {"ALIQ_ICMS", "ALIQ_ICMS", "N"},    {"VALORLETRAS", "VALORLETRAS", "T"},
+    {"COD_ANT", "COD_ANT", "T"},        {"PRO_EST", "PRO_EST", "T"},
+    {"VLR_VEN_2", "VLR_VEN_2", "N3"},   {"VLR_VEN_3", "VLR_VEN_3", "N3"},
+    {"APLICACAO", "APLICACAO", "T"},    {"SIMILARES", "SIMILARES", "T"},
+    {"COD_FOR", "COD_FOR", "W"},        {"IPI_MER", "IPI_MER", "N2"},
+    {"LUCRO", "LUCRO", "N3"},           {"UNI_BAL", "UNI_BAL", "T"},
+    {"VLR_VEN_M", "VLR_VEN_M", "N3"},   {"CUSTO_OPE", "CUSTO_OPE", "N3"},
+    {"DIF_ICM", "DIF_ICM", "N2"},       {"PERC_FRE", "PERC_FRE", "N2"},
+    {"LUCRO2", "LUCRO2", "N3"},         {"LUCRO3", "LUCRO3", "N3"},
+    {"QTD_INI_INV", "QTD_INI_INV", "N3"}, {"ALIQ_MVA", "ALIQ_MVA", "N2"},
+    {"CAD_RECEITA", "CAD_RECEITA", "T"}, {"COD_NCM", "COD_NCM", "W"},
+    {"COMISSAO", "COMISSAO", "N3"},     {"TRIB_PIS_COFINS", "TRIB_PIS_COFINS", "T"},
+    {"FOTO_PRODUTO", "FOTO_PRODUTO", "T"}, {"COM_VLR_V1", "COM_VLR_V1", "N2"},
+    {"COM_VLR_V2", "COM_VLR_V2", "N2"}, {"COM_VLR_V3", "COM_VLR_V3", "N2"},
+    {"PIS_COFINS_FONTE", "PIS_COFINS_FONTE", "T"}, {"DATA_CAD", "DATA_CAD", "D"},
+    {"COD_TRI_ICM", "COD_TRI_ICM", "W"}, {"COD_TRI_PC", "COD_TRI_PC", "W"},
+    {"TEM_GRADE", "TEM_GRADE", "T"},    {"CFOP_EST", "CFOP_EST", "W"},
+    {"CFOP_FORA", "CFOP_FORA", "W"},    {"PRO_ATIVO", "PRO_ATIVO", "T"},
+    {"PRO_SERVICO", "PRO_SERVICO", "T"}, {"APLICACAO2", "APLICACAO2", "T"},
+    // Written as 0 on every upload: the product is pending again for every branch store.
+    {"STS_LJ1", nullptr, "0"},          {"STS_LJ2", nullptr, "0"},
+    {"STS_LJ3", nullptr, "0"},          {"STS_LJ4", nullptr, "0"},
+    {"VLR_PROMO", "VLR_PROMO", "N3"},   {"DATA_IN_PROMO", "DATA_INI_PROMO", "D"},
+    {"DATA_IN_FIM", "DATA_FIM_PROMO", "D"}, {"CTRL_PER_PROMO", "CTRL_PER_PROMO", "T"},
+};
+
+const char* const kFornecedores[] = {"CODIGO",   "NOME",     "ENDERECO",      "BAIRRO",     "CIDADE",     "CEP",
+                                     "FONE1",    "FONE2",    "FAX",           "CONTATO",    "CNPJ",       "IE",
+                                     "EMAIEL",   "SITE_FOR", "FAX2_FOR",      "CEL_FOR",    "FAN_FOR",    "CONTATO2",
+                                     "REPRESENTANTE", "FONEREP1", "FONEREP2", "NOM_CIDADE", "UF_CIDADE", "COD_N1",
+                                     "COD_N2",   "COD_N3",   "ATIVO",         "OBS_FOR",    "CPF_FOR",    "TIPO",
+                                     "COD_CTB",  "EMAIL_REP"};
+
+bool inteiroFornecedor(const QString& coluna)
+{
+    return coluna == QLatin1String("CODIGO") || coluna == QLatin1String("CIDADE") || coluna.startsWith(QLatin1String("COD_N"));
+}
+
+QString valorRemotoDe(TConexaoLojasRede& con, vk::db::Query& q, const char* local, const QString& forma)
+{
+    if (forma == QLatin1String("0")) return QStringLiteral("0");
+    vk::db::Field f = q.FieldByName(QLatin1String(local));
+    if (forma == QLatin1String("T")) return con.literal(f.AsString());
+    if (forma == QLatin1String("W")) return f.IsNull() ? QStringLiteral("NULL") : QString::number(f.AsInt64());
+    if (forma == QLatin1String("D")) return f.IsNull() ? QStringLiteral("NULL") : dataSql(f.AsDate());
+    const vk::Decimal v = f.AsDecimal();
+    if (forma == QLatin1String("N2")) return FloatParaTextoPonto(ArredondaCasas(2, v));
+    if (forma == QLatin1String("N3")) return FloatParaTextoPonto(ArredondaCasas(3, v));
+    return FloatParaTextoPonto(v);
+}
+
+void Envio::estoque(bool principal)
+{
+    TdtmAplicativo& app = m_ctx.modAplicativo();
+    m_passo = 0;
+    if (m_a.progresso) m_a.progresso(0, 500);
+    if (principal) {
+        memo(QStringLiteral("Atualizar Aliquotas"));
+        const QString ta = m_p + QStringLiteral("_aliquotas");
+        vk::db::Query q(app.dtbAplicativo);
+        q.setSql(QStringLiteral("select cod_prog, nom_ali, aliquota, aliquota_fe from aliquotas"));
+        for (q.Open(); !q.Eof(); q.Next()) {
+            if (parar()) return;
+            avanca();
+            const QString cod = lit(q.FieldByName(QStringLiteral("COD_PROG")).AsString());
+            const QString ali = n2(q.FieldByName(QStringLiteral("ALIQUOTA")).AsDecimal());
+            const QString fe = n2(q.FieldByName(QStringLiteral("ALIQUOTA_FE")).AsDecimal());
+            const QString nome = lit(q.FieldByName(QStringLiteral("NOM_ALI")).AsString());
+            grava(ta, QStringLiteral("cod_prog=") + cod, QStringLiteral("select cod_prog from %1 where cod_prog=%2").arg(ta, cod),
+                  QStringLiteral("update %1 set aliquota = %2, aliquota_fe = %3, nom_ali = %4 where cod_prog=%5").arg(ta, ali, fe, nome, cod),
+                  QStringLiteral("insert into %1 (cod_prog,aliquota,aliquota_fe,nom_ali) values (%2, %3, %4, %5)").arg(ta, cod, ali, fe, nome));
+        }
+        q.Close();
+        memo(QStringLiteral("Aliquotas OK"));
+        memo(QString());
+
+        const QString td = m_p + QStringLiteral("_departamentos");
+        q.setSql(QStringLiteral("select cod_dep, nom_dep, tipo_item, com_dep from departamentos"));
+        for (q.Open(); !q.Eof(); q.Next()) {
+            if (parar()) return;
+            avanca();
+            const QString cod = QString::number(q.FieldByName(QStringLiteral("COD_DEP")).AsInteger());
+            const QString com = n2(q.FieldByName(QStringLiteral("COM_DEP")).AsDecimal());
+            const QString tipo = lit(q.FieldByName(QStringLiteral("TIPO_ITEM")).AsString());
+            const QString nome = lit(q.FieldByName(QStringLiteral("NOM_DEP")).AsString());
+            grava(td, QStringLiteral("cod_dep=") + cod, QStringLiteral("select cod_dep from %1 where cod_dep=%2").arg(td, cod),
+                  QStringLiteral("update %1 set com_dep = %2, tipo_item = %3, nom_dep = %4 where cod_dep=%5").arg(td, com, tipo, nome, cod),
+                  QStringLiteral("insert into %1 (cod_dep,com_dep,tipo_item,nom_dep) values (%2, %3, %4, %5)").arg(td, cod, com, tipo, nome));
+        }
+        q.Close();
+        memo(QStringLiteral("Departamentos OK"));
+        memo(QString());
+
+        memo(QStringLiteral("Atualizar Mercadorias"));
+        const int antes = falhas;
+        const QString tm = m_p + QStringLiteral("_mercadorias");
+        QStringList colunas;
+        for (const Coluna& c : kMercadorias) colunas << QLatin1String(c.remota);
+        QString sql = QStringLiteral("select * from mercadorias");
+        const QDate desde = [&] {
+            const QDate d = QDate::fromString(ajuste(m_ctx, "Dat_ult_at_web_prod").trimmed(), QStringLiteral("dd/MM/yyyy"));
+            return d.isValid() ? d : QDate(1900, 1, 1);
+        }();
+        if (!m_o.todasMercadorias) sql += QStringLiteral(" where data_alt >= :desde");
+        q.setSql(sql + QStringLiteral(" order by cod_red"));
+        if (!m_o.todasMercadorias) q.setParam(QStringLiteral("desde"), desde);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            if (parar()) return;
+            avanca();
+            const QString cod = QString::number(q.FieldByName(QStringLiteral("COD_RED")).AsInteger());
+            memo(QStringLiteral("Mercadoria = %1 - %2").arg(cod, q.FieldByName(QStringLiteral("NOM_MER")).AsString()));
+            QStringList valores, pares;
+            for (const Coluna& c : kMercadorias) {
+                valores << valorRemotoDe(m_con, q, c.local, QLatin1String(c.forma));
+                pares << QLatin1String(c.remota) + QStringLiteral(" = ") + valores.last();
+            }
+            grava(tm, QStringLiteral("COD_RED=") + cod, QStringLiteral("select COD_RED from %1 where COD_RED=%2").arg(tm, cod),
+                  QStringLiteral("update %1 set %2 where COD_RED=%3").arg(tm, pares.join(QStringLiteral(", ")), cod),
+                  QStringLiteral("insert into %1 (%2) values (%3)").arg(tm, colunas.join(QLatin1Char(',')), valores.join(QStringLiteral(", "))));
+            if (m_perdida) return;
+        }
+        q.Close();
+        // The last upload's date moves only when every product went: a refused one goes again.
+        if (falhas == antes) {
+            Operacao op(m_ctx);
+            op.aplicativo();
+            m_ctx.configuracao().Grava_Valor_Referencia(QStringLiteral("Dat_ult_at_web_prod"),
+                                                        m_o.hoje.toString(QStringLiteral("dd/MM/yyyy")));
+            const vk::Gravacao g = op.commit();
+            if (!g) {
+                ++falhas;
+                memo(g.motivo());
+            }
+        }
+        memo(QStringLiteral("Mercadorias OK"));
+        memo(QString());
+    }
+
+    memo(QStringLiteral("Atualizar Estoque"));
+    const QString te = m_p + QStringLiteral("_estoque");
+    vk::db::Query q(app.dtbAplicativo);
+    q.setSql(QStringLiteral("select cod_red, qtd_est from mercadorias order by cod_red"));
+    for (q.Open(); !q.Eof(); q.Next()) {
+        if (parar()) return;
+        avanca();
+        const QString cod = QString::number(q.FieldByName(QStringLiteral("COD_RED")).AsInteger());
+        const QString qtd = FloatParaTextoPonto(ArredondaCasas(3, q.FieldByName(QStringLiteral("QTD_EST")).AsDecimal()));
+        memo(QStringLiteral("Estoque Mercadoria = %1 estoque = %2").arg(cod, qtd));
+        grava(te, QStringLiteral("cod_red=%1 id_loj=%2").arg(cod, m_n),
+              QStringLiteral("select cod_red from %1 where cod_red=%2 and id_loj=%3").arg(te, cod, m_n),
+              QStringLiteral("update %1 set cod_red = %2, id_loj = %3, estoque = %4 where cod_red=%2 and id_loj=%3").arg(te, cod, m_n, qtd),
+              QStringLiteral("insert into %1 (cod_red,id_loj,estoque) values (%2, %3, %4)").arg(te, cod, m_n, qtd));
+        if (m_perdida) return;
+    }
+    memo(QStringLiteral("Estoque OK"));
+    memo(QString());
+}
+
+void Envio::fornecedores()
+{
+    memo(QStringLiteral("Atualizar Fornecedores"));
+    m_passo = 0;
+    const QString tf = m_p + QStringLiteral("_fornecedor");
+    vk::db::Query q(m_ctx.modAplicativo().dtbAplicativo);
+    q.setSql(QStringLiteral("select * from fornecedores order by codigo"));
+    for (q.Open(); !q.Eof(); q.Next()) {
+        if (parar()) return;
+        avanca();
+        const QString cod = QString::number(q.FieldByName(QStringLiteral("CODIGO")).AsInteger());
+        memo(QStringLiteral("Fornecedor = %1 - %2").arg(cod, q.FieldByName(QStringLiteral("NOME")).AsString()));
+        QStringList colunas, valores, pares;
+        for (const char* c : kFornecedores) {
+            const QString coluna = QLatin1String(c);
+            colunas << coluna;
+            valores << valorRemotoDe(m_con, q, c, inteiroFornecedor(coluna) ? QStringLiteral("W") : QStringLiteral("T"));
+            if (coluna != QLatin1String("CODIGO")) pares << coluna + QStringLiteral(" = ") + valores.last();
+        }
+        grava(tf, QStringLiteral("CODIGO=") + cod, QStringLiteral("select CODIGO from %1 where Codigo=%2").arg(tf, cod),
+              QStringLiteral("update %1 set %2 where CODIGO=%3").arg(tf, pares.join(QStringLiteral(", ")), cod),
+              QStringLiteral("insert into %1 (%2) values (%3)").arg(tf, colunas.join(QLatin1Char(',')), valores.join(QStringLiteral(", "))));
+        if (m_perdida) return;
+    }
+    memo(QStringLiteral("Fornecedores OK"));
+    memo(QString());
+}
+
 } // namespace
 
 bool documentoValido(const QString& documento)
@@ -312,6 +534,12 @@ ResultadoEnvio executaEnvio(const Contexto& ctx, TConexaoLojasRede& conexao, con
     Envio e(ctx, conexao, a, opcoes);
     e.loja();
     if (!e.parar()) e.clientes();
+    if (!e.parar() && ligado(ctx, "EstWeb_Habilitado")) {
+        // The main store publishes its registrations, stock and suppliers; a branch its stock.
+        const bool principal = numeroLoja(ajuste(ctx, "estWeb_loja_master")) == numeroLoja(ajuste(ctx, "recWeb_nro_loja"));
+        e.estoque(principal);
+        if (principal && !e.parar()) e.fornecedores();
+    }
     r.falhas = e.falhas;
     if (e.m_perdida) {
         conexao.DisConectBanco();
