@@ -185,6 +185,29 @@ QString TConexaoLojasRede::campo(int coluna) const
     return QString::fromUtf8(m_linha[coluna]);
 }
 
+namespace {
+int indice(st_mysql_res* r, const QString& nome)
+{
+    if (!r) return -1;
+    const unsigned n = mysql_num_fields(r);
+    const MYSQL_FIELD* f = mysql_fetch_fields(r);
+    for (unsigned i = 0; i < n; ++i)
+        if (nome.compare(QString::fromUtf8(f[i].name), Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+} // namespace
+
+QString TConexaoLojasRede::campo(const QString& nome) const
+{
+    return campo(indice(m_resultado, nome));
+}
+
+bool TConexaoLojasRede::campoNulo(const QString& nome) const
+{
+    const int i = indice(m_resultado, nome);
+    return !m_linha || i < 0 || !m_linha[i];
+}
+
 QString TConexaoLojasRede::literal(const QString& texto) const
 {
     const QByteArray t = texto.toUtf8();

@@ -70,6 +70,8 @@ public:
 
     // A column of the current row of the last selectFile (empty when none or NULL).
     QString campo(int coluna) const;
+    QString campo(const QString& nome) const; // by column name, any case
+    bool campoNulo(const QString& nome) const;
     int linhas() const { return m_linhas; }
     // A text as a remote string literal, quotes included, escaped by the client library (a
     // backslash escapes on MySQL: doubling apostrophes alone is not enough).

@@ -437,3 +437,40 @@ TEST_F(CadastrosRede, ARefusedProductKeepsTheLastUploadDateAndABranchSendsOnlyIt
     EXPECT_EQ(remoto(QStringLiteral("select group_concat(distinct id_loj) from %1_estoque")), QStringLiteral("2"));
     EXPECT_EQ(remoto(QStringLiteral("select count(*) from %1_fornecedor")), QStringLiteral("0"));
 }
+
+TEST_F(CadastrosRede, ABranchCopiesTheMainStoresRegistrationsKeepingItsStockAndTakingOnlyWhatItRead)
+{
+    ajuste(QStringLiteral("recWeb_nro_loja"), QStringLiteral("2"));
+    ASSERT_TRUE(servidor->sql(QStringLiteral(
+        "insert into %1_aliquotas values ('01', 19.5, 19.5, 'ICMS NOVO'), ('02', 7, 7, 'ICMS 7');"
+        "insert into %1_departamentos values (3, 1.5, 'REVENDA', 'BEBIDAS');"
+        "insert into %1_mercadorias (COD_RED, NOM_MER, VLR_VEN, QTD_EST, DEP_MER, STS_LJ1, STS_LJ2, STS_LJ3, STS_LJ4) values "
+        "(10, 'CAFE NOVO', 13.5, 999, 3, 0, 0, 0, 0), (20, 'CHA', 4.25, 999, 3, 0, 0, 0, 0), (30, 'JA COPIADO', 1, 999, 3, 0, 1, 0, 0);"
+        "insert into %1_fornecedor (CODIGO, NOME, CIDADE, TIPO) values (8, 'ATACADO SUL', 4106902, 'J')").arg(kP)));
+    // The main store rewrites product 10 while this copy runs: it stays pending.
+    const vk::rede::ResultadoEnvio r = envia(false, [&](const QString& linha) {
+        if (linha.startsWith(QStringLiteral("Copiando Mercadoria = 20")))
+            ASSERT_TRUE(servidor->sql(QStringLiteral("update %1_mercadorias set NOM_MER = 'CAFE NOVISSIMO', STS_LJ2 = 0 where COD_RED = 10").arg(kP)));
+    });
+    EXPECT_EQ(r.fim, Fim::Concluido);
+    EXPECT_EQ(r.falhas, 0) << memo.join('\n').toStdString();
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COD_RED, NOM_MER, VLR_VEN, QTD_EST, ATO_COOP FROM MERCADORIAS WHERE COD_RED IN (10, 20, 30) ORDER BY COD_RED")),
+              (QStringList{QStringLiteral("10|CAFE NOVO|13.5|15.5|"), QStringLiteral("20|CHA|4.25|0|F")}));
+    EXPECT_EQ(remoto(QStringLiteral("select group_concat(concat(COD_RED,':',STS_LJ2) order by COD_RED) from %1_mercadorias")),
+              QStringLiteral("10:0,20:1,30:1"));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT COD_PROG, NOM_ALI, ALIQUOTA FROM ALIQUOTAS ORDER BY COD_PROG")),
+              (QStringList{QStringLiteral("01|ICMS NOVO|19.5"), QStringLiteral("02|ICMS 7|7")}));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOM_DEP FROM DEPARTAMENTOS WHERE COD_DEP = 3")).toString(), QStringLiteral("BEBIDAS"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOME FROM FORNECEDORES WHERE CODIGO = 8")).toString(), QStringLiteral("ATACADO SUL"));
+    // The branch's stock (sent before the copy) went up, never the products.
+    EXPECT_EQ(remoto(QStringLiteral("select count(*) from %1_estoque where id_loj = 2")), QStringLiteral("3"));
+
+    // A copy stopped after its local commit leaves its rows claimed: the next run takes them
+    // again, and nothing is doubled.
+    ASSERT_TRUE(servidor->sql(QStringLiteral("update %1_mercadorias set STS_LJ2 = 2 where COD_RED = 20").arg(kP)));
+    envia();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MERCADORIAS WHERE COD_RED = 20")).toInt(), 1);
+    EXPECT_EQ(remoto(QStringLiteral("select group_concat(concat(COD_RED,':',STS_LJ2) order by COD_RED) from %1_mercadorias")),
+              QStringLiteral("10:1,20:1,30:1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOM_MER FROM MERCADORIAS WHERE COD_RED = 10")).toString(), QStringLiteral("CAFE NOVISSIMO"));
+}

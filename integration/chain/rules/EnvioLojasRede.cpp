@@ -71,6 +71,9 @@ public:
     // store's stock of every product.
     void estoque(bool principal);
     void fornecedores();
+    // At a branch store: the main store's registrations copied into this store's database.
+    void copiaCadastro();
+    void copiaFornecedores();
 
     int falhas = 0;
     bool m_perdida = false;
@@ -478,6 +481,204 @@ void Envio::fornecedores()
     memo(QString());
 }
 
+// The product pairs a branch copies (local column, remote column, form: T text, N number, D date).
+const Coluna kCopiaMercadorias[] = {
+    {"cod_red", "COD_RED", "T"}, {"cod_bar", "COD_BAR", "T"}, {"nom_mer", "NOM_MER", "T"}, {"Ape_cup", "APE_CUP", "T"},
+    {"Dep_mer", "DEP_MER", "T"}, {"Icm_Prog", "ICM_PROG", "T"}, {"Uni_mer", "UNI_MER", "T"}, {"Ref_mer", "REF_MER", "T"},
+    {"Loc_mer", "LOC_MER", "T"}, {"Sit_trib", "SIT_TRIB", "T"}, {"Clas_fisc", "CLAS_FISC", "T"}, {"Garantia", "GARANTIA", "T"},
+    {"ValorLetras", "VALORLETRAS", "T"}, {"cod_ant", "COD_ANT", "T"}, {"Pro_Est", "PRO_EST", "T"}, {"Aplicacao", "APLICACAO", "T"},
+    {"Similares", "SIMILARES", "T"}, {"Cod_for", "COD_FOR", "T"},
+    {"qtd_min", "QTD_MIN", "N"}, {"vlr_Com", "VLR_COM", "N"}, {"vlr_Cus", "VLR_CUS", "N"}, {"vlr_ven", "VLR_VEN", "N"},
+    {"IPI_mer", "IPI_MER", "N"}, {"vlr_Ven_3", "VLR_VEN_3", "N"}, {"Lucro", "LUCRO", "N"}, {"Aliq_Icms", "ALIQ_ICMS", "N"},
+    {"vlr_Ven_2", "VLR_VEN_2", "N"}, {"vlr_Ven_M", "VLR_VEN_M", "N"}, {"Custo_ope", "CUSTO_OPE", "N"}, {"Dif_icm", "DIF_ICM", "N"},
+    {"perc_fre", "PERC_FRE", "N"}, {"Lucro2", "LUCRO2", "N"}, {"Lucro3", "LUCRO3", "N"}, {"Aliq_MVA", "ALIQ_MVA", "N"},
+    {"Com_Vlr_v1", "COM_VLR_V1", "N"}, {"Com_Vlr_v2", "COM_VLR_V2", "N"}, {"Com_Vlr_v3", "COM_VLR_V3", "N"},
+    {"VLR_PROMO", "VLR_PROMO", "N"}, {"comissao", "COMISSAO", "N"},
+    {"uni_bal", "UNI_BAL", "T"}, {"Cad_Receita", "CAD_RECEITA", "T"}, {"Cod_NCM", "COD_NCM", "T"},
+    {"TRIB_PIS_COFINS", "TRIB_PIS_COFINS", "T"}, {"Foto_produto", "FOTO_PRODUTO", "T"}, {"PIS_COFINS_Fonte", "PIS_COFINS_FONTE", "T"},
+    {"cod_Tri_icm", "COD_TRI_ICM", "T"}, {"cod_Tri_PC", "COD_TRI_PC", "T"}, {"Tem_grade", "TEM_GRADE", "T"},
+    {"cfop_est", "CFOP_EST", "T"}, {"cfop_Fora", "CFOP_FORA", "T"}, {"Pro_Ativo", "PRO_ATIVO", "T"},
+    {"Pro_Servico", "PRO_SERVICO", "T"}, {"Aplicacao2", "APLICACAO2", "T"},
+    {"Data_cad", "DATA_CAD", "D"}, {"DATA_INI_PROMO", "DATA_IN_PROMO", "D"}, {"DATA_FIM_PROMO", "DATA_IN_FIM", "D"},
+    {"CTRL_PER_PROMO", "CTRL_PER_PROMO", "T"},
+};
+
+// A remote value as the record API takes it: numbers with "." and dates 'MM/DD/AAAA'.
+QString valorCopiado(const TConexaoLojasRede& con, const char* remota, char forma)
+{
+    const QString v = con.campo(QLatin1String(remota));
+    if (forma == 'N') return FloatParaTextoPonto(vk::rede::valorRemoto(v));
+    if (forma == 'D') {
+        const QDate d = QDate::fromString(v.left(10), QStringLiteral("yyyy-MM-dd"));
+        return (d.isValid() ? d : QDate(1899, 12, 30)).toString(QStringLiteral("MM/dd/yyyy"));
+    }
+    return v;
+}
+
+} // namespace
+
+namespace {
+// The record API leaves an empty value out of an insert; an update does the same, so a column
+// the remote row leaves empty is not written as text into a number.
+QStringList semVazios(const QStringList& pares)
+{
+    QStringList r;
+    for (int i = 0; i + 1 < pares.size(); i += 2)
+        if (!pares[i + 1].isEmpty()) r << pares[i] << pares[i + 1];
+    return r;
+}
+} // namespace
+
+// The local product upsert of the copy: an existing product is updated (its stock kept); a
+// new one is inserted and given the zero set.
+void GravaMercadoriaWeb(TdtmAplicativo& app, int codigo, const QStringList& pares)
+{
+    const QVariantMap chave{{QStringLiteral("c"), codigo}};
+    if (app.SelectFile(QStringLiteral("UM_REG"), QStringLiteral("MERCADORIAS"), QStringLiteral("cod_red = :c"), chave)) {
+        app.UPDATEFILE_Matriz(QStringLiteral("MERCADORIAS"), QStringLiteral("cod_red = :c"), semVazios(pares), chave);
+        return;
+    }
+    app.INSERTFILE(QStringLiteral("MERCADORIAS"), pares);
+    QStringList zeros;
+    for (const char* c : {"qtd_est", "qtd_ini_inv", "qtd_est_2", "cod_nat_rec", "qtd_est_max", "qtd_est_pend", "cod_anp",
+                          "peso_liq", "cod_list_serv", "vlr_ven_4", "vlr_com_4"})
+        zeros << QLatin1String(c) << QStringLiteral("0");
+    zeros << QStringLiteral("ato_coop") << QStringLiteral("F");
+    app.UPDATEFILE_Matriz(QStringLiteral("MERCADORIAS"), QStringLiteral("cod_red = :c"), zeros, chave);
+}
+
+namespace {
+
+void Envio::copiaCadastro()
+{
+    m_passo = 0;
+    if (m_a.progresso) m_a.progresso(0, 500);
+    // Tax-rate codes and departments: one local operation.
+    {
+        Operacao op(m_ctx);
+        TdtmAplicativo& app = op.aplicativo();
+        memo(QStringLiteral("Copiar Aliquotas"));
+        const QString ta = m_p + QStringLiteral("_aliquotas");
+        if (m_con.selectFile(QStringLiteral("Select * from %1").arg(ta))) {
+            do {
+                avanca();
+                const QVariantMap c{{QStringLiteral("c"), m_con.campo(QStringLiteral("cod_prog"))}};
+                const QStringList pares{QStringLiteral("nom_ali"), m_con.campo(QStringLiteral("nom_ali")), QStringLiteral("aliquota"),
+                                        valorCopiado(m_con, "aliquota", 'N'), QStringLiteral("aliquota_fe"), valorCopiado(m_con, "aliquota_fe", 'N')};
+                if (app.SelectFile(QStringLiteral("UM_REG"), QStringLiteral("ALIQUOTAS"), QStringLiteral("cod_prog = :c"), c))
+                    app.UPDATEFILE_Matriz(QStringLiteral("ALIQUOTAS"), QStringLiteral("cod_prog = :c"), semVazios(pares), c);
+                else
+                    app.INSERTFILE(QStringLiteral("ALIQUOTAS"), QStringList{QStringLiteral("cod_prog"), c.value(QStringLiteral("c")).toString()} + pares);
+            } while (m_con.proximaLinha());
+        } else if (m_con.falhou()) {
+            falha(ta, QStringLiteral("*"));
+            return;
+        }
+        memo(QStringLiteral("Copia de Aliquotas OK"));
+        memo(QString());
+        memo(QStringLiteral("Copiar Departamentos"));
+        const QString td = m_p + QStringLiteral("_departamentos");
+        if (m_con.selectFile(QStringLiteral("Select * from %1").arg(td))) {
+            do {
+                avanca();
+                const QVariantMap c{{QStringLiteral("c"), (QStringLiteral("0") + SoNumeros(m_con.campo(QStringLiteral("cod_dep")))).toInt()}};
+                const QStringList pares{QStringLiteral("nom_dep"), m_con.campo(QStringLiteral("nom_dep")), QStringLiteral("tipo_item"),
+                                        m_con.campo(QStringLiteral("tipo_item")), QStringLiteral("com_dep"), valorCopiado(m_con, "com_dep", 'N')};
+                if (app.SelectFile(QStringLiteral("UM_REG"), QStringLiteral("DEPARTAMENTOS"), QStringLiteral("cod_dep = :c"), c))
+                    app.UPDATEFILE_Matriz(QStringLiteral("DEPARTAMENTOS"), QStringLiteral("cod_dep = :c"), semVazios(pares), c);
+                else
+                    app.INSERTFILE(QStringLiteral("DEPARTAMENTOS"), QStringList{QStringLiteral("cod_dep"), c.value(QStringLiteral("c")).toString()} + pares);
+            } while (m_con.proximaLinha());
+        } else if (m_con.falhou()) {
+            falha(td, QStringLiteral("*"));
+            return;
+        }
+        const vk::Gravacao g = op.commit();
+        if (!g) {
+            ++falhas;
+            memo(g.motivo());
+            return;
+        }
+        memo(QStringLiteral("Copia de Departamentos OK"));
+        memo(QString());
+    }
+
+    // Products: this store's pending rows are claimed (flag 2) before they are read; a row the
+    // main store rewrites meanwhile is pending again (0) and is not marked taken below. A copy
+    // stopped before its flags takes the claimed rows again at the next run.
+    const QString tm = m_p + QStringLiteral("_mercadorias");
+    const QString flag = QStringLiteral("STS_LJ") + m_n;
+    if (!escreve(tm, flag, QStringLiteral("update %1 set %2=2 where %2=0").arg(tm, flag))) return;
+    memo(QStringLiteral("Copiar Mercadorias"));
+    QStringList lidos;
+    {
+        Operacao op(m_ctx);
+        TdtmAplicativo& app = op.aplicativo();
+        if (m_con.selectFile(QStringLiteral("Select * from %1 where %2=2 order by cod_red").arg(tm, flag))) {
+            do {
+                if (parar()) return;
+                avanca();
+                const QString cod = m_con.campo(QStringLiteral("cod_red"));
+                memo(QStringLiteral("Copiando Mercadoria = %1 - %2").arg(cod, m_con.campo(QStringLiteral("nom_mer"))));
+                QStringList pares;
+                for (const Coluna& c : kCopiaMercadorias) pares << QLatin1String(c.remota) << valorCopiado(m_con, c.local, c.forma[0]);
+                GravaMercadoriaWeb(app, (QStringLiteral("0") + SoNumeros(cod)).toInt(), pares);
+                lidos << QString::number((QStringLiteral("0") + SoNumeros(cod)).toInt());
+            } while (m_con.proximaLinha());
+        } else if (m_con.falhou()) {
+            falha(tm, flag);
+            return;
+        }
+        const vk::Gravacao g = op.commit();
+        if (!g) {
+            ++falhas;
+            memo(g.motivo());
+            return;
+        }
+    }
+    // Only the rows read and still claimed are taken.
+    if (!lidos.isEmpty())
+        escreve(tm, flag, QStringLiteral("update %1 set %2=1 where %2=2 and COD_RED in (%3)").arg(tm, flag, lidos.join(QLatin1Char(','))));
+    memo(QStringLiteral("Copia de Mercadorias OK"));
+    memo(QString());
+}
+
+void Envio::copiaFornecedores()
+{
+    m_passo = 0;
+    const QString tf = m_p + QStringLiteral("_fornecedor");
+    Operacao op(m_ctx);
+    TdtmAplicativo& app = op.aplicativo();
+    memo(QStringLiteral("Copiar fornecedores"));
+    if (m_con.selectFile(QStringLiteral("Select * from %1").arg(tf))) {
+        do {
+            if (parar()) return;
+            avanca();
+            const int cod = (QStringLiteral("0") + SoNumeros(m_con.campo(QStringLiteral("CODIGO")))).toInt();
+            memo(QStringLiteral("Copiando Fornecedor = %1 - %2").arg(cod).arg(m_con.campo(QStringLiteral("NOME"))));
+            QStringList pares;
+            for (const char* c : kFornecedores)
+                if (QLatin1String(c) != QLatin1String("CODIGO")) pares << QLatin1String(c) << m_con.campo(QLatin1String(c));
+            const QVariantMap chave{{QStringLiteral("c"), cod}};
+            if (app.SelectFile(QStringLiteral("UM_REG"), QStringLiteral("FORNECEDORES"), QStringLiteral("codigo = :c"), chave))
+                app.UPDATEFILE_Matriz(QStringLiteral("FORNECEDORES"), QStringLiteral("CODIGO = :c"), semVazios(pares), chave);
+            else
+                app.INSERTFILE(QStringLiteral("FORNECEDORES"), QStringList{QStringLiteral("CODIGO"), QString::number(cod)} + pares);
+        } while (m_con.proximaLinha());
+    } else if (m_con.falhou()) {
+        falha(tf, QStringLiteral("*"));
+        return;
+    }
+    const vk::Gravacao g = op.commit();
+    if (!g) {
+        ++falhas;
+        memo(g.motivo());
+        return;
+    }
+    memo(QStringLiteral("Copia de Fornecedores OK"));
+    memo(QString());
+}
+
 } // namespace
 
 bool documentoValido(const QString& documento)
@@ -539,6 +740,18 @@ ResultadoEnvio executaEnvio(const Contexto& ctx, TConexaoLojasRede& conexao, con
         const bool principal = numeroLoja(ajuste(ctx, "estWeb_loja_master")) == numeroLoja(ajuste(ctx, "recWeb_nro_loja"));
         e.estoque(principal);
         if (principal && !e.parar()) e.fornecedores();
+        // A local write the database refuses undoes that group (its operation is not committed)
+        // and counts as a failure; the remote flags stay as they were.
+        const auto local = [&](void (Envio::*passo)()) {
+            try {
+                (e.*passo)();
+            } catch (const std::exception&) {
+                ++e.falhas;
+                memo(QString::fromUtf8("Falha ao gravar a cópia nesta loja: a etapa foi desfeita e será refeita no próximo envio."));
+            }
+        };
+        if (!principal && !e.parar()) local(&Envio::copiaCadastro);
+        if (!principal && !e.parar()) local(&Envio::copiaFornecedores);
     }
     r.falhas = e.falhas;
     if (e.m_perdida) {

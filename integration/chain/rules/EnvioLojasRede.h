@@ -13,6 +13,7 @@
 #include <functional>
 
 struct Contexto;
+class TdtmAplicativo;
 
 namespace vk::rede {
 
@@ -45,6 +46,10 @@ QString problemaConfiguracao(const Contexto& ctx);
 // True when the text is a CPF or CNPJ the chain takes: 11 or 14 digits whose first eleven are
 // not one digit repeated (no check-digit test).
 bool documentoValido(const QString& documento);
+
+// The local product upsert of a branch copy (pairs of column and value, the record API's way):
+// an existing product is updated and keeps its stock; a new one gets the zero set.
+void GravaMercadoriaWeb(TdtmAplicativo& app, int codigo, const QStringList& pares);
 
 // The whole run over an open or closed connection (it connects and disconnects).
 ResultadoEnvio executaEnvio(const Contexto& ctx, TConexaoLojasRede& conexao, const Acompanhamento& a,
