@@ -117,6 +117,15 @@ private:
         if (!achou) return;
         escreve(tab, chave, *achou ? update : insert);
     }
+    // The local operation's commit; a refusal is a failure of the run (its group undone).
+    bool confirma(Operacao& op)
+    {
+        const vk::Gravacao g = op.commit();
+        if (g) return true;
+        ++falhas;
+        memo(g.motivo());
+        return false;
+    }
     int m_passo = 0;
 
     const Contexto& m_ctx;
@@ -423,11 +432,7 @@ void Envio::estoque(bool principal)
             op.aplicativo();
             m_ctx.configuracao().Grava_Valor_Referencia(QStringLiteral("Dat_ult_at_web_prod"),
                                                         m_o.hoje.toString(QStringLiteral("dd/MM/yyyy")));
-            const vk::Gravacao g = op.commit();
-            if (!g) {
-                ++falhas;
-                memo(g.motivo());
-            }
+            confirma(op);
         }
         memo(QStringLiteral("Mercadorias OK"));
         memo(QString());
@@ -529,22 +534,34 @@ QStringList semVazios(const QStringList& pares)
 }
 } // namespace
 
+namespace {
+// A local upsert of the copy by its key column: update when the row exists, else insert the
+// key and the pairs. True when the row existed.
+bool gravaLocal(TdtmAplicativo& app, const QString& tabela, const QString& coluna, const QVariant& chave, const QStringList& pares)
+{
+    const QVariantMap c{{QStringLiteral("c"), chave}};
+    const QString onde = coluna + QStringLiteral(" = :c");
+    if (app.SelectFile(QStringLiteral("UM_REG"), tabela, onde, c)) {
+        app.UPDATEFILE_Matriz(tabela, onde, semVazios(pares), c);
+        return true;
+    }
+    app.INSERTFILE(tabela, QStringList{coluna, chave.toString()} + pares);
+    return false;
+}
+} // namespace
+
 // The local product upsert of the copy: an existing product is updated (its stock kept); a
 // new one is inserted and given the zero set.
 void GravaMercadoriaWeb(TdtmAplicativo& app, int codigo, const QStringList& pares)
 {
-    const QVariantMap chave{{QStringLiteral("c"), codigo}};
-    if (app.SelectFile(QStringLiteral("UM_REG"), QStringLiteral("MERCADORIAS"), QStringLiteral("cod_red = :c"), chave)) {
-        app.UPDATEFILE_Matriz(QStringLiteral("MERCADORIAS"), QStringLiteral("cod_red = :c"), semVazios(pares), chave);
-        return;
-    }
-    app.INSERTFILE(QStringLiteral("MERCADORIAS"), pares);
+    // The pairs carry cod_red first; the key is written by the insert itself.
+    if (gravaLocal(app, QStringLiteral("MERCADORIAS"), QStringLiteral("cod_red"), codigo, pares.mid(2))) return;
     QStringList zeros;
     for (const char* c : {"qtd_est", "qtd_ini_inv", "qtd_est_2", "cod_nat_rec", "qtd_est_max", "qtd_est_pend", "cod_anp",
                           "peso_liq", "cod_list_serv", "vlr_ven_4", "vlr_com_4"})
         zeros << QLatin1String(c) << QStringLiteral("0");
     zeros << QStringLiteral("ato_coop") << QStringLiteral("F");
-    app.UPDATEFILE_Matriz(QStringLiteral("MERCADORIAS"), QStringLiteral("cod_red = :c"), zeros, chave);
+    app.UPDATEFILE_Matriz(QStringLiteral("MERCADORIAS"), QStringLiteral("cod_red = :c"), zeros, {{QStringLiteral("c"), codigo}});
 }
 
 namespace {
@@ -562,13 +579,9 @@ void Envio::copiaCadastro()
         if (m_con.selectFile(QStringLiteral("Select * from %1").arg(ta))) {
             do {
                 avanca();
-                const QVariantMap c{{QStringLiteral("c"), m_con.campo(QStringLiteral("cod_prog"))}};
                 const QStringList pares{QStringLiteral("nom_ali"), m_con.campo(QStringLiteral("nom_ali")), QStringLiteral("aliquota"),
                                         valorCopiado(m_con, "aliquota", 'N'), QStringLiteral("aliquota_fe"), valorCopiado(m_con, "aliquota_fe", 'N')};
-                if (app.SelectFile(QStringLiteral("UM_REG"), QStringLiteral("ALIQUOTAS"), QStringLiteral("cod_prog = :c"), c))
-                    app.UPDATEFILE_Matriz(QStringLiteral("ALIQUOTAS"), QStringLiteral("cod_prog = :c"), semVazios(pares), c);
-                else
-                    app.INSERTFILE(QStringLiteral("ALIQUOTAS"), QStringList{QStringLiteral("cod_prog"), c.value(QStringLiteral("c")).toString()} + pares);
+                gravaLocal(app, QStringLiteral("ALIQUOTAS"), QStringLiteral("cod_prog"), m_con.campo(QStringLiteral("cod_prog")), pares);
             } while (m_con.proximaLinha());
         } else if (m_con.falhou()) {
             falha(ta, QStringLiteral("*"));
@@ -581,24 +594,16 @@ void Envio::copiaCadastro()
         if (m_con.selectFile(QStringLiteral("Select * from %1").arg(td))) {
             do {
                 avanca();
-                const QVariantMap c{{QStringLiteral("c"), (QStringLiteral("0") + SoNumeros(m_con.campo(QStringLiteral("cod_dep")))).toInt()}};
                 const QStringList pares{QStringLiteral("nom_dep"), m_con.campo(QStringLiteral("nom_dep")), QStringLiteral("tipo_item"),
                                         m_con.campo(QStringLiteral("tipo_item")), QStringLiteral("com_dep"), valorCopiado(m_con, "com_dep", 'N')};
-                if (app.SelectFile(QStringLiteral("UM_REG"), QStringLiteral("DEPARTAMENTOS"), QStringLiteral("cod_dep = :c"), c))
-                    app.UPDATEFILE_Matriz(QStringLiteral("DEPARTAMENTOS"), QStringLiteral("cod_dep = :c"), semVazios(pares), c);
-                else
-                    app.INSERTFILE(QStringLiteral("DEPARTAMENTOS"), QStringList{QStringLiteral("cod_dep"), c.value(QStringLiteral("c")).toString()} + pares);
+                gravaLocal(app, QStringLiteral("DEPARTAMENTOS"), QStringLiteral("cod_dep"),
+                           (QStringLiteral("0") + SoNumeros(m_con.campo(QStringLiteral("cod_dep")))).toInt(), pares);
             } while (m_con.proximaLinha());
         } else if (m_con.falhou()) {
             falha(td, QStringLiteral("*"));
             return;
         }
-        const vk::Gravacao g = op.commit();
-        if (!g) {
-            ++falhas;
-            memo(g.motivo());
-            return;
-        }
+        if (!confirma(op)) return;
         memo(QStringLiteral("Copia de Departamentos OK"));
         memo(QString());
     }
@@ -629,12 +634,7 @@ void Envio::copiaCadastro()
             falha(tm, flag);
             return;
         }
-        const vk::Gravacao g = op.commit();
-        if (!g) {
-            ++falhas;
-            memo(g.motivo());
-            return;
-        }
+        if (!confirma(op)) return;
     }
     // Only the rows read and still claimed are taken.
     if (!lidos.isEmpty())
@@ -659,22 +659,13 @@ void Envio::copiaFornecedores()
             QStringList pares;
             for (const char* c : kFornecedores)
                 if (QLatin1String(c) != QLatin1String("CODIGO")) pares << QLatin1String(c) << m_con.campo(QLatin1String(c));
-            const QVariantMap chave{{QStringLiteral("c"), cod}};
-            if (app.SelectFile(QStringLiteral("UM_REG"), QStringLiteral("FORNECEDORES"), QStringLiteral("codigo = :c"), chave))
-                app.UPDATEFILE_Matriz(QStringLiteral("FORNECEDORES"), QStringLiteral("CODIGO = :c"), semVazios(pares), chave);
-            else
-                app.INSERTFILE(QStringLiteral("FORNECEDORES"), QStringList{QStringLiteral("CODIGO"), QString::number(cod)} + pares);
+            gravaLocal(app, QStringLiteral("FORNECEDORES"), QStringLiteral("CODIGO"), cod, pares);
         } while (m_con.proximaLinha());
     } else if (m_con.falhou()) {
         falha(tf, QStringLiteral("*"));
         return;
     }
-    const vk::Gravacao g = op.commit();
-    if (!g) {
-        ++falhas;
-        memo(g.motivo());
-        return;
-    }
+    if (!confirma(op)) return;
     memo(QStringLiteral("Copia de Fornecedores OK"));
     memo(QString());
 }
