@@ -474,3 +474,18 @@ TEST_F(CadastrosRede, ABranchCopiesTheMainStoresRegistrationsKeepingItsStockAndT
               QStringLiteral("10:1,20:1,30:1"));
     EXPECT_EQ(valor(QStringLiteral("SELECT NOM_MER FROM MERCADORIAS WHERE COD_RED = 10")).toString(), QStringLiteral("CAFE NOVISSIMO"));
 }
+
+TEST_F(LojasRede, CancelarStopsBetweenRowsAndWritesNoLastRunDate)
+{
+    for (int i = 1; i <= 3; ++i)
+        cliente(i, QStringLiteral("CLIENTE %1").arg(i), QStringLiteral("F"), QStringLiteral("123.456.789-0%1").arg(i));
+    TFrmReceberLancaWeb w(contexto());
+    // "Cancelar" pressed while the first customer is sent.
+    QObject::connect(w.Memo, &QPlainTextEdit::textChanged, w.btnCancelar, [&w] {
+        if (w.Memo->toPlainText().contains(QStringLiteral("1 - CLIENTE 1"))) w.btnCancelar->click();
+    });
+    EXPECT_FALSE(w.btnLancaWebClick());
+    EXPECT_FALSE(w.Memo->toPlainText().contains(QStringLiteral("2 - CLIENTE 2")));
+    EXPECT_TRUE(ultimoDia().isEmpty());
+    EXPECT_TRUE(w.btnLancaWeb->isEnabled());
+}

@@ -69,11 +69,11 @@ public:
     void clientes();
     // The main store's tax-rate codes, departments and changed products (main), and this
     // store's stock of every product.
-    void estoque(bool principal);
-    void fornecedores();
+    void ProcessaEnvioEstoque(bool principal);
+    void ProcessaEnvioFornecedor();
     // At a branch store: the main store's registrations copied into this store's database.
-    void copiaCadastro();
-    void copiaFornecedores();
+    void ProcessaCopiaDeCadsatro();
+    void ProcessaCopiaDeFornecedores();
 
     int falhas = 0;
     bool m_perdida = false;
@@ -355,7 +355,7 @@ QString valorRemotoDe(TConexaoLojasRede& con, vk::db::Query& q, const char* loca
     return FloatParaTextoPonto(v);
 }
 
-void Envio::estoque(bool principal)
+void Envio::ProcessaEnvioEstoque(bool principal)
 {
     TdtmAplicativo& app = m_ctx.modAplicativo();
     m_passo = 0;
@@ -458,7 +458,7 @@ void Envio::estoque(bool principal)
     memo(QString());
 }
 
-void Envio::fornecedores()
+void Envio::ProcessaEnvioFornecedor()
 {
     memo(QStringLiteral("Atualizar Fornecedores"));
     m_passo = 0;
@@ -566,7 +566,7 @@ void GravaMercadoriaWeb(TdtmAplicativo& app, int codigo, const QStringList& pare
 
 namespace {
 
-void Envio::copiaCadastro()
+void Envio::ProcessaCopiaDeCadsatro()
 {
     m_passo = 0;
     if (m_a.progresso) m_a.progresso(0, 500);
@@ -643,7 +643,7 @@ void Envio::copiaCadastro()
     memo(QString());
 }
 
-void Envio::copiaFornecedores()
+void Envio::ProcessaCopiaDeFornecedores()
 {
     m_passo = 0;
     const QString tf = m_p + QStringLiteral("_fornecedor");
@@ -729,8 +729,8 @@ ResultadoEnvio executaEnvio(const Contexto& ctx, TConexaoLojasRede& conexao, con
     if (!e.parar() && ligado(ctx, "EstWeb_Habilitado")) {
         // The main store publishes its registrations, stock and suppliers; a branch its stock.
         const bool principal = numeroLoja(ajuste(ctx, "estWeb_loja_master")) == numeroLoja(ajuste(ctx, "recWeb_nro_loja"));
-        e.estoque(principal);
-        if (principal && !e.parar()) e.fornecedores();
+        e.ProcessaEnvioEstoque(principal);
+        if (principal && !e.parar()) e.ProcessaEnvioFornecedor();
         // A local write the database refuses undoes that group (its operation is not committed)
         // and counts as a failure; the remote flags stay as they were.
         const auto local = [&](void (Envio::*passo)()) {
@@ -741,8 +741,8 @@ ResultadoEnvio executaEnvio(const Contexto& ctx, TConexaoLojasRede& conexao, con
                 memo(QString::fromUtf8("Falha ao gravar a cópia nesta loja: a etapa foi desfeita e será refeita no próximo envio."));
             }
         };
-        if (!principal && !e.parar()) local(&Envio::copiaCadastro);
-        if (!principal && !e.parar()) local(&Envio::copiaFornecedores);
+        if (!principal && !e.parar()) local(&Envio::ProcessaCopiaDeCadsatro);
+        if (!principal && !e.parar()) local(&Envio::ProcessaCopiaDeFornecedores);
     }
     r.falhas = e.falhas;
     if (e.m_perdida) {
