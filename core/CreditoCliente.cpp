@@ -5,8 +5,9 @@
 #include "core/DialogosArquivo.h"
 #include "core/Mensagens.h"
 #include "base/frmfuncvkq.h"
-#include "core/frmReceberLancaWeb.h"
+#include "core/rules/ConexaoLojasRede.h"
 #include "core/ger_uteis.h"
+#include "platform/ui/ModalDoor.h"
 
 #include <data/ConfigGeral.h>
 #include <data/Operacao.h>
@@ -66,7 +67,7 @@ struct OutrasLojas {
     vk::Decimal vencido;
 };
 
-OutrasLojas saldosOutrasLojas(TdtmReceber& receber, int codCliente)
+OutrasLojas saldosOutrasLojas(const Contexto& ctx, TdtmReceber& receber, int codCliente)
 {
     OutrasLojas r;
     vk::db::Query q(receber.dtbReceber);
@@ -79,8 +80,11 @@ OutrasLojas saldosOutrasLojas(TdtmReceber& receber, int codCliente)
                                   : FormataMascara(q.FieldByName(QStringLiteral("cnpj")).AsString(), QStringLiteral("CNPJ"));
     q.Close();
 
-    TFrmReceberLancaWeb web;
-    if (!web.ConectBanco()) return r;
+    TConexaoLojasRede web(ctx);
+    if (!web.ConectBanco()) {
+        vk::ui::ShowMessage(QString::fromUtf8(TConexaoLojasRede::kMsgSemConexao));
+        return r;
+    }
     if (web.SelcionarContas(documento)) {
         vk::db::MemTable& t = web.tblContas;
         for (t.First(); !t.Eof(); t.Next()) {
@@ -122,7 +126,7 @@ bool TfrmFuncoesAplicativo::TestaLimCredito(int codCliente, const vk::Decimal& v
     ConfigGeralStore* const config = emUso(&Contexto::config);
     Tger_uteis* const uteis = dialogos();
     OutrasLojas outras;
-    if (ligado(config, "recWeb_Habil_Saldo")) outras = saldosOutrasLojas(receber, codCliente);
+    if (ligado(config, "recWeb_Habil_Saldo")) outras = saldosOutrasLojas(m_ctx, receber, codCliente);
 
     const vk::Decimal saldo = somaReceber(receber, QStringLiteral("Select Sum(vlr_saldo) saldo from contasaReceber where Cod_cli = :cli"),
                                           {{QStringLiteral("cli"), codCliente}});

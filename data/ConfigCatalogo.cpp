@@ -49,6 +49,13 @@ std::vector<ChaveConfig> catalogoForm()
     check(web, "EstWeb_Habilitado", "Habilitar o sincronismo do Estoque WEB", Carga::Direta);
     check(web, "chkWebCadCliescravo", "Deixar o cadastro de clientes escravo da loja master", Carga::Direta);
     texto(web, "estWeb_loja_master", "Nº da loja - Master", Carga::Direta);
+    // The chain's remote database and the account the stores share; the password is sealed in
+    // the long-text pair and never shown again (an empty edit keeps it).
+    texto(web, "recWeb_servidor", "Servidor do banco WEB", Carga::Direta).tamanho = 50;
+    texto(web, "recWeb_porta", "Porta", Carga::Direta).tamanho = 5;
+    texto(web, "recWeb_banco", "Banco de dados", Carga::Direta).tamanho = 30;
+    texto(web, "recWeb_usuario", "Usuário", Carga::Direta).tamanho = 30;
+    add(web, {}, "recWeb_senha", Controle::Senha, Gravacao::Cifrada, "Senha", Carga::Direta).longo = true;
     check(QStringLiteral("Contas a pagar"), "chkBaixaDiretoCP",
           "Mostrar opção de baixa direta do titulo na digitação do mesmo ( C.P. )");
     check(pista, "chkSenhaAfer", "Habilitar senha de aferição ( bombas )");

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <platform/db/Query.h>
+#include <platform/os/Secrets.h>
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +48,14 @@ const Configuracao kConfiguracoes[] = {
     // The cash-book chart's levels, as the settings window starts them: unset, no account would
     // take an entry until someone saved that window.
     {0, "edtNroNiveisCaixa", "01"},
+    // The chain exchange's shared account (the server is each chain's own: none by default).
+    {0, "recWeb_porta", "3306"},
+    {0, "recWeb_banco", "evorlen"},
+    {0, "recWeb_usuario", "evorlen"},
 };
+// The chain exchange's shared password, as the chains know it; kept only sealed, in the
+// long-text pair, like every secret of the settings.
+const char* const kSenhaRedePadrao = "k3w8q2t5r9d4";
 
 // The standard searches' options: the option's key, its link columns, its source (a table list,
 // or "texto_do_script_sql" when `onde` holds the rest of the whole statement), its select list
@@ -221,6 +229,9 @@ void AtualizacaoDados::semeiaConfiguracoes()
         if (!configuracaoExiste(QLatin1String(c.chave)))
             m.INSERTFILE(QStringLiteral("CONFIG_GERAL"), {QStringLiteral("campo_ref"), QString::fromLatin1(c.chave).toUpper(),
                                                           QStringLiteral("campo_valor"), QString::fromUtf8(c.valor)});
+    if (!configuracaoExiste(QStringLiteral("recWeb_senha")))
+        exec(m, QStringLiteral("INSERT INTO CONFIG_GERAL (campo_ref, memo_contrato) VALUES ('RECWEB_SENHA', :memo)"),
+             {{QStringLiteral("memo"), vk::os::encryptSecret(QString::fromLatin1(kSenhaRedePadrao))}});
     commit(m);
     // Step 488: the terms printed under a workshop quotation.
     if (!configuracaoExiste(QStringLiteral("memoOs_Mec_Orc"))) escreveMemoOrcamento();

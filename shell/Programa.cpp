@@ -6,6 +6,7 @@
 #include "AcaoSped.h"
 #include "AcaoCaixas.h"
 #include "AcaoFrenteCaixa.h"
+#include "AcaoLojasRede.h"
 #include "AcaoTef.h"
 #include "AcaoReceber.h"
 #include "AcaoRelatoriosReceber.h"
@@ -287,6 +288,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
             LibFiscal = m_libFiscal.get();
         });
         registraTef(); // the TEF kind selector right after the front end, and the pending payments
+        registraLojasRede(); // the chain-store exchange's menu item and start-up offer
         instalaServicosCaixas(); // the desk register's payment forms of the desk exchange
         instalaServicosFrente(); // the counter's NFC-e item check and drawer, the pending card payments
         // The counter's scale owns its serial port for the whole run.
@@ -433,6 +435,7 @@ void ProgramaVorlen::encerra()
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("LibFiscal"), nullptr);
     RemoveAcaoMenu(QStringLiteral("ConfiguracoesGerais1"));
     RemoveAcaoMenu(QStringLiteral("DadosdaEmpresa1"));
+    encerraLojasRede();
     encerraTef(); // before the printer front end its forms print through
     LibFiscal = nullptr;
     vk::estoque::imprimeTrocaHook = nullptr;

@@ -4,12 +4,13 @@
 #include "registers/common/frmCadastroPadrao.h"
 
 #include "base/frmfuncvkq.h"
-#include "core/frmReceberLancaWeb.h"
+#include "core/rules/ConexaoLojasRede.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
 #include "data/dtmReceber.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Align.h"
+#include "platform/ui/ModalDoor.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/NumberFormat.h"
 
@@ -135,9 +136,10 @@ void TfrmClientesSaldoContas_V2::LoadDados()
     if (saldosDeOutrasLojas(m_ctx)) {
         gridWeb->show();
         if (!m_web)
-            m_web = std::make_unique<TFrmReceberLancaWeb>();
-        // A server that does not answer has told the user; the local titles still count.
-        if (m_web->ConectBanco()) {
+            m_web = std::make_unique<TConexaoLojasRede>(m_ctx);
+        // A server that does not answer is told to the user; the local titles still count.
+        if (!m_web->ConectBanco()) vk::ui::ShowMessage(QString::fromUtf8(TConexaoLojasRede::kMsgSemConexao));
+        else {
             const QVariantMap c = m_receber.primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"),
                                                           {{QStringLiteral("c"), Codigo}}, QStringLiteral("TIPOCLI,CPF,CNPJ"));
             const bool fisico = c.value(QStringLiteral("TIPOCLI")).toString().trimmed().toUpper() == QLatin1String("F");

@@ -11,7 +11,7 @@
 #include <memory>
 
 class TdtmReceber;
-class TFrmReceberLancaWeb;
+class TConexaoLojasRede;
 class QFrame;
 class QLabel;
 class QToolButton;
@@ -58,7 +58,7 @@ private:
     void FormClose();
     Contexto m_ctx; // the modules and the window dress of the window that opened this one
     TdtmReceber& m_receber;
-    std::unique_ptr<TFrmReceberLancaWeb> m_web;
+    std::unique_ptr<TConexaoLojasRede> m_web;
     vk::db::MemTable m_semLojas; // the web grid's table while the exchange is off
     vk::Decimal m_devedor;
     bool m_primeiraVez = true;

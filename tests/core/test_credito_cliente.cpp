@@ -1,7 +1,7 @@
 // The customer credit test before a credit sale and the release of a customer's credit state.
 #include "FuncoesFixture.h"
 
-#include <core/frmReceberLancaWeb.h>
+#include <core/rules/ConexaoLojasRede.h>
 #include <data/dtmClientes.h>
 #include <tests/support/MySqlServer.h>
 #include <tests/support/SmtpSink.h>
@@ -288,13 +288,13 @@ QString OutrasLojasTest::erro;
 TEST_F(OutrasLojasTest, BalancesAtOtherStoresAreShownAndCountAgainstTheLimit)
 {
     {
-        TFrmReceberLancaWeb web;
+        TConexaoLojasRede web(contexto());
         ASSERT_TRUE(web.ConectBanco());
         ASSERT_TRUE(web.SelcionarContas(QStringLiteral("123.456.789-09")));
         EXPECT_EQ(web.tblContas.RecordCount(), 1);
         web.tblContas.First();
         EXPECT_EQ(web.tblContas.FieldByName("loja").AsInteger(), 2);
-        EXPECT_DOUBLE_EQ(web.tblContas.FieldByName("vlrVencer").AsFloat(), 100.5);
+        EXPECT_EQ(web.tblContas.FieldByName("vlrVencer").AsDecimal(), vk::Decimal::fromString("100.50").value());
         EXPECT_EQ(web.tblContas.FieldByName("pVenc").value().toDate(), QDate(2024, 3, 1));
         // A document is a value: a quote in it finds nothing.
         EXPECT_FALSE(web.SelcionarContas(QStringLiteral("x' or '1'='1")));

@@ -149,13 +149,14 @@ void apontaLojasRede(const MySqlServer& servidor, const QByteArray& usuario, con
 {
     qputenv("VORLEN_WEB_HOST", "127.0.0.1");
     qputenv("VORLEN_WEB_PORT", QByteArray::number(servidor.port()));
+    qputenv("VORLEN_WEB_DATABASE", servidor.banco().toUtf8());
     qputenv("VORLEN_WEB_USER", usuario);
     qputenv("VORLEN_WEB_PASSWORD", senha);
 }
 
 void desapontaLojasRede()
 {
-    for (const char* v : {"VORLEN_WEB_HOST", "VORLEN_WEB_PORT", "VORLEN_WEB_USER", "VORLEN_WEB_PASSWORD"})
+    for (const char* v : {"VORLEN_WEB_HOST", "VORLEN_WEB_PORT", "VORLEN_WEB_DATABASE", "VORLEN_WEB_USER", "VORLEN_WEB_PASSWORD"})
         qunsetenv(v);
 }
 

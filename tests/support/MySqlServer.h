@@ -18,6 +18,7 @@ public:
     bool ok() const { return m_port > 0; }
     QString error() const { return m_error; }
     int port() const { return m_port; }
+    const QString& banco() const { return m_banco; }
     // Runs statements (";"-separated) in the database; false with error() on failure.
     bool sql(const QString& statements);
     // The first value of a SELECT's first row ("" on failure, with error()).

@@ -1,0 +1,248 @@
+#include "ConexaoLojasRede.h"
+
+#include <base/frmfuncvkq.h>
+#include <data/ConfigGeral.h>
+#include <data/ConfigRegrasVendas.h>
+#include <data/Contexto.h>
+
+#include <errmsg.h>
+#include <mysql.h>
+
+namespace vk::rede {
+
+namespace {
+
+// The variable when set (tests), else the setting.
+QString contaWeb(ConfigGeralStore& config, const char* variavel, const char* chave)
+{
+    const QByteArray v = qgetenv(variavel);
+    if (!v.isEmpty()) return QString::fromUtf8(v);
+    return config.Busca_Valor_Referencia(QLatin1String(chave)).trimmed();
+}
+
+} // namespace
+
+ContaRede contaDaConfiguracao(const Contexto& ctx)
+{
+    ConfigGeralStore& config = ctx.configuracao();
+    ContaRede c;
+    c.host = contaWeb(config, "VORLEN_WEB_HOST", "recWeb_servidor");
+    c.porta = contaWeb(config, "VORLEN_WEB_PORT", "recWeb_porta").toUInt();
+    if (c.porta == 0) c.porta = 3306;
+    c.banco = contaWeb(config, "VORLEN_WEB_DATABASE", "recWeb_banco");
+    c.usuario = contaWeb(config, "VORLEN_WEB_USER", "recWeb_usuario");
+    const QByteArray senha = qgetenv("VORLEN_WEB_PASSWORD");
+    c.senha = !senha.isEmpty() ? QString::fromUtf8(senha) : vk::config::regras::tokenGuardado(ctx, QLatin1String(kChaveSenha));
+    return c;
+}
+
+vk::Decimal valorRemoto(const QString& texto)
+{
+    return vk::Decimal::fromString(texto.trimmed()).value_or(vk::Decimal());
+}
+
+} // namespace vk::rede
+
+namespace {
+
+// 'AAAA-MM-DD' as a date; none for the zero date or an empty value.
+QDate dataRemota(const QString& texto)
+{
+    const QString t = texto.left(10);
+    if (t.size() < 10) return {};
+    const QString dma = t.mid(8, 2) + QLatin1Char('/') + t.mid(5, 2) + QLatin1Char('/') + t.left(4);
+    if (dma == QLatin1String("00/00/0000")) return {};
+    return QDate::fromString(dma, QStringLiteral("dd/MM/yyyy"));
+}
+
+bool perdida(unsigned codigo)
+{
+    return codigo == CR_SERVER_GONE_ERROR || codigo == CR_SERVER_LOST || codigo == CR_CONNECTION_ERROR
+           || codigo == CR_CONN_HOST_ERROR;
+}
+
+} // namespace
+
+TConexaoLojasRede::TConexaoLojasRede(const Contexto& ctx)
+{
+    m_conta = vk::rede::contaDaConfiguracao(ctx);
+    ConfigGeralStore& config = ctx.configuracao();
+    m_prefixo = SoNumeros(config.Busca_Valor_Referencia(QStringLiteral("recWeb_cnpj_principa")));
+    // Store numbers are whole numbers ("0" before the digits: an empty setting is store 0).
+    m_loja = (QStringLiteral("0") + SoNumeros(config.Busca_Valor_Referencia(QStringLiteral("recWeb_nro_loja")))).toInt();
+
+    using vk::db::FieldType;
+    tblContas.addField(QStringLiteral("loja"), FieldType::Integer);
+    tblContas.addField(QStringLiteral("vlrVencer"), FieldType::Numeric, 15, 2);
+    tblContas.addField(QStringLiteral("vlrVencido"), FieldType::Numeric, 15, 2);
+    tblContas.addField(QStringLiteral("vlrCredito"), FieldType::Numeric, 15, 2);
+    tblContas.addField(QStringLiteral("pVenc"), FieldType::Date);
+    tblContas.addField(QStringLiteral("uVenc"), FieldType::Date);
+    tblContas.addField(QStringLiteral("ap_loja"), FieldType::String, 30);
+    tblContas.CreateDataSet();
+}
+
+TConexaoLojasRede::~TConexaoLojasRede()
+{
+    DisConectBanco();
+}
+
+bool TConexaoLojasRede::ConectBanco()
+{
+    DisConectBanco();
+    m_falhou = false;
+    m_perdida = false;
+    m_erro.clear();
+    // No server configured: there is nothing to connect to (an empty host would mean this
+    // machine to the client library).
+    if (m_conta.host.isEmpty()) return false;
+    m_mysql = mysql_init(nullptr);
+    if (!m_mysql) return false;
+    const unsigned espera = 10;
+    mysql_options(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &espera);
+    mysql_options(m_mysql, MYSQL_OPT_READ_TIMEOUT, &espera);
+    mysql_options(m_mysql, MYSQL_OPT_WRITE_TIMEOUT, &espera);
+    mysql_options(m_mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (mysql_real_connect(m_mysql, m_conta.host.toUtf8().constData(), m_conta.usuario.toUtf8().constData(),
+                           m_conta.senha.toUtf8().constData(), nullptr, m_conta.porta, nullptr, 0))
+        return true;
+    mysql_close(m_mysql);
+    m_mysql = nullptr;
+    return false;
+}
+
+void TConexaoLojasRede::liberaResultado()
+{
+    if (m_resultado) mysql_free_result(m_resultado);
+    m_resultado = nullptr;
+    m_linha = nullptr;
+    m_linhas = 0;
+}
+
+bool TConexaoLojasRede::executa(const QString& sql)
+{
+    liberaResultado();
+    m_falhou = false;
+    m_erro.clear();
+    if (!m_mysql) {
+        m_falhou = m_perdida = true;
+        m_erro = QString::fromUtf8(kMsgSemConexao);
+        return false;
+    }
+    const QByteArray texto = sql.toUtf8();
+    // The database is selected before every statement.
+    if (mysql_select_db(m_mysql, m_conta.banco.toUtf8().constData()) != 0
+        || mysql_real_query(m_mysql, texto.constData(), texto.size()) != 0) {
+        m_falhou = true;
+        m_perdida = perdida(mysql_errno(m_mysql));
+        m_erro = QString::fromUtf8(mysql_error(m_mysql));
+        return false;
+    }
+    return true;
+}
+
+bool TConexaoLojasRede::selectFile(const QString& sql)
+{
+    if (!executa(sql)) return false;
+    m_resultado = mysql_store_result(m_mysql);
+    if (!m_resultado) {
+        m_falhou = true;
+        m_perdida = perdida(mysql_errno(m_mysql));
+        m_erro = QString::fromUtf8(mysql_error(m_mysql));
+        return false;
+    }
+    m_linhas = int(mysql_num_rows(m_resultado));
+    m_linha = mysql_fetch_row(m_resultado);
+    return m_linha != nullptr;
+}
+
+bool TConexaoLojasRede::proximaLinha()
+{
+    if (!m_resultado) return false;
+    m_linha = mysql_fetch_row(m_resultado);
+    return m_linha != nullptr;
+}
+
+bool TConexaoLojasRede::ExecutaComando(const QString& sql)
+{
+    if (!executa(sql)) return false;
+    // A statement that returns rows must have them read before the next one.
+    if (MYSQL_RES* r = mysql_store_result(m_mysql)) mysql_free_result(r);
+    return true;
+}
+
+void TConexaoLojasRede::DisConectBanco()
+{
+    liberaResultado();
+    if (m_mysql) mysql_close(m_mysql);
+    m_mysql = nullptr;
+}
+
+QString TConexaoLojasRede::campo(int coluna) const
+{
+    if (!m_linha || !m_resultado || coluna < 0 || coluna >= int(mysql_num_fields(m_resultado)) || !m_linha[coluna])
+        return {};
+    return QString::fromUtf8(m_linha[coluna]);
+}
+
+namespace {
+int indice(st_mysql_res* r, const QString& nome)
+{
+    if (!r) return -1;
+    const unsigned n = mysql_num_fields(r);
+    const MYSQL_FIELD* f = mysql_fetch_fields(r);
+    for (unsigned i = 0; i < n; ++i)
+        if (nome.compare(QString::fromUtf8(f[i].name), Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+} // namespace
+
+QString TConexaoLojasRede::campo(const QString& nome) const
+{
+    return campo(indice(m_resultado, nome));
+}
+
+bool TConexaoLojasRede::campoNulo(const QString& nome) const
+{
+    const int i = indice(m_resultado, nome);
+    return !m_linha || i < 0 || !m_linha[i];
+}
+
+QString TConexaoLojasRede::literal(const QString& texto) const
+{
+    const QByteArray t = texto.toUtf8();
+    if (!m_mysql) {
+        QByteArray dobrado = t;
+        dobrado.replace('\\', "\\\\").replace('\'', "''");
+        return QLatin1Char('\'') + QString::fromUtf8(dobrado) + QLatin1Char('\'');
+    }
+    QByteArray saida(t.size() * 2 + 1, '\0');
+    const unsigned long n = mysql_real_escape_string(m_mysql, saida.data(), t.constData(), t.size());
+    saida.truncate(int(n));
+    return QLatin1Char('\'') + QString::fromUtf8(saida) + QLatin1Char('\'');
+}
+
+bool TConexaoLojasRede::SelcionarContas(const QString& documento)
+{
+    tblContas.EmptyDataSet();
+    const QString sql =
+        QStringLiteral("select c.id_loj, c.sal_vencer, c.sal_vencido, c.sal_credor, c.primeiro_vencimento, "
+                       "c.ultimo_vencimento, l.ape_loj from %1_conta c left join %1_loja l on c.id_loj = l.id_loj "
+                       "where c.cnpj_cpf=%2 and c.id_loj<>%3 and (c.sal_vencer>0 or c.sal_vencido>0 or c.sal_credor>0)")
+            .arg(m_prefixo, literal(documento), QString::number(m_loja));
+    if (!selectFile(sql)) return false;
+    do {
+        tblContas.Append();
+        tblContas.FieldByName(QStringLiteral("loja")).setValue((QStringLiteral("0") + SoNumeros(campo(0))).toInt());
+        // Each amount exactly as the server wrote it, sign included.
+        tblContas.FieldByName(QStringLiteral("vlrVencer")).setValue(QVariant::fromValue(vk::rede::valorRemoto(campo(1))));
+        tblContas.FieldByName(QStringLiteral("vlrVencido")).setValue(QVariant::fromValue(vk::rede::valorRemoto(campo(2))));
+        tblContas.FieldByName(QStringLiteral("vlrCredito")).setValue(QVariant::fromValue(vk::rede::valorRemoto(campo(3))));
+        const QDate p1 = dataRemota(campo(4)), p2 = dataRemota(campo(5));
+        tblContas.FieldByName(QStringLiteral("pVenc")).setValue(p1.isValid() ? QVariant(p1) : QVariant());
+        tblContas.FieldByName(QStringLiteral("uVenc")).setValue(p2.isValid() ? QVariant(p2) : QVariant());
+        tblContas.FieldByName(QStringLiteral("ap_loja")).setValue(campo(6).left(30));
+        tblContas.Post();
+    } while (proximaLinha());
+    return !tblContas.IsEmpty();
+}
