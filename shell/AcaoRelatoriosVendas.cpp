@@ -8,8 +8,10 @@
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
+#include <reports/sales/JanelaComissaoOperacoes.h>
 #include <reports/sales/JanelaPacotes.h>
 #include <reports/sales/JanelaTotalizadorLucro.h>
+#include <reports/sales/JanelaVendedores.h>
 #include <reports/sales/JanelaVendasCupom.h>
 
 #include <memory>
@@ -67,5 +69,45 @@ void AcaoTotalizadorLucroVendas()
         TmrgTotalizadorVendas form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo);
         MostraCadastro(form);
     }
+    dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+void AcaoRelatorioVendedores()
+{
+    if (!dtmAplicativo || !frmRdp || !frmPathIB)
+        return;
+    // The flex movements' customers live in the receivables database.
+    std::unique_ptr<TdtmReceber> receber;
+    if (!dtmReceber)
+        receber = std::make_unique<TdtmReceber>(*frmPathIB);
+    dtmReceber->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    dtmReceber->dtmConectBancoMrg(true);
+    {
+        TMrgVendedores form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, *dtmReceber);
+        MostraCadastro(form);
+    }
+    dtmReceber->dtmConectBancoMrg(false);
+    dtmAplicativo->dtmConectBancoMrg(false);
+}
+
+void AcaoComissaoOperacoes()
+{
+    if (!dtmAplicativo || !frmRdp || !frmPathIB)
+        return;
+    // The receipts live in the receivables database.
+    std::unique_ptr<TdtmReceber> receber;
+    if (!dtmReceber)
+        receber = std::make_unique<TdtmReceber>(*frmPathIB);
+    dtmReceber->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    dtmReceber->dtmConectBancoMrg(true);
+    {
+        TMrgComissaoOpe form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, *dtmReceber);
+        MostraCadastro(form);
+    }
+    dtmReceber->dtmConectBancoMrg(false);
     dtmAplicativo->dtmConectBancoMrg(false);
 }

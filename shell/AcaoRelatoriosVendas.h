@@ -5,3 +5,7 @@ void AcaoRelatorioCupomFiscal();
 void AcaoRelatorioCondicional();
 // "Totalizador de lucro de vendas": the sales totaliser with profit.
 void AcaoTotalizadorLucroVendas();
+// "Vendedores": the salesperson list, cards and flex balance.
+void AcaoRelatorioVendedores();
+// "Comissão de operações": the rates per kind of operation and their commission report.
+void AcaoComissaoOperacoes();

@@ -1,8 +1,10 @@
 #include "MoldeRelatorio.h"
+#include "RetratoReceber.h"
 
 #include <core/FileExcel.h>
 #include <core/frmRdp.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmReceber.h>
 #include <platform/ui/NumberFormat.h>
 
 #include <QCoreApplication>
@@ -71,6 +73,14 @@ void novoRetrato(TdtmAplicativo& a)
     a.ibtAplicativoMrg.start();
 }
 
+void novoRetrato(TdtmReceber& r)
+{
+    if (!r.dtbReceberMrg.connected())
+        r.dtmConectBancoMrg(true);
+    r.ibtReceberMrg.rollback();
+    r.ibtReceberMrg.start();
+}
+
 Molde::Molde(TfrmRdp& rdp, FileExcel* excel, QProgressBar* progresso) : r(rdp), m_excel(excel), m_progresso(progresso)
 {
     if (!g_formato) {
@@ -112,7 +122,8 @@ bool Molde::abre(int larg, const QString& titulo, const QStringList& linhasTitul
         r.RDPCabecalho(titulo);
     // The text report repeats five title lines; the others are printed here after them.
     m_titulosExtras = linhasTitulo.mid(5);
-    linha = r.RDPTitulo(int(std::min<qsizetype>(linhasTitulo.size(), 5)), 6, linhasTitulo.mid(0, 5));
+    // No title lines: the body starts on line 6 (the header is already printed).
+    linha = linhasTitulo.isEmpty() ? 6 : r.RDPTitulo(int(std::min<qsizetype>(linhasTitulo.size(), 5)), 6, linhasTitulo.mid(0, 5));
     imprimeTitulosExtras();
     return true;
 }
