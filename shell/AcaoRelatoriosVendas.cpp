@@ -8,6 +8,7 @@
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
+#include <reports/sales/JanelaComissaoDepartamentos.h>
 #include <reports/sales/JanelaComissaoOperacoes.h>
 #include <reports/sales/JanelaPacotes.h>
 #include <reports/sales/JanelaTotalizadorLucro.h>
@@ -72,11 +73,15 @@ void AcaoTotalizadorLucroVendas()
     dtmAplicativo->dtmConectBancoMrg(false);
 }
 
-void AcaoRelatorioVendedores()
+namespace {
+
+// A report window that reads both databases: the receivables module made when no other screen
+// has it, both report connections connected while the window is open.
+template <class Janela>
+void abreComReceber()
 {
     if (!dtmAplicativo || !frmRdp || !frmPathIB)
         return;
-    // The flex movements' customers live in the receivables database.
     std::unique_ptr<TdtmReceber> receber;
     if (!dtmReceber)
         receber = std::make_unique<TdtmReceber>(*frmPathIB);
@@ -85,29 +90,29 @@ void AcaoRelatorioVendedores()
     dtmAplicativo->dtmConectBancoMrg(true);
     dtmReceber->dtmConectBancoMrg(true);
     {
-        TMrgVendedores form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, *dtmReceber);
+        Janela form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, *dtmReceber);
         MostraCadastro(form);
     }
     dtmReceber->dtmConectBancoMrg(false);
     dtmAplicativo->dtmConectBancoMrg(false);
 }
 
+} // namespace
+
+// The flex movements' customers live in the receivables database.
+void AcaoRelatorioVendedores()
+{
+    abreComReceber<TMrgVendedores>();
+}
+
+// The receipts live in the receivables database.
 void AcaoComissaoOperacoes()
 {
-    if (!dtmAplicativo || !frmRdp || !frmPathIB)
-        return;
-    // The receipts live in the receivables database.
-    std::unique_ptr<TdtmReceber> receber;
-    if (!dtmReceber)
-        receber = std::make_unique<TdtmReceber>(*frmPathIB);
-    dtmReceber->dtmConectBanco(true);
-    dtmAplicativo->dtmConectBanco(true);
-    dtmAplicativo->dtmConectBancoMrg(true);
-    dtmReceber->dtmConectBancoMrg(true);
-    {
-        TMrgComissaoOpe form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, *dtmReceber);
-        MostraCadastro(form);
-    }
-    dtmReceber->dtmConectBancoMrg(false);
-    dtmAplicativo->dtmConectBancoMrg(false);
+    abreComReceber<TMrgComissaoOpe>();
+}
+
+// The customers' names and groups live in the receivables database.
+void AcaoComissaoDepartamentos()
+{
+    abreComReceber<TMrgComissaoDepart>();
 }

@@ -9,3 +9,5 @@ void AcaoTotalizadorLucroVendas();
 void AcaoRelatorioVendedores();
 // "Comissão de operações": the rates per kind of operation and their commission report.
 void AcaoComissaoOperacoes();
+// "Comissão por departamentos": the commission of every item sold, per salesperson.
+void AcaoComissaoDepartamentos();

@@ -342,6 +342,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("OTALIZADORDEVENDAS1"), &AcaoTotalizadorLucroVendas},
                                       {QStringLiteral("VENDEDORES2"), &AcaoRelatorioVendedores},
                                       {QStringLiteral("COMISSODEOPERAES1"), &AcaoComissaoOperacoes},
+                                      {QStringLiteral("COMISSOPORDEPARTAMENTOS1"), &AcaoComissaoDepartamentos},
                                       {QStringLiteral("COMPRAS4"), &AcaoRelatorioCompras},
                                       {QStringLiteral("NOTAFISCAL1"), &AcaoRelatorioNotaFiscal},
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
