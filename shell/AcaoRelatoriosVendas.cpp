@@ -10,6 +10,7 @@
 #include <data/frmPathIB.h>
 #include <reports/sales/JanelaComissaoDepartamentos.h>
 #include <reports/sales/JanelaComissaoOperacoes.h>
+#include <reports/sales/JanelaComissaoReceber.h>
 #include <reports/sales/JanelaPacotes.h>
 #include <reports/sales/JanelaTotalizadorLucro.h>
 #include <reports/sales/JanelaVendedores.h>
@@ -115,4 +116,10 @@ void AcaoComissaoOperacoes()
 void AcaoComissaoDepartamentos()
 {
     abreComReceber<TMrgComissaoDepart>();
+}
+
+// The titles live in the receivables database, the salespeople in the main one.
+void AcaoComissaoReceber()
+{
+    abreComReceber<TmrgRecComissao_do_Receber>();
 }

@@ -11,3 +11,5 @@ void AcaoRelatorioVendedores();
 void AcaoComissaoOperacoes();
 // "Comissão por departamentos": the commission of every item sold, per salesperson.
 void AcaoComissaoDepartamentos();
+// "Comissao de vendedores " (Contas a receber): the commission of the titles at their own rate.
+void AcaoComissaoReceber();

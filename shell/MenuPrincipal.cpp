@@ -343,6 +343,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("VENDEDORES2"), &AcaoRelatorioVendedores},
                                       {QStringLiteral("COMISSODEOPERAES1"), &AcaoComissaoOperacoes},
                                       {QStringLiteral("COMISSOPORDEPARTAMENTOS1"), &AcaoComissaoDepartamentos},
+                                      {QStringLiteral("COMISSAODEVENDEDORESPCONTAS1"), &AcaoComissaoReceber},
                                       {QStringLiteral("COMPRAS4"), &AcaoRelatorioCompras},
                                       {QStringLiteral("NOTAFISCAL1"), &AcaoRelatorioNotaFiscal},
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
