@@ -12,6 +12,7 @@
 #include <reports/sales/JanelaComissaoOperacoes.h>
 #include <reports/sales/JanelaComissaoReceber.h>
 #include <reports/sales/JanelaPacotes.h>
+#include <reports/sales/JanelaPrevisaoComissao.h>
 #include <reports/sales/JanelaTotalizadorLucro.h>
 #include <reports/sales/JanelaVendedores.h>
 #include <reports/sales/JanelaVendasCupom.h>
@@ -122,4 +123,10 @@ void AcaoComissaoDepartamentos()
 void AcaoComissaoReceber()
 {
     abreComReceber<TmrgRecComissao_do_Receber>();
+}
+
+// The open instalments live in the receivables database.
+void AcaoPrevisaoComissao()
+{
+    abreComReceber<TMrgPrevisaodeRecebimentoComissao>();
 }

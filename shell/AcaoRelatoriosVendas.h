@@ -13,3 +13,5 @@ void AcaoComissaoOperacoes();
 void AcaoComissaoDepartamentos();
 // "Comissao de vendedores " (Contas a receber): the commission of the titles at their own rate.
 void AcaoComissaoReceber();
+// "Previsão de recebimento de comissões" (Contas a receber): the commission still to be earned.
+void AcaoPrevisaoComissao();

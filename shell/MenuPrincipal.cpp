@@ -344,6 +344,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("COMISSODEOPERAES1"), &AcaoComissaoOperacoes},
                                       {QStringLiteral("COMISSOPORDEPARTAMENTOS1"), &AcaoComissaoDepartamentos},
                                       {QStringLiteral("COMISSAODEVENDEDORESPCONTAS1"), &AcaoComissaoReceber},
+                                      {QStringLiteral("PREVISODERECEBIMENTODECOMISSES1"), &AcaoPrevisaoComissao},
                                       {QStringLiteral("COMPRAS4"), &AcaoRelatorioCompras},
                                       {QStringLiteral("NOTAFISCAL1"), &AcaoRelatorioNotaFiscal},
                                       {QStringLiteral("POSIOODASCONTAS1"), &AcaoRelatorioContasAPagar},
