@@ -25,6 +25,7 @@ using namespace vk::relatorios::vendas;
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     FechaPrevia previa;

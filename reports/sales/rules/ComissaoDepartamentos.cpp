@@ -68,7 +68,10 @@ QString condicoes(TipoDocumento tipo, const FiltroComissaoDepart& f, QVariantMap
 }
 
 const QString kProduto = QStringLiteral(", I.COD_MER, M.COD_BAR, M.NOM_MER, M.UNI_MER, I.VLR_UNI, I.SUB_TOT, M.COMISSAO, D.COM_DEP");
-const QString kJuncaoProduto = QStringLiteral(" join MERCADORIAS M on I.COD_MER = M.COD_RED join DEPARTAMENTOS D on M.DEP_MER = D.COD_DEP");
+// Outer joins keep the engine reading from the salesperson's documents to their items (an inner
+// join let it start from the departments and visit every item sold); an item without product or
+// department is then left out by its condition.
+const QString kJuncaoProduto = QStringLiteral(" left join MERCADORIAS M on I.COD_MER = M.COD_RED left join DEPARTAMENTOS D on M.DEP_MER = D.COD_DEP");
 
 Leitura leitura(TipoDocumento tipo)
 {
@@ -77,13 +80,13 @@ Leitura leitura(TipoDocumento tipo)
         return {QStringLiteral("select c.NRO_CUPOM, c.NRO_CX, c.DATA_CUPOM, c.FORMA_PAG, c.SUB_TOT, c.COD_CLI, c.NOM_CLI, 0 from CUPOM_FISCAL c where "),
                 QStringLiteral("select c.NRO_CUPOM, c.NRO_CX, c.DATA_CUPOM, I.QTD_VEN") + kProduto +
                     QStringLiteral(" from CUPOM_FISCAL c join ITENSCUPOM I on I.NRO_CUPOM = c.NRO_CUPOM and I.NRO_CX = c.NRO_CX and "
-                                   "I.DATA_CUPOM = c.DATA_CUPOM") + kJuncaoProduto + QStringLiteral(" where "),
+                                   "I.DATA_CUPOM = c.DATA_CUPOM") + kJuncaoProduto + QStringLiteral(" where D.COD_DEP is not null and "),
                 QStringLiteral(" order by c.DATA_CUPOM, c.NRO_CUPOM, c.NRO_CX"), QStringLiteral(" order by c.NRO_CUPOM, c.NRO_CX, c.DATA_CUPOM, M.NOM_MER")};
     case TipoDocumento::Pedido:
     case TipoDocumento::Devolucao:
         return {QStringLiteral("select p.NRO_PACOTE, 0, p.DATA_PCTE, p.FORMA_PAG, p.SUB_TOT, p.COD_CLI, p.NOM_CLI, 0 from PACOTEVENDA p where "),
                 QStringLiteral("select p.NRO_PACOTE, 0, p.DATA_PCTE, I.QTD_VEN") + kProduto +
-                    QStringLiteral(" from PACOTEVENDA p join ITENSPACOTE I on I.NRO_PACOTE = p.NRO_PACOTE") + kJuncaoProduto + QStringLiteral(" where "),
+                    QStringLiteral(" from PACOTEVENDA p join ITENSPACOTE I on I.NRO_PACOTE = p.NRO_PACOTE") + kJuncaoProduto + QStringLiteral(" where D.COD_DEP is not null and "),
                 QStringLiteral(" order by p.DATA_PCTE, p.NRO_PACOTE"), QStringLiteral(" order by p.NRO_PACOTE, M.NOM_MER")};
     case TipoDocumento::Nota:
         break;
@@ -91,7 +94,7 @@ Leitura leitura(TipoDocumento tipo)
     return {QStringLiteral("select n.NRO_VEN, 0, n.DATA_EMI, n.NROTITULO, n.VLR_PRO, n.COD_CLI, '', n.INTEGRADOR from NOTA_FISCAL n where "),
             QStringLiteral("select n.NRO_VEN, n.INTEGRADOR, n.DATA_EMI, I.QTD_MER") + kProduto +
                 QStringLiteral(" from NOTA_FISCAL n join ITENS_NOTA I on I.NRO_VEN = n.NRO_VEN and I.INTEGRADOR = n.INTEGRADOR") + kJuncaoProduto +
-                QStringLiteral(" where "),
+                QStringLiteral(" where D.COD_DEP is not null and "),
             QStringLiteral(" order by n.DATA_EMI, n.NRO_VEN, n.INTEGRADOR"), QStringLiteral(" order by n.NRO_VEN, n.INTEGRADOR, M.NOM_MER")};
 }
 
