@@ -82,6 +82,10 @@ void TfrmRdp::RDPAbrir(bool preview, int linhasPorPolegada, int largura, int pri
     m_dentroCabecalho = false;
     limpaBuffer();
     m_linhaGuardada.clear();
+    // A new report starts without a title block: none of the last report's lines come back.
+    m_linhasTitulo.clear();
+    m_quantTitulo = 0;
+    m_proximaLinhaTitulo = 6;
 
     m_nome = campoEmpresa("NOME");
     m_endereco = campoEmpresa("ENDERECO");

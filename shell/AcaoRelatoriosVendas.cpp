@@ -8,10 +8,15 @@
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
+#include <reports/sales/JanelaComissaoDepartamentos.h>
+#include <reports/sales/JanelaComissaoOperacoes.h>
+#include <reports/sales/JanelaComissaoReceber.h>
 #include <reports/sales/JanelaPacotes.h>
 #include <reports/sales/JanelaPositivacao.h>
 #include <reports/sales/JanelaPotencial.h>
+#include <reports/sales/JanelaPrevisaoComissao.h>
 #include <reports/sales/JanelaTotalizadorLucro.h>
+#include <reports/sales/JanelaVendedores.h>
 #include <reports/sales/JanelaVendasCupom.h>
 
 #include <memory>
@@ -74,9 +79,10 @@ void AcaoTotalizadorLucroVendas()
 
 namespace {
 
-// The coverage and the potential read the customers of the receivables database.
+// A report window that reads both databases: the receivables module made when no other screen
+// has it, both report connections connected while the window is open.
 template <class Janela>
-void abreComClientes()
+void abreComReceber()
 {
     if (!dtmAplicativo || !frmRdp || !frmPathIB)
         return;
@@ -99,10 +105,40 @@ void abreComClientes()
 
 void AcaoPositivacaoVendedores()
 {
-    abreComClientes<TmrgPositivacaoVendedores>();
+    abreComReceber<TmrgPositivacaoVendedores>();
 }
 
 void AcaoAnalisePotencial()
 {
-    abreComClientes<TmrgAnalisedepotencial>();
+    abreComReceber<TmrgAnalisedepotencial>();
+}
+
+// The flex movements' customers live in the receivables database.
+void AcaoRelatorioVendedores()
+{
+    abreComReceber<TMrgVendedores>();
+}
+
+// The receipts live in the receivables database.
+void AcaoComissaoOperacoes()
+{
+    abreComReceber<TMrgComissaoOpe>();
+}
+
+// The customers' names and groups live in the receivables database.
+void AcaoComissaoDepartamentos()
+{
+    abreComReceber<TMrgComissaoDepart>();
+}
+
+// The titles live in the receivables database, the salespeople in the main one.
+void AcaoComissaoReceber()
+{
+    abreComReceber<TmrgRecComissao_do_Receber>();
+}
+
+// The open instalments live in the receivables database.
+void AcaoPrevisaoComissao()
+{
+    abreComReceber<TMrgPrevisaodeRecebimentoComissao>();
 }

@@ -9,3 +9,13 @@ void AcaoTotalizadorLucroVendas();
 void AcaoPositivacaoVendedores();
 // "Análise de potencial": the sales potential analysis.
 void AcaoAnalisePotencial();
+// "Vendedores": the salesperson list, cards and flex balance.
+void AcaoRelatorioVendedores();
+// "Comissão de operações": the rates per kind of operation and their commission report.
+void AcaoComissaoOperacoes();
+// "Comissão por departamentos": the commission of every item sold, per salesperson.
+void AcaoComissaoDepartamentos();
+// "Comissao de vendedores " (Contas a receber): the commission of the titles at their own rate.
+void AcaoComissaoReceber();
+// "Previsão de recebimento de comissões" (Contas a receber): the commission still to be earned.
+void AcaoPrevisaoComissao();

@@ -1,8 +1,10 @@
 #include "MoldeRelatorio.h"
+#include "RetratoReceber.h"
 
 #include <core/FileExcel.h>
 #include <core/frmRdp.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmReceber.h>
 #include <platform/ui/NumberFormat.h>
 
 #include <QCoreApplication>
@@ -69,6 +71,14 @@ void novoRetrato(TdtmAplicativo& a)
         a.dtmConectBancoMrg(true);
     a.ibtAplicativoMrg.rollback();
     a.ibtAplicativoMrg.start();
+}
+
+void novoRetrato(TdtmReceber& r)
+{
+    if (!r.dtbReceberMrg.connected())
+        r.dtmConectBancoMrg(true);
+    r.ibtReceberMrg.rollback();
+    r.ibtReceberMrg.start();
 }
 
 Molde::Molde(TfrmRdp& rdp, FileExcel* excel, QProgressBar* progresso) : r(rdp), m_excel(excel), m_progresso(progresso)
