@@ -106,7 +106,7 @@ void lista(Molde& m, const QList<LinhaPositivacao>& linhas, const OpcoesPositiva
 
 QList<LinhaPositivacao> positivacaoClientes(Base b, vk::db::Database& receber, vk::db::Transaction* trReceber, const OpcoesPositivacao& o)
 {
-    const QList<Vendedor> vs = vendedores(b.db, b.tr, o.vendas.vendedor);
+    const QList<VendedorLista> vs = vendedores(b.db, b.tr, o.vendas.vendedor);
     const QHash<ChaveVendedor, VendasCliente> vendas = vendasPorCliente(b.db, b.tr, o.vendas);
     const QList<ClienteVenda> clientes = clientesVenda(receber, trReceber, o.cliente, o.cidade);
     QHash<int, QList<const ClienteVenda*>> porVendedor;
@@ -122,7 +122,7 @@ QList<LinhaPositivacao> positivacaoClientes(Base b, vk::db::Database& receber, v
         for (auto i = vendas.cbegin(); i != vendas.cend(); ++i)
             compraramDe[i.key().first] << i.key().second;
     QList<LinhaPositivacao> r;
-    for (const Vendedor& v : vs) {
+    for (const VendedorLista& v : vs) {
         QSet<int> listados;
         for (const ClienteVenda* c : porVendedor.value(v.codigo)) {
             const Decimal valor = vendas.value(ChaveVendedor{v.codigo, c->codigo}).total();
@@ -161,7 +161,7 @@ QList<LinhaPositivacao> positivacaoClientes(Base b, vk::db::Database& receber, v
 
 QList<LinhaPositivacao> positivacaoProdutos(Base b, const OpcoesPositivacao& o)
 {
-    const QList<Vendedor> vs = vendedores(b.db, b.tr, o.vendas.vendedor);
+    const QList<VendedorLista> vs = vendedores(b.db, b.tr, o.vendas.vendedor);
     const QHash<ChaveVendedor, VendasProduto> vendas = vendasPorProduto(b.db, b.tr, o.vendas);
     const QList<ProdutoVenda> produtos = produtosVenda(b.db, b.tr, o.produtos);
     QHash<int, QList<ComponenteVenda>> formulas;
@@ -173,7 +173,7 @@ QList<LinhaPositivacao> positivacaoProdutos(Base b, const OpcoesPositivacao& o)
                 componentes.insert(c.componente);
     }
     QList<LinhaPositivacao> r;
-    for (const Vendedor& v : vs)
+    for (const VendedorLista& v : vs)
         for (const ProdutoVenda& p : produtos) {
             // Grouped: a component counts inside its composite.
             if (o.agruparComposto && componentes.contains(p.codigo))

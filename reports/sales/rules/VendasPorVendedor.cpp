@@ -130,11 +130,11 @@ QHash<ChaveVendedor, VendasProduto> vendasPorProduto(vk::db::Database& db, vk::d
     return r;
 }
 
-QList<Vendedor> vendedores(vk::db::Database& db, vk::db::Transaction* tr, std::optional<int> so)
+QList<VendedorLista> vendedores(vk::db::Database& db, vk::db::Transaction* tr, std::optional<int> so)
 {
-    QList<Vendedor> r;
+    QList<VendedorLista> r;
     if (!so || *so == 0)
-        r << Vendedor{0, QStringLiteral(" Nenhum")};
+        r << VendedorLista{0, QStringLiteral(" Nenhum")};
     QVariantMap v;
     QString sql = QStringLiteral("SELECT COD_VEN, NOM_VEN FROM VENDEDORES WHERE COD_VEN > 0");
     if (so) {
@@ -142,7 +142,7 @@ QList<Vendedor> vendedores(vk::db::Database& db, vk::db::Transaction* tr, std::o
         v.insert(QStringLiteral("ven"), *so);
     }
     percorre(db, tr, sql + QStringLiteral(" ORDER BY COD_VEN"), v,
-             [&](vk::db::Query& q) { r << Vendedor{q.Fields(0).AsInteger(), q.Fields(1).AsString().trimmed()}; });
+             [&](vk::db::Query& q) { r << VendedorLista{q.Fields(0).AsInteger(), q.Fields(1).AsString().trimmed()}; });
     return r;
 }
 

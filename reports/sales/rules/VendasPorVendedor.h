@@ -51,11 +51,11 @@ struct VendasProduto {
 QHash<ChaveVendedor, VendasProduto> vendasPorProduto(vk::db::Database& db, vk::db::Transaction* tr, const FiltroVendas& f);
 
 // The salespeople with salesperson 0 " Nenhum" (customers and documents without one).
-struct Vendedor {
+struct VendedorLista {
     int codigo = 0;
     QString nome;
 };
-QList<Vendedor> vendedores(vk::db::Database& db, vk::db::Transaction* tr, std::optional<int> so = std::nullopt);
+QList<VendedorLista> vendedores(vk::db::Database& db, vk::db::Transaction* tr, std::optional<int> so = std::nullopt);
 
 // A customer of the receivables database.
 struct ClienteVenda {
