@@ -75,6 +75,10 @@ TMrgAnaliseEstoqueBD::TMrgAnaliseEstoqueBD(const Contexto& ctx, TfrmRdp& rdp, Td
     edtCod2 = edita(selecao, "edtCod2", 80, 10);
     chkCodRed = filtro(selecao, "chkCodRed", u("Código reduzido"), {edtCod1, edtCod2});
     linha(chkCodRed, {edtCod1, new QLabel(QStringLiteral("a"), selecao), edtCod2});
+    edtCodBar = edita(selecao, "edtCodBar", 130, 30);
+    edtBar2 = edita(selecao, "edtBar2", 130, 30);
+    chkNumero = filtro(selecao, "chkNumero", u("Código de barras ( por intervalo )"), {edtCodBar, edtBar2});
+    linha(chkNumero, {edtCodBar, new QLabel(QStringLiteral("a"), selecao), edtBar2});
     edtcodbarras = edita(selecao, "edtcodbarras", 160, 30);
     chkCodBarras = filtro(selecao, "chkCodBarras", u("Código de barras igual a"), {edtcodbarras});
     linha(chkCodBarras, {edtcodbarras});
@@ -95,6 +99,10 @@ TMrgAnaliseEstoqueBD::TMrgAnaliseEstoqueBD(const Contexto& ctx, TfrmRdp& rdp, Td
     chkDepartamento = filtroDepartamentos(selecao, lblDep);
     chkDepartamento->setText(u("Departamento ( exato )"));
     linha(chkDepartamento, {lblDep});
+    edtNomeDepart = edita(selecao, "edtNomeDepart", 200, 40);
+    maiusculas(edtNomeDepart);
+    chkDepartComposta = filtro(selecao, "chkDepartComposta", u("Departamento ( composto )"), {edtNomeDepart}, false);
+    linha(chkDepartComposta, {edtNomeDepart});
     edtFornecedor = lista(selecao, "edtFornecedor", {}, 260);
     chkFornecedor = filtro(selecao, "chkFornecedor", u("Fornecedor"), {edtFornecedor});
     linha(chkFornecedor, {edtFornecedor});
@@ -124,6 +132,15 @@ TMrgAnaliseEstoqueBD::TMrgAnaliseEstoqueBD(const Contexto& ctx, TfrmRdp& rdp, Td
     chkMinimo = new QCheckBox(u("Quantidade estoque  < quantidade mínima"), selecao);
     chkMinimo->setObjectName(QStringLiteral("chkMinimo"));
     g->addWidget(chkMinimo, l++, 0, 1, 2);
+    auto marca = [&](const char* nome, const QString& texto) {
+        auto* c = new QCheckBox(texto, selecao);
+        c->setObjectName(QLatin1String(nome));
+        return c;
+    };
+    chkCodGer = marca("chkCodGer", u("Códigos gerados"));
+    chkVlrVenda = marca("chkVlrVenda", u("Valor de venda > 0"));
+    chkVenda0 = marca("chkVenda0", u("Valor de venda = 0"));
+    g->addWidget(emLinha(selecao, {chkCodGer, chkVlrVenda, chkVenda0}), l++, 0, 1, 2);
     g->setRowStretch(l, 1);
     colunas->addWidget(selecao, 1);
     resize(1000, 640);
@@ -190,6 +207,13 @@ void TMrgAnaliseEstoqueBD::executa(bool)
     if (chkProdutos->isChecked())
         f.ativos = !rbInativos->isChecked();
     f.abaixoDoMinimo = chkMinimo->isChecked();
+    f.codigosGerados = chkCodGer->isChecked();
+    f.vendaPositiva = chkVlrVenda->isChecked();
+    f.vendaZero = chkVenda0->isChecked();
+    if (chkNumero->isChecked())
+        f.faixaBarras = std::pair{edtCodBar->text().trimmed(), edtBar2->text().trimmed()};
+    if (chkDepartComposta->isChecked())
+        f.departamentoComposto = edtNomeDepart->text().trimmed().toUpper();
 
     novoRetrato(m_aplicativo);
     vk::db::Database& db = m_aplicativo.dtbAplicativoMrg;

@@ -18,8 +18,10 @@ public:
     QCheckBox* rdTotal = nullptr;
     QLineEdit *Data1, *Data2;
     QCheckBox *chkNome, *chkReferencia, *chkLocaliz, *chkCodRed, *chkCodBarras, *chkDiferente, *chkDepartamento, *chkFornecedor, *chkPis,
-        *chkTributacao, *chkSetor, *chkSubc, *chkEstoque, *chkProdutos, *chkMinimo;
-    QLineEdit *edtNome, *edtReferencia, *edtLocaliz, *edtCod1, *edtCod2, *edtcodbarras, *edtDiferente;
+        *chkTributacao, *chkSetor, *chkSubc, *chkEstoque, *chkProdutos, *chkMinimo, *chkNumero, *chkDepartComposta, *chkCodGer,
+        *chkVlrVenda, *chkVenda0;
+    QLineEdit *edtNome, *edtReferencia, *edtLocaliz, *edtCod1, *edtCod2, *edtcodbarras, *edtDiferente, *edtCodBar, *edtBar2,
+        *edtNomeDepart;
     QComboBox *edtFornecedor, *edtPis, *edtTributacao, *edtSetor, *edtSubc;
     QRadioButton *rMarcados, *rDesmarcados, *rbAtivos, *rbInativos;
     QLabel* lblDep = nullptr;

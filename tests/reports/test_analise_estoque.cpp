@@ -204,6 +204,34 @@ TEST_F(AnaliseTest, TheFiltersAndTheBadInput)
     const auto l = linhasAnalise(aplicativo->dtbAplicativo, &aplicativo->ibtAplicativo, {DE, ATE}, f);
     ASSERT_EQ(l.size(), 1);
     EXPECT_EQ(l[0].codigo, 2);
+    // The filters the inventory book shares: generated codes, a barcode range, a department by the
+    // start of its name, the sale value above or at zero; each from the window's boxes.
+    sql(u("UPDATE MERCADORIAS SET QTD_MIN = 0, VLR_VEN = 0"));
+    sql(u("UPDATE MERCADORIAS SET COD_BAR = '789100000000' || COD_RED"));
+    sql(u("UPDATE MERCADORIAS SET COD_BAR = '123' WHERE COD_RED = 3"));
+    sql(u("UPDATE MERCADORIAS SET VLR_VEN = 5 WHERE COD_RED = 1"));
+    grava();
+    struct CasoFiltro {
+        const char* nome;
+        std::function<void(FiltroAnalise&)> liga;
+        QList<int> codigos;
+    } filtros[] = {
+        {"generated codes", [](FiltroAnalise& x) { x.codigosGerados = true; }, {3}},
+        {"barcode range", [](FiltroAnalise& x) { x.faixaBarras = std::pair{u("7891000000001"), u("7891000000002")}; }, {1, 2}},
+        {"department by name", [](FiltroAnalise& x) { x.departamentoComposto = u("BEB"); }, {2}},
+        {"sale value above 0", [](FiltroAnalise& x) { x.vendaPositiva = true; }, {1}},
+        {"sale value 0", [](FiltroAnalise& x) { x.vendaZero = true; }, {2, 3}},
+    };
+    for (const CasoFiltro& c : filtros) {
+        SCOPED_TRACE(c.nome);
+        FiltroAnalise x;
+        c.liga(x);
+        QList<int> codigos;
+        for (const LinhaAnalise& a : linhasAnalise(aplicativo->dtbAplicativo, &aplicativo->ibtAplicativo, {DE, ATE}, x)) codigos << a.codigo;
+        EXPECT_EQ(codigos, c.codigos);
+    }
+    sql(u("UPDATE MERCADORIAS SET QTD_MIN = 1"));
+    grava();
     // An empty department choice selects nothing.
     FiltroAnalise g;
     g.departamentos = QList<int>{};

@@ -1,6 +1,8 @@
 #include "AnaliseEstoque.h"
 
 #include <base/frmfuncvkq.h>
+#include <reports/stock/rules/LeiturasEstoque.h>
+#include <reports/stock/rules/LeiturasMercadorias.h>
 #include <platform/db/Database.h>
 #include <platform/db/Query.h>
 
@@ -74,6 +76,14 @@ QList<LinhaAnalise> linhasAnalise(vk::db::Database& db, vk::db::Transaction* tr,
         w += t(" and M.SUB_CLASSE=:sub");
         par[t("sub")] = *f.subClasse;
     }
+    if (f.vendaPositiva)
+        w += t(" and M.VLR_VEN>0");
+    if (f.vendaZero)
+        w += t(" and M.VLR_VEN=0");
+    if (f.departamentoComposto) {
+        w += t(" and M.DEP_MER in (select COD_DEP from DEPARTAMENTOS where COD_DEP>0 and NOM_DEP starting with :nomedep)");
+        par[t("nomedep")] = *f.departamentoComposto;
+    }
     const QString ordem = f.ordem == OrdemAnalise::Barras   ? t(" order by M.COD_BAR, M.COD_RED")
                           : f.ordem == OrdemAnalise::Nome   ? t(" order by M.NOM_MER, M.COD_RED")
                           : f.ordem == OrdemAnalise::Referencia ? t(" order by M.REF_MER, M.COD_RED")
@@ -102,7 +112,11 @@ QList<LinhaAnalise> linhasAnalise(vk::db::Database& db, vk::db::Transaction* tr,
         // The record test: the stock under the minimum and the product's PIS/COFINS text.
         if (f.abaixoDoMinimo && !(dec(q.Fields(5)) < dec(q.Fields(7))))
             continue;
+        if (f.codigosGerados && !mercadorias::codigoGerado(q.Fields(1).AsString()))
+            continue;
         if (f.pisCofins && q.Fields(8).AsString() != f.pisCofins->second)
+            continue;
+        if (f.faixaBarras && !passaFaixaBarras(q.Fields(1).AsString(), f.faixaBarras->first, f.faixaBarras->second))
             continue;
         LinhaAnalise l;
         const int c = q.Fields(0).AsInteger();

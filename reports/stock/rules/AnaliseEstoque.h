@@ -23,6 +23,10 @@ struct FiltroAnalise {
     std::optional<bool> deEstoque;                              // "Produto de estoque": PRO_EST 'T' or 'F'
     std::optional<bool> ativos;                                 // "Produtos": PRO_ATIVO 'T' or 'F'
     bool abaixoDoMinimo = false;                                // "Quantidade estoque  < quantidade mínima"
+    bool vendaPositiva = false, vendaZero = false;              // "Valor de venda > 0", "Valor de venda = 0"
+    bool codigosGerados = false;                                // "Códigos gerados": barcodes of 1 to 6 digits
+    std::optional<std::pair<QString, QString>> faixaBarras;     // "Código de barras ( por intervalo )"
+    std::optional<QString> departamentoComposto;                // "Departamento ( composto )": names that start so
     std::optional<std::pair<int, QString>> pisCofins;           // "Tributação de PIS e COFINS": code and its text
     std::optional<QString> icms;                                // "Tributação ICMS": COD_PROG
     std::optional<QString> subClasse;
