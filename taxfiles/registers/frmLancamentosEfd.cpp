@@ -72,6 +72,7 @@ TfrmCadastroPadrao::Parametros parametrosLancamento(const Contexto& ctx, TdtmSpe
         p.campoChave = QStringLiteral("MES_REF");
         p.origemChave = TfrmCadastroPadrao::OrigemChave::Banco;
         p.primeiroCampo = QStringLiteral("edtMES_REF");
+        p.camposLocalizacao = {"MES_REF", "ANO_REF", "NAT_BC_CRED", "IDE_BEM_IMO", "VLR_OPER_DEP", "PARC_OPER_NAO_BC", "CST_PC", "ALIQ_PIS"};
         const char* const cols[][3] = {{"Mês", "MES_REF", "50"},           {"Ano", "ANO_REF", "60"},
                                        {"Natureza", "NAT_BC_CRED", "200"}, {"Bem", "IDE_BEM_IMO", "200"},
                                        {"Depreciação", "VLR_OPER_DEP", "100"}, {"Excluso", "PARC_OPER_NAO_BC", "90"},
@@ -351,24 +352,7 @@ void JanelaLancamentoEfd::btnEditarClick()
         const int r = grid->dataSetModel().currentRow();
         chave->setText(r >= 0 ? chaveEmGrupos(grid->dataSetModel().value(r, QStringLiteral("CHV_CTE")).toString()) : QString());
     }
-    if (m_tipo != Lancamento::Imobilizados || modo() != 1) {
-        TfrmCadastroPadrao::btnEditarClick();
-        return;
-    }
-    // F120 has no key: the row is found by its values.
-    const int r = grid->dataSetModel().currentRow();
-    if (r < 0 || r >= grid->dataSetModel().rowCount()) return;
-    vk::db::Table& t = *parametros().tabela;
-    if (!t.Active()) t.Open();
-    t.Refresh();
-    const QStringList campos{"MES_REF", "ANO_REF", "NAT_BC_CRED", "IDE_BEM_IMO", "VLR_OPER_DEP", "PARC_OPER_NAO_BC", "CST_PC", "ALIQ_PIS"};
-    QVariantList valores;
-    for (const QString& c : campos) valores << grid->dataSetModel().value(r, c);
-    if (!t.Locate(campos.join(QLatin1Char(';')), valores)) return;
-    t.Edit();
-    Habilita_desabilita_painel(2);
-    vinculos().carrega();
-    if (auto* w = pnlRegistro->findChild<QWidget*>(parametros().primeiroCampo)) w->setFocus();
+    TfrmCadastroPadrao::btnEditarClick();
 }
 
 bool JanelaLancamentoEfd::btnSalvarClick()
