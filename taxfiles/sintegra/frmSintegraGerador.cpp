@@ -156,11 +156,16 @@ bool TfrmSintegraGerador::SpeedButton1Click()
     vk::db::MemTable& emp = m_ctx.modGerencia().tblEmpresa;
     if (emp.Active() && !emp.IsEmpty()) {
         emp.First();
-        const auto col = [&emp](const char* n) { return emp.FieldByName(QLatin1String(n)).AsString(); };
+        // A column the company record of this installation does not carry reads empty.
+        const auto col = [&emp](const char* n) {
+            return emp.fieldIndex(QLatin1String(n)) >= 0 ? emp.FieldByName(QLatin1String(n)).AsString() : QString();
+        };
         p.cnpj = col("CNPJ");
         p.ie = col("IE");
         p.nome = col("NOME");
         p.cidade = col("NOME_CID");
+        if (p.cidade.isEmpty()) // the city of "CIDADE/UF"
+            p.cidade = col("CIDADEUF").section(QLatin1Char('/'), 0, 0).section(QLatin1Char('-'), 0, 0).trimmed();
         p.uf = col("UF");
         p.bairro = col("BAIRRO");
         p.cep = col("CEP");

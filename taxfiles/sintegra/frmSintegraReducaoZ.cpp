@@ -85,7 +85,7 @@ void TfrmSintegraReducaoZ::montaRegistro()
 {
     vinculos().setFormato(formatoNumeros());
     vk::ui::RecordPanelBuilder::Layout medidas;
-    medidas.controlLeft = 250;
+    medidas.controlLeft = 285;
     vk::ui::RecordPanelBuilder b(vinculos(), medidas);
     auto* esq = new QFrame(pnlRegistro);
     esq->setGeometry(0, 0, 560, 560);
@@ -98,7 +98,7 @@ void TfrmSintegraReducaoZ::montaRegistro()
     gridSerial->setToolTip(QStringLiteral("2 cliques para confirmar o número de série"));
     gridSerial->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridSerial->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridSerial->setGeometry(250, 4, 300, 110);
+    gridSerial->setGeometry(285, 4, 270, 110);
     gridSerial->hide();
     connect(gridSerial, &QTableWidget::cellDoubleClicked, this, [this] { gridSerialDblClick(); });
     gridSerial->installEventFilter(this);

@@ -289,3 +289,52 @@ TEST_F(Sintegra, AFailedWriteLeavesTheEarlierFileIntact)
 }
 
 } // namespace
+
+#include <core/ger_uteis.h>
+#include <base/frmfuncvkq.h>
+#include <data/ConfigGeral.h>
+#include <taxfiles/sintegra/frmSintegraGerador.h>
+#include <tests/support/Fiacao.h>
+#include <tests/support/ScriptedDialogs.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QDateEdit>
+
+namespace {
+
+// The window on a new installation: its defaults, the three settings stored, the folder
+// "Sintegra" made when missing and the file written there with the success message.
+TEST_F(Sintegra, TheWindowWritesTheFileInTheProgramsSintegraFolder)
+{
+    ScriptedDialogs dialogs;
+    Tger_uteis uteis{vk::test::contextoDaFiacao()};
+    Contexto c = contexto();
+    c.dialogos = &uteis;
+    QDir(QDir(PastaDoPrograma()).filePath(QStringLiteral("Sintegra"))).removeRecursively();
+    TfrmSintegraGerador j(c);
+    EXPECT_EQ(j.edtDataIn->date(), QDate::currentDate().addDays(-30));
+    EXPECT_EQ(j.edtDataFim->date(), QDate::currentDate());
+    j.edtNro->setText(QStringLiteral("120"));
+    j.edtcontato->setText(QStringLiteral("Maria"));
+    j.resize(1366 / 2, 600);
+    j.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(j.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/janelas_1366x768/TfrmSintegraGerador.png")));
+    dialogs.expect(QStringLiteral("Arquivo gerado com sucesso")).accept();
+    ASSERT_TRUE(j.SpeedButton1Click());
+    EXPECT_TRUE(QFile::exists(j.ultimoArquivo()));
+    EXPECT_TRUE(j.ultimoArquivo().contains(QStringLiteral("/Sintegra/Sintegra_VKQ_")));
+    EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("Sintegra_edtNro")), QStringLiteral("120"));
+    EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("Sintegra_edtContato")), QStringLiteral("Maria"));
+    QFile f(j.ultimoArquivo());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(confere(QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)), QStringList{});
+    // A start after the end is refused and nothing is written.
+    j.edtDataIn->setDate(QDate(2026, 5, 1));
+    j.edtDataFim->setDate(QDate(2026, 4, 1));
+    dialogs.expect(QStringLiteral("data inicial")).accept();
+    EXPECT_FALSE(j.SpeedButton1Click());
+}
+
+} // namespace

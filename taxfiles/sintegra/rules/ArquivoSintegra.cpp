@@ -340,7 +340,7 @@ ArquivoGerado montaSintegra(RecordApi& app, RecordApi& receber, const PedidoSint
     out << QStringLiteral("10") + texto(SoNumeros(p.cnpj), 14) + texto(SoNumeros(p.ie), 14) + texto(p.nome, 35) + texto(p.cidade, 30) +
                texto(p.uf, 2) + fax + ini + fim + QStringLiteral("33") + texto(p.finalidade, 1);
     out << QStringLiteral("11") + texto(p.logradouro, 34) + zeros(SoNumeros(p.numero).left(5).toLongLong(), 5) + texto(p.complemento, 22) +
-               texto(p.bairro, 15) + texto(SoNumeros(p.cep), 8) + texto(p.contato, 28) + fone;
+               texto(p.bairro, 15) + (QString(8, QLatin1Char('0')) + SoNumeros(p.cep).left(8)).right(8) + texto(p.contato, 28) + fone;
     Coleta c;
     c.contador = 0;
     if (p.notas) GeraVenda(app, receber, p, c, r.semCliente);
