@@ -118,9 +118,11 @@ TEST_F(Lancamentos, TheRegimeCheckAndTheAmountsFollowTheCst)
         {"cst 70 without rates", "70 = Aquis sem Direito a Credito", "0", "0", "100.00", {}, "0.00", "0.00"},
         {"a tie rounds to even", "99 = ( outras operacoes )", "0.0250", "0.0350", "100.00", {}, "0.02", "0.04"},
     };
+    int numero = 100;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         vk::db::Table& t = nova(Lancamento::Fretes);
+        t.FieldByName("NRO_DOC").setValue(++numero);
         t.FieldByName("CST_PC").setValue(QString::fromUtf8(c.cst));
         t.FieldByName("ALIQ_PIS").setValue(vk::Decimal::parse(c.pis));
         t.FieldByName("ALIQ_COFINS").setValue(vk::Decimal::parse(c.cofins));
@@ -128,8 +130,11 @@ TEST_F(Lancamentos, TheRegimeCheckAndTheAmountsFollowTheCst)
         const vk::Gravacao g = grava(Lancamento::Fretes, t);
         EXPECT_EQ(g.motivo(), c.mensagem);
         if (g) {
-            EXPECT_EQ(t.FieldByName("VL_PIS").AsDecimal().toString(), QLatin1String(c.vlPis));
-            EXPECT_EQ(t.FieldByName("VL_COFINS").AsDecimal().toString(), QLatin1String(c.vlCofins));
+            // The stored row (the table's cursor may stand on another row after the commit).
+            const QStringList l = linhasEm(*nfe, QStringLiteral("SELECT VL_PIS, VL_COFINS FROM EFDPC_D100 WHERE NRO_DOC = %1").arg(numero));
+            ASSERT_EQ(l.size(), 1);
+            EXPECT_EQ(vk::Decimal::parse(l[0].section('|', 0, 0)), vk::Decimal::parse(QLatin1String(c.vlPis)));
+            EXPECT_EQ(vk::Decimal::parse(l[0].section('|', 1, 1)), vk::Decimal::parse(QLatin1String(c.vlCofins)));
         } else {
             t.Cancel();
         }
