@@ -6,6 +6,9 @@
 #include <data/dtmGerencia.h>
 #include <data/dtmNFE.h>
 #include <platform/ui/ModalDoor.h>
+#include <data/dtmAplicativo.h>
+#include <taxfiles/sintegra/frmSintegraGerador.h>
+#include <taxfiles/sintegra/frmSintegraReducaoZ.h>
 #include <taxfiles/sped/frmEFDGerarPisCofins.h>
 #include <taxfiles/sped/rules/dtmSped.h>
 
@@ -16,6 +19,31 @@ namespace {
 std::unique_ptr<TdtmSped> g_sped;
 const QString kItem = QStringLiteral("VerificaAberturadeArquivos1");
 const QString kItemGeracao = QStringLiteral("GeraodoArquivoDigital1");
+const QString kItemReducaoZ = QStringLiteral("LanamentodeReduoZ1");
+const QString kItemSintegra = QStringLiteral("GeraodoArquivoSintegra1");
+
+void AcaoSintegra()
+{
+    TdtmAplicativo& app = Contexto::doPrograma().modAplicativo();
+    app.dtmAplicativoOpen({QStringLiteral("ReducaoZ")});
+    {
+        TfrmSintegraGerador janela(Contexto::doPrograma(), frmPrincipal);
+        vk::ui::execModal(janela);
+    }
+    app.dtmAplicativoclose({QStringLiteral("ReducaoZ")});
+}
+
+// REDUCAOZ opened by name for the window and closed after it.
+void AcaoReducaoZ()
+{
+    TdtmAplicativo& app = Contexto::doPrograma().modAplicativo();
+    app.dtmAplicativoOpen({QStringLiteral("ReducaoZ")});
+    {
+        TfrmSintegraReducaoZ janela(Contexto::doPrograma(), *app.tabela(QStringLiteral("ReducaoZ")), frmPrincipal);
+        vk::ui::execModal(janela);
+    }
+    app.dtmAplicativoclose({QStringLiteral("ReducaoZ")});
+}
 
 } // namespace
 
@@ -33,6 +61,8 @@ void registraSped()
         if (!dtmSped && dtmNFE) g_sped = std::make_unique<TdtmSped>(*dtmNFE);
     });
     RegistraAcaoMenu(kItem, &AcaoVerificaArquivosSped);
+    RegistraAcaoMenu(kItemReducaoZ, &AcaoReducaoZ);
+    RegistraAcaoMenu(kItemSintegra, &AcaoSintegra);
     RegistraAcaoMenu(kItemGeracao, [] {
         if (!dtmSped) return;
         TFrmEFDGerarPisCofins janela(Contexto::doPrograma(), *dtmSped, frmPrincipal);
@@ -45,5 +75,7 @@ void encerraSped()
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("dtmSped"), nullptr);
     RemoveAcaoMenu(kItem);
     RemoveAcaoMenu(kItemGeracao);
+    RemoveAcaoMenu(kItemReducaoZ);
+    RemoveAcaoMenu(kItemSintegra);
     g_sped.reset();
 }

@@ -343,7 +343,18 @@ void TfrmCadastroPadrao::btnEditarClick()
         return;
     if (!m_p.tabela->Active())
         m_p.tabela->Open();
-    if (!dialogos()->Testa_edit(chaveAtual(), m_p.tabela, m_p.campoChave))
+    if (!m_p.camposLocalizacao.isEmpty()) {
+        const int r = grid->dataSetModel().currentRow();
+        if (r < 0 || r >= grid->dataSetModel().rowCount())
+            return;
+        QVariantList valores;
+        for (const QString& c : m_p.camposLocalizacao)
+            valores << grid->dataSetModel().value(r, c);
+        m_p.tabela->Refresh();
+        if (!m_p.tabela->Locate(m_p.camposLocalizacao.join(QLatin1Char(';')), valores))
+            return;
+        m_p.tabela->Edit();
+    } else if (!dialogos()->Testa_edit(chaveAtual(), m_p.tabela, m_p.campoChave))
         return;
     Habilita_desabilita_painel(2);
     aoEditar();

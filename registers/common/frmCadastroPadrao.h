@@ -63,6 +63,9 @@ public:
         // row of the code only while it is the only one.
         QString campoLinha = QStringLiteral("CHAVE_LINHA");
         OrigemChave origemChave = OrigemChave::MaximoMaisUm;
+        // A table without a key column: Editar finds the row shown by these columns' values
+        // (campoChave is then only a column every row fills, OrigemChave::Banco).
+        QStringList camposLocalizacao;
         QString gerador;
         QString primeiroCampo;      // objectName of the control focused on Incluir and Editar
         QString perguntaSalvar;     // empty: the save asks nothing

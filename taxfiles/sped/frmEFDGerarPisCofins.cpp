@@ -11,6 +11,9 @@
 #include <platform/db/MemTable.h>
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/ModalDoor.h>
+#include <data/dtmAplicativo.h>
+#include <platform/ui/Align.h>
+#include <taxfiles/registers/frmLancamentosEfd.h>
 #include <taxfiles/sped/rules/dtmSped.h>
 #include <taxfiles/writers/frmEFD_PC_Txt.h>
 
@@ -23,6 +26,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
+#include <QTreeWidget>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,6 +60,43 @@ QRadioButton* radio(const char* nome, const QString& texto, QWidget* pai)
 
 } // namespace
 
+void TFrmEFDGerarPisCofins::montaAcessoRapido(QHBoxLayout* linha)
+{
+    Tger_uteis* u = m_ctx.dialogosEmUso();
+    QFrame* rapido = u ? u->CriarMenuRapido(this, objectName()) : nullptr;
+    if (!rapido) return;
+    // The panel takes its place in the window's layout; its four entries open the hand-entered
+    // registers, anything else goes to the main menu.
+    vk::ui::setAlign(rapido, vk::ui::Align::None);
+    rapido->setFixedWidth(rapido->width());
+    linha->addWidget(rapido);
+    auto* tree = rapido->findChild<QTreeWidget*>(QStringLiteral("treeAcessoRapido"));
+    if (!tree) return;
+    tree->setProperty("cliquePadrao", false);
+    connect(tree, &QTreeWidget::itemClicked, this, [this, u, tree] {
+        const int id = u->coleta_opcao_do_menu_TreeView(tree);
+        if (id >= 1001 && id <= 1004) abreLancamento(id);
+        else u->menuRapidoClick(tree);
+    });
+}
+
+void TFrmEFDGerarPisCofins::abreLancamento(int id)
+{
+    static const vk::efd::Lancamento tipos[] = {vk::efd::Lancamento::Fretes, vk::efd::Lancamento::Comunicacao, vk::efd::Lancamento::Luz,
+                                                vk::efd::Lancamento::Imobilizados};
+    if (id < 1001 || id > 1004) return;
+    const vk::efd::Lancamento tipo = tipos[id - 1001];
+    std::unique_ptr<JanelaLancamentoEfd> janela;
+    switch (tipo) {
+    case vk::efd::Lancamento::Fretes: janela = std::make_unique<TfrmEFD_D100_fretes>(m_ctx, m_sped, this); break;
+    case vk::efd::Lancamento::Luz: janela = std::make_unique<TfrmEFD_PC_C500_Luz>(m_ctx, m_sped, this); break;
+    case vk::efd::Lancamento::Comunicacao: janela = std::make_unique<TfrmEFD_PC_D500_Comunicacao>(m_ctx, m_sped, this); break;
+    case vk::efd::Lancamento::Imobilizados: janela = std::make_unique<TfrmEFD_F120_Imobilizados>(m_ctx, m_sped, this); break;
+    }
+    if (vk::efd::temParticipante(tipo)) janela->MontaSqlFornecedores(m_ctx.modAplicativo().mainDb);
+    vk::ui::execModal(*janela);
+}
+
 TFrmEFDGerarPisCofins::TFrmEFDGerarPisCofins(const Contexto& ctx, TdtmSped& sped, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_sped(sped)
 {
@@ -70,7 +111,10 @@ TFrmEFDGerarPisCofins::TFrmEFDGerarPisCofins(const Contexto& ctx, TdtmSped& sped
     corpo->addWidget(titulo);
 
     Page1 = new QTabWidget(this);
-    corpo->addWidget(Page1, 1);
+    auto* linha = new QHBoxLayout;
+    corpo->addLayout(linha, 1);
+    montaAcessoRapido(linha);
+    linha->addWidget(Page1, 1);
 
     // ---- Generation ----
     auto* tabGera = new QWidget;

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,9 @@ public:
     // user's words; the writer is always closed and "Gerar" enabled again.
     void gera();
     vk::sped::EscolhasGeracao escolhas() const;
+    // Quick-access entries 1001 to 1004: the freight (D100), communication (D500), energy/gas/
+    // water (C500) and fixed-asset (F120) registers, shown modally.
+    void abreLancamento(int id);
 
     QTabWidget *Page1, *page;
     QComboBox *edtMes, *edtEmpresa;
@@ -61,6 +65,7 @@ protected:
 
 private:
     void SayProcesso(const QString& texto);
+    void montaAcessoRapido(QHBoxLayout* linha);
     void mostraCriticas();
     Contexto m_ctx;
     TdtmSped& m_sped;

@@ -1,0 +1,340 @@
+// The Sintegra file checked against the layout of the Convênio ICMS 57/95 Manual de Orientação
+// (items 9 to 21: records 10, 11, 50, 54, 60M, 60A, 60I, 60R, 75 and 90), typed below from the
+// public manual's field tables, not from the writer: every line 126 characters, each field's
+// position, width and kind (N digits only, X free), real dates, the order of the record types
+// and record 90's totals. Then the cases of the notes, the reductions and the coupons, and a
+// write that fails leaving the earlier file intact.
+#include <tests/support/BusinessFixture.h>
+
+#include <taxfiles/sintegra/rules/ArquivoSintegra.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+using namespace vk::test;
+
+namespace {
+
+struct Campo {
+    const char* nome;
+    int inicio; // 1-based, as the manual counts
+    int tamanho;
+    char tipo;  // 'N' digits, 'X' anything, 'D' a date AAAAMMDD, 'M' a month MMAAAA
+};
+
+// Convênio ICMS 57/95, Manual de Orientação, the field tables of each record type.
+const std::map<QString, std::vector<Campo>>& leiaute()
+{
+    static const std::map<QString, std::vector<Campo>> l{
+        {"10", {{"tipo", 1, 2, 'N'}, {"cnpj", 3, 14, 'N'}, {"ie", 17, 14, 'X'}, {"contribuinte", 31, 35, 'X'}, {"municipio", 66, 30, 'X'},
+                {"uf", 96, 2, 'X'}, {"fax", 98, 10, 'N'}, {"data inicial", 108, 8, 'D'}, {"data final", 116, 8, 'D'},
+                {"convenio", 124, 1, 'X'}, {"natureza", 125, 1, 'X'}, {"finalidade", 126, 1, 'X'}}},
+        {"11", {{"tipo", 1, 2, 'N'}, {"logradouro", 3, 34, 'X'}, {"numero", 37, 5, 'N'}, {"complemento", 42, 22, 'X'},
+                {"bairro", 64, 15, 'X'}, {"cep", 79, 8, 'N'}, {"contato", 87, 28, 'X'}, {"telefone", 115, 12, 'N'}}},
+        {"50", {{"tipo", 1, 2, 'N'}, {"cnpj", 3, 14, 'N'}, {"ie", 17, 14, 'X'}, {"data", 31, 8, 'D'}, {"uf", 39, 2, 'X'},
+                {"modelo", 41, 2, 'N'}, {"serie", 43, 3, 'X'}, {"numero", 46, 6, 'N'}, {"cfop", 52, 4, 'N'}, {"emitente", 56, 1, 'X'},
+                {"valor total", 57, 13, 'N'}, {"base icms", 70, 13, 'N'}, {"icms", 83, 13, 'N'}, {"isenta", 96, 13, 'N'},
+                {"outras", 109, 13, 'N'}, {"aliquota", 122, 4, 'N'}, {"situacao", 126, 1, 'X'}}},
+        {"54", {{"tipo", 1, 2, 'N'}, {"cnpj", 3, 14, 'N'}, {"modelo", 17, 2, 'N'}, {"serie", 19, 3, 'X'}, {"numero", 22, 6, 'N'},
+                {"cfop", 28, 4, 'N'}, {"cst", 32, 3, 'X'}, {"item", 35, 3, 'N'}, {"produto", 38, 14, 'X'}, {"quantidade", 52, 11, 'N'},
+                {"valor", 63, 12, 'N'}, {"desconto", 75, 12, 'N'}, {"base icms", 87, 12, 'N'}, {"base st", 99, 12, 'N'},
+                {"ipi", 111, 12, 'N'}, {"aliquota", 123, 4, 'N'}}},
+        {"60M", {{"tipo", 1, 2, 'N'}, {"subtipo", 3, 1, 'X'}, {"data", 4, 8, 'D'}, {"serie", 12, 20, 'X'}, {"ordem", 32, 3, 'N'},
+                 {"modelo", 35, 2, 'X'}, {"coo inicial", 37, 6, 'N'}, {"coo final", 43, 6, 'N'}, {"crz", 49, 6, 'N'}, {"cro", 55, 3, 'N'},
+                 {"venda bruta", 58, 16, 'N'}, {"gt", 74, 16, 'N'}, {"brancos", 90, 37, 'X'}}},
+        {"60A", {{"tipo", 1, 2, 'N'}, {"subtipo", 3, 1, 'X'}, {"data", 4, 8, 'D'}, {"serie", 12, 20, 'X'}, {"situacao", 32, 4, 'X'},
+                 {"valor", 36, 12, 'N'}, {"brancos", 48, 79, 'X'}}},
+        {"60I", {{"tipo", 1, 2, 'N'}, {"subtipo", 3, 1, 'X'}, {"data", 4, 8, 'D'}, {"serie", 12, 20, 'X'}, {"modelo", 32, 2, 'X'},
+                 {"coo", 34, 6, 'N'}, {"item", 40, 3, 'N'}, {"produto", 43, 14, 'X'}, {"quantidade", 57, 13, 'N'},
+                 {"valor unitario", 70, 13, 'N'}, {"base icms", 83, 12, 'N'}, {"situacao", 95, 4, 'X'}, {"icms", 99, 12, 'N'},
+                 {"brancos", 111, 16, 'X'}}},
+        {"60R", {{"tipo", 1, 2, 'N'}, {"subtipo", 3, 1, 'X'}, {"mes ano", 4, 6, 'M'}, {"produto", 10, 14, 'X'}, {"quantidade", 24, 13, 'N'},
+                 {"valor", 37, 16, 'N'}, {"base icms", 53, 16, 'N'}, {"situacao", 69, 4, 'X'}, {"brancos", 73, 54, 'X'}}},
+        {"75", {{"tipo", 1, 2, 'N'}, {"data inicial", 3, 8, 'D'}, {"data final", 11, 8, 'D'}, {"produto", 19, 14, 'X'}, {"ncm", 33, 8, 'X'},
+                {"descricao", 41, 53, 'X'}, {"unidade", 94, 6, 'X'}, {"aliquota ipi", 100, 5, 'N'}, {"aliquota icms", 105, 4, 'N'},
+                {"reducao", 109, 5, 'N'}, {"base st", 114, 13, 'N'}}},
+        {"90", {{"tipo", 1, 2, 'N'}, {"cnpj", 3, 14, 'N'}, {"ie", 17, 14, 'X'}, {"registros tipo 90", 126, 1, 'N'}}},
+    };
+    return l;
+}
+
+QString tipoDe(const QString& l) { return l.startsWith(QLatin1String("60")) ? l.left(3) : l.left(2); }
+
+// The structural check: every failure as a line (empty: the file follows the layout).
+QStringList confere(const QStringList& linhas)
+{
+    QStringList erros;
+    const QString ordem = QStringLiteral("10 11 50 54 60 75 90");
+    int ultimo = -1;
+    std::map<QString, int> contagem;
+    for (int n = 0; n < linhas.size(); ++n) {
+        const QString& l = linhas[n];
+        if (l.size() != 126) erros << QStringLiteral("line %1: %2 characters").arg(n + 1).arg(l.size());
+        const QString t = tipoDe(l);
+        const auto it = leiaute().find(t);
+        if (it == leiaute().end()) {
+            erros << QStringLiteral("line %1: unknown type %2").arg(n + 1).arg(t);
+            continue;
+        }
+        const int pos = ordem.indexOf(l.left(2));
+        if (pos < ultimo) erros << QStringLiteral("line %1: type %2 out of order").arg(n + 1).arg(t);
+        ultimo = pos;
+        ++contagem[l.left(2)];
+        for (const Campo& c : it->second) {
+            const QString v = l.mid(c.inicio - 1, c.tamanho);
+            bool ok = v.size() == c.tamanho;
+            if (c.tipo == 'N' || c.tipo == 'D' || c.tipo == 'M')
+                for (QChar ch : v) ok = ok && ch.isDigit();
+            if (ok && c.tipo == 'D') ok = QDate::fromString(v, QStringLiteral("yyyyMMdd")).isValid();
+            if (ok && c.tipo == 'M') ok = QDate::fromString(QStringLiteral("01") + v, QStringLiteral("ddMMyyyy")).isValid();
+            if (!ok) erros << QStringLiteral("line %1 type %2 field %3: '%4'").arg(n + 1).arg(t, QLatin1String(c.nome), v);
+        }
+    }
+    // Record 90: pairs of type and count from position 31, then "99" with every line of the file.
+    for (const QString& l : linhas) {
+        if (!l.startsWith(QLatin1String("90"))) continue;
+        for (int p = 30; p + 10 <= 125; p += 10) {
+            const QString tipo = l.mid(p, 2);
+            if (tipo.trimmed().isEmpty()) break;
+            const int total = l.mid(p + 2, 8).toInt();
+            const int esperado = tipo == QLatin1String("99") ? int(linhas.size()) : contagem[tipo];
+            if (total != esperado) erros << QStringLiteral("90: type %1 counts %2, the file has %3").arg(tipo).arg(total).arg(esperado);
+        }
+        if (l.mid(125, 1) != QString::number(contagem["90"])) erros << QStringLiteral("90: wrong number of type-90 records");
+    }
+    return erros;
+}
+
+class Sintegra : public BusinessFixture {
+protected:
+    void SetUp() override
+    {
+        BusinessFixture::SetUp();
+        receber->dtmConectBanco(true);
+        for (int c : {1, 2, 3}) produto(c, 10);
+        sql("UPDATE MERCADORIAS SET NOM_MER = 'PRODUTO ' || COD_RED, UNI_MER = 'UN'");
+        sql("INSERT INTO ALIQUOTAS (COD_PROG, ALIQUOTA) VALUES (1, 17)");
+        rec("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CPF, IE, ATIVO, UF) VALUES (5, 'Ana', 'F', '123.456.789-09', '', 'A', 'RS')");
+        rec("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CNPJ, IE, ATIVO, UF) VALUES (6, 'Loja', 'J', '11.222.333/0001-81', '123.456', 'I', 'SC')");
+        rec("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, ATIVO, UF) VALUES (7, 'Sem doc', 'F', 'A', 'RS')");
+        ASSERT_TRUE(receber->dtmReceberCommit());
+        p.inicio = QDate(2026, 3, 1);
+        p.fim = QDate(2026, 4, 30);
+        p.cnpj = QStringLiteral("99.888.777/0001-66");
+        p.ie = QStringLiteral("096/1234567");
+        p.nome = QStringLiteral("Loja Modelo Ltda");
+        p.cidade = QStringLiteral("Porto Alegre");
+        p.uf = QStringLiteral("RS");
+        p.bairro = QStringLiteral("Centro");
+        p.cep = QStringLiteral("90000-000");
+        p.logradouro = QStringLiteral("Rua das Flores");
+        p.numero = QStringLiteral("120");
+        p.fone = QStringLiteral("(51) 3333-4444");
+    }
+    void nota(int venda, int numero, int cliente, const QString& data, const QList<std::tuple<int, const char*, const char*>>& itens)
+    {
+        sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, NRO_NOTA, SERIE_NFE, DATA_EMI, TIPO_NOTA, COD_CLI) VALUES (%1, 1, %2, '1', '%3', 'S', %4)")
+                .arg(venda).arg(numero).arg(data).arg(cliente));
+        int n = 1;
+        for (const auto& [mer, aliq, valor] : itens)
+            sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, NRO_ITEM, COD_MER, P_ICMS, CFOP_ITEM, SUB_TOT, QTD_TOTAL, "
+                               "BASE_ICMS, VLR_ICMS, CST_ITEM) VALUES (%1, 1, %2, %3, %4, '5.102', %5, 1, %6, %7, '000')")
+                    .arg(venda).arg(n++).arg(mer).arg(aliq).arg(valor).arg(QString(aliq) == "0" ? "0" : valor)
+                    .arg(QString(aliq) == "0" ? QStringLiteral("0") : QString::number(QString(valor).toDouble() * QString(aliq).toDouble() / 100, 'f', 2)));
+    }
+    void compra(int fornecedor, int numero)
+    {
+        sql(QStringLiteral("INSERT INTO COMPRAS (NRO_NOT, COD_FOR, DATA_EMI, DATA_ENT, SERIE, E_NFE, INTEGRADOR, ENTRADA_PEDIDO) "
+                           "VALUES (%1, %2, '2026-03-05', '2026-03-06', '1', 'T', %2, 'F')").arg(numero).arg(fornecedor));
+        sql(QStringLiteral("INSERT INTO ITENSCOMPRA (NRO_NOT, COD_FOR, INTEGRADOR, NRO_ITEM, COD_MER, P_ICMS, CFOP_ITEM, SUB_TOT, QTD_TOTAL, "
+                           "VLR_UNI, DESCONTO, BC_ICMS, VLR_ICMS, CST_ITEM) VALUES (%1, %2, %2, 1, 1, 12, '1102', 50, 5, 10, 0, 50, 6, '000')")
+                .arg(numero).arg(fornecedor));
+    }
+    void cupom(int numero, int itens)
+    {
+        sql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, DATA_CUPOM, SUB_TOT, MODELO_ECF) VALUES (%1, 1, '2026-03-10', 10, 'MFD')").arg(numero));
+        for (int i = 1; i <= itens; ++i)
+            sql(QStringLiteral("INSERT INTO ITENSCUPOM (NRO_CUPOM, NRO_CX, DATA_CUPOM, NRO_ITEM, COD_MER, QTD_VEN, VLR_UNI, SUB_TOT, ALIQUOTA) "
+                               "VALUES (%1, 1, '2026-03-10', %2, %3, 1.5, 2.34, 3.51, '%4')").arg(numero).arg(i).arg(i % 2 ? 1 : 2).arg(i % 2 ? "1" : "17"));
+    }
+    void reducao()
+    {
+        sql("INSERT INTO REDUCAOZ (NRO_SERIE, NRO_ORDEM, DATA, MODELO, NRO_COO_IN, NRO_COO_FIM, NRO_RDZ, CON_REIN, VLR_VEN_BRU, VLR_TOT_GER, "
+            "ALI_T01, VLR_T01, ALI_T03, VLR_T03, VLR_ISENTA, VLR_CANCEL) "
+            "VALUES ('BE0912SC567890', 1, '2026-03-10', '2D', 10, 12, 311, 2, 112.5, 150112.5, 17, 100, 12, 0, 12.5, 12.5)");
+    }
+    vk::sintegra::ArquivoGerado gera() { return vk::sintegra::montaSintegra(*aplicativo, *receber, p); }
+    static QStringList doTipo(const QStringList& l, const QString& t)
+    {
+        QStringList r;
+        for (const QString& x : l)
+            if (tipoDe(x) == t) r << x;
+        return r;
+    }
+    vk::sintegra::PedidoSintegra p;
+};
+
+TEST_F(Sintegra, AnEmptyPeriodFollowsTheLayout)
+{
+    const auto a = gera();
+    EXPECT_EQ(confere(a.linhas), QStringList{});
+    ASSERT_EQ(a.linhas.size(), 3);
+    EXPECT_EQ(a.linhas[0].mid(2, 14), QStringLiteral("99888777000166"));
+    EXPECT_EQ(a.linhas[0].right(3), QStringLiteral("331"));
+    EXPECT_EQ(a.linhas[1].mid(114, 12), QStringLiteral("005133334444"));
+    EXPECT_EQ(a.linhas[2].mid(30, 50).toStdString(), "50000000005400000000600000000075000000009900000003");
+}
+
+TEST_F(Sintegra, NotesReductionsAndCouponsFollowTheLayoutAndKeepTheirIdentity)
+{
+    nota(1, 123, 5, QStringLiteral("2026-03-10"), {{1, "17", "100.00"}, {2, "17", "50.00"}, {3, "0", "30.00"}});
+    nota(2, 124, 99, QStringLiteral("2026-03-11"), {{1, "17", "10.00"}});  // customer gone
+    nota(3, 125, 6, QStringLiteral("2026-03-12"), {{1, "17", "10.00"}});   // customer inactive since
+    nota(4, 126, 7, QStringLiteral("2026-03-13"), {{1, "0", "10.00"}});    // no document
+    sql("INSERT INTO FORNECEDORES (CODIGO, NOME, TIPO, CNPJ, IE, UF_CIDADE) VALUES (7, 'A', 'J', '11.222.333/0001-81', '', 'SP')");
+    sql("INSERT INTO FORNECEDORES (CODIGO, NOME, TIPO, CNPJ, IE, UF_CIDADE) VALUES (8, 'B', 'J', '44.555.666/0001-99', '12', 'PR')");
+    compra(7, 123);
+    compra(8, 123);
+    reducao();
+    cupom(10, 2);
+    cupom(11, 1);
+    cupom(12, 4);
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const auto a = gera();
+    EXPECT_EQ(confere(a.linhas), QStringList{});
+    EXPECT_EQ(a.semCliente, QStringList{"Nota 124"});
+    const QStringList r50 = doTipo(a.linhas, "50"), r54 = doTipo(a.linhas, "54");
+    // Note 123: two records 50 (17 % and 0 %, the latter in "isenta"), three 54 numbered 1 to 3.
+    ASSERT_GE(r50.size(), 2);
+    EXPECT_EQ(r50[0].mid(2, 14), QStringLiteral("00012345678909"));
+    EXPECT_EQ(r50[0].mid(16, 14), QStringLiteral("ISENTO        "));
+    EXPECT_EQ(r50[0].mid(45, 6), QStringLiteral("000123"));
+    EXPECT_EQ(r50[0].mid(56, 13), QStringLiteral("0000000015000"));
+    EXPECT_EQ(r50[0].mid(121, 4), QStringLiteral("1700"));
+    EXPECT_EQ(r50[1].mid(95, 13), QStringLiteral("0000000003000"));
+    EXPECT_EQ(r50[1].mid(121, 4), QStringLiteral("0000"));
+    EXPECT_EQ(r54[0].mid(34, 3) + r54[1].mid(34, 3) + r54[2].mid(34, 3), QStringLiteral("001002003"));
+    // The inactive customer's note is in; the one without a document has 14 zeros.
+    int notas125 = 0, zeros = 0, compras123 = 0;
+    for (const QString& l : r50) {
+        notas125 += l.mid(45, 6) == QLatin1String("000125");
+        zeros += l.mid(2, 14) == QLatin1String("00000000000000");
+        compras123 += l.mid(45, 6) == QLatin1String("000123") && l.mid(55, 1) == QLatin1String("T");
+    }
+    EXPECT_EQ(notas125, 1);
+    EXPECT_EQ(zeros, 1);
+    EXPECT_EQ(compras123, 2); // two suppliers' purchase 123 stay apart from each other and from sale 123
+    // Reductions: no 60A for slot 3, "CANC" 12.50.
+    const QStringList r60a = doTipo(a.linhas, "60A");
+    EXPECT_EQ(r60a.size(), 3);
+    bool canc = false;
+    for (const QString& l : r60a) {
+        EXPECT_NE(l.mid(31, 4), QStringLiteral("1200"));
+        canc = canc || (l.mid(31, 4) == QLatin1String("CANC") && l.mid(35, 12) == QLatin1String("000000001250"));
+    }
+    EXPECT_TRUE(canc);
+    QStringList itens;
+    for (const QString& l : doTipo(a.linhas, "60I")) itens << l.mid(39, 3).right(1);
+    EXPECT_EQ(itens.join(QString()), QStringLiteral("1211234"));
+    const QString i1 = doTipo(a.linhas, "60I").first();
+    EXPECT_EQ(i1.mid(56, 13), QStringLiteral("0000000001500"));
+    EXPECT_EQ(i1.mid(69, 13), QStringLiteral("0000000002340"));
+    EXPECT_EQ(i1.mid(94, 4), QStringLiteral("1700"));
+    EXPECT_EQ(doTipo(a.linhas, "60I")[1].mid(94, 4), QStringLiteral("I   "));
+}
+
+TEST_F(Sintegra, RegistroRSummarisesTheCouponsByProductWithTheStartMonth)
+{
+    reducao();
+    cupom(10, 2);
+    cupom(11, 1);
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    p.registroR = true;
+    const auto a = gera();
+    EXPECT_EQ(confere(a.linhas), QStringList{});
+    EXPECT_TRUE(doTipo(a.linhas, "60I").isEmpty());
+    const QStringList r = doTipo(a.linhas, "60R");
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].mid(3, 6), QStringLiteral("032026"));
+    EXPECT_EQ(r[0].mid(9, 14).trimmed(), QStringLiteral("1"));
+    EXPECT_EQ(r[0].mid(23, 13), QStringLiteral("0000000003000")); // 1.5 + 1.5
+    EXPECT_EQ(r[0].mid(36, 16), QStringLiteral("0000000000000702"));
+}
+
+TEST_F(Sintegra, AFailedWriteLeavesTheEarlierFileIntact)
+{
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(vk::sintegra::nomeArquivoSintegra(p.inicio, p.fim));
+    EXPECT_TRUE(caminho.endsWith(QStringLiteral("Sintegra_VKQ_01032026_a_30042026.TXT")));
+    ASSERT_TRUE(vk::sintegra::gravaArquivoSintegra(caminho, gera().linhas));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+    EXPECT_TRUE(antes.endsWith("1\r\n"));
+    EXPECT_EQ(antes.count("\r\n"), 3);
+    // The folder turns read-only: the new file cannot be written and the earlier one stays.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const vk::Gravacao g = vk::sintegra::gravaArquivoSintegra(caminho, {QString(126, QLatin1Char('9'))});
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(g);
+        EXPECT_TRUE(g.motivo().contains(QStringLiteral("arquivo anterior foi mantido")) || g.motivo().contains(QStringLiteral("Não foi possível criar")));
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    if (!g.gravou()) EXPECT_EQ(f.readAll(), antes);
+}
+
+} // namespace
+
+#include <core/ger_uteis.h>
+#include <base/frmfuncvkq.h>
+#include <data/ConfigGeral.h>
+#include <taxfiles/sintegra/frmSintegraGerador.h>
+#include <tests/support/Fiacao.h>
+#include <tests/support/ScriptedDialogs.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QDateEdit>
+
+namespace {
+
+// The window on a new installation: its defaults, the three settings stored, the folder
+// "Sintegra" made when missing and the file written there with the success message.
+TEST_F(Sintegra, TheWindowWritesTheFileInTheProgramsSintegraFolder)
+{
+    ScriptedDialogs dialogs;
+    Tger_uteis uteis{vk::test::contextoDaFiacao()};
+    Contexto c = contexto();
+    c.dialogos = &uteis;
+    QDir(QDir(PastaDoPrograma()).filePath(QStringLiteral("Sintegra"))).removeRecursively();
+    TfrmSintegraGerador j(c);
+    EXPECT_EQ(j.edtDataIn->date(), QDate::currentDate().addDays(-30));
+    EXPECT_EQ(j.edtDataFim->date(), QDate::currentDate());
+    j.edtNro->setText(QStringLiteral("120"));
+    j.edtcontato->setText(QStringLiteral("Maria"));
+    j.resize(1366 / 2, 600);
+    j.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(j.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/janelas_1366x768/TfrmSintegraGerador.png")));
+    dialogs.expect(QStringLiteral("Arquivo gerado com sucesso")).accept();
+    ASSERT_TRUE(j.SpeedButton1Click());
+    EXPECT_TRUE(QFile::exists(j.ultimoArquivo()));
+    EXPECT_TRUE(j.ultimoArquivo().contains(QStringLiteral("/Sintegra/Sintegra_VKQ_")));
+    EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("Sintegra_edtNro")), QStringLiteral("120"));
+    EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("Sintegra_edtContato")), QStringLiteral("Maria"));
+    QFile f(j.ultimoArquivo());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(confere(QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)), QStringList{});
+    // A start after the end is refused and nothing is written.
+    j.edtDataIn->setDate(QDate(2026, 5, 1));
+    j.edtDataFim->setDate(QDate(2026, 4, 1));
+    dialogs.expect(QStringLiteral("data inicial")).accept();
+    EXPECT_FALSE(j.SpeedButton1Click());
+}
+
+} // namespace
