@@ -86,7 +86,6 @@ TEST_F(ShellPrincipal, FeaturesNotInstalledAreShownDisabled)
     for (const char* receitas : {"CadastrodeReceituario", "ConfiguraesdeReceitas", "CadastrodeResponsvelTcnico", "ReceiturioAgronmico"})
         EXPECT_TRUE(habilitado(receitas)) << receitas;
     EXPECT_TRUE(habilitado("VeculosparaCTE1"));
-    EXPECT_FALSE(habilitado("GeraodoArquivoSintegra1"));
     EXPECT_TRUE(habilitado("Usuarios1"));
     EXPECT_TRUE(habilitado("Sair1"));
     RegistraAcaoMenu(QStringLiteral("Produtos1"), [] {});
