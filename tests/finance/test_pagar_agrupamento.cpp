@@ -152,6 +152,7 @@ TEST_F(PagarAgrupamento, ChecksAndBadInput)
     struct Caso {
         const char* campo;
         QString digitado, fica, mensagem; // mensagem empty: the grouping is asked and answered no
+        QString aoDigitar = {};           // the refusal said as it is typed
     } casos[] = {
         {"edtParcelas", QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Parcelas não informada")},
         {"edtParcelas", QString(), QString(), QStringLiteral("Parcelas não informada")},
@@ -160,13 +161,14 @@ TEST_F(PagarAgrupamento, ChecksAndBadInput)
         {"edtParcelas", QStringLiteral("9999"), QStringLiteral("999"), QStringLiteral("Parcelas não informada")},
         {"edtTitulo", QStringLiteral("A"), QStringLiteral("A"), kMsgTituloExiste},
         {"edtTitulo", QStringLiteral("123456789012345678901"), QStringLiteral("12345678901234567890"), {}},
-        {"edtTitulo", QStringLiteral("X \U0001F600"), QStringLiteral("X \U0001F600"), QStringLiteral("não guarda")},
+        {"edtTitulo", QStringLiteral("X \U0001F600"), QStringLiteral("X "), {}, QStringLiteral("não aceita o caractere")},
         {"edtJuro2", QStringLiteral("abc"), QStringLiteral("0,0000"), {}},
         {"edtJuro2", QStringLiteral("-1"), QStringLiteral("1,0000"), {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.campo) + " " + c.digitado.toStdString());
         f.painelAgruparEnter();
+        if (!c.aoDigitar.isEmpty()) dialogs.expect(c.aoDigitar).accept();
         digita(f.findChild<QLineEdit*>(QLatin1String(c.campo)), c.digitado);
         EXPECT_EQ(f.findChild<QLineEdit*>(QLatin1String(c.campo))->text(), c.fica);
         if (c.mensagem.isEmpty()) {
