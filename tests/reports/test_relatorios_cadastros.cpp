@@ -548,6 +548,13 @@ TEST_F(CadastrosTest, LabelsQueueEachCustomerQTimesAsTypedAndKeepAnotherStations
     EXPECT_TRUE(valor(u("select count(*) from ETIQUETAMRG where LINHA4 is null")).toInt() == 6);
     ASSERT_EQ(folha.pageCount(), 1);
     EXPECT_TRUE(vk::report::pageImage(folha, 0, 1.0).save(pastaImagens(u("janelas_1366x768")) + u("/TqrpEtiqueta_Cli_For.png")));
+    // The sheet as printed: its PDF read back holds every label with the address's comma.
+    const QString pdf = pasta.filePath(u("etiquetas.pdf"));
+    ASSERT_TRUE(vk::report::writePdf(folha, pdf));
+    const QString texto = pdfText(pdf);
+    EXPECT_EQ(texto.count(u("MARIA SILVA")), 3) << texto.toStdString();
+    EXPECT_EQ(texto.count(u("JOAO PEREIRA")), 3) << texto.toStdString();
+    EXPECT_EQ(texto.count(u("Rua A, 123")), 6) << texto.toStdString();
 
     // Two columns from the settings: the fourth label starts the third row.
     ajuste(u("edtColunasET"), u("2"));
