@@ -9,6 +9,7 @@
 #include "schema/AtualizacaoDados.h"
 #include "tests/support/BusinessFixture.h"
 #include "tests/support/MySqlServer.h"
+#include "tests/support/ProcessoFilho.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -18,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <csignal>
+#include <cstdio>
 #include <memory>
 
 using namespace vk::test;
@@ -47,8 +50,10 @@ QString tabelas()
 
 class LojasRede : public BusinessFixture {
 protected:
+    // A child run of a test works on its parent's server: the exchange connection it inherits.
     static void SetUpTestSuite()
     {
+        if (bancosDoPai()) return;
         servidor = std::make_unique<MySqlServer>(QStringLiteral("evorlen"), QStringLiteral("evorlen"), QString::fromUtf8(kSenha));
         if (!servidor->ok()) erro = servidor->error();
     }
@@ -56,7 +61,7 @@ protected:
     void SetUp() override
     {
         BusinessFixture::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure() || bancosDoPai()) return;
         ASSERT_TRUE(servidor && servidor->ok()) << "the MariaDB server did not start: " << erro.toStdString();
         ASSERT_TRUE(servidor->sql(QStringLiteral("drop table if exists %1_loja, %1_cliente, %1_conta").arg(kP)));
         ASSERT_TRUE(servidor->sql(tabelas())) << servidor->error().toStdString();
@@ -70,7 +75,7 @@ protected:
     }
     void TearDown() override
     {
-        desapontaLojasRede();
+        if (!bancosDoPai()) desapontaLojasRede();
         BusinessFixture::TearDown();
     }
     void cliente(int codigo, const QString& nome, const QString& tipo, const QString& documento)
@@ -86,10 +91,11 @@ protected:
     }
     // One run through the rules, its memo kept.
     vk::rede::ResultadoEnvio envia(bool recadastrar = false, std::function<void(const QString&)> aCadaLinha = {},
-                                   bool todas = false)
+                                   bool todas = false, std::function<void(const char*)> etapa = {})
     {
         memo.clear();
         vk::rede::Acompanhamento a;
+        a.etapa = std::move(etapa);
         a.memo = [this, aCadaLinha](const QString& t) {
             memo << t;
             if (aCadaLinha) aCadaLinha(t);
@@ -368,7 +374,7 @@ protected:
     void SetUp() override
     {
         LojasRede::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure() || bancosDoPai()) return;
         ASSERT_TRUE(servidor->sql(QStringLiteral("drop table if exists %1_aliquotas, %1_departamentos, %1_mercadorias, %1_estoque, %1_fornecedor").arg(kP)));
         ASSERT_TRUE(servidor->sql(tabelasCadastro())) << servidor->error().toStdString();
         ajuste(QStringLiteral("EstWeb_Habilitado"), QStringLiteral("SIM"));
@@ -473,6 +479,44 @@ TEST_F(CadastrosRede, ABranchCopiesTheMainStoresRegistrationsKeepingItsStockAndT
     EXPECT_EQ(remoto(QStringLiteral("select group_concat(concat(COD_RED,':',STS_LJ2) order by COD_RED) from %1_mercadorias")),
               QStringLiteral("10:1,20:1,30:1"));
     EXPECT_EQ(valor(QStringLiteral("SELECT NOM_MER FROM MERCADORIAS WHERE COD_RED = 10")).toString(), QStringLiteral("CAFE NOVISSIMO"));
+}
+
+// A branch's copy killed after its local commit and before it marks the rows taken: the next
+// run takes them again, and nothing is doubled.
+TEST_F(CadastrosRede, ACopyKilledBeforeItsFlagsIsTakenAgainWithNothingDoubled)
+{
+    ajuste(QStringLiteral("recWeb_nro_loja"), QStringLiteral("2"));
+    ASSERT_TRUE(servidor->sql(QStringLiteral(
+        "insert into %1_departamentos values (3, 1.5, 'REVENDA', 'BEBIDAS');"
+        "insert into %1_mercadorias (COD_RED, NOM_MER, VLR_VEN, QTD_EST, DEP_MER, STS_LJ1, STS_LJ2, STS_LJ3, STS_LJ4) values "
+        "(20, 'CHA', 4.25, 999, 3, 0, 0, 0, 0), (21, 'MATE', 9.5, 999, 3, 0, 0, 0, 0)").arg(kP)));
+    fechaModulos();
+    const vk::test::FimDoFilho fim =
+        vk::test::rodaTesteFilho(QStringLiteral("CadastrosRedeFilho.*"), {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    ASSERT_TRUE(fim.saida.contains(QStringLiteral("PARADA mercadorias_gravadas"))) << fim.saida.toStdString();
+    reabreModulos();
+    // The products are stored, their rows still claimed.
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MERCADORIAS WHERE COD_RED IN (20, 21)")).toInt(), 2);
+    EXPECT_EQ(remoto(QStringLiteral("select group_concat(concat(COD_RED,':',STS_LJ2) order by COD_RED) from %1_mercadorias")),
+              QStringLiteral("20:2,21:2"));
+    const vk::rede::ResultadoEnvio r = envia();
+    EXPECT_EQ(r.falhas, 0) << memo.join('\n').toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MERCADORIAS WHERE COD_RED IN (20, 21)")).toInt(), 2);
+    EXPECT_EQ(remoto(QStringLiteral("select group_concat(concat(COD_RED,':',STS_LJ2) order by COD_RED) from %1_mercadorias")),
+              QStringLiteral("20:1,21:1"));
+}
+
+class CadastrosRedeFilho : public vk::test::SoComoFilho<CadastrosRede> {};
+
+TEST_F(CadastrosRedeFilho, StopsOnceTheProductsAreStored)
+{
+    envia(false, {}, false, [](const char* etapa) {
+        std::printf("PARADA %s\n", etapa);
+        std::fflush(stdout);
+        std::raise(SIGKILL);
+    });
+    ADD_FAILURE() << "the copy went through without stopping";
 }
 
 TEST_F(LojasRede, CancelarStopsBetweenRowsAndWritesNoLastRunDate)

@@ -636,6 +636,7 @@ void Envio::ProcessaCopiaDeCadsatro()
         }
         if (!confirma(op)) return;
     }
+    if (m_a.etapa) m_a.etapa("mercadorias_gravadas");
     // Only the rows read and still claimed are taken.
     if (!lidos.isEmpty())
         escreve(tm, flag, QStringLiteral("update %1 set %2=1 where %2=2 and COD_RED in (%3)").arg(tm, flag, lidos.join(QLatin1Char(','))));

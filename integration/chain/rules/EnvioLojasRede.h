@@ -24,6 +24,7 @@ struct Acompanhamento {
     std::function<void(const QString&)> cliente;         // the current customer
     std::function<void(const QString&)> contador;        // "Atualizados: i de n"
     std::function<bool()> cancelado;                     // asked between rows
+    std::function<void(const char*)> etapa;              // told when a step's local writes are committed
 };
 
 struct OpcoesEnvio {
