@@ -58,8 +58,10 @@ EmpresaCarta empresaDaGerencia(TdtmGerencia* g)
     auto campo = [&](const char* nome) { return g->tblEmpresa.FieldByName(QLatin1String(nome)).AsString(); };
     e.nome = campo("NOME");
     e.endereco = campo("ENDERECO");
-    e.cidade = campo("NOME_CID");
     e.uf = campo("UF");
+    // The company record keeps its town as "town - UF": the letter prints the state apart.
+    e.cidade = campo("CIDADEUF").trimmed();
+    if (!e.uf.isEmpty() && e.cidade.endsWith(QStringLiteral(" - ") + e.uf.trimmed())) e.cidade.chop(e.uf.trimmed().size() + 3);
     e.cep = campo("CEP");
     e.cnpj = campo("CNPJ");
     e.ie = campo("IE");

@@ -8,6 +8,8 @@
 
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/finance/CartasCobranca.h>
+#include <data/SqlDireto.h>
+#include <data/dtmGerencia.h>
 
 #include <platform/report/PageRenderer.h>
 
@@ -96,6 +98,21 @@ TEST_F(ReceberBoletosTest, OneLinePerSlipOfAnOpenInstalmentAndTheBankFilter)
         imprimeBoletosEmAberto(m, leituraReceber(), {}, {}, 748, QDate(2024, 3, 31));
     });
     EXPECT_EQ(txt(corpo(sicredi.value(0), 7)), txt({linha(748, "000123"), regua(), Linha().d(135, "Total: 100,00")}));
+}
+
+// The letter's heading comes from the company loaded at login: its town without the state, which
+// prints apart.
+TEST_F(ReceberBoletosTest, TheLettersCompanyIsReadFromTheLoadedCompany)
+{
+    vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET ENDERECO = 'AV BRASIL 1', CIDADEUF = 'IJUI - RS', UF = 'RS', "
+                                                    "CEP = '98700-000' WHERE CODIGO = 1"));
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    gerencia->CarregaEmpresas(1);
+    const EmpresaCarta e = empresaDaGerencia(gerencia.get());
+    EXPECT_EQ(e.endereco, QStringLiteral("AV BRASIL 1"));
+    EXPECT_EQ(e.cidade, QStringLiteral("IJUI"));
+    EXPECT_EQ(e.uf, QStringLiteral("RS"));
+    EXPECT_EQ(e.cep, QStringLiteral("98700-000"));
 }
 
 TEST_F(ReceberBoletosTest, LetterListsDaysRateInterestAndTheCustomersTotals)
