@@ -1,10 +1,12 @@
 #include "JanelasReceber.h"
 
+
 #include "CartasCobranca.h"
 #include "DocumentoRolo.h"
 #include "PecasJanela.h"
 
 #include <reports/common/MoldeRelatorio.h>
+#include <reports/common/RetratoReceber.h>
 #include <reports/common/rules/ValoresDigitados.h>
 
 #include <platform/db/Query.h>
@@ -633,10 +635,7 @@ EmpresaRolo empresaDoRolo(const Contexto& ctx)
 
 Leitura retratoNovo(TdtmReceber& r)
 {
-    if (!r.dtbReceberMrg.connected())
-        r.dtmConectBancoMrg(true);
-    r.ibtReceberMrg.rollback();
-    r.ibtReceberMrg.start();
+    novoRetrato(r);
     return Leitura{r.dtbReceberMrg, &r.ibtReceberMrg};
 }
 

@@ -1,9 +1,11 @@
 #include "JanelaClientes.h"
+
 #include "FolhaCliFor.h"
 #include "PecasCadastros.h"
 #include "RelatoriosClientes.h"
 
 #include <reports/common/MoldeRelatorio.h>
+#include <reports/common/RetratoReceber.h>
 #include <reports/common/rules/ValoresDigitados.h>
 #include <reports/people/rules/LayoutsCadastro.h>
 #include <reports/sales/PecasJanelaVendas.h>
@@ -54,14 +56,6 @@ QComboBox* numeros(QWidget* pai, const char* nome, int ate)
     return c;
 }
 
-// The receivables report connection's state of now.
-void retratoReceber(TdtmReceber& r)
-{
-    if (!r.dtbReceberMrg.connected())
-        r.dtmConectBancoMrg(true);
-    r.ibtReceberMrg.rollback();
-    r.ibtReceberMrg.start();
-}
 
 // The signature of the letters: the current company's name (none when no company is loaded).
 QString nomeEmpresa(TdtmGerencia* g)
@@ -336,7 +330,7 @@ void TmrgClientesBD::executa(bool planilha)
     const auto o = leOpcoes();
     if (!o)
         return;
-    retratoReceber(m_receber);
+    novoRetrato(m_receber);
     vk::db::Database& db = m_receber.dtbReceberMrg;
     vk::db::Transaction* tr = &m_receber.ibtReceberMrg;
     const OrdemClientes ordem = rdNome->isChecked() ? OrdemClientes::Nome : OrdemClientes::Codigo;
