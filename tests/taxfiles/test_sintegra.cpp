@@ -61,6 +61,24 @@ const std::map<QString, std::vector<Campo>>& leiaute()
     return l;
 }
 
+// The check digits of a CNPJ (14 digits) or of a CPF (11 digits), mod 11 as the Receita
+// Federal publishes them, written here apart from the program's own routine.
+bool digitosConferem(const QString& numero)
+{
+    const int n = int(numero.size());
+    if (n != 14 && n != 11) return false;
+    auto digito = [&](int ate) {
+        int soma = 0;
+        for (int i = 0; i < ate; ++i) {
+            const int peso = n == 14 ? (ate - i - 1) % 8 + 2 : ate + 1 - i;
+            soma += numero[i].digitValue() * peso;
+        }
+        const int r = soma % 11;
+        return r < 2 ? 0 : 11 - r;
+    };
+    return digito(n - 2) == numero[n - 2].digitValue() && digito(n - 1) == numero[n - 1].digitValue();
+}
+
 QString tipoDe(const QString& l) { return l.startsWith(QLatin1String("60")) ? l.left(3) : l.left(2); }
 
 // The structural check: every failure as a line (empty: the file follows the layout).
@@ -90,6 +108,9 @@ QStringList confere(const QStringList& linhas)
                 for (QChar ch : v) ok = ok && ch.isDigit();
             if (ok && c.tipo == 'D') ok = QDate::fromString(v, QStringLiteral("yyyyMMdd")).isValid();
             if (ok && c.tipo == 'M') ok = QDate::fromString(QStringLiteral("01") + v, QStringLiteral("ddMMyyyy")).isValid();
+            // A participant is a CNPJ, or a CPF with three leading zeros; both with their check digits.
+            if (ok && QLatin1String(c.nome) == QLatin1String("cnpj") && v != QString(14, QLatin1Char('0')))
+                ok = digitosConferem(v) || (v.startsWith(QLatin1String("000")) && digitosConferem(v.mid(3)));
             if (!ok) erros << QStringLiteral("line %1 type %2 field %3: '%4'").arg(n + 1).arg(t, QLatin1String(c.nome), v);
         }
     }
@@ -123,7 +144,7 @@ protected:
         ASSERT_TRUE(receber->dtmReceberCommit());
         p.inicio = QDate(2026, 3, 1);
         p.fim = QDate(2026, 4, 30);
-        p.cnpj = QStringLiteral("99.888.777/0001-66");
+        p.cnpj = QStringLiteral("99.888.777/0001-00");
         p.ie = QStringLiteral("096/1234567");
         p.nome = QStringLiteral("Loja Modelo Ltda");
         p.cidade = QStringLiteral("Porto Alegre");
@@ -182,7 +203,7 @@ TEST_F(Sintegra, AnEmptyPeriodFollowsTheLayout)
     const auto a = gera();
     EXPECT_EQ(confere(a.linhas), QStringList{});
     ASSERT_EQ(a.linhas.size(), 3);
-    EXPECT_EQ(a.linhas[0].mid(2, 14), QStringLiteral("99888777000166"));
+    EXPECT_EQ(a.linhas[0].mid(2, 14), QStringLiteral("99888777000100"));
     EXPECT_EQ(a.linhas[0].right(3), QStringLiteral("331"));
     EXPECT_EQ(a.linhas[1].mid(114, 12), QStringLiteral("005133334444"));
     EXPECT_EQ(a.linhas[2].mid(30, 50).toStdString(), "50000000005400000000600000000075000000009900000003");
@@ -195,7 +216,7 @@ TEST_F(Sintegra, NotesReductionsAndCouponsFollowTheLayoutAndKeepTheirIdentity)
     nota(3, 125, 6, QStringLiteral("2026-03-12"), {{1, "17", "10.00"}});   // customer inactive since
     nota(4, 126, 7, QStringLiteral("2026-03-13"), {{1, "0", "10.00"}});    // no document
     sql("INSERT INTO FORNECEDORES (CODIGO, NOME, TIPO, CNPJ, IE, UF_CIDADE) VALUES (7, 'A', 'J', '11.222.333/0001-81', '', 'SP')");
-    sql("INSERT INTO FORNECEDORES (CODIGO, NOME, TIPO, CNPJ, IE, UF_CIDADE) VALUES (8, 'B', 'J', '44.555.666/0001-99', '12', 'PR')");
+    sql("INSERT INTO FORNECEDORES (CODIGO, NOME, TIPO, CNPJ, IE, UF_CIDADE) VALUES (8, 'B', 'J', '44.555.666/0001-81', '12', 'PR')");
     compra(7, 123);
     compra(8, 123);
     reducao();
@@ -292,6 +313,7 @@ TEST_F(Sintegra, AFailedWriteLeavesTheEarlierFileIntact)
 
 #include <core/ger_uteis.h>
 #include <base/frmfuncvkq.h>
+#include <data/SqlDireto.h>
 #include <data/ConfigGeral.h>
 #include <taxfiles/sintegra/frmSintegraGerador.h>
 #include <tests/support/Fiacao.h>
@@ -312,6 +334,10 @@ TEST_F(Sintegra, TheWindowWritesTheFileInTheProgramsSintegraFolder)
     Contexto c = contexto();
     c.dialogos = &uteis;
     QDir(QDir(PastaDoPrograma()).filePath(QStringLiteral("Sintegra"))).removeRecursively();
+    // The company's CNPJ with its check digits, as the register's check leaves it.
+    vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET CNPJ = '12.345.678/0001-95'"));
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    gerencia->CarregaEmpresas(gerencia->CodigoEmpresa());
     TfrmSintegraGerador j(c);
     EXPECT_EQ(j.edtDataIn->date(), QDate::currentDate().addDays(-30));
     EXPECT_EQ(j.edtDataFim->date(), QDate::currentDate());
