@@ -490,7 +490,10 @@ bool MemTable::rowPasses(int row)
 int MemTable::insertIntoView(int row)
 {
     const auto it = std::lower_bound(m_view.begin(), m_view.end(), row, [this](int a, int b) { return rowLess(a, b); });
-    return int(m_view.insert(it, row) - m_view.begin());
+    // The place is taken before inserting: the insert may move the whole vector.
+    const int pos = int(it - m_view.begin());
+    m_view.insert(it, row);
+    return pos;
 }
 
 void MemTable::rebuildView()

@@ -544,3 +544,24 @@ TEST_F(MemTableTest, RawAccessAndChangeNotifications)
     EXPECT_TRUE(seen.isEmpty());
     EXPECT_EQ(t.rowCount(), 0);
 }
+
+// A new row takes its place in the index and stays current, however the rows grow (an edit
+// after the post must reach that row, not a neighbour).
+TEST(MemTableIndex, AppendedRowIsCurrentAfterPost)
+{
+    MemTable m;
+    m.addField(QStringLiteral("tipo"), FieldType::String, 1);
+    m.addField(QStringLiteral("cst"), FieldType::String, 2);
+    m.addField(QStringLiteral("v"), FieldType::Numeric, 18, 2);
+    m.CreateDataSet();
+    m.setIndexFieldNames(QStringLiteral("tipo;cst"));
+    for (const char* chave : {"P04", "P06", "C05", "A01", "P05", "B09", "A00", "Z99", "C01"}) {
+        const QString k = QLatin1String(chave);
+        EXPECT_FALSE(m.FindKey({k.left(1), k.mid(1)}));
+        m.Append();
+        m.FieldByName(QStringLiteral("tipo")).setAsString(k.left(1));
+        m.FieldByName(QStringLiteral("cst")).setAsString(k.mid(1));
+        m.Post();
+        EXPECT_EQ(m.FieldByName(QStringLiteral("tipo")).AsString() + m.FieldByName(QStringLiteral("cst")).AsString(), k);
+    }
+}
