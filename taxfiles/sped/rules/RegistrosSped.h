@@ -3,6 +3,7 @@
 // family: tblB_ + the register, or tbl_ + a subject) and the run parameters the generation run
 // hands to the writer. Money is kept as Numeric(18,2), rates as Numeric(18,4) and quantities as
 // Numeric(18,6), so a value reaches its line as the exact decimal the gatherer stored.
+#include <platform/db/Decimal.h>
 #include <platform/db/MemTable.h>
 
 #include <QDate>
@@ -60,4 +61,20 @@ struct ParametrosEscrita {
     bool GeraBlocoKEstoque = false, InventarioH020 = false, RotST = false;
     QStringList memoCfopExcecaoPC, s_p_c_ExcluiBC_C190, s_p_c_Nao_gera_PC, s_p_c_cfop_X_E115;
     QString Resultado;
+};
+
+// The run state the drivers set and the register writers read or feed while a file is written.
+struct EstadoEscrita {
+    bool execucaoPC = false;            // an EFD-Contribuições run
+    bool execucaoFiscal = false;        // an EFD ICMS/IPI run
+    bool creditoIcmsSt = false;         // setting s_p_c_chkG_Cr_Icm_ST
+    bool gera0145 = false;              // register 0145 and block P
+    bool cumulativoConsolidado = false; // cumulative regime kept consolidated (F550, 1900)
+    // The closing message's tallies: documents (or coupon items) written and their value.
+    struct Contagem {
+        int quantidade = 0;
+        vk::Decimal valor;
+        void soma(const vk::Decimal& v) { ++quantidade; valor += v; }
+    };
+    Contagem notasVenda, notasCompra, itensCupom, itensNfce;
 };

@@ -99,6 +99,7 @@ public:
     QString Separador = QStringLiteral("|");
     RegistrosSped registros;
     ParametrosEscrita parametros;
+    EstadoEscrita estado;
 
 protected:
     TdtmSped& m_sped;
