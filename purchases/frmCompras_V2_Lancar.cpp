@@ -4,6 +4,7 @@
 #include "GravacaoCompra.h"
 #include "PainelAtualizacaoPrecos.h"
 
+#include <algorithm>
 #include <purchases/frmCompras_V2_Lancar_Xml.h>
 #include <purchases/rules/LotesSeriaisCompra.h>
 #include <purchases/rules/ParcelasCompra.h>
@@ -63,6 +64,12 @@ QFrame* painel(QWidget* pai, const char* nome, vk::ui::Align a)
 QDate dataDoTexto(const QString& t)
 {
     return QDate::fromString(t.trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+// Whether a masked date box holds any typed digit.
+bool digitouAlgo(const QString& t)
+{
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
 }
 
 QString textoDaData(const QDate& d)
@@ -859,6 +866,19 @@ bool TfrmCompras_V2_Lancar::mostraRejeitados(const QStringList& linhas)
     return false;
 }
 
+// A date typed that is no date (31/02) is told as such, with what was typed, not as missing.
+QStringList TfrmCompras_V2_Lancar::datasInvalidas(QStringList rejeitados) const
+{
+    const auto troca = [&](const QString& faltando, QLineEdit* caixa, const QString& rotulo) {
+        if (!digitouAlgo(caixa->text())) return;
+        const int i = rejeitados.indexOf(faltando);
+        if (i >= 0) rejeitados[i] = rotulo + QString::fromUtf8(" inválida: ") + caixa->text();
+    };
+    troca(vk::compras::kMsgSemEmissao, edtDtEmis, QString::fromUtf8("Data de emissão"));
+    troca(vk::compras::kMsgSemEntrada, edtDtaEntr, QStringLiteral("Data de entrada"));
+    return rejeitados;
+}
+
 void TfrmCompras_V2_Lancar::aviso(const QString& texto)
 {
     if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->Confirma(texto, QStringLiteral("Mensagem"), 3);
@@ -875,14 +895,14 @@ bool TfrmCompras_V2_Lancar::TestaSerie_dados_inicias()
             return vk::nfe::Verifica_Chave_NFE(c, n, d, cnpj, s);
         });
     edtSit->setCurrentIndex(edtSit->findText(m_nota.cab.situacao));
-    return mostraRejeitados(r);
+    return mostraRejeitados(datasInvalidas(r));
 }
 
 // The dates are proposed, never typed over: the issue date is today when none was given, the
 // entry date the issue date while it still holds what was proposed.
 void TfrmCompras_V2_Lancar::edtDtEmisEnter()
 {
-    if (!EmAlteracao && !dataDoTexto(edtDtEmis->text()).isValid()) edtDtEmis->setText(textoDaData(QDate::currentDate()));
+    if (!EmAlteracao && !digitouAlgo(edtDtEmis->text())) edtDtEmis->setText(textoDaData(QDate::currentDate()));
 }
 
 void TfrmCompras_V2_Lancar::edtDtaEntrEnter()

@@ -209,6 +209,7 @@ private:
     void botoesEdicao(bool editando);
     void chamaItem(bool novo);
     bool mostraRejeitados(const QStringList& linhas);
+    QStringList datasInvalidas(QStringList rejeitados) const;
     void aviso(const QString& texto);
     bool ligado(const char* chave) const;
     vk::compras::FornecedorCompra fornecedor();

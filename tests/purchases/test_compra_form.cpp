@@ -357,6 +357,17 @@ TEST_F(CompraForm, BadInputInTheHeaderAndCarrierBoxes)
     f.edtDtEmis->setText(QStringLiteral("31/02/2026"));
     f.edtDtaEntr->setText(QStringLiteral("99/99/9999"));
     dialogs.expect(QStringLiteral("Campos rejeitados:"))
+        .expect(QString::fromUtf8("Data de emissão inválida: 31/02/2026"))
+        .expect(QString::fromUtf8("Data de entrada inválida: 99/99/9999"))
+        .click(QStringLiteral("Fechar"));
+    EXPECT_FALSE(f.TestaSerie_dados_inicias());
+    // What was typed stays to be mended: the dates and the note's number.
+    f.edtDtEmisEnter();
+    EXPECT_EQ(f.edtDtEmis->text(), QStringLiteral("31/02/2026"));
+    EXPECT_EQ(f.edtNota->text(), QStringLiteral("18"));
+    f.edtDtEmis->setText(QString());
+    f.edtDtaEntr->setText(QString());
+    dialogs.expect(QStringLiteral("Campos rejeitados:"))
         .expect(QString::fromUtf8("Data de emissão não informada"))
         .expect(QString::fromUtf8("Data de entrada não informada"))
         .click(QStringLiteral("Fechar"));
