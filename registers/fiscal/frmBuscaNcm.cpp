@@ -197,7 +197,7 @@ TfrmBuscaNcm::TfrmBuscaNcm(const Contexto& ctx, QWidget* parent) : QDialog(paren
 
     // The queries, as lines whose blank places the controls fill.
     m_genero->setSql(QStringLiteral("select * from NCM_GEN\n\n\norder by cod_gen"));
-    m_ncm->setSql(QStringLiteral("select * from NCM\nwhere cod_gen = :cod_gen\n\n\n\n\n\n\n\norder by cod_gen"));
+    m_ncm->setSql(QStringLiteral("select * from NCM\nwhere cod_gen = :cod_gen\n\n\n\n\n\n\n\norder by COD_NCM"));
     m_segmento->setSql(QStringLiteral("select distinct cod_seg , nom_seg from cest\nwhere ano_cest = 2018\n\n\norder by cod_seg"));
     m_cest->setSql(QStringLiteral("select * from cest\nwhere cod_seg = :cod_seg\nand ano_cest = 2018\n\n\n\n\n\n\norder by cod_cest"));
     m_genero->Open();

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <tests/support/Fiacao.h>
 
@@ -76,13 +77,19 @@ TEST_F(BuscaNcmTest, NcmCodesFollowTheChapterAndTheTypedTextOverAllChapters)
     b.configNcm();
     EXPECT_FALSE(b.page->isTabEnabled(b.page->indexOf(b.tabCest)));
     EXPECT_EQ(coluna(b.qryGenero(), "COD_GEN"), (QStringList{"9", "17"}));
-    // The first chapter's codes; the order by name.
-    EXPECT_EQ(coluna(b.qryNcm(), "COD_NCM").size(), 3);
+    // The first chapter's codes, in code order as the window opens; then by name.
+    const QStringList primeiro = coluna(b.qryNcm(), "COD_NCM");
+    ASSERT_EQ(primeiro.size(), 3);
+    EXPECT_TRUE(std::is_sorted(primeiro.begin(), primeiro.end(), [](const QString& a, const QString& c) { return a.toLongLong() < c.toLongLong(); }));
     b.rbNcmOrdemNome->click();
     EXPECT_EQ(coluna(b.qryNcm(), "NOM_NCM"), (QStringList{"CAFE NAO TORRADO", "CAFE TORRADO", "CHA VERDE"}));
     // Another chapter chosen in the list.
     b.gridGenero->setCurrentRecordRow(1);
-    EXPECT_EQ(coluna(b.qryNcm(), "COD_NCM"), (QStringList{"17011400", "17049020", "17049010"}));
+    b.rbNcmOrdemCodigo->click();
+    b.gridGenero->setCurrentRecordRow(0);
+    b.gridGenero->setCurrentRecordRow(1);
+    EXPECT_EQ(coluna(b.qryNcm(), "COD_NCM"), (QStringList{"17011400", "17049010", "17049020"}));
+    b.rbNcmOrdemNome->click();
     // Text within the chapter, then over every chapter; the order line is kept.
     b.edtTextoNcm->setText(QStringLiteral("CAFE"));
     b.btnTextoNcm->click();
