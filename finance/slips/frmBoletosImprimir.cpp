@@ -6,6 +6,7 @@
 #include <platform/db/Query.h>
 #include <data/dtmAplicativo.h>
 #include <data/Operacao.h>
+#include <platform/os/Drives.h>
 #include <platform/os/Machine.h>
 #include <data/dtmReceber.h>
 #include <finance/slips/rules/ConfigBoletos.h>
@@ -69,8 +70,14 @@ TfrmBoletosImprimir::TfrmBoletosImprimir(const Contexto& ctx, QWidget* parent)
     setObjectName(QStringLiteral("frmBoletosImprimir"));
     setWindowTitle(QStringLiteral("Impressão de Boletos"));
     resize(1280, 660);
-    pastaPdf = QDir::tempPath();
-    abrePdf = [](const QString& f) { QDesktopServices::openUrl(QUrl::fromLocalFile(f)); };
+    // The PDFs stay where the shop keeps its data, never in a temporary folder the system empties;
+    // without a viewer to open it, the user is told where the file is.
+    pastaPdf = QDir(vk::os::dataFolder()).filePath(QStringLiteral("Boletos"));
+    abrePdf = [this](const QString& f) {
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(f))) return;
+        if (Tger_uteis* u = m_ctx.dialogosEmUso())
+            u->Confirma(QStringLiteral("PDF dos boletos gravado em:\n") + QDir::toNativeSeparators(f), QStringLiteral("Mensagem"), 3);
+    };
     // The work panel fills the window beside the quick menu the dress puts on its left.
     pnlPrincipal = new QFrame(this);
     pnlPrincipal->setObjectName(QStringLiteral("pnlPrincipal"));
@@ -533,6 +540,7 @@ void TfrmBoletosImprimir::btnPrint_Click(int modo, bool pergunta)
         vk::report::PreviewWindow previa(doc, this);
         vk::ui::execModal(previa);
     } else {
+        QDir().mkpath(pastaPdf);
         ultimoPdf = QDir(pastaPdf).filePath(QStringLiteral("Boletos_%1_%2.pdf").arg(cliente).arg(QDateTime::currentMSecsSinceEpoch()));
         QString erro;
         saiu = vk::report::writePdf(doc, ultimoPdf, &erro);

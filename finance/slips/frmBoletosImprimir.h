@@ -50,7 +50,7 @@ public:
     void btnPrint_Click(int modo, bool pergunta);
 
     bool Modo_Pdf = false;
-    // Where the PDFs go (the work folder); the PDF-only path opens the file through `abrePdf`.
+    // Where the PDFs go (the data folder's "Boletos"); the PDF-only path opens the file through `abrePdf`.
     QString pastaPdf;
     std::function<void(const QString&)> abrePdf;
     // The PDF the last e-mail or PDF print wrote.

@@ -744,3 +744,16 @@ TEST_F(JanelaImpressaoTest, TheGridsLayoutsComeBackAtTheNextOpening)
     EXPECT_GE(w.gridBoletos->columnWidth(7), 10);
     EXPECT_LE(w.gridBoletos->columnWidth(5), 2000);
 }
+
+// On the defaults the PDFs go to the data folder's "Boletos", which the first PDF creates: a
+// temporary folder would lose them.
+TEST_F(JanelaImpressaoTest, ThePdfsGoToTheDataFolderOnTheDefaults)
+{
+    TfrmBoletosImprimir w(contexto());
+    EXPECT_EQ(w.pastaPdf, QDir(vk::os::dataFolder()).filePath(QStringLiteral("Boletos")));
+    w.abrePdf = [](const QString&) {};
+    w.Modo_Pdf = true;
+    w.Emprimir_Boleto_Direto(BancoDoBrasil, 50, 0, QStringLiteral("V77"), QStringLiteral("F"), 1);
+    EXPECT_TRUE(w.ultimoPdf.startsWith(w.pastaPdf + QLatin1Char('/')));
+    EXPECT_TRUE(QFile::exists(w.ultimoPdf));
+}
