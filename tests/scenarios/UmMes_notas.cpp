@@ -292,6 +292,8 @@ void UmMes::passo3_NotasFiscais()
         // (configuraBanco before this step).
         ASSERT_TRUE(lista->btnPrintboletos->isVisible()) << "no bank active for the slips";
         dialogs.expect(QStringLiteral("Abrir PDF de boletos bancários?")).click(QStringLiteral("Confirma"));
+        // No viewer here: the user is told where the PDF was kept.
+        dialogs.expect(QStringLiteral("PDF dos boletos gravado em:")).click(QStringLiteral("Fechar"));
         escolheDoMenu(lista->actPdfBoletos);
         clica(lista->btnSair);
     });
