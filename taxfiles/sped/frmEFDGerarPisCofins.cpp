@@ -472,8 +472,7 @@ void TFrmEFDGerarPisCofins::gera()
                 criticou = !critica.Testa_Campos_Obrigatorios();
                 return !criticou;
             };
-            exportacao.GeraFile_Alfasig(cfg.Busca_Valor_Referencia(QStringLiteral("s_p_c_PathFile1"))
-                                            + cfg.Busca_Valor_Referencia(QStringLiteral("s_p_c_PathFile2")),
+            exportacao.GeraFile_Alfasig(cfg.BuscaTextoDuasChaves(QStringLiteral("s_p_c_PathFile1"), QStringLiteral("s_p_c_PathFile2")),
                                         rdSpedPC->isChecked() ? QStringLiteral("PC") : QStringLiteral("FISCAL"), chkverDados->isChecked(),
                                         !ligadoCfg("s_p_c_chkSobreFile"), false, critica.CreditoIcmsST);
             if (criticou) {

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -724,7 +725,15 @@ TEST_F(ExportacaoAlfasigTeste, AFailedSectionIsToldWithTheDataPagesAndTheRunEnds
     EXPECT_EQ(x->secoesComFalha(), QStringList{QStringLiteral("notas fiscais (NF_)")});
 }
 
-class GeracaoAlfasig : public ExportacaoAlfasigTeste {};
+// The generation window runs its own writer: the fixture's lets go of the run's lock.
+class GeracaoAlfasig : public ExportacaoAlfasigTeste {
+protected:
+    void SetUp() override
+    {
+        ExportacaoAlfasigTeste::SetUp();
+        w->Close_File();
+    }
+};
 
 TEST_F(GeracaoAlfasig, FebruaryWaitsForTheYearsInventoryWhenTheFiscalFileIsOn)
 {
@@ -748,6 +757,31 @@ TEST_F(GeracaoAlfasig, FebruaryWaitsForTheYearsInventoryWhenTheFiscalFileIsOn)
     EXPECT_TRUE(recusaFevereiroAlfasig(*aplicativo, true, 3, 2024).isEmpty());
     sql("INSERT INTO MERCADORIAS_INVENTARIO (COD_MER, ANO_INV, MES_INV, QTD_EST) VALUES (-2023, -2023, 12, 1)");
     EXPECT_TRUE(recusaFevereiroAlfasig(*aplicativo, true, 2, 2024).isEmpty());
+}
+
+TEST_F(GeracaoAlfasig, AFirstExportOnTheInstallationDefaultsAsksForTheFolderThenWritesTheFiles)
+{
+    TFrmEFDGerarPisCofins j(ctx(), *sped);
+    j.s_p_c_chkSaidaEFD->setChecked(true);
+    j.edtMes->setCurrentIndex(2);
+    j.edtAno->setValue(2024);
+    {
+        ScriptedDialogs d;
+        d.expect(QString::fromUtf8("A pasta de saída do SPED não está configurada")).click("OK");
+        j.gera();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_TRUE(j.btnGerar->isEnabled());
+    EXPECT_TRUE(j.memoRes->toPlainText().contains(QString::fromUtf8("A pasta de saída do SPED não está configurada")));
+    // With the folder set, the run writes the placeholder and tells its tallies.
+    configGeral->GravaTextoDuasChaves(QStringLiteral("s_p_c_PathFile1"), QStringLiteral("s_p_c_PathFile2"), pasta);
+    j.gera();
+    EXPECT_TRUE(j.memoRes->toPlainText().contains(QStringLiteral("Arquivo gerado com sucesso... \ncom : \nNotas de Venda = 0  R$ = 0,00")))
+        << j.memoRes->toPlainText().toStdString();
+    const QStringList feitos = QDir(pasta).entryList(QDir::Files);
+    ASSERT_EQ(feitos.size(), 1);
+    EXPECT_TRUE(feitos[0].startsWith(QLatin1String("EFD"))) << feitos[0].toStdString();
+    EXPECT_TRUE(feitos[0].endsWith(QLatin1String("#01032024_31032024.txt"))) << feitos[0].toStdString();
 }
 
 } // namespace
