@@ -267,14 +267,25 @@ void ExportacaoAlfasig::fechaArquivo(Arquivo& a, const QString& final)
     }
 }
 
-void ExportacaoAlfasig::falhou(const QString& secao, const QString& inicio, const std::exception& e, bool comPosicao)
+void ExportacaoAlfasig::protegido(Arquivo& a, const QString& final, const QString& secao, const QString& inicio,
+                                   const std::function<void()>& corpo)
 {
-    m_falhas << secao;
-    QString texto = inicio;
-    texto += comPosicao ? posicaoLinha : QString();
-    texto += QStringLiteral("\r\nReferente: ") + (comPosicao ? posicaoReferente : QString()) + QStringLiteral("\r\n")
-             + QString::fromUtf8(e.what());
-    if (mostraErro) mostraErro(texto);
+    // A failed section closes its file as far as it got, is told and named in the closing
+    // message; the run goes on with the next one. A stop by the user goes up to the driver.
+    try {
+        corpo();
+    } catch (const ExecucaoCancelada&) {
+        throw;
+    } catch (const std::exception& e) {
+        try {
+            fechaArquivo(a, final);
+        } catch (const std::exception&) {
+        }
+        m_falhas << secao;
+        const QString texto = inicio + posicaoLinha + QStringLiteral("\r\nReferente: ") + posicaoReferente + QStringLiteral("\r\n")
+                              + QString::fromUtf8(e.what());
+        if (mostraErro) mostraErro(texto);
+    }
 }
 
 void ExportacaoAlfasig::walkFilhos(MemTable& t, const QStringList& campos, const QStringList& valores,
@@ -414,7 +425,7 @@ void ExportacaoAlfasig::LineC100_C170_C110_Alfasig()
 {
     auto& r = m_w.registros;
     MemTable &c100 = r.tblB_C100, &c170 = r.tblB_C170, &fat = r.tblB_C100_Fatura, &med = r.tblB_C170_Med;
-    try {
+    protegido(*m_notas, QString(), QStringLiteral("notas fiscais (NF_)"), QString::fromUtf8("Erro de importação com arquivo de notas.\r\nLinha: "), [&] {
         fat.setIndexFieldNames(QStringLiteral("nro_nota;ser"));
         r.tblB_0150.setIndexFieldNames(QStringLiteral("cod_part"));
         r.tblB_0450.setIndexFieldNames(QStringLiteral("cod_inf"));
@@ -530,15 +541,7 @@ void ExportacaoAlfasig::LineC100_C170_C110_Alfasig()
             });
         }
         fechaArquivo(*m_notas, QString());
-    } catch (const ExecucaoCancelada&) {
-        throw;
-    } catch (const std::exception& e) {
-        try {
-            fechaArquivo(*m_notas, QString());
-        } catch (const std::exception&) {
-        }
-        falhou(QStringLiteral("notas fiscais (NF_)"), QString::fromUtf8("Erro de importação com arquivo de notas.\r\nLinha: "), e);
-    }
+    });
 }
 
 // ---------------------------------------------------------------- service notes
@@ -547,7 +550,7 @@ void ExportacaoAlfasig::LineA100_A170_A110_Alfasig()
 {
     auto& r = m_w.registros;
     MemTable &a100 = r.tblB_A100, &a170 = r.tblB_A170;
-    try {
+    protegido(*m_pisCofins, QStringLiteral(" "), QString::fromUtf8("notas de serviço (PIS/COFINS)"), QString::fromUtf8("Erro de importação com arquivo de servicos.\r\nLinha: "), [&] {
         if (a100.IsEmpty()) return;
         abrePisCofins(QStringLiteral("[SERVICOS_S_ICMS]"));
         for (r.tblB_0140.First(); !r.tblB_0140.Eof(); r.tblB_0140.Next())
@@ -599,15 +602,7 @@ void ExportacaoAlfasig::LineA100_A170_A110_Alfasig()
                 Ajusta_M410_M810(r, txt(a170, "cst_cofins"), QStringLiteral("C"), item, dec(a170, "vl_item"), kNaturezaDoItem);
             });
         }
-    } catch (const ExecucaoCancelada&) {
-        throw;
-    } catch (const std::exception& e) {
-        try {
-            fechaArquivo(*m_pisCofins, QStringLiteral(" "));
-        } catch (const std::exception&) {
-        }
-        falhou(QString::fromUtf8("notas de serviço (PIS/COFINS)"), QString::fromUtf8("Erro de importação com arquivo de servicos.\r\nLinha: "), e);
-    }
+    });
 }
 
 // ---------------------------------------------------------------- coupons
@@ -618,7 +613,7 @@ void ExportacaoAlfasig::Dados_de_Cupom_Fiscal_EFD_Express()
     MemTable &eq = r.tbl_Ecf_Equipamento, &rdz = r.tbl_Ecf_Rdz, &tot = r.tbl_Ecf_Rdz_Tot, &itz = r.tbl_Ecf_Rdz_Itens,
              &cf = r.tbl_Ecf_CupomF, &icf = r.tbl_Ecf_Itens_CF;
     const bool perfilB = m_perfil == QLatin1String("B");
-    try {
+    protegido(*m_cupons, QStringLiteral(" "), QStringLiteral("cupons fiscais (CF_)"), QString::fromUtf8("Erro de importação com arquivo de cupom fiscal.\r\nLinha: "), [&] {
         rdz.setIndexFieldNames(QStringLiteral("nro_cx"));
         tot.setIndexFieldNames(QStringLiteral("cod_aut_rdz"));
         itz.setIndexFieldNames(QStringLiteral("cod_aut_rdz;cod_prog"));
@@ -749,15 +744,7 @@ void ExportacaoAlfasig::Dados_de_Cupom_Fiscal_EFD_Express()
             }
         }
         fechaArquivo(*m_cupons, QStringLiteral(" "));
-    } catch (const ExecucaoCancelada&) {
-        throw;
-    } catch (const std::exception& e) {
-        try {
-            fechaArquivo(*m_cupons, QStringLiteral(" "));
-        } catch (const std::exception&) {
-        }
-        falhou(QStringLiteral("cupons fiscais (CF_)"), QString::fromUtf8("Erro de importação com arquivo de cupom fiscal.\r\nLinha: "), e);
-    }
+    });
 }
 
 // ---------------------------------------------------------------- fuel
@@ -783,7 +770,7 @@ void ExportacaoAlfasig::Dados_de_Posto_combustivel()
 {
     auto& r = m_w.registros;
     MemTable &bombas = r.tblBombas, &lacres = r.tblBombas_lacre, &mov = r.tblMov_comb, &tq = r.tblMov_comb_tq, &bicos = r.tblMov_Cob_vol_v;
-    try {
+    protegido(*m_combustivel, QStringLiteral(" "), QStringLiteral("LMC (OC_)"), QString::fromUtf8("Erro de importação com arquivo LMC.\r\nLinha: "), [&] {
         bombas.setIndexFieldNames(QStringLiteral("cod_bomba"));
         lacres.setIndexFieldNames(QStringLiteral("cod_bomba"));
         mov.setIndexFieldNames(QStringLiteral("cod_pro_lmc"));
@@ -840,15 +827,7 @@ void ExportacaoAlfasig::Dados_de_Posto_combustivel()
             });
         }
         fechaArquivo(*m_combustivel, QStringLiteral(" "));
-    } catch (const ExecucaoCancelada&) {
-        throw;
-    } catch (const std::exception& e) {
-        try {
-            fechaArquivo(*m_combustivel, QStringLiteral(" "));
-        } catch (const std::exception&) {
-        }
-        falhou(QStringLiteral("LMC (OC_)"), QString::fromUtf8("Erro de importação com arquivo LMC.\r\nLinha: "), e);
-    }
+    });
 }
 
 // ---------------------------------------------------------------- inventory
@@ -858,7 +837,7 @@ void ExportacaoAlfasig::Dados_inventario_EFD_Express()
     auto& r = m_w.registros;
     MemTable& inv = r.tblInventario;
     const ParametrosEscrita& p = m_w.parametros;
-    try {
+    protegido(*m_inventario, QStringLiteral(" "), QString::fromUtf8("inventário (IN_)"), QString::fromUtf8("Erro de importação com arquivo de inventário.\r\nLinha: "), [&] {
         r.tblB_0200.setIndexFieldNames(QStringLiteral("cod_item"));
         r.tblB_0190.setIndexFieldNames(QStringLiteral("Unid"));
         ValorInventario = vk::Decimal(0);
@@ -890,15 +869,7 @@ void ExportacaoAlfasig::Dados_inventario_EFD_Express()
                  F("COD_NCM", ncmOito(campo("cod_ncm"))), achou ? N("ALIQ_ICMS", dec(prod, "aliq_icms")) : F("ALIQ_ICMS", QString())}));
         }
         fechaArquivo(*m_inventario, QStringLiteral(" "));
-    } catch (const ExecucaoCancelada&) {
-        throw;
-    } catch (const std::exception& e) {
-        try {
-            fechaArquivo(*m_inventario, QStringLiteral(" "));
-        } catch (const std::exception&) {
-        }
-        falhou(QString::fromUtf8("inventário (IN_)"), QString::fromUtf8("Erro de importação com arquivo de inventário.\r\nLinha: "), e);
-    }
+    });
 }
 
 // ---------------------------------------------------------------- monthly gross revenue
@@ -928,7 +899,7 @@ void ExportacaoAlfasig::Line0111_Alfasig()
 void ExportacaoAlfasig::LineM410_M810_Alfasig()
 {
     MemTable& m410 = m_w.registros.tblB_M410;
-    try {
+    protegido(*m_pisCofins, QStringLiteral(" "), QStringLiteral("ajustes (PIS/COFINS)"), QString::fromUtf8("Erro de importação com arquivo de ajustes.\r\nLinha: "), [&] {
         if (!m_pc || m410.IsEmpty()) return;
         if (!m_pisCofins->aberto()) {
             abre(*m_pisCofins, m_arquivos.pisCofins);
@@ -943,15 +914,7 @@ void ExportacaoAlfasig::LineM410_M810_Alfasig()
                                           N("VL_REC", dec(m410, "vl_rec"))}));
             }
         }
-    } catch (const ExecucaoCancelada&) {
-        throw;
-    } catch (const std::exception& e) {
-        try {
-            fechaArquivo(*m_pisCofins, QStringLiteral(" "));
-        } catch (const std::exception&) {
-        }
-        falhou(QStringLiteral("ajustes (PIS/COFINS)"), QString::fromUtf8("Erro de importação com arquivo de ajustes.\r\nLinha: "), e);
-    }
+    });
 }
 
 } // namespace vk::efd

@@ -107,7 +107,7 @@ private:
     QString campoData(const QString& chave, const QDate& data) const;
     QString linha(const QString& secao, const QStringList& campos) const;
     QString itemCombustivel(const QString& codItem);
-    void falhou(const QString& secao, const QString& inicio, const std::exception& e, bool comPosicao = true);
+    void protegido(Arquivo& a, const QString& final, const QString& secao, const QString& inicio, const std::function<void()>& corpo);
     void fechaArquivo(Arquivo& a, const QString& final);
     bool abre(Arquivo& a, const QString& caminho);
     void abrePisCofins(const QString& cabeca);

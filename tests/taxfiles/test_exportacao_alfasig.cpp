@@ -302,7 +302,9 @@ TEST(ArquivosAlfasig, NamesTheFileSetAndRefusesAShortFolder)
     for (const auto& c : casos) {
         const QString m = recusaPastaAlfasig(QLatin1String(c.pasta));
         EXPECT_EQ(!m.isEmpty(), c.recusa) << c.pasta;
-        if (c.recusa && QByteArray(c.pasta).trimmed().size() > 0) EXPECT_TRUE(m.contains(QLatin1String(c.pasta))) << m.toStdString();
+        if (c.recusa && QByteArray(c.pasta).trimmed().size() > 0) {
+            EXPECT_TRUE(m.contains(QLatin1String(c.pasta))) << m.toStdString();
+        }
     }
 }
 
