@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QSaveFile>
+#include <QTabWidget>
 
 #include <algorithm>
 
@@ -207,6 +208,9 @@ ExportacaoAlfasig::ExportacaoAlfasig(TFrmEFD_PC_Txt& escritor, TdtmSped& sped)
     mostraErro = [this](const QString& texto) {
         // The staged data stays in sight so the user finds the record that failed.
         m_w.mostraDados();
+        // The page of the records the failed section reads, when the pages have one.
+        for (int i = 0; m_w.painel && i < m_w.painel->pageVer->count(); ++i)
+            if (m_w.painel->pageVer->tabText(i) == paginaDoErro) m_w.painel->pageVer->setCurrentIndex(i);
         ::MensagemAtencao(texto);
         m_w.resize(1366, 768);
         m_w.setWindowState(Qt::WindowMaximized);
@@ -267,8 +271,8 @@ void ExportacaoAlfasig::fechaArquivo(Arquivo& a, const QString& final)
     }
 }
 
-void ExportacaoAlfasig::protegido(Arquivo& a, const QString& final, const QString& secao, const QString& inicio,
-                                   const std::function<void()>& corpo)
+void ExportacaoAlfasig::protegido(Arquivo& a, const QString& final, const QString& secao, const char* pagina,
+                                   const QString& inicio, const std::function<void()>& corpo)
 {
     // A failed section closes its file as far as it got, is told and named in the closing
     // message; the run goes on with the next one. A stop by the user goes up to the driver.
@@ -282,6 +286,7 @@ void ExportacaoAlfasig::protegido(Arquivo& a, const QString& final, const QStrin
         } catch (const std::exception&) {
         }
         m_falhas << secao;
+        paginaDoErro = QString::fromUtf8(pagina);
         const QString texto = inicio + posicaoLinha + QStringLiteral("\r\nReferente: ") + posicaoReferente + QStringLiteral("\r\n")
                               + QString::fromUtf8(e.what());
         if (mostraErro) mostraErro(texto);
@@ -425,7 +430,7 @@ void ExportacaoAlfasig::LineC100_C170_C110_Alfasig()
 {
     auto& r = m_w.registros;
     MemTable &c100 = r.tblB_C100, &c170 = r.tblB_C170, &fat = r.tblB_C100_Fatura, &med = r.tblB_C170_Med;
-    protegido(*m_notas, QString(), QStringLiteral("notas fiscais (NF_)"), QString::fromUtf8("Erro de importação com arquivo de notas.\r\nLinha: "), [&] {
+    protegido(*m_notas, QString(), QStringLiteral("notas fiscais (NF_)"), "Notas", QString::fromUtf8("Erro de importação com arquivo de notas.\r\nLinha: "), [&] {
         fat.setIndexFieldNames(QStringLiteral("nro_nota;ser"));
         r.tblB_0150.setIndexFieldNames(QStringLiteral("cod_part"));
         r.tblB_0450.setIndexFieldNames(QStringLiteral("cod_inf"));
@@ -550,7 +555,7 @@ void ExportacaoAlfasig::LineA100_A170_A110_Alfasig()
 {
     auto& r = m_w.registros;
     MemTable &a100 = r.tblB_A100, &a170 = r.tblB_A170;
-    protegido(*m_pisCofins, QStringLiteral(" "), QString::fromUtf8("notas de serviço (PIS/COFINS)"), QString::fromUtf8("Erro de importação com arquivo de servicos.\r\nLinha: "), [&] {
+    protegido(*m_pisCofins, QStringLiteral(" "), QString::fromUtf8("notas de serviço (PIS/COFINS)"), "", QString::fromUtf8("Erro de importação com arquivo de servicos.\r\nLinha: "), [&] {
         if (a100.IsEmpty()) return;
         abrePisCofins(QStringLiteral("[SERVICOS_S_ICMS]"));
         for (r.tblB_0140.First(); !r.tblB_0140.Eof(); r.tblB_0140.Next())
@@ -613,7 +618,7 @@ void ExportacaoAlfasig::Dados_de_Cupom_Fiscal_EFD_Express()
     MemTable &eq = r.tbl_Ecf_Equipamento, &rdz = r.tbl_Ecf_Rdz, &tot = r.tbl_Ecf_Rdz_Tot, &itz = r.tbl_Ecf_Rdz_Itens,
              &cf = r.tbl_Ecf_CupomF, &icf = r.tbl_Ecf_Itens_CF;
     const bool perfilB = m_perfil == QLatin1String("B");
-    protegido(*m_cupons, QStringLiteral(" "), QStringLiteral("cupons fiscais (CF_)"), QString::fromUtf8("Erro de importação com arquivo de cupom fiscal.\r\nLinha: "), [&] {
+    protegido(*m_cupons, QStringLiteral(" "), QStringLiteral("cupons fiscais (CF_)"), "Cupom Fiscal", QString::fromUtf8("Erro de importação com arquivo de cupom fiscal.\r\nLinha: "), [&] {
         rdz.setIndexFieldNames(QStringLiteral("nro_cx"));
         tot.setIndexFieldNames(QStringLiteral("cod_aut_rdz"));
         itz.setIndexFieldNames(QStringLiteral("cod_aut_rdz;cod_prog"));
@@ -770,7 +775,7 @@ void ExportacaoAlfasig::Dados_de_Posto_combustivel()
 {
     auto& r = m_w.registros;
     MemTable &bombas = r.tblBombas, &lacres = r.tblBombas_lacre, &mov = r.tblMov_comb, &tq = r.tblMov_comb_tq, &bicos = r.tblMov_Cob_vol_v;
-    protegido(*m_combustivel, QStringLiteral(" "), QStringLiteral("LMC (OC_)"), QString::fromUtf8("Erro de importação com arquivo LMC.\r\nLinha: "), [&] {
+    protegido(*m_combustivel, QStringLiteral(" "), QStringLiteral("LMC (OC_)"), "Bombas / Lacres", QString::fromUtf8("Erro de importação com arquivo LMC.\r\nLinha: "), [&] {
         bombas.setIndexFieldNames(QStringLiteral("cod_bomba"));
         lacres.setIndexFieldNames(QStringLiteral("cod_bomba"));
         mov.setIndexFieldNames(QStringLiteral("cod_pro_lmc"));
@@ -837,7 +842,7 @@ void ExportacaoAlfasig::Dados_inventario_EFD_Express()
     auto& r = m_w.registros;
     MemTable& inv = r.tblInventario;
     const ParametrosEscrita& p = m_w.parametros;
-    protegido(*m_inventario, QStringLiteral(" "), QString::fromUtf8("inventário (IN_)"), QString::fromUtf8("Erro de importação com arquivo de inventário.\r\nLinha: "), [&] {
+    protegido(*m_inventario, QStringLiteral(" "), QString::fromUtf8("inventário (IN_)"), "Inventario do Estoque", QString::fromUtf8("Erro de importação com arquivo de inventário.\r\nLinha: "), [&] {
         r.tblB_0200.setIndexFieldNames(QStringLiteral("cod_item"));
         r.tblB_0190.setIndexFieldNames(QStringLiteral("Unid"));
         ValorInventario = vk::Decimal(0);
@@ -899,7 +904,7 @@ void ExportacaoAlfasig::Line0111_Alfasig()
 void ExportacaoAlfasig::LineM410_M810_Alfasig()
 {
     MemTable& m410 = m_w.registros.tblB_M410;
-    protegido(*m_pisCofins, QStringLiteral(" "), QStringLiteral("ajustes (PIS/COFINS)"), QString::fromUtf8("Erro de importação com arquivo de ajustes.\r\nLinha: "), [&] {
+    protegido(*m_pisCofins, QStringLiteral(" "), QStringLiteral("ajustes (PIS/COFINS)"), "", QString::fromUtf8("Erro de importação com arquivo de ajustes.\r\nLinha: "), [&] {
         if (!m_pc || m410.IsEmpty()) return;
         if (!m_pisCofins->aberto()) {
             abre(*m_pisCofins, m_arquivos.pisCofins);

@@ -96,6 +96,8 @@ public:
     vk::Decimal ValorInventario;
     // Where the writer is (register and document), for an error message.
     QString posicaoLinha, posicaoReferente;
+    // The data page shown with the last failure ("Notas", "Cupom Fiscal"...; empty: the first).
+    QString paginaDoErro;
 
 private:
     class Arquivo;
@@ -107,7 +109,8 @@ private:
     QString campoData(const QString& chave, const QDate& data) const;
     QString linha(const QString& secao, const QStringList& campos) const;
     QString itemCombustivel(const QString& codItem);
-    void protegido(Arquivo& a, const QString& final, const QString& secao, const QString& inicio, const std::function<void()>& corpo);
+    void protegido(Arquivo& a, const QString& final, const QString& secao, const char* pagina, const QString& inicio,
+                   const std::function<void()>& corpo);
     void fechaArquivo(Arquivo& a, const QString& final);
     bool abre(Arquivo& a, const QString& caminho);
     void abrePisCofins(const QString& cabeca);

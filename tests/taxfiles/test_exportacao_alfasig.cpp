@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 using namespace vk::test;
@@ -708,6 +709,7 @@ TEST_F(ExportacaoAlfasigTeste, AFailedSectionIsToldWithTheDataPagesAndTheRunEnds
     d.inspect([&](QDialog& janela) {
          EXPECT_EQ(&janela, static_cast<QDialog*>(w.get()));
          ASSERT_NE(w->painel, nullptr);
+         EXPECT_EQ(w->painel->pageVer->tabText(w->painel->pageVer->currentIndex()), QStringLiteral("Notas")); // the failed records
          EXPECT_TRUE(janela.windowState() & Qt::WindowMaximized);
          janela.setWindowState(Qt::WindowNoState); // offscreen there is no screen to fill: the picture at 1366x768
          janela.resize(1366, 768);
