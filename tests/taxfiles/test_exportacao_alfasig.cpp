@@ -316,7 +316,7 @@ TEST_F(ExportacaoAlfasigTeste, GoodsNotesWriteEverySectionInTheFormat)
                       {"cod_mun_ibge", "4205407"}, {"endereco", "Rua B"}, {"bairro", "Centro"}, {"uf", "SC"}});
     add(r.tblB_0150, {{"cod_part", "T1"}, {"nome", "Transportes"}, {"cod_pais", 1058}, {"cnpj", "11444777000161"}, {"uf", "PR"}});
     add(r.tblB_0450, {{"cod_inf", "1"}, {"txt", QString(250, QLatin1Char('a')) + QStringLiteral("bbbbbXYZ\r\nW")}});
-    add(r.tblB_0400, {{"cod_nat_cfop", "5"}, {"desc", "Venda | mercadoria"}});
+    add(r.tblB_0400, {{"cod_nat_cfop", "5"}, {"desc", QString::fromUtf8("Venda | mercadoria çã € ő")}});
     produtoStaged(QStringLiteral("10"));
     // Model 01 with instalments, volumes and carrier; model 55 with the same; model 65 without participant; a 55 without participant.
     int control = 0;
@@ -384,7 +384,9 @@ TEST_F(ExportacaoAlfasigTeste, GoodsNotesWriteEverySectionInTheFormat)
         EXPECT_EQ(it.valor["DESCR_COMPL"], QStringLiteral("Etanol / 1")); // a width field: "|" made "/"
         EXPECT_EQ(it.valor["QTD"], QStringLiteral("3,500"));
         EXPECT_EQ(it.valor["__DESCR_UNID"], QStringLiteral("Litro"));
-        EXPECT_EQ(it.valor["__DESCR_NAT"], QStringLiteral("Venda | mercadoria")); // free field kept as it is
+        EXPECT_TRUE(it.valor["__DESCR_NAT"].startsWith(QStringLiteral("Venda | mercadoria "))); // free field kept as it is
+        // Windows-1252 bytes; a letter outside the code page goes as its plain form.
+        EXPECT_TRUE(bytes.contains("__DESCR_NAT = Venda | mercadoria \xE7\xE3 \x80 o|")) << bytes.toStdString();
         EXPECT_EQ(it.valor["VL_BC_ICMS_ST"], QStringLiteral("50,00"));          // the ST base stays
         EXPECT_EQ(it.valor["ALIQ_ST"], st ? QStringLiteral("18,00") : QStringLiteral("0,00"));
         EXPECT_EQ(it.valor["VL_ICMS_ST"], st ? QStringLiteral("9,00") : QStringLiteral("0,00"));
