@@ -269,6 +269,17 @@ protected:
         }
         return r;
     }
+    // The sections of a file between its head and its closing blank line, in order.
+    QString secoesDoArquivo(const QString& caminho, const QString& cabeca) const
+    {
+        const QStringList l = linhas(caminho);
+        if (l.size() < 2) return QString();
+        EXPECT_EQ(l.first(), cabeca);
+        EXPECT_EQ(l.last(), QStringLiteral(" "));
+        QStringList ordem;
+        for (const QString& k : l.mid(1, l.size() - 2)) ordem << k.section(QLatin1Char(']'), 0, 0) + QLatin1Char(']');
+        return ordem.join(QLatin1Char(' '));
+    }
     void produtoStaged(const QString& cod, const QString& ncm = QStringLiteral("22071000"))
     {
         add(w->registros.tblB_0200, {{"cod_Item", cod}, {"desc_item", "Etanol | hidratado"}, {"cod_bar", "7891000315507"},
@@ -504,12 +515,7 @@ TEST_F(CuponsAlfasig, ProfileAWritesCouponsAndGroupsTheirExemptRevenue)
 {
     cupons();
     gera();
-    const QStringList l = linhas(arquivo(QStringLiteral("CF_")));
-    EXPECT_EQ(l.first(), QStringLiteral("[NOTAS]"));
-    EXPECT_EQ(l.last(), QStringLiteral(" "));
-    QStringList ordem;
-    for (const QString& k : l.mid(1, l.size() - 2)) ordem << k.section(QLatin1Char(']'), 0, 0) + QLatin1Char(']');
-    EXPECT_EQ(ordem.join(QLatin1Char(' ')),
+    EXPECT_EQ(secoesDoArquivo(arquivo(QStringLiteral("CF_")), QStringLiteral("[NOTAS]")),
               QStringLiteral("[EQUIPAMENTO_ECF] [REDUCAOZ] [PIS_COFINS_TOT] [TOT_PARC_REDZ] [TOT_PARC_REDZ] [DOC_FISC_EMIT_ECF] "
                              "[ITENS_DOC_FISC_EMIT_ECF] [ITENS_DOC_FISC_EMIT_ECF] [ITENS_DOC_FISC_EMIT_ECF] [ITENS_DOC_FISC_EMIT_ECF] "
                              "[EQUIPAMENTO_ECF]")); // a printer without reductions keeps its line
@@ -569,12 +575,7 @@ TEST_F(ExportacaoAlfasigTeste, FuelSectionsNetLossAndGainOfTheDay)
         add(r.tblMov_Cob_vol_v, {{"cod_pro_lmc", "1"}, {"dt_fecha_int", 20240304}, {"num_tq", 1}, {"num_bico", bico}, {"val_fec", fec},
                                  {"val_abe", abe}, {"val_afer", "0"}});
     gera(QStringLiteral("FISCAL"));
-    const QStringList l = linhas(arquivo(QStringLiteral("OC_")));
-    EXPECT_EQ(l.first(), QStringLiteral("[OUTRASINF]"));
-    EXPECT_EQ(l.last(), QStringLiteral(" "));
-    QStringList ordem;
-    for (const QString& k : l.mid(1, l.size() - 2)) ordem << k.section(QLatin1Char(']'), 0, 0) + QLatin1Char(']');
-    EXPECT_EQ(ordem.join(QLatin1Char(' ')),
+    EXPECT_EQ(secoesDoArquivo(arquivo(QStringLiteral("OC_")), QStringLiteral("[OUTRASINF]")),
               QStringLiteral("[BOMBAS] [LACRES_BOMBA] [LACRES_BOMBA] [LACRES_BOMBA] [BICOS_BOMBA] [BOMBAS] [LACRES_BOMBA] [LACRES_BOMBA] "
                              "[LACRES_BOMBA] [BICOS_BOMBA] [MOV_COMB] [MOV_COMB_TANQUE] [VOL_VENDAS] [VOL_VENDAS] [MOV_COMB]"));
     const std::vector<LinhaLida> mov = lidas(arquivo(QStringLiteral("OC_")), QStringLiteral("[MOV_COMB]"));
