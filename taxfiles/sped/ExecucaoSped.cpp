@@ -132,4 +132,12 @@ void coletaContribuicoes(ColetaSped& coleta, const EscolhasGeracao& e, int tipoD
     if (e.todos || e.nfce) coleta.Dados_de_NFCE(true);
 }
 
+void coletaAlfasig(ColetaSped& coleta, const EscolhasGeracao& e)
+{
+    if (e.todos || e.venda)
+        coleta.Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("00"), 0, 0, true);
+    if (e.todos || e.compra) coleta.Dados_de_Nota_Fiscal_Compra();
+    if (e.todos || e.nfce) coleta.Dados_de_NFCE(true);
+}
+
 } // namespace vk::sped

@@ -50,5 +50,8 @@ void Dados_da_Empresa_Contador(const Contexto& ctx, EscritorEfd& escritor, const
 // The gatherers of an EFD-Contribuições run: sales notes (only the exit notes in the cumulative
 // regime, also purchases in the non-cumulative one), the consolidated coupon items and the NFC-e.
 void coletaContribuicoes(ColetaSped& coleta, const EscolhasGeracao& e, int tipoDeSaida);
+// The gatherers of the sectioned export: every sales note of situation "00" with its items
+// coded, the purchases and the NFC-e.
+void coletaAlfasig(ColetaSped& coleta, const EscolhasGeracao& e);
 
 } // namespace vk::sped

@@ -14,6 +14,7 @@
 #include <data/dtmAplicativo.h>
 #include <platform/ui/Align.h>
 #include <taxfiles/registers/frmLancamentosEfd.h>
+#include <taxfiles/sectioned/ExportacaoAlfasig.h>
 #include <taxfiles/sped/rules/dtmSped.h>
 #include <taxfiles/writers/frmEFD_PC_Txt.h>
 
@@ -274,7 +275,7 @@ TFrmEFDGerarPisCofins::TFrmEFDGerarPisCofins(const Contexto& ctx, TdtmSped& sped
     });
 
     // The file writers, the consolidation and the other gatherers are still to come.
-    for (QWidget* w : std::initializer_list<QWidget*>{rdSpedFiscal, rdExpCtb, s_p_c_chkSaidaEFD, rdInventario, rdLmc, rdBlocoK,
+    for (QWidget* w : std::initializer_list<QWidget*>{rdSpedFiscal, rdExpCtb, rdInventario, rdLmc, rdBlocoK,
                                                      rdextemporaneo, rdInventarioST, rdInventarioh020, chk0145})
         w->setEnabled(false);
 
@@ -285,9 +286,11 @@ TFrmEFDGerarPisCofins::TFrmEFDGerarPisCofins(const Contexto& ctx, TdtmSped& sped
     edtAno->setValue(ref.year());
     edtDataIn->setDate(QDate(ref.year(), ref.month(), 1));
     edtDataFim->setDate(QDate(ref.year(), ref.month(), ref.daysInMonth()));
-    s_p_c_chkSaidaPVA->setChecked(true);
-    rdBlocoK->setVisible(false);
     ConfigGeralStore& c = m_ctx.configuracao();
+    // The output follows the SPED settings; the validation program's file when none is set.
+    const QString saidaEfd = c.Busca_Valor_Referencia(QStringLiteral("s_p_c_chkSaidaEFD"));
+    (saidaEfd == QLatin1String("SIM") || saidaEfd == QLatin1String("T") ? s_p_c_chkSaidaEFD : s_p_c_chkSaidaPVA)->setChecked(true);
+    rdBlocoK->setVisible(false);
     const QString multi = c.Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque"));
     pnlMultiEmpresa->setVisible(multi == QLatin1String("SIM") || multi == QLatin1String("T"));
     if (pnlMultiEmpresa->isVisibleTo(this)) {
@@ -388,6 +391,21 @@ void TFrmEFDGerarPisCofins::gera()
         edtDataIn->setDate(inicio);
         edtDataFim->setDate(fim);
     }
+    ConfigGeralStore& cfg = m_ctx.configuracao();
+    const auto ligadoCfg = [&](const char* k) {
+        const QString v = cfg.Busca_Valor_Referencia(QLatin1String(k));
+        return v == QLatin1String("SIM") || v == QLatin1String("T");
+    };
+    const bool saidaEfd = s_p_c_chkSaidaEFD->isChecked() && !rdExpCtb->isChecked();
+    if (saidaEfd) {
+        // February's export waits for the previous year's inventory to be recorded.
+        const QString recusa =
+            vk::efd::recusaFevereiroAlfasig(m_ctx.modAplicativo(), ligadoCfg("s_p_c_chkSpedFiscal"), fim.month(), fim.year());
+        if (!recusa.isEmpty()) {
+            diz(recusa);
+            return;
+        }
+    }
     btnGerar->setEnabled(false);
     memoRes->clear();
     m_escritor = std::make_unique<TFrmEFD_PC_Txt>(m_ctx, m_sped, this);
@@ -426,7 +444,10 @@ void TFrmEFDGerarPisCofins::gera()
         vk::sped::Dados_da_Empresa_Contador(m_ctx, w, e, inicio, fim, vars);
         vk::sped::ColetaSped coleta(m_ctx, w, vars);
         SayProcesso(QStringLiteral("Nota fiscal NFE"));
-        vk::sped::coletaContribuicoes(coleta, e, w.parametros.Tipo_de_Saida);
+        if (saidaEfd)
+            vk::sped::coletaAlfasig(coleta, e);
+        else
+            vk::sped::coletaContribuicoes(coleta, e, w.parametros.Tipo_de_Saida);
         vk::sped::CriticaSped critica(w, m_sped);
         // The rate and CFOP tables of the business library (files of the program folder).
         if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso()) {
@@ -442,7 +463,26 @@ void TFrmEFDGerarPisCofins::gera()
                                      .arg(w.registros.tblB_C100.RecordCount())
                                      .arg(w.registros.tblB_C170.RecordCount())
                                      .arg(w.registros.tblB_A100.RecordCount()));
-        if (!critica.Testa_Campos_Obrigatorios()) {
+        if (saidaEfd) {
+            critica.execucaoPC = rdSpedPC->isChecked();
+            critica.CreditoIcmsST = ligadoCfg("s_p_c_chkG_Cr_Icm_ST");
+            vk::efd::ExportacaoAlfasig exportacao(w, m_sped);
+            bool criticou = false;
+            exportacao.critica = [&] {
+                criticou = !critica.Testa_Campos_Obrigatorios();
+                return !criticou;
+            };
+            exportacao.GeraFile_Alfasig(cfg.BuscaTextoDuasChaves(QStringLiteral("s_p_c_PathFile1"), QStringLiteral("s_p_c_PathFile2")),
+                                        rdSpedPC->isChecked() ? QStringLiteral("PC") : QStringLiteral("FISCAL"), chkverDados->isChecked(),
+                                        !ligadoCfg("s_p_c_chkSobreFile"), false, critica.CreditoIcmsST);
+            if (criticou) {
+                memoRes->appendPlainText(QString::fromUtf8("Críticas: %1. Corrija os cadastros e documentos e gere novamente.")
+                                             .arg(w.registros.tblCriticas.RecordCount()));
+                mostraCriticas();
+            } else if (!w.parametros.Resultado.isEmpty()) {
+                memoRes->appendPlainText(w.parametros.Resultado);
+            }
+        } else if (!critica.Testa_Campos_Obrigatorios()) {
             memoRes->appendPlainText(QString::fromUtf8("Críticas: %1. Corrija os cadastros e documentos e gere novamente.")
                                          .arg(w.registros.tblCriticas.RecordCount()));
             mostraCriticas();
