@@ -8,6 +8,7 @@
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
+#include <reports/finance/ComissaoVendas.h>
 #include <reports/sales/JanelaComissaoDepartamentos.h>
 #include <reports/sales/JanelaComissaoOperacoes.h>
 #include <reports/sales/JanelaComissaoReceber.h>
@@ -101,7 +102,36 @@ void abreComReceber()
     dtmAplicativo->dtmConectBancoMrg(false);
 }
 
+// A report window that reads the snapshot its menu item takes: both report connections taken
+// afresh when it opens, kept for every run of the showing, let go when it closes.
+template <class Janela>
+void abreComRetrato()
+{
+    if (!dtmAplicativo || !frmRdp || !frmPathIB)
+        return;
+    std::unique_ptr<TdtmReceber> receber;
+    if (!dtmReceber)
+        receber = std::make_unique<TdtmReceber>(*frmPathIB);
+    dtmReceber->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBanco(true);
+    dtmAplicativo->dtmConectBancoMrg(false);
+    dtmReceber->dtmConectBancoMrg(false);
+    dtmAplicativo->dtmConectBancoMrg(true);
+    dtmReceber->dtmConectBancoMrg(true);
+    {
+        Janela form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, *dtmReceber);
+        MostraCadastro(form);
+    }
+    dtmReceber->dtmConectBancoMrg(false);
+    dtmAplicativo->dtmConectBancoMrg(false);
+}
+
 } // namespace
+
+void AcaoComissaoVendas()
+{
+    abreComRetrato<TmrgComissao_V2>();
+}
 
 void AcaoPositivacaoVendedores()
 {

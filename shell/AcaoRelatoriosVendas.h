@@ -19,3 +19,6 @@ void AcaoComissaoDepartamentos();
 void AcaoComissaoReceber();
 // "Previsão de recebimento de comissões" (Contas a receber): the commission still to be earned.
 void AcaoPrevisaoComissao();
+// "Comissão de vendas": the commission of every salesperson's coupons, invoices, packages and
+// returns, by document or by item rates.
+void AcaoComissaoVendas();
