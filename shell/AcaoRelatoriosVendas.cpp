@@ -9,6 +9,7 @@
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
 #include <reports/finance/ComissaoVendas.h>
+#include <reports/finance/PlanilhasCarga.h>
 #include <reports/sales/JanelaComissaoDepartamentos.h>
 #include <reports/sales/JanelaComissaoOperacoes.h>
 #include <reports/sales/JanelaComissaoReceber.h>
@@ -131,6 +132,13 @@ void abreComRetrato()
 void AcaoComissaoVendas()
 {
     abreComRetrato<TmrgComissao_V2>();
+}
+
+// The commission sheet reads the titles through the receivables' report connection: it is
+// connected here with the main one.
+void AcaoPlanilhasCarga()
+{
+    abreComRetrato<TmrgPlanilhas_v2>();
 }
 
 void AcaoPositivacaoVendedores()

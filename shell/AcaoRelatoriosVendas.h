@@ -22,3 +22,6 @@ void AcaoPrevisaoComissao();
 // "Comissão de vendas": the commission of every salesperson's coupons, invoices, packages and
 // returns, by document or by item rates.
 void AcaoComissaoVendas();
+// "Pedidos de venda (planilha de carga)": the load sheets of the salespeople's orders, coupons
+// and invoices, by city, by product and for commission.
+void AcaoPlanilhasCarga();

@@ -363,6 +363,7 @@ QHash<QString, AcaoMenu>& acoes()
                                       {QStringLiteral("COMISSODEOPERAES1"), &AcaoComissaoOperacoes},
                                       {QStringLiteral("COMISSOPORDEPARTAMENTOS1"), &AcaoComissaoDepartamentos},
                                       {QStringLiteral("MOVIMENTAOGERAL1"), &AcaoComissaoVendas},
+                                      {QStringLiteral("PLANILHADECARGA1"), &AcaoPlanilhasCarga},
                                       {QStringLiteral("COMISSAODEVENDEDORESPCONTAS1"), &AcaoComissaoReceber},
                                       {QStringLiteral("PREVISODERECEBIMENTODECOMISSES1"), &AcaoPrevisaoComissao},
                                       {QStringLiteral("COMPRAS4"), &AcaoRelatorioCompras},
