@@ -212,7 +212,7 @@ QList<LinhaProduto> somaProdutos(Leitura b, const QHash<int, ClientePlanilha>& c
     auto le = [&](Tipo t, const QString& sql) {
         QVariantMap v;
         const QString w = condicoes(t, f, v, false);
-        vk::db::Query q(b.db, sql + w + ordem(t, f), v, b.tr);
+        vk::db::Query q(b.db, sql + w + ordem(t, f) + QStringLiteral(", i.NRO_ITEM"), v, b.tr);
         for (q.Open(); !q.Eof(); q.Next()) {
             QString cidade;
             if (porCidade) {
