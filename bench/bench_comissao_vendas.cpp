@@ -119,7 +119,7 @@ int main(int argc, char** argv)
         // Each statement replayed on the connection it read (the receivables' by their tables).
         QList<Lida> doPrincipal, doReceber;
         for (const Lida& l : lidas)
-            (l.sql.contains(QStringLiteral("CONTASRECEB")) || l.sql.contains(QStringLiteral("from CLIENTES")) ? doReceber : doPrincipal).append(l);
+            (l.sql.contains(QStringLiteral("CONTASARECEBER")) || l.sql.contains(QStringLiteral("CONTASRECEBIDAS")) || l.sql.contains(QStringLiteral("from CLIENTES")) ? doReceber : doPrincipal).append(l);
         const double cru = msMediano(
             [&] {
                 leBruto(principal.db, principal.tr, doPrincipal);
