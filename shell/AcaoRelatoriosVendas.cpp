@@ -108,23 +108,11 @@ void abreComReceber()
 template <class Janela>
 void abreComRetrato()
 {
-    if (!dtmAplicativo || !frmRdp || !frmPathIB)
-        return;
-    std::unique_ptr<TdtmReceber> receber;
-    if (!dtmReceber)
-        receber = std::make_unique<TdtmReceber>(*frmPathIB);
-    dtmReceber->dtmConectBanco(true);
-    dtmAplicativo->dtmConectBanco(true);
-    dtmAplicativo->dtmConectBancoMrg(false);
-    dtmReceber->dtmConectBancoMrg(false);
-    dtmAplicativo->dtmConectBancoMrg(true);
-    dtmReceber->dtmConectBancoMrg(true);
-    {
-        Janela form(Contexto::doPrograma(), *frmRdp, *dtmAplicativo, *dtmReceber);
-        MostraCadastro(form);
-    }
-    dtmReceber->dtmConectBancoMrg(false);
-    dtmAplicativo->dtmConectBancoMrg(false);
+    if (dtmAplicativo)
+        dtmAplicativo->dtmConectBancoMrg(false);
+    if (dtmReceber)
+        dtmReceber->dtmConectBancoMrg(false);
+    abreComReceber<Janela>();
 }
 
 } // namespace

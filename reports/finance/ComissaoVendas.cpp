@@ -1,5 +1,6 @@
 #include "ComissaoVendas.h"
 #include "PecasJanela.h"
+#include "TextosRelatorio.h"
 
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/common/RetratoReceber.h>
@@ -32,18 +33,12 @@ namespace vk::relatorios::comissao {
 
 namespace {
 
-const QString E = QStringLiteral("E");
-const QString D = QStringLiteral("D");
+using receber::D;
+using receber::E;
 
 QString u(const char* t)
 {
     return QString::fromUtf8(t);
-}
-
-// "#0.00": no thousands grouping.
-QString simples(const Decimal& v)
-{
-    return decimais(v, 2, false);
 }
 
 // The share of a document's value its commission is, "#0.00 %"; none for a value of 0.
@@ -51,7 +46,7 @@ QString porcento(const Decimal& comissao, const Decimal& total)
 {
     if (total.isZero())
         return {};
-    return simples(DivisaoSegura(comissao * Decimal(100), total, 2)) + QStringLiteral(" %");
+    return receber::semMilhar(DivisaoSegura(comissao * Decimal(100), total, 2)) + QStringLiteral(" %");
 }
 
 struct Somas {
@@ -271,10 +266,10 @@ private:
             m.TestaEnd(1);
             m.em(15, QString::number(i.produto) + u(" - ") + taxas.nomeProduto(i.produto));
             m.ate(65, i.quantidade.toShortString());
-            m.ate(80, simples(i.unitario));
-            m.ate(95, simples(i.subtotal));
-            m.ate(115, simples(i.taxa) + u(" %"));
-            m.ate(125, simples(i.comissao));
+            m.ate(80, receber::semMilhar(i.unitario));
+            m.ate(95, receber::semMilhar(i.subtotal));
+            m.ate(115, receber::semMilhar(i.taxa) + u(" %"));
+            m.ate(125, receber::semMilhar(i.comissao));
             m.imprime();
         }
         m.branco();
@@ -289,8 +284,8 @@ private:
         m.em(30, nomes.value(d.cliente));
         m.em(80, forma);
         m.ate(105, porcento(comissao, d.total));
-        m.ate(120, simples(d.total));
-        m.ate(134, simples(comissao));
+        m.ate(120, receber::semMilhar(d.total));
+        m.ate(134, receber::semMilhar(comissao));
         m.imprime();
     }
 
@@ -303,34 +298,29 @@ private:
         };
         auto porTabela = [&](const ItemVendido& i) { return taxas.taxaTabela(i.produto, i.tabela); };
         Somas s;
+        // A coupon or package: its items rated, its line and its items.
+        auto documento = [&](const DocVenda& d, const QString& tipo, const QString& forma) {
+            m.passo();
+            cabecalho();
+            Decimal c;
+            const QList<ItemLinha> l = regras ? rateia(d, porRegra(d), c) : rateia(d, porTabela, c);
+            for (const ItemLinha& i : l)
+                s.vendas += i.subtotal;
+            s.comissao += c;
+            linhaDocumento(d, tipo, forma, c);
+            itens(l);
+        };
         if (o.cupons)
-            for (const DocVenda& d : cuponsVendedor(b, ven, o.filtro, true)) {
-                m.passo();
-                cabecalho();
-                Decimal c;
-                const QList<ItemLinha> l = regras ? rateia(d, porRegra(d), c) : rateia(d, porTabela, c);
-                for (const ItemLinha& i : l)
-                    s.vendas += i.subtotal;
-                s.comissao += c;
-                linhaDocumento(d, regras ? u("Cupom") : QString(), d.forma, c);
-                itens(l);
-            }
+            for (const DocVenda& d : cuponsVendedor(b, ven, o.filtro, true))
+                documento(d, regras ? u("Cupom") : QString(), d.forma);
         FiltroComissaoVendas fp = o.filtro;
         // The sale-value model lists invoiced orders only.
         if (!regras)
             fp.condicionais = false;
         if (fp.pedidosFaturados || fp.condicionais)
             for (const DocVenda& d : pacotesVendedor(b, ven, fp, false)) {
-                m.passo();
-                cabecalho();
-                Decimal c;
-                const QList<ItemLinha> l = regras ? rateia(d, porRegra(d), c) : rateia(d, porTabela, c);
-                for (const ItemLinha& i : l)
-                    s.vendas += i.subtotal;
-                s.comissao += c;
                 const bool faturado = !regras || d.tipVen == QLatin1String("F");
-                linhaDocumento(d, regras ? (faturado ? u("P.F.") : u("P.N.F")) : QString(), faturado ? u("Ped.Faturado") : u("Ped.N.Faturado"), c);
-                itens(l);
+                documento(d, regras ? (faturado ? u("P.F.") : u("P.N.F")) : QString(), faturado ? u("Ped.Faturado") : u("Ped.N.Faturado"));
             }
         if (o.notas)
             for (const DocVenda& d : notasVendedor(b, ven, o.filtro, true)) {

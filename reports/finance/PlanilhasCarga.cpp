@@ -1,5 +1,6 @@
 #include "PlanilhasCarga.h"
 #include "PecasJanela.h"
+#include "TextosRelatorio.h"
 
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/common/rules/ValoresDigitados.h>
@@ -31,17 +32,12 @@ namespace vk::relatorios::planilhas {
 
 namespace {
 
-const QString E = QStringLiteral("E");
-const QString D = QStringLiteral("D");
+using receber::D;
+using receber::E;
 
 QString u(const char* t)
 {
     return QString::fromUtf8(t);
-}
-
-QString simples(const Decimal& v)
-{
-    return decimais(v, 2, false);
 }
 
 // The empty date of the old registers (30/12/1899) prints no date.
@@ -66,9 +62,9 @@ void totalVendedor(Molde& m, const VendedorPlanilha& v, int coluna, const Decima
     m.TestaEnd(2);
     m.ate(coluna, u("Total vendedor: ") + QString::number(v.codigo) + u(" - ") + v.nome);
     if (colValor)
-        m.ate(colValor, simples(valor));
+        m.ate(colValor, receber::semMilhar(valor));
     if (comissao)
-        m.ate(colComissao, simples(*comissao));
+        m.ate(colComissao, receber::semMilhar(*comissao));
     m.imprime();
     m.regua();
 }
@@ -132,8 +128,8 @@ void sheetCidades(Molde& m, Leitura principal, const QHash<int, ClientePlanilha>
                     m.em(25, it.nome);
                     m.ate(93, it.quantidade.toShortString());
                     m.em(95, it.unidade);
-                    m.ate(112, simples(it.unitario));
-                    m.ate(125, simples(it.total));
+                    m.ate(112, receber::semMilhar(it.unitario));
+                    m.ate(125, receber::semMilhar(it.total));
                     m.imprime();
                 }
             valorCid += d.total;
@@ -183,9 +179,9 @@ void sheetComissao(Molde& m, Leitura principal, Leitura receber, const QHash<int
             m.em(24, dataDoc(d));
             m.em(35, nome);
             m.em(80, cidade);
-            m.ate(115, simples(valorLinha));
-            m.ate(127, simples(comissao));
-            m.ate(135, simples(taxa) + u("%"));
+            m.ate(115, receber::semMilhar(valorLinha));
+            m.ate(127, receber::semMilhar(comissao));
+            m.ate(135, receber::semMilhar(taxa) + u("%"));
             m.imprime();
             valorVend += valorLinha;
             comissaoVend += comissao;
@@ -217,7 +213,7 @@ void linhaProduto(Molde& m, const LinhaProduto& l, bool valores, bool milhares)
     m.ate(78, l.quantidade.toShortString());
     m.em(80, l.unidade);
     if (valores)
-        m.ate(95, milhares ? valor(l.total) : simples(l.total));
+        m.ate(95, milhares ? valor(l.total) : receber::semMilhar(l.total));
     m.imprime();
 }
 
