@@ -492,6 +492,13 @@ TEST_F(ComissaoItensTest, TheWindowShowsItsModelsOptionsRefusesBadBoxesAndPrints
                 {w->chkCx, w->edtCx, "2x", "Número do caixa: informe um número inteiro."},
                 {w->chkData, w->edtData1, "31/02/2026", "Data de emissão: informe datas válidas no formato dd/mm/aaaa."}});
 
+    // A page of each model.
+    for (const auto& [r, arquivo] : {std::pair{w->rdRelatorio, "comissao_vendas_relatorio"}, {w->rdTotalizador, "comissao_vendas_totalizador"},
+                                     {w->rdComissaoVV, "comissao_vendas_valor_venda"}}) {
+        r->setChecked(true);
+        ASSERT_FALSE(imprimeJanela(dialogs, rdp, *w).isEmpty()) << arquivo;
+        EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaImagens(u("relatorios")) + u("/") + u(arquivo) + u(".png")));
+    }
     w->rdCom_Indv->setChecked(true);
     const QList<QStringList> p = imprimeJanela(dialogs, rdp, *w);
     ASSERT_FALSE(p.isEmpty());

@@ -381,11 +381,14 @@ TEST_F(PlanilhasCargaTest, TheWindowStartsOnTheSheetWithItemsRefusesBadBoxesAndP
     for (const char* s : {"Relatório de comissão das vendas / contas", "Vendedor: 1 - ANA SOUZA", "a.Rec", "Pagto", "Total vendedor: 1 - ANA SOUZA", "335,65",
                           "6,52"})
         EXPECT_TRUE(t.contains(u(s))) << s << "\n" << t.toStdString();
-    // The product sheet.
-    w->rdConfNotaItens->setChecked(true);
-    p = imprimeJanela(dialogs, rdp, *w);
-    ASSERT_FALSE(p.isEmpty());
-    EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaImagens(u("relatorios")) + u("/planilha_produtos.png")));
+    // The product sheets and the city sheet without items.
+    for (const auto& [r, arquivo] : {std::pair{w->rdConfNotaItens, "planilha_produtos"}, {w->rdProdutoXCidade, "planilha_produtos_cidade"},
+                                     {w->rdConfNotas, "planilha_cidade"}}) {
+        r->setChecked(true);
+        p = imprimeJanela(dialogs, rdp, *w);
+        ASSERT_FALSE(p.isEmpty()) << arquivo;
+        EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaImagens(u("relatorios")) + u("/") + u(arquivo) + u(".png")));
+    }
 }
 
 } // namespace
