@@ -8,6 +8,8 @@
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
+#include <reports/finance/ComissaoVendas.h>
+#include <reports/finance/PlanilhasCarga.h>
 #include <reports/sales/JanelaComissaoDepartamentos.h>
 #include <reports/sales/JanelaComissaoOperacoes.h>
 #include <reports/sales/JanelaComissaoReceber.h>
@@ -101,7 +103,31 @@ void abreComReceber()
     dtmAplicativo->dtmConectBancoMrg(false);
 }
 
+// A report window that reads the snapshot its menu item takes: both report connections taken
+// afresh when it opens, kept for every run of the showing, let go when it closes.
+template <class Janela>
+void abreComRetrato()
+{
+    if (dtmAplicativo)
+        dtmAplicativo->dtmConectBancoMrg(false);
+    if (dtmReceber)
+        dtmReceber->dtmConectBancoMrg(false);
+    abreComReceber<Janela>();
+}
+
 } // namespace
+
+void AcaoComissaoVendas()
+{
+    abreComRetrato<TmrgComissao_V2>();
+}
+
+// The commission sheet reads the titles through the receivables' report connection: it is
+// connected here with the main one.
+void AcaoPlanilhasCarga()
+{
+    abreComRetrato<TmrgPlanilhas_v2>();
+}
 
 void AcaoPositivacaoVendedores()
 {

@@ -19,3 +19,9 @@ void AcaoComissaoDepartamentos();
 void AcaoComissaoReceber();
 // "Previsão de recebimento de comissões" (Contas a receber): the commission still to be earned.
 void AcaoPrevisaoComissao();
+// "Comissão de vendas": the commission of every salesperson's coupons, invoices, packages and
+// returns, by document or by item rates.
+void AcaoComissaoVendas();
+// "Pedidos de venda (planilha de carga)": the load sheets of the salespeople's orders, coupons
+// and invoices, by city, by product and for commission.
+void AcaoPlanilhasCarga();

@@ -23,12 +23,6 @@ QString textoCliente(const RecebimentoCliente& x)
                                                              : x.nome + QStringLiteral("        CPF: ") + x.cliente.cpf;
 }
 
-// "#0.00": the open balances print without thousands separators.
-QString semMilhar(const Decimal& v)
-{
-    return decimais(v, 2, false);
-}
-
 } // namespace
 
 bool imprimeRecebimentos(Molde& m, Leitura receber, Leitura aplicativo, const OpcoesRecebimentos& o, const EnvioRolo* rolo,

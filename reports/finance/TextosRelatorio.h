@@ -1,7 +1,7 @@
 #pragma once
 // What the receivables pages share when they place texts: the alignments "E" (from the column)
-// and "D" (ending at it), a whole number as text, a customer's credit lines and a product's
-// heading.
+// and "D" (ending at it), a whole number as text, an amount without grouping, a customer's
+// credit lines and a product's heading.
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/finance/rules/LeiturasReceber.h>
 #include <reports/finance/rules/ProdutosReceber.h>
@@ -17,6 +17,12 @@ inline const QString D = QStringLiteral("D");
 inline QString n(int v)
 {
     return QString::number(v);
+}
+
+// An amount as "#0.00": no thousands grouping.
+inline QString semMilhar(const vk::Decimal& v)
+{
+    return decimais(v, 2, false);
 }
 
 // The heading and the lines of a customer's credits above zero, as both pages print them.

@@ -3845,3 +3845,37 @@ TEST_F(JanelasCabem, TheAgrochemicalBookWindows)
     }).accept();
     vk::ui::execModal(u);
 }
+
+// The sales commission report and the load sheets from "Relatórios / Vendas", every box ticked,
+// laid over the main window, and a page of each.
+TEST_F(JanelasCabem, TheCommissionReportAndTheLoadSheetsFromTheirMenuItems)
+{
+    abrePrincipal();
+    TfrmRdp rdp;
+    TfrmRdp* rdpAntes = frmRdp;
+    frmRdp = &rdp;
+    sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, COM_VEN) VALUES (41, 'MARIA APARECIDA SILVA', 2.5)"));
+    sql(QStringLiteral("INSERT INTO CUPOM_FISCAL (NRO_CUPOM, NRO_CX, DATA_CUPOM, COD_CLI, COD_VEN, NOM_CLI, FORMA_PAG, SUB_TOT, BAIXA_ESTOQUE, TIP_VEN) "
+                       "VALUES (1001, 1, :d, 0, 41, 'CONSUMIDOR', 'Dinheiro', 1234.5, 'T', 'V')"),
+        {{QStringLiteral("d"), QDate::currentDate()}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    for (const auto& [item, nome] : {std::pair{"MovimentaoGeral1", "mrgComissao_V2"}, {"PlanilhadeCarga1", "mrgPlanilhas_v2"}}) {
+        const QString n = QLatin1String(nome);
+        dialogs.inspect([&](QDialog& d) {
+            auto* f = qobject_cast<JanelaRelatorio*>(&d);
+            ASSERT_NE(f, nullptr);
+            const QList<QCheckBox*> marcas = d.findChildren<QCheckBox*>();
+            for (QCheckBox* c : marcas)
+                c->setChecked(true);
+            confere(d, n, Lugar::SobrePrincipal, principal.get());
+            for (QCheckBox* c : marcas)
+                c->setChecked(false);
+            f->btnImprimirClick();
+        }).accept();
+        dialogs.inspect([](QDialog&) {}).reject();
+        principal->executaItem(QLatin1String(item));
+        ASSERT_FALSE(rdp.documento().pages.empty()) << item;
+        EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QLatin1Char('/') + n + QStringLiteral("_pagina.png")));
+    }
+    frmRdp = rdpAntes;
+}

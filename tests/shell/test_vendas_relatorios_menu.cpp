@@ -7,6 +7,10 @@
 #include <reports/common/JanelaRelatorio.h>
 #include <shell/MenuPrincipal.h>
 
+#include <QAbstractButton>
+
+#include <tuple>
+
 using namespace vk::test;
 
 namespace {
@@ -62,6 +66,40 @@ TEST_F(VendasRelatoriosMenuTest, TheFourItemsOpenTheirWindowsAndTheAnalysesPrint
         EXPECT_EQ(legenda, QString::fromUtf8(i.legenda));
         if (i.imprime)
             EXPECT_EQ(paginas, 1);
+        EXPECT_FALSE(aplicativo->dtbAplicativoMrg.connected());
+        EXPECT_FALSE(receber->dtbReceberMrg.connected());
+    }
+}
+
+// "Comissão de vendas" and "Pedidos de venda (planilha de carga)" open over both report
+// connections on a new installation, print from there (the load sheets' commission sheet reads
+// its titles through the receivables' one) and let both go on closing.
+TEST_F(VendasRelatoriosMenuTest, TheCommissionAndLoadSheetItemsReadBothReportConnections)
+{
+    for (const auto& [item, legenda, modelo] : {std::tuple{"MovimentaoGeral1", "Comissão de vendas", ""},
+                                                {"PlanilhadeCarga1", "Relatório de planilhas de carga - pedidos", "rdComissaoVenda"}}) {
+        SCOPED_TRACE(item);
+        const AcaoMenu* acao = acaoMenu(QLatin1String(item));
+        ASSERT_TRUE(acao);
+        QString titulo;
+        int paginas = -1;
+        dialogs.inspect([&](QDialog& d) {
+                   auto* janela = dynamic_cast<JanelaRelatorio*>(&d);
+                   ASSERT_NE(janela, nullptr);
+                   titulo = d.windowTitle();
+                   EXPECT_TRUE(aplicativo->dtbAplicativoMrg.connected());
+                   EXPECT_TRUE(receber->dtbReceberMrg.connected());
+                   if (*modelo)
+                       if (auto* r = d.findChild<QAbstractButton*>(QLatin1String(modelo)))
+                           r->click();
+                   dialogs.inspect([&](QDialog&) { paginas = rdp.documento().pageCount(); }).reject();
+                   janela->btnImprimirClick();
+               })
+            .accept();
+        EXPECT_NO_THROW((*acao)());
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(titulo, QString::fromUtf8(legenda));
+        EXPECT_EQ(paginas, 1);
         EXPECT_FALSE(aplicativo->dtbAplicativoMrg.connected());
         EXPECT_FALSE(receber->dtbReceberMrg.connected());
     }
