@@ -8,6 +8,8 @@
 #include <platform/db/Query.h>
 #include <taxfiles/sped/rules/dtmSped.h>
 
+#include <algorithm>
+
 namespace vk::efd {
 
 namespace {
@@ -238,8 +240,10 @@ void LineBloco_E(vk::sped::EscritorEfd& e, EstadoFiscal& estado)
     if (!algumaSt()) return;
     ApuraIcmsST(a, st);
     reg("E200", {vk::sped::EscritorEfd::cp(p.UfEmpresa, 2), ini, fim});
+    // A stock credit above the ST due leaves no debit (the credit goes to CredorST): never a
+    // negative amount in the file.
     reg("E210", {QStringLiteral("1"), vlr_sped(a.SaldoCredorAnteriorST), zero, zero, vlr_sped(r2(a.EstornoCreditos)), zero, zero,
-                 vlr_sped(st.SaldoDevedorST), zero, vlr_sped(st.StRecolher), zero, vlr_sped(st.StRecolher), vlr_sped(st.CredorST), zero});
+                 vlr_sped(std::max(st.SaldoDevedorST, vk::Decimal())), zero, vlr_sped(st.StRecolher), zero, vlr_sped(st.StRecolher), vlr_sped(st.CredorST), zero});
     if (st.StRecolher > 0 || st.SaldoDevedorST > 0 || a.EstornoCreditos > 0) {
         if (st.SaldoDevedorST > 0) reg("E220", {QStringLiteral("RS101921"), vazio, vlr_sped(st.SaldoDevedorST)});
         if (a.EstornoCreditos > 0) reg("E220", {QStringLiteral("RS122702"), vazio, vlr_sped(a.EstornoCreditos)});
