@@ -46,13 +46,15 @@ TEST_F(Estoque, AYearEndInventoryIsDatedTheLastDayOfThePreviousYear)
     EXPECT_EQ(registros(dados, "H020"), (QStringList{"|H020|000|10|1,8|", "|H020|040|0|0|"}));
 }
 
-TEST_F(Estoque, AnInventoryWorthNothingStillHasItsH005)
+TEST_F(Estoque, AnInventoryWorthNothingStillHasItsH005AndTheAccountingExportNoAccountLine)
 {
+    estado.exportacaoContabil = true;
     inventario("1001", 2, 1_dec, Decimal(), Decimal());
     vk::efd::Dados_inventario_FC(*escritor, estado);
     const QByteArray dados = geraArquivo({});
     EXPECT_EQ(problemas(dados), "");
     EXPECT_EQ(registros(dados, "H005"), QStringList{"|H005|31012024|0|02|"});
+    EXPECT_TRUE(registros(dados, "0500").isEmpty());
 }
 
 TEST_F(Estoque, TheStStockCreditIsSpreadOverItsWindowAndReadBackInTheNextMonths)

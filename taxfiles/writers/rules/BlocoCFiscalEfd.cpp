@@ -8,6 +8,9 @@
 #include <platform/db/Query.h>
 #include <taxfiles/sped/rules/dtmSped.h>
 
+#include <map>
+#include <tuple>
+
 namespace vk::efd {
 
 namespace {
@@ -92,6 +95,33 @@ struct GrupoC190 {
     Decimal aliq, rdbc, opr, bc, icms, fcp, ipi, bcst, st, desc, stinfo;
 };
 
+// One document's C190 groups kept in memory: the staging table would pile up one deleted row
+// per item in the run's transaction, each later grouping scanning them all. Each staged amount
+// carries two decimals before it is summed; the groups come ordered by CST, CFOP and rate.
+class GruposDocumento {
+public:
+    void soma(const GrupoC190& item)
+    {
+        GrupoC190& g = m_grupos[{item.cst, item.cfop, r2(item.aliq)}];
+        g.cst = item.cst;
+        g.cfop = item.cfop;
+        g.aliq = r2(item.aliq);
+        for (auto [alvo, valor] : {std::pair{&g.rdbc, item.rdbc}, {&g.opr, item.opr}, {&g.bc, item.bc}, {&g.icms, item.icms}, {&g.fcp, item.fcp},
+                                   {&g.ipi, item.ipi}, {&g.bcst, item.bcst}, {&g.st, item.st}, {&g.desc, item.desc}, {&g.stinfo, item.stinfo}})
+            *alvo += r2(valor);
+    }
+    std::vector<GrupoC190> grupos() const
+    {
+        std::vector<GrupoC190> r;
+        for (const auto& [k, g] : m_grupos) r.push_back(g);
+        return r;
+    }
+    void limpa() { m_grupos.clear(); }
+
+private:
+    std::map<std::tuple<QString, QString, Decimal>, GrupoC190> m_grupos;
+};
+
 std::vector<GrupoC190> leGrupos(vk::db::Query& q)
 {
     std::vector<GrupoC190> g;
@@ -113,7 +143,7 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
     RegistrosSped& r = e.registros;
     vk::db::MemTable &c100 = r.tblB_C100, &c170 = r.tblB_C170, &t0450 = r.tblB_0450;
     SaidaBlocoC saida(e, direto);
-    GruposC190 c190(e.sped().nfe());
+    GruposDocumento c190;
     ListasCfop listas;
     listas.s_p_c_ExcluiBC_C190 = p.s_p_c_ExcluiBC_C190;
     const bool comExclusao = !SoNumeros(p.s_p_c_ExcluiBC_C190.join(QString())).isEmpty();
@@ -262,14 +292,8 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
             Decimal base = iv("vl_bc_icms");
             Decimal icmsG = iv("vl_icms") + iv("vvlr_fcp");
             if (fora) opr = base = icmsG = Decimal();
-            c190.insere({{QStringLiteral("cst"), cst}, {QStringLiteral("cfop"), cfop}, {QStringLiteral("aliq"), QVariant(aliq)},
-                         {QStringLiteral("fcp"), QVariant(iv("vvlr_fcp"))}, {QStringLiteral("opr"), QVariant(opr)},
-                         {QStringLiteral("desc"), QVariant(rateio.DescontoItem)},
-                         {QStringLiteral("bc"), QVariant(base + rateio.BaseIcmsDespesas)},
-                         {QStringLiteral("icms"), QVariant(icmsG + rateio.IcmsDespesas)}, {QStringLiteral("bcst"), QVariant(baseSt)},
-                         {QStringLiteral("st"), QVariant(valorSt)}, {QStringLiteral("stinfo"), QVariant(infoSt)},
-                         {QStringLiteral("rdbc"), QVariant(rateio.FreteItem + rateio.SeguroItem + rateio.OutrasItem)},
-                         {QStringLiteral("ipi"), QVariant(iv("vl_ipi"))}});
+            c190.soma({cst, cfop, aliq, rateio.FreteItem + rateio.SeguroItem + rateio.OutrasItem, opr, base + rateio.BaseIcmsDespesas,
+                       icmsG + rateio.IcmsDespesas, iv("vvlr_fcp"), iv("vl_ipi"), baseSt, valorSt, rateio.DescontoItem, infoSt});
 
             // ICMS-ST retained earlier.
             const Decimal ret = iv("vlr_st_ret");
@@ -307,7 +331,7 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
             }
         }
 
-        const std::vector<GrupoC190> grupos = leGrupos(c190.grupos());
+        const std::vector<GrupoC190> grupos = c190.grupos();
         for (const GrupoC190& g : grupos) {
             SomaRegistro_E115(e, g.cfop, QString(), g.opr);
             Decimal reducao;
@@ -340,7 +364,7 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
         const auto observacao = [&](const QString& c195, const QString& t0460) {
             const QString codigo = PreencheZeros(++numeroObs, 6);
             saida.linha(QStringLiteral("C195"), {codigo, c195});
-            if (direto) return;
+            if (direto || estado.exportacaoContabil) return;
             ++e.contador(QStringLiteral("0"));
             saida.guarda(QStringLiteral("0460"), linhaRegistro(e, QStringLiteral("0460"), {codigo, t0460}), 0);
         };

@@ -29,6 +29,9 @@ struct EstadoFiscal {
     QString versao;
     // "Gerar crédito de icms substituído" (always on in the accounting export).
     bool creditoIcmsSt = true;
+    // The accounting export ("Exportar arquivos contábeis") closes block 0 before the inventory
+    // and block C run: their 0460 and 0500 lines are neither kept, logged nor counted.
+    bool exportacaoContabil = false;
 
     // Tallies of the closing message: entries, NFC-e, other documents; coupons.
     int qtdCompras = 0, qtdNfce = 0, qtdVendas = 0, qtdCupons = 0;

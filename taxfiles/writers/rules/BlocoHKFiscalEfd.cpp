@@ -51,14 +51,13 @@ void Dados_inventario_FC(EscritorEfd& e, EstadoFiscal& estado)
     e.contador(QStringLiteral("H")) = 0;
     comPosicao("inventário", posicao, referente, [&] {
         int motivo = 0;
-        bool primeira = true;
         for (inv.First(); !inv.Eof(); inv.Next()) {
+            const bool primeira = inv.RecNo() == 1;
             e.Porcento(QLatin1Char('C'));
             const auto f = [&inv](const char* n) { return inv.FieldByName(QLatin1String(n)); };
             posicao = QStringLiteral("INV - ") + QString::number(inv.RecNo());
             referente = QStringLiteral("COD: ") + f("cod_item").AsString();
-            if (primeira) {
-                primeira = false;
+            if (primeira && !estado.exportacaoContabil) {
                 ++e.contador(QStringLiteral("0"));
                 guardaLinha(e, QStringLiteral("0500"),
                             linhaRegistro(e, QStringLiteral("0500"), {QStringLiteral("0101") + QString::number(p.DataInicial.year()), p.Ctb_NCC.left(2),
