@@ -18,16 +18,6 @@ namespace {
 using vk::Decimal;
 using vk::sped::EscritorEfd;
 
-Decimal r2(const Decimal& v)
-{
-    return ArredondaCasas(2, v);
-}
-
-void soma(Decimal& acumulador, const Decimal& valor)
-{
-    acumulador = r2(acumulador + valor);
-}
-
 // The lines of block C: to the file (direct mode) or kept in EFDCONSOLIDA.
 class SaidaBlocoC {
 public:

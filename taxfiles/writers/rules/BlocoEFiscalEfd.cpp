@@ -12,12 +12,17 @@
 
 namespace vk::efd {
 
-namespace {
-
 vk::Decimal r2(const vk::Decimal& v)
 {
     return ArredondaCasas(2, v);
 }
+
+void soma(vk::Decimal& acumulador, const vk::Decimal& valor)
+{
+    acumulador = r2(acumulador + valor);
+}
+
+namespace {
 
 QString mesAno(const QDate& d)
 {

@@ -70,6 +70,9 @@ std::optional<vk::Decimal> creditoGuardadoST(vk::sped::EscritorEfd& e, const QSt
 void LineBloco_E(vk::sped::EscritorEfd& e, EstadoFiscal& estado);
 
 // ---- Line building shared by the ICMS/IPI writers ----
+// An amount at two decimals (ties to even); an accumulator rounded after the addition.
+vk::Decimal r2(const vk::Decimal& v);
+void soma(vk::Decimal& acumulador, const vk::Decimal& valor);
 // "|REG|f1|...|fn|" with the register logged for block 9.
 QString linhaRegistro(vk::sped::EscritorEfd& e, const QString& registro, const QStringList& campos);
 // Writes a register's line to the file and adds 1 to the block's counter.

@@ -15,11 +15,6 @@ namespace {
 using vk::Decimal;
 using vk::sped::EscritorEfd;
 
-Decimal r2(const Decimal& v)
-{
-    return ArredondaCasas(2, v);
-}
-
 // Quantities of H010 and K200 carry three decimals.
 QString qtd3(const Decimal& v)
 {
@@ -64,7 +59,7 @@ void Dados_inventario_FC(EscritorEfd& e, EstadoFiscal& estado)
                                                                       p.Ctb_TC.left(1), p.Ctb_NC.left(1), p.Ctb_CC, p.Ctb_NmC}));
             }
             const Decimal item = f("vl_item").AsDecimal();
-            estado.ValorInventario = r2(estado.ValorInventario + item);
+            soma(estado.ValorInventario, item);
             ++e.contador(QStringLiteral("H"));
             QString linha = linhaRegistro(e, QStringLiteral("H010"), {f("cod_item").AsString(), f("unidade").AsString(), qtd3(f("qtd").AsDecimal()),
                                                                       vlr_sped(f("vl_uni").AsDecimal()), vlr_sped(item), QStringLiteral("0"),
@@ -106,8 +101,8 @@ void Dados_inventario_FC_ST(EscritorEfd& e, EstadoFiscal& estado)
             algum = true;
             const Decimal item = f("vl_item").AsDecimal();
             e.contador(QStringLiteral("H")) += 2;
-            total = r2(total + item);
-            estado.apuracao.CreditoInventarioST = r2(estado.apuracao.CreditoInventarioST + f("vlr_cred").AsDecimal());
+            soma(total, item);
+            soma(estado.apuracao.CreditoInventarioST, f("vlr_cred").AsDecimal());
             const QString h010 = linhaRegistro(e, QStringLiteral("H010"), {f("cod_item").AsString(), f("unidade").AsString(),
                                                                            qtd3(f("qtd").AsDecimal()), vlr_sped(f("vlr_custo").AsDecimal()),
                                                                            vlr_sped(item), QStringLiteral("0"), QString(), QString(), p.Ctb_CC,
