@@ -249,3 +249,57 @@ TEST_F(Impressoras, ProfileAWritesTheCouponsAndOneGroupPerCstCfopAndRateProfileB
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BlocoC, AnEntryShareOutFreightAndDiscountAndCarriesItsTextAndServices)
+{
+    linhaDe(escritor->registros.tblB_0450, {}, {{"cod_inf", "7"}, {"txt", "Entrega | parcial"}});
+    nota({{"ind_oper", "0"}, {"ind_emit", "1"}, {"cod_part", "F1"}, {"cod_mod", "01"}, {"chv_nfe", ""}, {"cod_inf", "7"}, {"vl_doc", 105.00_dec},
+          {"vl_merc", 100.00_dec}, {"vl_frt", 10.00_dec}, {"vl_desc", 5.00_dec}, {"vl_bc_icms", 100.00_dec}, {"vl_icms", 12.00_dec},
+          {"vl_bc_iss", 30.00_dec}, {"vl_iss", 1.50_dec}});
+    item({{"cfop", "1102"}, {"vl_item", 60.00_dec}, {"vl_bc_icms", 60.00_dec}, {"aliq_icms", 12_dec}, {"vl_icms", 7.20_dec}});
+    item({{"cod_item", "1002"}, {"cfop", "1102"}, {"vl_item", 40.00_dec}, {"vl_bc_icms", 40.00_dec}, {"aliq_icms", 12_dec}, {"vl_icms", 4.80_dec},
+          {"vl_bc_iss", 30.00_dec}, {"aliq_iss", 5_dec}, {"vl_iss", 1.50_dec}});
+    blocoCGuardado();
+    const QByteArray dados = geraArquivo({});
+    EXPECT_EQ(problemas(dados), "");
+    EXPECT_EQ(registros(dados, "C110"), QStringList{"|C110|7|Entrega / parcial|"});
+    EXPECT_EQ(registros(dados, "C130"), QStringList{"|C130|30|30|1,5|0|0|0|0|"});
+    const QStringList c170 = registros(dados, "C170");
+    ASSERT_EQ(c170.size(), 2);
+    EXPECT_TRUE(c170[0].startsWith("|C170|1|1001||1|UN|60|3|0|000|1102||60|12|7,2|")) << c170[0].toStdString();
+    EXPECT_TRUE(c170[1].startsWith("|C170|2|1002||1|UN|40|2|0|000|1102||40|12|4,8|")) << c170[1].toStdString();
+    EXPECT_EQ(registros(dados, "C172"), QStringList{"|C172|30|5|1,5|"});
+    // An entry's operation: the items less the discount plus the freight shared out.
+    EXPECT_EQ(registros(dados, "C190"), QStringList{"|C190|000|1102|12,00|105|100,00|12,00|0,00|0,00|0,00|0,00||"});
+    EXPECT_EQ(estado.apuracao.TotalCreditos, 12.00_dec);
+}
+
+TEST_F(BlocoC, AFailureWhileWritingNamesTheDataAndStopsTheWriter)
+{
+    linhaDe(escritor->registros.tblInventario, {}, {{"cod_item", "1001"}, {"unidade", "UN"}, {"qtd", 1_dec}, {"vl_uni", 1_dec}, {"vl_item", 1_dec},
+                                                   {"Motivo", 2}});
+    linhaDe(escritor->registros.tbl_Ecf_Equipamento, {}, {{"cod_mod", "2D"}, {"ecf_cx", 1}});
+    // The fiscal database gone in the middle of the run.
+    nfe->dtbNFE.disconnect();
+    const struct {
+        const char* inicio;
+        std::function<void()> escritor;
+    } casos[] = {
+        {"Erro de importação com arquivo de inventário.\r\nLinha: INV - 1\r\nReferente: COD: 1001\r\n",
+         [&] { vk::efd::Dados_inventario_FC(*escritor, estado); }},
+        {"Erro de importação com arquivo de cupom fiscal.\r\nLinha: \r\nReferente: \r\n", [&] { vk::efd::LineC400_405_460_470Fc(*escritor, estado); }},
+    };
+    for (const auto& c : casos) {
+        try {
+            c.escritor();
+            ADD_FAILURE() << c.inicio;
+        } catch (const vk::efd::ErroDeImportacao& x) {
+            EXPECT_TRUE(QString::fromUtf8(x.what()).startsWith(QString::fromUtf8(c.inicio))) << x.what();
+        }
+    }
+    nfe->dtmConectBanco(true);
+}
+
+} // namespace
