@@ -7,6 +7,10 @@
 #include <QMap>
 #include <QRegularExpression>
 
+#include <functional>
+
+#include <platform/db/Decimal.h>
+
 namespace vk::test::sped {
 
 namespace {
@@ -26,13 +30,14 @@ struct Registro {
     bool unico = false;
     bool obrigatorio = false;
     QString desde; // the first layout version that has it (empty: every version of the table)
+    QString ate;   // the last layout version with this field list (empty: every later one)
     QList<Campo> campos;
 };
 
 struct Leiaute {
     QStringList versoes, blocos, opcionais;
     int maxTexto = -1; // the size of a text field with none given (-1: none)
-    QHash<QString, Registro> registros;
+    QHash<QString, QList<Registro>> registros; // a register's field lists by layout version
     QString erro;
 };
 
@@ -71,8 +76,9 @@ const Leiaute& leiaute(TipoEfd tipo)
             campo.decimais = p[3].toInt();
             r.campos << campo;
         }
-        if (c.size() > 6) r.desde = c[6];
-        l.registros.insert(r.codigo, r);
+        if (c.size() > 6 && c[6] != QLatin1String("-")) r.desde = c[6];
+        if (c.size() > 7) r.ate = c[7];
+        l.registros[r.codigo].append(r);
     }
     return l;
 }
@@ -99,6 +105,148 @@ QString erroDeCampo(const Campo& c, const QString& v, int maxTexto)
     if (tamanho > 0 && (c.exato ? v.size() != tamanho : v.size() > tamanho))
         return QStringLiteral("%1 \"%2\" fora do tamanho %3").arg(c.nome, v).arg(tamanho);
     return {};
+}
+
+// ---- The Guia's arithmetic of blocks C, E and H of EFD ICMS/IPI ----
+struct LinhaEfd {
+    int n;
+    QString reg;
+    QStringList campos;
+};
+
+vk::Decimal num(const QStringList& campos, int i)
+{
+    QString t = campos.value(i);
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return vk::Decimal::fromString(t).value_or(vk::Decimal());
+}
+
+QString txt(const vk::Decimal& d)
+{
+    return d.normalized().toString();
+}
+
+void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(int, const QString&)>& erro)
+{
+    // C100 against its C190; C190 against the note's C170 per CST, CFOP and rate; C490 against
+    // the reduction's C470.
+    struct Soma {
+        vk::Decimal bc, icms, bcst, st;
+    };
+    const auto chave = [](const QStringList& c, int cst, int cfop, int aliq) {
+        return c.value(cst) + QLatin1Char('/') + c.value(cfop) + QLatin1Char('/') + txt(num(c, aliq));
+    };
+    const LinhaEfd* c100 = nullptr;
+    vk::Decimal opr, bc, icms;
+    int grupos = 0;
+    QMap<QString, Soma> itens, grupo190;
+    QMap<QString, vk::Decimal> itensCupom, grupo490;
+    int linha405 = 0;
+    const auto fechaNota = [&] {
+        if (c100 && grupos > 0) {
+            const struct {
+                const char* nome;
+                int campo;
+                vk::Decimal soma;
+            } cs[] = {{"VL_DOC", 11, opr}, {"VL_BC_ICMS", 20, bc}, {"VL_ICMS", 21, icms}};
+            for (const auto& x : cs)
+                if (num(c100->campos, x.campo) != x.soma)
+                    erro(c100->n, QStringLiteral("C100 %1 %2 e a soma dos seus C190 é %3").arg(QLatin1String(x.nome), c100->campos.value(x.campo), txt(x.soma)));
+        }
+        if (!itens.isEmpty())
+            for (auto it = grupo190.begin(); it != grupo190.end(); ++it) {
+                const Soma s = itens.value(it.key());
+                if (s.bc != it->bc || s.icms != it->icms || s.bcst != it->bcst || s.st != it->st)
+                    erro(c100->n, QStringLiteral("C190 %1 (BC %2, ICMS %3, BC ST %4, ST %5) e os C170 somam BC %6, ICMS %7, BC ST %8, ST %9")
+                                      .arg(it.key(), txt(it->bc), txt(it->icms), txt(it->bcst), txt(it->st), txt(s.bc), txt(s.icms),
+                                           txt(s.bcst), txt(s.st)));
+            }
+        c100 = nullptr;
+        opr = bc = icms = vk::Decimal();
+        grupos = 0;
+        itens.clear();
+        grupo190.clear();
+    };
+    const auto fechaReducao = [&] {
+        if (linha405 && !itensCupom.isEmpty() && itensCupom != grupo490)
+            erro(linha405, QStringLiteral("os C490 da redução não são as somas dos seus C470"));
+        linha405 = 0;
+        itensCupom.clear();
+        grupo490.clear();
+    };
+    // E110 and its E111/E116; H005 and its H010.
+    const LinhaEfd* e110 = nullptr;
+    vk::Decimal aj[10], vlOr, debitosExtemporaneos;
+    const LinhaEfd* h005 = nullptr;
+    vk::Decimal inventario;
+    const auto fechaH005 = [&] {
+        if (h005 && num(h005->campos, 2) != inventario)
+            erro(h005->n, QStringLiteral("H005 VL_INV %1 e os seus H010 somam %2").arg(h005->campos.value(2), txt(inventario)));
+        h005 = nullptr;
+        inventario = vk::Decimal();
+    };
+    for (const LinhaEfd& li : linhas) {
+        const QStringList& c = li.campos;
+        if (li.reg == QLatin1String("C100") || li.reg.startsWith(QLatin1String("C4")) || li.reg == QLatin1String("C990")) fechaNota();
+        if (li.reg == QLatin1String("C405") || li.reg == QLatin1String("C400") || li.reg == QLatin1String("C990")) fechaReducao();
+        if (li.reg == QLatin1String("C100")) {
+            c100 = &li;
+            if (c.value(5) == QLatin1String("01") || c.value(5) == QLatin1String("07")) debitosExtemporaneos += num(c, 21);
+        } else if (li.reg == QLatin1String("C170")) {
+            Soma& s = itens[chave(c, 9, 10, 13)];
+            s.bc += num(c, 12);
+            s.icms += num(c, 14);
+            s.bcst += num(c, 15);
+            s.st += num(c, 17);
+        } else if (li.reg == QLatin1String("C190")) {
+            ++grupos;
+            opr += num(c, 4);
+            bc += num(c, 5);
+            icms += num(c, 6);
+            Soma& s = grupo190[chave(c, 1, 2, 3)];
+            s.bc += num(c, 5);
+            s.icms += num(c, 6);
+            s.bcst += num(c, 7);
+            s.st += num(c, 8);
+        } else if (li.reg == QLatin1String("C405")) {
+            linha405 = li.n;
+        } else if (li.reg == QLatin1String("C470")) {
+            itensCupom[chave(c, 6, 7, 8)] += num(c, 5);
+        } else if (li.reg == QLatin1String("C490")) {
+            grupo490[chave(c, 1, 2, 3)] += num(c, 4);
+        } else if (li.reg == QLatin1String("E110")) {
+            e110 = &li;
+        } else if (li.reg == QLatin1String("E111") && c.value(1).size() == 8 && c.value(1).at(2) == QLatin1Char('0')) {
+            const int tipo = c.value(1).at(3).digitValue();
+            if (tipo >= 0 && tipo <= 9) aj[tipo] += num(c, 3);
+        } else if (li.reg == QLatin1String("E116")) {
+            vlOr += num(c, 2);
+        } else if (li.reg == QLatin1String("H005")) {
+            fechaH005();
+            h005 = &li;
+        } else if (li.reg == QLatin1String("H010")) {
+            inventario += num(c, 5);
+        } else if (li.reg == QLatin1String("H990")) {
+            fechaH005();
+        }
+    }
+    if (e110) {
+        const QStringList& c = e110->campos;
+        const vk::Decimal saldo = (num(c, 1) + num(c, 2) + num(c, 3) + num(c, 4)) - (num(c, 5) + num(c, 6) + num(c, 7) + num(c, 8) + num(c, 9));
+        const vk::Decimal apurado = saldo > 0 ? saldo : vk::Decimal();
+        const auto confere = [&](const char* nome, int campo, const vk::Decimal& esperado) {
+            if (num(c, campo) != esperado)
+                erro(e110->n, QStringLiteral("E110 %1 %2 (esperado %3)").arg(QLatin1String(nome), c.value(campo), txt(esperado)));
+        };
+        confere("VL_SLD_APURADO", 10, apurado);
+        confere("VL_ICMS_RECOLHER", 12, apurado - num(c, 11));
+        if (saldo < 0) confere("VL_SLD_CREDOR_TRANSPORTAR", 13, -saldo);
+        confere("VL_ESTORNOS_CRED (E111 tipo 1)", 4, aj[1]);
+        confere("VL_ESTORNOS_DEB (E111 tipo 3)", 8, aj[3]);
+        confere("DEB_ESP (E111 tipo 5 e documentos extemporâneos)", 14, aj[5] + debitosExtemporaneos);
+        if (vlOr != num(c, 12) + num(c, 14))
+            erro(e110->n, QStringLiteral("os E116 somam %1 e VL_ICMS_RECOLHER + DEB_ESP é %2").arg(txt(vlOr), txt(num(c, 12) + num(c, 14))));
+    }
 }
 
 } // namespace
@@ -167,6 +315,15 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
         const bool fecho = li.reg.endsWith(QLatin1String("990"));
         const QString bloco = li.reg.left(1);
         auto it = l.registros.constFind(li.reg);
+        const Registro* doLeiaute = nullptr;
+        if (it != l.registros.constEnd()) {
+            for (const Registro& cand : *it)
+                if ((cand.desde.isEmpty() || versao >= cand.desde) && (cand.ate.isEmpty() || versao <= cand.ate)) doLeiaute = &cand;
+            if (!doLeiaute) {
+                erro(li.n, QStringLiteral("registro %1 não existe no leiaute %2 (desde %3)").arg(li.reg, versao, it->first().desde));
+                continue;
+            }
+        }
         if (it == l.registros.constEnd()) {
             if ((abertura || fecho) && l.blocos.contains(bloco)) {
                 if (li.campos.size() != 2) erro(li.n, QStringLiteral("%1 com %2 campos (esperados 2)").arg(li.reg).arg(li.campos.size()));
@@ -180,11 +337,7 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
             }
             continue;
         }
-        const Registro& r = *it;
-        if (!r.desde.isEmpty() && versao < r.desde) {
-            erro(li.n, QStringLiteral("registro %1 não existe no leiaute %2 (desde %3)").arg(li.reg, versao, r.desde));
-            continue;
-        }
+        const Registro& r = *doLeiaute;
         if (li.campos.size() != r.campos.size()) {
             erro(li.n, QStringLiteral("%1 com %2 campos (esperados %3)").arg(li.reg).arg(li.campos.size()).arg(r.campos.size()));
         } else {
@@ -206,8 +359,9 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
         }
         if (++instancia[li.reg] > 1 && r.unico) erro(li.n, QStringLiteral("%1 repetido (ocorrência única)").arg(li.reg));
     }
-    for (const Registro& r : l.registros)
-        if (r.obrigatorio && !porRegistro.contains(r.codigo) && (r.desde.isEmpty() || versao >= r.desde)) erros << QStringLiteral("registro obrigatório %1 ausente").arg(r.codigo);
+    for (const QList<Registro>& rs : l.registros)
+        for (const Registro& r : rs)
+        if (r.obrigatorio && !porRegistro.contains(r.codigo) && (r.desde.isEmpty() || versao >= r.desde) && (r.ate.isEmpty() || versao <= r.ate)) erros << QStringLiteral("registro obrigatório %1 ausente").arg(r.codigo);
 
     // Blocks: order, X001 against content, X990 against the lines.
     QStringList ordem;
@@ -263,6 +417,11 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
     }
     for (auto it = porRegistro.constBegin(); it != porRegistro.constEnd(); ++it)
         if (!declarados.contains(it.key())) erros << QStringLiteral("registro %1 sem a sua linha 9900").arg(it.key());
+    if (tipo == TipoEfd::IcmsIpi) {
+        QList<LinhaEfd> todas;
+        for (const Linha& li : linhas) todas.push_back({li.n, li.reg, li.campos});
+        aritmeticaIcmsIpi(todas, erro);
+    }
     return erros;
 }
 

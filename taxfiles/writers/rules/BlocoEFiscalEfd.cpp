@@ -1,0 +1,267 @@
+#include "BlocoEFiscalEfd.h"
+
+#include "AuxiliaresEfd.h"
+
+#include <base/frmfuncvkq.h>
+#include <data/dtmNFE.h>
+#include <platform/db/MemTable.h>
+#include <platform/db/Query.h>
+#include <taxfiles/sped/rules/dtmSped.h>
+
+#include <algorithm>
+
+namespace vk::efd {
+
+vk::Decimal r2(const vk::Decimal& v)
+{
+    return ArredondaCasas(2, v);
+}
+
+void soma(vk::Decimal& acumulador, const vk::Decimal& valor)
+{
+    acumulador = r2(acumulador + valor);
+}
+
+namespace {
+
+QString mesAno(const QDate& d)
+{
+    return d.toString(QStringLiteral("MMyyyy"));
+}
+
+} // namespace
+
+QString versaoDaExecucao(const vk::sped::EscritorEfd& e, const EstadoFiscal& estado)
+{
+    return estado.versao.isEmpty() ? versaoFiscalVigente(e.parametros.DataInicial) : estado.versao;
+}
+
+QString linhaRegistro(vk::sped::EscritorEfd& e, const QString& registro, const QStringList& campos)
+{
+    return e.ContaBloco(registro) + e.Separador + campos.join(e.Separador) + e.Separador;
+}
+
+void escreveRegistro(vk::sped::EscritorEfd& e, const QString& registro, const QStringList& campos)
+{
+    e.EscreveLinha(linhaRegistro(e, registro, campos));
+    ++e.contador(registro.left(1));
+}
+
+QString dc2(const vk::Decimal& v)
+{
+    return FtDc(v.toString(), QStringLiteral("00"));
+}
+
+QString dataEfd(const QDate& d)
+{
+    return d.toString(QStringLiteral("ddMMyyyy"));
+}
+
+void guardaLinha(vk::sped::EscritorEfd& e, const QString& chave, const QString& linha, int nReg)
+{
+    TdtmNFE& nfe = e.sped().nfe();
+    vk::db::Query q(nfe.dtbNFE, QStringLiteral("insert into EFDCONSOLIDA (CHAVE, LINE, N_REG) values (:c, :l, :n)"),
+                    {{QStringLiteral("c"), chave}, {QStringLiteral("l"), linha}, {QStringLiteral("n"), nReg}}, &nfe.ibtNFE);
+    q.ExecSQL();
+}
+
+void Soma_e200(vk::sped::EscritorEfd& e, const QString& modo, const QString& uf, const vk::Decimal& valor,
+               const QString& cfop, const QString& tipo)
+{
+    if (modo.toUpper() != QLatin1String("GRAVAR")) return;
+    vk::db::MemTable& t = e.registros.tblB_E200;
+    const QString u = uf.toUpper();
+    if (!t.FindKey({u})) {
+        t.Append();
+        t.FieldByName(QStringLiteral("UF")).setValue(u);
+        for (const char* c : {"vlr_debito", "vlr_credito", "vl_04", "vl_05", "vl_06"}) t.FieldByName(QLatin1String(c)).setValue(vk::Decimal());
+        t.Post();
+        t.FindKey({u});
+    }
+    static const QStringList devolucoes = {"1410", "1411", "1414", "1415", "1660", "1661", "1662",
+                                           "2410", "2411", "2415", "2660", "2661", "2662"};
+    const QString c = SoNumeros(cfop);
+    QString campo;
+    if (tipo.toUpper() == QLatin1String("C"))
+        campo = devolucoes.contains(c) ? QStringLiteral("vl_04")
+                : (c == QLatin1String("1603") || c == QLatin1String("2603")) ? QStringLiteral("vl_05")
+                                                                            : QStringLiteral("vl_06");
+    else if (tipo.toUpper() == QLatin1String("D"))
+        campo = QStringLiteral("vlr_debito");
+    else
+        return;
+    t.Edit();
+    t.FieldByName(campo).setValue(r2(t.FieldByName(campo).AsDecimal() + valor));
+    t.Post();
+}
+
+QString cfop_Codigo_E115(const vk::sped::EscritorEfd& e, const QString& cfop)
+{
+    const QString d = SoNumeros(cfop);
+    for (const QString& l : e.parametros.s_p_c_cfop_X_E115) {
+        const qsizetype igual = l.indexOf(QLatin1Char('='));
+        if (igual >= 0 && l.left(igual) == d) return l.mid(igual + 1).trimmed();
+    }
+    return QStringLiteral("RS052999");
+}
+
+void SomaRegistro_E115(vk::sped::EscritorEfd& e, const QString& cfop, const QString& codAdic, const vk::Decimal& valor)
+{
+    vk::db::MemTable& t = e.registros.tblB_E115;
+    const QString d = SoNumeros(cfop);
+    if (t.FindKey({d})) {
+        t.Edit();
+    } else {
+        t.Append();
+        t.FieldByName(QStringLiteral("cfop")).setValue(d);
+        t.FieldByName(QStringLiteral("cod_adic")).setValue(codAdic.isEmpty() ? cfop_Codigo_E115(e, d) : codAdic);
+        t.FieldByName(QStringLiteral("somaVlr")).setValue(vk::Decimal());
+    }
+    t.FieldByName(QStringLiteral("somaVlr")).setValue(r2(t.FieldByName(QStringLiteral("somaVlr")).AsDecimal() + valor));
+    t.Post();
+}
+
+void ApuraIcmsProprio(ApuracaoIcms& a)
+{
+    a.SaldoCredorTransportar = vk::Decimal();
+    a.SaldoApurado = r2((a.TotalDebitos + a.EstornoCreditos) - (a.TotalCreditos + a.SaldoCredorAnterior + a.ValorFcp));
+    if (a.SaldoApurado < 0) a.SaldoCredorTransportar = -a.SaldoApurado;
+    a.IcmsRecolher = a.SaldoApurado;
+    if (a.IcmsRecolher < 0) a.SaldoCredorTransportar = -a.IcmsRecolher;
+    if (a.SaldoApurado < 0) a.SaldoApurado = vk::Decimal();
+    if (a.IcmsRecolher < 0) a.IcmsRecolher = vk::Decimal();
+}
+
+void ApuraIcmsST(ApuracaoIcms& a, ApuracaoSt& st)
+{
+    a.StSaidas = r2(a.StSaidas);
+    a.StEntradas = r2(a.StEntradas);
+    st.SaldoDevedorST = r2(a.StSaidas - (st.TercoInventario + a.StEntradas));
+    st.StRecolher = r2(st.SaldoDevedorST - (a.SaldoCredorAnteriorST + a.EstornoCreditos));
+    if (st.StRecolher > 0) {
+        st.CredorST = vk::Decimal();
+    } else if (st.StRecolher < 0) {
+        st.CredorST = r2((a.SaldoCredorAnteriorST + a.EstornoCreditos) - st.SaldoDevedorST);
+        st.StRecolher = vk::Decimal();
+    }
+}
+
+QString chaveJanelaST(int mes)
+{
+    if (mes >= 3 && mes <= 5) return QStringLiteral("ICM_ST_03-05/2019");
+    if (mes >= 6 && mes <= 8) return QStringLiteral("ICM_ST_06-08/2019");
+    return QStringLiteral("Sem_Lancamento");
+}
+
+std::optional<vk::Decimal> creditoGuardadoST(vk::sped::EscritorEfd& e, const QString& chave)
+{
+    TdtmNFE& nfe = e.sped().nfe();
+    vk::db::Query q(nfe.dtbNFE, QStringLiteral("select NOME from EFDPC_PART_EXTRA where CNPJ_PART = :k"),
+                    {{QStringLiteral("k"), chave}}, &nfe.ibtNFE);
+    q.Open();
+    if (q.Eof()) return std::nullopt;
+    // Kept with a decimal point; a text that is no number counts as no credit.
+    return vk::Decimal::fromString(QStringLiteral("0") + q.FieldByName(QStringLiteral("NOME")).AsString().trimmed())
+        .value_or(vk::Decimal());
+}
+
+void LineBloco_E(vk::sped::EscritorEfd& e, EstadoFiscal& estado)
+{
+    ApuracaoIcms& a = estado.apuracao;
+    const ParametrosEscrita& p = e.parametros;
+    const QString ini = dataEfd(p.DataInicial), fim = dataEfd(p.DataFinal), mesRef = mesAno(p.DataInicial);
+    const auto reg = [&e](const char* r, const QStringList& campos) { escreveRegistro(e, QLatin1String(r), campos); };
+    ApuracaoSt st;
+    const auto algumaSt = [&] { return a.StEntradas > 0 || a.StSaidas > 0 || st.TercoInventario > 0 || a.SaldoCredorAnteriorST > 0; };
+
+    if (algumaSt()) ApuraIcmsST(a, st);
+    reg("E100", {ini, fim});
+    ApuraIcmsProprio(a);
+    // The own credit pays the ICMS-ST due first.
+    if (a.SaldoCredorTransportar > st.StRecolher) {
+        a.EstornoCreditos = st.StRecolher;
+        ApuraIcmsProprio(a);
+    } else if (a.SaldoCredorTransportar > 0) {
+        a.EstornoCreditos = a.SaldoCredorTransportar;
+        ApuraIcmsProprio(a);
+    }
+    if (algumaSt()) ApuraIcmsST(a, st);
+
+    const QString zero = QStringLiteral("0");
+    reg("E110", {vlr_sped(a.TotalDebitos), zero, zero, vlr_sped(a.EstornoCreditos), vlr_sped(a.TotalCreditos), zero, zero,
+                 vlr_sped(a.ValorFcp), vlr_sped(a.SaldoCredorAnterior), vlr_sped(a.SaldoApurado), zero, vlr_sped(a.IcmsRecolher),
+                 vlr_sped(a.SaldoCredorTransportar), vlr_sped(r2(a.DebitoEspecial + a.ValorFcp))});
+    if (a.EstornoCreditos > 0) reg("E111", {QStringLiteral("RS011513"), QStringLiteral("Debitos ST"), vlr_sped(a.EstornoCreditos)});
+    if (a.ValorFcp > 0) {
+        reg("E111", {QStringLiteral("RS031407"), QStringLiteral("Ampara - RS"), vlr_sped(a.ValorFcp)});
+        reg("E111", {QStringLiteral("RS051507"), QStringLiteral("Ampara - RS"), vlr_sped(a.ValorFcp)});
+        vk::db::MemTable& c100 = e.registros.tblB_C100;
+        for (c100.First(); !c100.Eof(); c100.Next()) {
+            const vk::Decimal fcp = c100.FieldByName(QStringLiteral("vlr_fcp")).AsDecimal();
+            if (fcp <= 0) continue;
+            const auto f = [&c100](const char* n) { return c100.FieldByName(QLatin1String(n)).AsString(); };
+            reg("E113", {f("cod_part"), vk::sped::EscritorEfd::cp(f("cod_mod"), 2), vk::sped::EscritorEfd::cp(f("ser"), 3), QString(),
+                         vk::sped::EscritorEfd::cp(f("num_doc_not"), 9), dataEfd(c100.FieldByName(QStringLiteral("dt_doc")).AsDate()),
+                         QString(), vlr_sped(fcp), vk::sped::EscritorEfd::cp(f("chv_nfe"), 44)});
+        }
+    }
+    vk::db::MemTable& e115 = e.registros.tblB_E115;
+    for (e115.First(); !e115.Eof(); e115.Next())
+        reg("E115", {e115.FieldByName(QStringLiteral("cod_adic")).AsString(), vlr_sped(e115.FieldByName(QStringLiteral("somaVlr")).AsDecimal()),
+                     e115.FieldByName(QStringLiteral("cfop")).AsString()});
+    const QString vazio;
+    reg("E116", {QStringLiteral("090"), vlr_sped(r2(a.IcmsRecolher + a.DebitoEspecial)), fim, QStringLiteral("0211"), vazio, vazio, vazio,
+                 vazio, mesRef});
+    if (a.ValorFcp > 0)
+        reg("E116", {QStringLiteral("006"), vlr_sped(a.ValorFcp), fim, QStringLiteral("1513"), vazio, vazio, vazio, vazio, mesRef});
+
+    // ICMS-ST per state of the participants.
+    vk::db::MemTable& e200 = e.registros.tblB_E200;
+    for (e200.First(); !e200.Eof(); e200.Next()) {
+        const auto v = [&e200](const char* n) { return e200.FieldByName(QLatin1String(n)).AsDecimal(); };
+        reg("E200", {e200.FieldByName(QStringLiteral("UF")).AsString(), ini, fim});
+        a.EstornoCreditos = a.DebitoEspecial = a.ValorFcp = a.SaldoCredorTransportarST = vk::Decimal();
+        a.SaldoApurado = r2(v("vlr_debito") - (v("vl_04") + a.SaldoCredorAnteriorST + v("vl_05") + v("vl_06")));
+        if (a.SaldoApurado >= 0) {
+            a.IcmsRecolher = a.SaldoApurado;
+        } else {
+            a.SaldoCredorTransportarST = -a.SaldoApurado;
+            a.SaldoApurado = a.IcmsRecolher = vk::Decimal();
+        }
+        reg("E210", {QStringLiteral("1"), vlr_sped(a.SaldoCredorAnteriorST), vlr_sped(v("vl_04")), vlr_sped(v("vl_05")), vlr_sped(v("vl_06")),
+                     zero, vlr_sped(v("vlr_debito")), zero, zero, vlr_sped(a.SaldoApurado), zero, vlr_sped(a.IcmsRecolher),
+                     vlr_sped(a.SaldoCredorTransportarST), zero});
+    }
+
+    // The own state's ICMS-ST, with a third of the stock's ST credit in its window.
+    int mes = p.DataInicial.month(), ano = p.DataInicial.year();
+    const QString janela = chaveJanelaST(mes);
+    if (a.CreditoInventarioST > 0) {
+        st.TercoInventario = a.CreditoInventarioST.divide(3, 2);
+    } else if (const auto guardado = creditoGuardadoST(e, janela)) {
+        a.CreditoInventarioST = *guardado;
+        st.TercoInventario = a.CreditoInventarioST.divide(3, 2);
+    }
+    if (!algumaSt()) return;
+    ApuraIcmsST(a, st);
+    reg("E200", {vk::sped::EscritorEfd::cp(p.UfEmpresa, 2), ini, fim});
+    // A stock credit above the ST due leaves no debit (the credit goes to CredorST): never a
+    // negative amount in the file.
+    reg("E210", {QStringLiteral("1"), vlr_sped(a.SaldoCredorAnteriorST), zero, zero, vlr_sped(r2(a.EstornoCreditos)), zero, zero,
+                 vlr_sped(std::max(st.SaldoDevedorST, vk::Decimal())), zero, vlr_sped(st.StRecolher), zero, vlr_sped(st.StRecolher), vlr_sped(st.CredorST), zero});
+    if (st.StRecolher > 0 || st.SaldoDevedorST > 0 || a.EstornoCreditos > 0) {
+        if (st.SaldoDevedorST > 0) reg("E220", {QStringLiteral("RS101921"), vazio, vlr_sped(st.SaldoDevedorST)});
+        if (a.EstornoCreditos > 0) reg("E220", {QStringLiteral("RS122702"), vazio, vlr_sped(a.EstornoCreditos)});
+        if (++mes > 12) {
+            mes = 1;
+            ++ano;
+        }
+        if (st.StRecolher > 0)
+            reg("E250", {QStringLiteral("002"), vlr_sped(st.StRecolher),
+                         QStringLiteral("20") + PreencheZeros(mes, 2) + QString::number(ano), QStringLiteral("1224"), vazio, vazio,
+                         vazio, vazio, mesRef});
+    }
+    if (st.CredorST > 0) a.SaldoCredorTransportarST = st.CredorST;
+}
+
+} // namespace vk::efd

@@ -1,0 +1,86 @@
+#pragma once
+// Block E of the EFD ICMS/IPI file (the month's ICMS and ICMS-ST assessment) and the run state
+// the ICMS/IPI writers share: the assessment accumulators the block C writers feed while they
+// write, the document tallies of the closing message and the per-state and per-CFOP sums.
+// The ICMS/IPI driver owns one `EstadoFiscal` per run and hands it to every writer.
+#include "EscritorEfd.h"
+
+#include <platform/db/Decimal.h>
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vk::efd {
+
+// The assessment accumulators; every addition is rounded to 2 decimals.
+struct ApuracaoIcms {
+    vk::Decimal TotalDebitos, EstornoCreditos, TotalCreditos, SaldoCredorAnterior, SaldoApurado, IcmsRecolher,
+        SaldoCredorTransportar, DebitoEspecial, ValorFcp, SaldoCredorAnteriorST, SaldoCredorTransportarST,
+        CreditoInventarioST, StEntradas, StSaidas;
+};
+
+struct EstadoFiscal {
+    ApuracaoIcms apuracao;
+    // COD_VER of the file's 0000: each register is written in that layout's field list. Empty:
+    // the version in force for the period.
+    QString versao;
+    // "Gerar crédito de icms substituído" (always on in the accounting export).
+    bool creditoIcmsSt = true;
+    // The accounting export ("Exportar arquivos contábeis") closes block 0 before the inventory
+    // and block C run: their 0460 and 0500 lines are neither kept, logged nor counted.
+    bool exportacaoContabil = false;
+
+    // Tallies of the closing message: entries, NFC-e, other documents; coupons.
+    int qtdCompras = 0, qtdNfce = 0, qtdVendas = 0, qtdCupons = 0;
+    vk::Decimal vlrCompras, vlrNfce, vlrVendas, vlrCupons;
+    // ICMS of the fiscal-printer groups: CFOP 5605 and the others.
+    vk::Decimal icmsCupons5605, icmsCupons;
+    // The inventory total ("Valor total do inventario R$ = ").
+    vk::Decimal ValorInventario;
+};
+
+// The layout version the run writes (`EstadoFiscal::versao`, or the one in force).
+QString versaoDaExecucao(const vk::sped::EscritorEfd& e, const EstadoFiscal& estado);
+
+// Adds `valor` to the state's ICMS-ST row (tblB_E200): kind "C" to returns (vl_04), refunds
+// (vl_05) or other credits (vl_06) by the CFOP, kind "D" to the debits. Only mode "GRAVAR".
+void Soma_e200(vk::sped::EscritorEfd& e, const QString& modo, const QString& uf, const vk::Decimal& valor,
+               const QString& cfop, const QString& tipo);
+// Adds `valor` to the CFOP's E115 row, made with `codAdic` or, when empty, the CFOP's code.
+void SomaRegistro_E115(vk::sped::EscritorEfd& e, const QString& cfop, const QString& codAdic, const vk::Decimal& valor);
+// The E115 code of a CFOP from the setting's "CFOP=CODE" lines; "RS052999" when none.
+QString cfop_Codigo_E115(const vk::sped::EscritorEfd& e, const QString& cfop);
+
+// The own ICMS balance and the own-state ICMS-ST balance of the accumulators.
+void ApuraIcmsProprio(ApuracaoIcms& a);
+struct ApuracaoSt {
+    vk::Decimal TercoInventario, SaldoDevedorST, StRecolher, CredorST;
+};
+void ApuraIcmsST(ApuracaoIcms& a, ApuracaoSt& st);
+
+// The stock's ICMS-ST credit window of the month ("ICM_ST_03-05/2019", "ICM_ST_06-08/2019",
+// "Sem_Lancamento") and the credit kept under it in EFDPC_PART_EXTRA (nothing when none).
+QString chaveJanelaST(int mes);
+std::optional<vk::Decimal> creditoGuardadoST(vk::sped::EscritorEfd& e, const QString& chave);
+
+// Block E between the driver's E001 and E990 lines (each line adds 1 to the block E counter).
+void LineBloco_E(vk::sped::EscritorEfd& e, EstadoFiscal& estado);
+
+// ---- Line building shared by the ICMS/IPI writers ----
+// An amount at two decimals (ties to even); an accumulator rounded after the addition.
+vk::Decimal r2(const vk::Decimal& v);
+void soma(vk::Decimal& acumulador, const vk::Decimal& valor);
+// "|REG|f1|...|fn|" with the register logged for block 9.
+QString linhaRegistro(vk::sped::EscritorEfd& e, const QString& registro, const QStringList& campos);
+// Writes a register's line to the file and adds 1 to the block's counter.
+void escreveRegistro(vk::sped::EscritorEfd& e, const QString& registro, const QStringList& campos);
+// Amount with exactly two decimals and a decimal comma (the sign is not written).
+QString dc2(const vk::Decimal& v);
+QString dataEfd(const QDate& d);
+// Keeps a line in EFDCONSOLIDA under the key.
+void guardaLinha(vk::sped::EscritorEfd& e, const QString& chave, const QString& linha, int nReg = 0);
+
+} // namespace vk::efd
