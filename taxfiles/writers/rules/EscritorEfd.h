@@ -96,6 +96,9 @@ public:
     int& contador(const QString& bloco) { return m_contadores[bloco]; }
     int linhasProcessadas() const { return m_linhas; }
 
+    // The staging module the run works on (the register writers' grouped queries).
+    TdtmSped& sped() { return m_sped; }
+
     QString Separador = QStringLiteral("|");
     RegistrosSped registros;
     ParametrosEscrita parametros;
