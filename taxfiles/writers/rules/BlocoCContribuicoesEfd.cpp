@@ -143,7 +143,8 @@ void LineC100_C170_C110(vk::sped::EscritorEfd& e, const QString& codEst)
             for (; mesmoDocumento(); item.Next()) {
                 Rateio_de_frete(rateio, QStringLiteral("CALCULA"), doc, item, e.parametros.IcmsRateioDespesas);
                 if (!escreve) continue;
-                const vk::Decimal qtd = v(item, "qtd");
+                // The layout holds five decimals; the stored sixth is rounded (ties to even).
+                const vk::Decimal qtd = ArredondaCasas(5, v(item, "qtd"));
                 LinhaEfd(e, QStringLiteral("C170"))
                     .fixo(QString::number(++numero).left(3)).txt(s(item, "cod_item"), 60).txt(s(item, "desc_compl"), 60)
                     .num(qtd.isZero() ? vk::Decimal(1) : qtd).txt(s(item, "unid"), 6).num(v(item, "vl_item")).num(rateio.DescontoItem)
