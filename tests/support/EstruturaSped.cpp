@@ -10,6 +10,8 @@
 #include <functional>
 
 #include <platform/db/Decimal.h>
+#include <array>
+#include <cmath>
 
 namespace vk::test::sped {
 
@@ -249,6 +251,66 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
     }
 }
 
+// ---- Arithmetic of the document registers of EFD-Contribuições ----
+
+QStringList camposDe(const QString& linha)
+{
+    return linha.mid(1, linha.size() - 2).split(QLatin1Char('|'));
+}
+
+// A field of the file as a number in hundredths of a cent (empty: 0).
+qint64 valorDe(const QString& v)
+{
+    if (v.isEmpty()) return 0;
+    const QStringList p = v.split(QLatin1Char(','));
+    const QString dec = (p.value(1) + QStringLiteral("0000")).left(4);
+    return p[0].toLongLong() * 10000 + dec.toLongLong();
+}
+
+// Guia, C490 to C495: C490's dates lie in the period and each C490 has its C491 and C495 lines;
+// in each of these the contribution is the base times the rate (a cent either way for the rounding).
+QStringList aritmeticaDocumentosContribuicoes(const QByteArray& arquivo)
+{
+    QStringList erros;
+    const QStringList linhas = QString::fromLatin1(arquivo).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QDate ini, fim;
+    int c490 = 0, c491 = 0, c495 = 0;
+    const auto fechaC490 = [&] {
+        if (c490 && (c491 == 0 || c495 == 0))
+            erros << QStringLiteral("linha %1: C490 sem C491 e C495 (%2 e %3)").arg(c490).arg(c491).arg(c495);
+        c490 = c491 = c495 = 0;
+    };
+    // Base, rate and value fields (numbered as the Guia does, REG = 1).
+    static const QHash<QString, std::array<int, 3>> contas{{QStringLiteral("C491"), {6, 7, 10}}, {QStringLiteral("C495"), {6, 7, 10}}};
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QStringList c = camposDe(linhas[i]);
+        const QString reg = c.value(0);
+        const int n = i + 1;
+        if (reg == QLatin1String("0000")) {
+            ini = QDate::fromString(c.value(5), QStringLiteral("ddMMyyyy"));
+            fim = QDate::fromString(c.value(6), QStringLiteral("ddMMyyyy"));
+        }
+        if (reg != QLatin1String("C491") && reg != QLatin1String("C495")) fechaC490();
+        if (reg == QLatin1String("C490")) {
+            c490 = n;
+            const QDate a = QDate::fromString(c.value(1), QStringLiteral("ddMMyyyy")), b = QDate::fromString(c.value(2), QStringLiteral("ddMMyyyy"));
+            if (a > b || a < ini || b > fim) erros << QStringLiteral("linha %1: C490 de %2 a %3 fora do período").arg(n).arg(c.value(1), c.value(2));
+        }
+        if (reg == QLatin1String("C491")) ++c491;
+        if (reg == QLatin1String("C495")) ++c495;
+        if (contas.contains(reg) && c.size() >= contas[reg][2]) {
+            const auto [b, a, v] = contas[reg];
+            const qint64 base = valorDe(c[b - 1]), aliq = valorDe(c[a - 1]), valor = valorDe(c[v - 1]);
+            // base x rate / 100, both in 1/10000: the product in 1/10^10 of a unit.
+            const long double esperado = (long double)base * (long double)aliq / 100.0L / 10000.0L;
+            if (std::abs((long double)valor - esperado) > 100.0L)
+                erros << QStringLiteral("linha %1: %2 valor %3 e base %4 x alíquota %5 / 100").arg(n).arg(reg, c[v - 1], c[b - 1], c[a - 1]);
+        }
+    }
+    fechaC490();
+    return erros;
+}
+
 } // namespace
 
 QStringList versoesConhecidas(TipoEfd tipo)
@@ -422,6 +484,7 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
         for (const Linha& li : linhas) todas.push_back({li.n, li.reg, li.campos});
         aritmeticaIcmsIpi(todas, erro);
     }
+    if (tipo == TipoEfd::Contribuicoes) erros << aritmeticaDocumentosContribuicoes(arquivo);
     return erros;
 }
 

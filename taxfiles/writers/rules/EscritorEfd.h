@@ -98,6 +98,9 @@ public:
     // The staging module the run works on (its fiscal connection and transaction).
     TdtmSped& sped() const { return m_sped; }
 
+    // The staging module the run works on (the register writers' grouped queries).
+    TdtmSped& sped() { return m_sped; }
+
     QString Separador = QStringLiteral("|");
     RegistrosSped registros;
     ParametrosEscrita parametros;
