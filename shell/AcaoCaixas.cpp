@@ -20,7 +20,10 @@
 #include <registers/desks/frmMeBandeiraCartoes.h>
 #include <registers/desks/frmMerCaixas_V2.h>
 #include <registers/desks/frmPagarIndices.h>
+#include <integration/desks/frmMerAbreCaixa.h>
 #include <integration/desks/frmMerFormas_v2.h>
+
+#include "MenuPrincipal.h"
 
 #include <memory>
 
@@ -151,8 +154,25 @@ void AcaoCartoesCredito()
     dtmMovCaixa->dtmMovCaixaClose_Control(id);
 }
 
+namespace {
+
+// The desk exchange reads customers and titles: the receivables module for the window's length
+// when no other window holds it.
+template <class F>
+void comReceber(F&& f)
+{
+    if (!dtmAplicativo) return;
+    std::unique_ptr<TdtmReceber> proprio;
+    TdtmReceber& receber = modulo(dtmReceber, proprio);
+    receber.dtmConectBanco(true);
+    f(Contexto::doPrograma());
+}
+
+} // namespace
+
 void instalaServicosCaixas()
 {
+    RegistraAcaoMenu(QStringLiteral("AberturadeCaixas1"), [] { comReceber([](const Contexto& ctx) { TfrmMerAbreCaixa::Abre(ctx); }); });
     TfrmMerCaixas_V2::abreFormasDoCaixa = [](QWidget* sobre, const QString& nroCaixa) {
         if (!dtmAplicativo) return;
         std::unique_ptr<TdtmRetaguarda> proprio;
@@ -168,4 +188,8 @@ void instalaServicosCaixas()
     };
 }
 
-void removeServicosCaixas() { TfrmMerCaixas_V2::abreFormasDoCaixa = nullptr; }
+void removeServicosCaixas()
+{
+    TfrmMerCaixas_V2::abreFormasDoCaixa = nullptr;
+    RemoveAcaoMenu(QStringLiteral("AberturadeCaixas1"));
+}
