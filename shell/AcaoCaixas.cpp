@@ -7,6 +7,7 @@
 #include "frmPrincipal.h"
 
 #include <data/dtmAplicativo.h>
+#include <data/dtmCaixaVKQ.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmMovCaixa.h>
 #include <data/dtmNotas.h>
@@ -21,6 +22,7 @@
 #include <registers/desks/frmMerCaixas_V2.h>
 #include <registers/desks/frmPagarIndices.h>
 #include <integration/desks/frmMerAbreCaixa.h>
+#include <integration/desks/frmMerFechaCaixa.h>
 #include <integration/desks/frmMerFormas_v2.h>
 
 #include "MenuPrincipal.h"
@@ -173,6 +175,13 @@ void comReceber(F&& f)
 void instalaServicosCaixas()
 {
     RegistraAcaoMenu(QStringLiteral("AberturadeCaixas1"), [] { comReceber([](const Contexto& ctx) { TfrmMerAbreCaixa::Abre(ctx); }); });
+    RegistraAcaoMenu(QStringLiteral("FechamentodosCaixas1"), [] {
+        // The closing posts the immediate sales in the cash book.
+        std::unique_ptr<TdtmCaixaVKQ> proprio;
+        TdtmCaixaVKQ& caixa = modulo(dtmCaixaVKQ, proprio);
+        caixa.dtmConectBanco(true);
+        comReceber([](const Contexto& ctx) { TfrmMerFechaCaixa::Abre(ctx); });
+    });
     TfrmMerCaixas_V2::abreFormasDoCaixa = [](QWidget* sobre, const QString& nroCaixa) {
         if (!dtmAplicativo) return;
         std::unique_ptr<TdtmRetaguarda> proprio;
@@ -192,4 +201,5 @@ void removeServicosCaixas()
 {
     TfrmMerCaixas_V2::abreFormasDoCaixa = nullptr;
     RemoveAcaoMenu(QStringLiteral("AberturadeCaixas1"));
+    RemoveAcaoMenu(QStringLiteral("FechamentodosCaixas1"));
 }

@@ -45,6 +45,20 @@ inline void criaBase(const QString& pasta)
                         QStringLiteral("Vendas.dbf"), QStringLiteral("Tributacao.dbf"), QStringLiteral("Mercadorias.dbf")});
 }
 
+// Appends rows to a table with python3-dbf: a JSON list of objects keyed by field name; dates
+// as "AAAA-MM-DD".
+inline void adicionaLinhas(const QString& tabela, const QByteArray& json)
+{
+    pythonDebian(QStringLiteral("import sys, json, dbf, datetime\n"
+                                "t = dbf.Table(sys.argv[1]); t.open(dbf.READ_WRITE)\n"
+                                "for r in json.loads(sys.argv[2]):\n"
+                                "    v = {k.lower(): (datetime.date.fromisoformat(x) if isinstance(x, str) and len(x) == 10 and x[4] == '-' else x)\n"
+                                "         for k, x in r.items()}\n"
+                                "    t.append(v)\n"
+                                "t.close()\n"),
+                 {tabela, QString::fromUtf8(json)});
+}
+
 inline void escreveArquivo(const QString& caminho, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(caminho).path());

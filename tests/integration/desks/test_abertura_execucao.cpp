@@ -18,6 +18,9 @@
 
 using namespace vk::caixas;
 
+// Texts shown as text when a comparison fails.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 QStringList linhasDe(const QString& arquivo)
