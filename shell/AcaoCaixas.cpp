@@ -10,6 +10,7 @@
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmMovCaixa.h>
+#include <data/dtmNFE.h>
 #include <data/dtmNotas.h>
 #include <data/dtmPagar.h>
 #include <data/dtmReceber.h>
@@ -22,6 +23,7 @@
 #include <registers/desks/frmMerCaixas_V2.h>
 #include <registers/desks/frmPagarIndices.h>
 #include <integration/desks/frmMerAbreCaixa.h>
+#include <integration/desks/frmMerAtualizaPreco.h>
 #include <integration/desks/frmMerFechaCaixa.h>
 #include <integration/desks/frmMerFormas_v2.h>
 
@@ -182,6 +184,13 @@ void instalaServicosCaixas()
         caixa.dtmConectBanco(true);
         comReceber([](const Contexto& ctx) { TfrmMerFechaCaixa::Abre(ctx); });
     });
+    RegistraAcaoMenu(QStringLiteral("AtualizaodePreos1"), [] { comReceber([](const Contexto& ctx) { TFrmMerAtualizaPreco::Abre(ctx, 0); }); });
+    RegistraAcaoMenu(QStringLiteral("AtualizaoparaPDVmodelonovo1"), [] {
+        // The newer program's file names the fiscal database's settings and location.
+        std::unique_ptr<TdtmNFE> proprio;
+        if (!dtmNFE && frmPathIB) proprio = std::make_unique<TdtmNFE>(*frmPathIB);
+        comReceber([](const Contexto& ctx) { TFrmMerAtualizaPreco::Abre(ctx, 1); });
+    });
     TfrmMerCaixas_V2::abreFormasDoCaixa = [](QWidget* sobre, const QString& nroCaixa) {
         if (!dtmAplicativo) return;
         std::unique_ptr<TdtmRetaguarda> proprio;
@@ -202,4 +211,6 @@ void removeServicosCaixas()
     TfrmMerCaixas_V2::abreFormasDoCaixa = nullptr;
     RemoveAcaoMenu(QStringLiteral("AberturadeCaixas1"));
     RemoveAcaoMenu(QStringLiteral("FechamentodosCaixas1"));
+    RemoveAcaoMenu(QStringLiteral("AtualizaodePreos1"));
+    RemoveAcaoMenu(QStringLiteral("AtualizaoparaPDVmodelonovo1"));
 }

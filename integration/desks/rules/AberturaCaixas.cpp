@@ -102,26 +102,6 @@ const QStringList& TabelasDaBase()
 
 namespace {
 
-// Opens a table of the folder (found without regard to case), empties it and lets `preenche`
-// append its rows. An error names the table.
-bool enche(const QString& pasta, const QString& nome, QStringList& erros, const std::function<void(vk::dbf::Table&)>& preenche = {})
-{
-    const QString arquivo = vk::dbf::findNoCase(pasta, nome);
-    if (arquivo.isEmpty()) {
-        erros << QString::fromUtf8("A tabela %1 não foi encontrada na pasta %2.").arg(nome, pasta);
-        return false;
-    }
-    try {
-        vk::dbf::Table t = vk::dbf::Table::open(arquivo);
-        t.zap();
-        if (preenche) preenche(t);
-        return true;
-    } catch (const vk::dbf::DbfError& e) {
-        erros << e.message();
-        return false;
-    }
-}
-
 QString ajuste(const Contexto& ctx, const char* chave)
 {
     return ctx.configuracao().Busca_Valor_Referencia(QLatin1String(chave));
@@ -143,7 +123,7 @@ QStringList PreparaBase(const Contexto& ctx, const QString& pastaBase, const Opc
     andamento.ajusta(2, TabelasDaBase().size());
     andamento.mostra(QStringLiteral("Zerando Tabelas"));
     for (const QString& t : TabelasDaBase()) {
-        enche(pastaBase, t, erros);
+        PreencheTabela(pastaBase, t, erros);
         andamento.ajusta(3);
     }
     andamento.mostra(QStringLiteral("Ajustando cadastro de Produtos"));
@@ -168,7 +148,7 @@ QStringList GravaTabelasDoCaixa(const Contexto& ctx, const Caixa& caixa, const A
     TdtmAplicativo& app = ctx.modAplicativo();
     const QString pasta = caixa.pastaServidor;
     if (caixa.terminal()) {
-        enche(pasta, QStringLiteral("Config.Dbf"), erros, [&](vk::dbf::Table& t) {
+        PreencheTabela(pasta, QStringLiteral("Config.Dbf"), erros, [&](vk::dbf::Table& t) {
             vk::dbf::Record r = t.blank();
             r.set(QStringLiteral("Nro_Cai"), caixa.nro);
             r.set(QStringLiteral("Nro_Serie"), caixa.nroSerie);
@@ -186,7 +166,7 @@ QStringList GravaTabelasDoCaixa(const Contexto& ctx, const Caixa& caixa, const A
     const QString din = LoadForma(app, caixa.nro, QStringLiteral("1"));
     const QString chq = LoadForma(app, caixa.nro, QStringLiteral("2"), &chequeGrava);
     const QString pra = LoadForma(app, caixa.nro, QStringLiteral("3"));
-    const bool configOk = enche(pasta, QStringLiteral("Config.Dbf"), erros, [&](vk::dbf::Table& t) {
+    const bool configOk = PreencheTabela(pasta, QStringLiteral("Config.Dbf"), erros, [&](vk::dbf::Table& t) {
         vk::dbf::Record r = t.blank();
         r.set(QStringLiteral("Nro_Cai"), caixa.nro);
         r.set(QStringLiteral("Operador"), caixa.operador);
@@ -212,7 +192,7 @@ QStringList GravaTabelasDoCaixa(const Contexto& ctx, const Caixa& caixa, const A
 
     const QVector<QString> mapa = MapaTributos(app, caixa.nro);
     andamento.ajusta(2, 15);
-    enche(pasta, QStringLiteral("Tributacao.Dbf"), erros, [&](vk::dbf::Table& t) {
+    PreencheTabela(pasta, QStringLiteral("Tributacao.Dbf"), erros, [&](vk::dbf::Table& t) {
         for (int i = 1; i <= 15; ++i) {
             const QString codigo = QString::number(i).rightJustified(2, QLatin1Char('0'));
             vk::dbf::Record r = t.blank();
@@ -224,7 +204,7 @@ QStringList GravaTabelasDoCaixa(const Contexto& ctx, const Caixa& caixa, const A
     });
     const QList<QVariantMap> formas = app.linhas(QStringLiteral("MER_FORMAS"), QStringLiteral("NRO_CAI = :n and TIPO = '0'"),
                                                  {{QStringLiteral("n"), caixa.nro}}, QStringLiteral("CONTROL"));
-    enche(pasta, QStringLiteral("Formas.Dbf"), erros, [&](vk::dbf::Table& t) {
+    PreencheTabela(pasta, QStringLiteral("Formas.Dbf"), erros, [&](vk::dbf::Table& t) {
         for (const QVariantMap& f : formas) {
             vk::dbf::Record r = t.blank();
             r.set(QStringLiteral("Cod_For"), f.value(QStringLiteral("COD_FOR")).toString());

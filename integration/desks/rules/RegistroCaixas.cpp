@@ -24,6 +24,7 @@ QList<Caixa> CaixasDoRegistro(RecordApi& principal)
         c.pasta = PastaDoCaixa(t("DRIVE"));
         c.pastaServidor = PastaDoCaixa(t("DRIVESERVER"));
         c.pastaBase = PastaDoCaixa(t("DRIVEBASE"));
+        c.pastaModeloNovo = PastaDoCaixa(t("PATH_CAIXA_V2"));
         c.driveTxt = t("DRIVETXT");
         c.nroSerie = t("NRO_SERIE");
         c.porta = t("PORTA");
@@ -51,6 +52,14 @@ QList<Caixa> CaixasParaFechar(RecordApi& principal)
     QList<Caixa> lista;
     for (const Caixa& c : CaixasDoRegistro(principal))
         if (!c.fechado() && !c.modeloNovo()) lista.append(c);
+    return lista;
+}
+
+QList<Caixa> CaixasDoTipo(RecordApi& principal, bool modeloNovo)
+{
+    QList<Caixa> lista;
+    for (const Caixa& c : CaixasDoRegistro(principal))
+        if (c.modeloNovo() == modeloNovo) lista.append(c);
     return lista;
 }
 

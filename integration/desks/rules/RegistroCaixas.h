@@ -15,6 +15,7 @@ struct Caixa {
     int nro = 0;
     QString operador;
     QString pasta, pastaServidor, pastaBase; // this machine's folders, separator appended
+    QString pastaModeloNovo;                  // PATH_CAIXA_V2 of a newer-program desk
     QString driveTxt, nroSerie, porta, aliasBase, aliasServer, podeEnviar, selectt;
     int nroCupom = 0;
     int codVen = 0;
@@ -31,6 +32,8 @@ QList<Caixa> CaixasDoRegistro(RecordApi& principal);
 // Desks of the first kind: closed ones (for the opening) or open ones (for the closing).
 QList<Caixa> CaixasParaAbrir(RecordApi& principal);
 QList<Caixa> CaixasParaFechar(RecordApi& principal);
+// Every desk of one kind whatever its state (the data update).
+QList<Caixa> CaixasDoTipo(RecordApi& principal, bool modeloNovo);
 
 // The desk's state and last receipt number, bound; no commit (the caller's operation decides).
 void GravaEstadoCaixa(RecordApi& principal, int nroCaixa, bool fechado, int nroCupom = -1);
