@@ -47,7 +47,7 @@ TfrmMerFechaCaixa::TfrmMerFechaCaixa(const Contexto& ctx, QWidget* parent)
     edtPlanoContas = criaControle<QLineEdit>(pnlCaixaGeral, QStringLiteral("edtPlanoContas"));
     edtPlanoContas->setReadOnly(true);
     edtPlanoContas->setText(QStringLiteral("00.00.000.000.000.000"));
-    edtPlanoContas->setMaximumWidth(170);
+    edtPlanoContas->setMinimumWidth(edtPlanoContas->fontMetrics().horizontalAdvance(QStringLiteral("00.00.000.000.000.000")) + 16);
     btnbuscaPlanoContas = criaControle<QToolButton>(pnlCaixaGeral, QStringLiteral("btnbuscaPlanoContas"));
     btnbuscaPlanoContas->setText(QStringLiteral("..."));
     btnbuscaPlanoContas->setToolTip(QStringLiteral("Localizar plano de contas"));
