@@ -2,6 +2,7 @@
 
 #include "registers/common/CriaControle.h"
 
+#include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <platform/ui/Align.h>
 #include <platform/ui/ModalDoor.h>
@@ -139,6 +140,31 @@ void JanelaCaixas::termina()
     btnVoltar->setEnabled(true);
     btnAtualiza->setEnabled(true);
     m_rodando = false;
+}
+
+bool JanelaCaixas::percorre(const std::function<QString(int, QStringList&)>& trata)
+{
+    for (int i = 0; i < lstCaixas->count(); ++i) {
+        if (m_cancelar) return true;
+        if (marcada(i)) {
+            QStringList mensagens;
+            const QString feito = trata(i, mensagens);
+            if (!feito.isEmpty()) marca(i, false, feito);
+            for (const QString& m : mensagens) mensagem(m);
+        }
+        ajustaBarra(0, 3);
+    }
+    return false;
+}
+
+vk::caixas::OpcoesBase JanelaCaixas::opcoesBase(bool enviaSemValor, bool abertura) const
+{
+    vk::caixas::OpcoesBase opcoes;
+    opcoes.enviaSemValor = enviaSemValor;
+    opcoes.abertura = abertura;
+    if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso())
+        opcoes.impostoAproximado = [f](const QString& ncm) { return f->CalulaImpostoNota(ncm, vk::Decimal(100)); };
+    return opcoes;
 }
 
 void JanelaCaixas::showEvent(QShowEvent* e)

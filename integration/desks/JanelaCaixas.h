@@ -5,8 +5,12 @@
 // with "Fechar".
 #include <data/Contexto.h>
 
+#include "integration/desks/rules/ArquivosBase.h"
+
 #include <QDialog>
 #include <QList>
+
+#include <functional>
 
 class QFrame;
 class QLabel;
@@ -43,6 +47,12 @@ protected:
     // A run starts: button off, "Cancelar" on; and ends.
     void inicia(int maximo);
     void termina();
+    // Handles each ticked line in order, the first bar advancing after every line: `trata`
+    // answers the text that marks the line as served (then unticked) or an empty one, and the
+    // messages to show. True when "Cancelar" stopped the run before the end.
+    bool percorre(const std::function<QString(int linha, QStringList& mensagens)>& trata);
+    // The options of the files the desks receive, with the approximate tax of the business library.
+    vk::caixas::OpcoesBase opcoesBase(bool enviaSemValor, bool abertura) const;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     virtual void FormActivate() = 0;

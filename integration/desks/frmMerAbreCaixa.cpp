@@ -2,7 +2,6 @@
 
 #include "integration/desks/rules/AberturaCaixas.h"
 
-#include <core/frmFuncoesAplicativo.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/ModalDoor.h>
 
@@ -32,28 +31,16 @@ void TfrmMerAbreCaixa::btnAtualizaClick()
     andamento.status = [this](const QString& s) { status(s); };
     andamento.barra = [this](int tipo, int valor) { ajustaBarra(1, tipo, valor); };
     if (!m_baseGerada) {
-        vk::caixas::OpcoesBase opcoes;
-        opcoes.enviaSemValor = false;
-        if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso())
-            opcoes.impostoAproximado = [f](const QString& ncm) { return f->CalulaImpostoNota(ncm, vk::Decimal(100)); };
-        const QStringList erros = vk::caixas::PreparaBase(m_ctx, m_caixas.first().pastaBase, opcoes, andamento);
+        const QStringList erros = vk::caixas::PreparaBase(m_ctx, m_caixas.first().pastaBase, opcoesBase(false, true), andamento);
         if (!erros.isEmpty()) mensagem(erros.join(QLatin1Char('\n')));
     }
-    bool parou = false;
-    for (int i = 0; i < m_caixas.size(); ++i) {
-        if (m_cancelar) {
-            parou = true;
-            break;
-        }
-        if (marcada(i)) {
-            const vk::caixas::Caixa& c = m_caixas[i];
-            const vk::caixas::AberturaDoCaixa r = vk::caixas::AbreCaixa(m_ctx, c, andamento);
-            if (r.estado == vk::caixas::AberturaDoCaixa::Aberto)
-                marca(i, false, c.terminal() ? QStringLiteral("   ( Terminal de Consulta Aberto )") : QStringLiteral("   ( Caixa Aberto )"));
-            for (const QString& m : r.mensagens) mensagem(m);
-        }
-        ajustaBarra(0, 3);
-    }
+    const bool parou = percorre([&](int i, QStringList& mensagens) {
+        const vk::caixas::Caixa& c = m_caixas[i];
+        const vk::caixas::AberturaDoCaixa r = vk::caixas::AbreCaixa(m_ctx, c, andamento);
+        mensagens = r.mensagens;
+        if (r.estado != vk::caixas::AberturaDoCaixa::Aberto) return QString();
+        return c.terminal() ? QStringLiteral("   ( Terminal de Consulta Aberto )") : QStringLiteral("   ( Caixa Aberto )");
+    });
     QThread::msleep(1000);
     m_baseGerada = true;
     termina();

@@ -5,7 +5,6 @@
 #include "registers/common/CriaControle.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/ModalDoor.h>
 
@@ -45,26 +44,14 @@ void TFrmMerAtualizaPreco::btnAtualizaClick()
     vk::caixas::Andamento andamento;
     andamento.status = [this](const QString& s) { status(s); };
     andamento.barra = [this](int tipo, int valor) { ajustaBarra(1, tipo, valor); };
-    vk::caixas::OpcoesBase opcoes;
-    opcoes.enviaSemValor = chkEnviaSemValor->isChecked();
-    opcoes.abertura = false;
-    if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso())
-        opcoes.impostoAproximado = [f](const QString& ncm) { return f->CalulaImpostoNota(ncm, vk::Decimal(100)); };
-    vk::caixas::AtualizacaoDosCaixas run(m_ctx, opcoes, andamento, pastaPrograma);
-    bool parou = false;
-    for (int i = 0; i < m_caixas.size(); ++i) {
-        if (m_cancelar) {
-            parou = true;
-            break;
-        }
-        if (marcada(i)) {
-            const vk::caixas::Caixa& c = m_caixas[i];
-            const vk::caixas::AtualizacaoDoCaixa r = run.atualiza(c);
-            if (r.transferido) marca(i, false, c.modeloNovo() ? QStringLiteral("   ( Atualizado novo PDV )") : QStringLiteral("   ( Transferido )"));
-            for (const QString& m : r.mensagens) mensagem(m);
-        }
-        ajustaBarra(0, 3);
-    }
+    vk::caixas::AtualizacaoDosCaixas run(m_ctx, opcoesBase(chkEnviaSemValor->isChecked(), false), andamento, pastaPrograma);
+    const bool parou = percorre([&](int i, QStringList& mensagens) {
+        const vk::caixas::Caixa& c = m_caixas[i];
+        const vk::caixas::AtualizacaoDoCaixa r = run.atualiza(c);
+        mensagens = r.mensagens;
+        if (!r.transferido) return QString();
+        return c.modeloNovo() ? QStringLiteral("   ( Atualizado novo PDV )") : QStringLiteral("   ( Transferido )");
+    });
     status(QString::fromUtf8("Concluindo operação"));
     QThread::msleep(500);
     termina();

@@ -2,6 +2,8 @@
 
 #include "ArquivosCaixa.h"
 
+#include "base/frmfuncvkq.h"
+
 #include "data/ConfigGeral.h"
 #include "data/Contexto.h"
 #include "data/dtmAplicativo.h"
@@ -32,21 +34,13 @@ QString GravaBlocoAtualizacaoPdv(const QString& tabela, const QString& chave, co
 
 namespace {
 
-QString digitos(const QString& t)
-{
-    QString d;
-    for (const QChar c : t)
-        if (c.isDigit()) d += c;
-    return d;
-}
-
 // The first row whose CNPJ column's digits equal `cnpj`; the last row when none does.
 QVariantMap linhaDoCnpj(RecordApi& api, const QString& tabela, const QString& coluna, const QString& cnpj, const QString& ordem)
 {
     QVariantMap ultima;
     for (const QVariantMap& l : api.linhas(tabela, QStringLiteral("1 = 1"), {}, ordem)) {
         ultima = l;
-        if (digitos(l.value(coluna).toString()) == cnpj) return l;
+        if (SoNumeros(l.value(coluna).toString()) == cnpj) return l;
     }
     return ultima;
 }
@@ -84,7 +78,7 @@ DadosNovoPdv DadosDoNovoPdv(const Contexto& ctx, const Caixa& caixa)
     d.aliqCofins = ajuste("ALIQ_COFINS");
     TdtmGerencia& ger = ctx.modGerencia();
     if (caixa.nroSerie.trimmed() == kSeparaCnpj) {
-        const QString cnpj = digitos(caixa.driveTxt);
+        const QString cnpj = SoNumeros(caixa.driveTxt);
         d.empresa = linhaDoCnpj(ger, QStringLiteral("EMPRESA"), QStringLiteral("CNPJ"), cnpj, QStringLiteral("CODIGO"));
         d.configNfe = linhaDoCnpj(nfe, QStringLiteral("CONFIGNFE"), QStringLiteral("CNPJ_EMI"), cnpj, QString());
     } else {
