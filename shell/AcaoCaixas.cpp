@@ -7,8 +7,10 @@
 #include "frmPrincipal.h"
 
 #include <data/dtmAplicativo.h>
+#include <data/dtmCaixaVKQ.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmMovCaixa.h>
+#include <data/dtmNFE.h>
 #include <data/dtmNotas.h>
 #include <data/dtmPagar.h>
 #include <data/dtmReceber.h>
@@ -20,7 +22,12 @@
 #include <registers/desks/frmMeBandeiraCartoes.h>
 #include <registers/desks/frmMerCaixas_V2.h>
 #include <registers/desks/frmPagarIndices.h>
+#include <integration/desks/frmMerAbreCaixa.h>
+#include <integration/desks/frmMerAtualizaPreco.h>
+#include <integration/desks/frmMerFechaCaixa.h>
 #include <integration/desks/frmMerFormas_v2.h>
+
+#include "MenuPrincipal.h"
 
 #include <memory>
 
@@ -151,8 +158,39 @@ void AcaoCartoesCredito()
     dtmMovCaixa->dtmMovCaixaClose_Control(id);
 }
 
+namespace {
+
+// The desk exchange reads customers and titles: the receivables module for the window's length
+// when no other window holds it.
+template <class F>
+void comReceber(F&& f)
+{
+    if (!dtmAplicativo) return;
+    std::unique_ptr<TdtmReceber> proprio;
+    TdtmReceber& receber = modulo(dtmReceber, proprio);
+    receber.dtmConectBanco(true);
+    f(Contexto::doPrograma());
+}
+
+} // namespace
+
 void instalaServicosCaixas()
 {
+    RegistraAcaoMenu(QStringLiteral("AberturadeCaixas1"), [] { comReceber([](const Contexto& ctx) { TfrmMerAbreCaixa::Abre(ctx); }); });
+    RegistraAcaoMenu(QStringLiteral("FechamentodosCaixas1"), [] {
+        // The closing posts the immediate sales in the cash book.
+        std::unique_ptr<TdtmCaixaVKQ> proprio;
+        TdtmCaixaVKQ& caixa = modulo(dtmCaixaVKQ, proprio);
+        caixa.dtmConectBanco(true);
+        comReceber([](const Contexto& ctx) { TfrmMerFechaCaixa::Abre(ctx); });
+    });
+    RegistraAcaoMenu(QStringLiteral("AtualizaodePreos1"), [] { comReceber([](const Contexto& ctx) { TFrmMerAtualizaPreco::Abre(ctx, 0); }); });
+    RegistraAcaoMenu(QStringLiteral("AtualizaoparaPDVmodelonovo1"), [] {
+        // The newer program's file names the fiscal database's settings and location.
+        std::unique_ptr<TdtmNFE> proprio;
+        if (!dtmNFE && frmPathIB) proprio = std::make_unique<TdtmNFE>(*frmPathIB);
+        comReceber([](const Contexto& ctx) { TFrmMerAtualizaPreco::Abre(ctx, 1); });
+    });
     TfrmMerCaixas_V2::abreFormasDoCaixa = [](QWidget* sobre, const QString& nroCaixa) {
         if (!dtmAplicativo) return;
         std::unique_ptr<TdtmRetaguarda> proprio;
@@ -168,4 +206,11 @@ void instalaServicosCaixas()
     };
 }
 
-void removeServicosCaixas() { TfrmMerCaixas_V2::abreFormasDoCaixa = nullptr; }
+void removeServicosCaixas()
+{
+    TfrmMerCaixas_V2::abreFormasDoCaixa = nullptr;
+    RemoveAcaoMenu(QStringLiteral("AberturadeCaixas1"));
+    RemoveAcaoMenu(QStringLiteral("FechamentodosCaixas1"));
+    RemoveAcaoMenu(QStringLiteral("AtualizaodePreos1"));
+    RemoveAcaoMenu(QStringLiteral("AtualizaoparaPDVmodelonovo1"));
+}

@@ -11,6 +11,7 @@ void AcaoBandeirasCartao();
 void AcaoHistoricosNotas();
 void AcaoIndicesPagar();
 void AcaoCartoesCredito();
-// The desk register's "Formas" button opens the payment forms of the desk exchange.
+// The desk register's "Formas" button opens the payment forms of the desk exchange; the PDV
+// menu items of the desk exchange (opening, closing, data update).
 void instalaServicosCaixas();
 void removeServicosCaixas();

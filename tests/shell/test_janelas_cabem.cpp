@@ -85,6 +85,9 @@
 #include <registers/desks/frmMeBandeiraCartoes.h>
 #include <registers/desks/frmMerCaixas_V2.h>
 #include <registers/desks/frmMerTribCaixas_v2.h>
+#include <integration/desks/frmMerAbreCaixa.h>
+#include <integration/desks/frmMerAtualizaPreco.h>
+#include <integration/desks/frmMerFechaCaixa.h>
 #include <integration/desks/frmMerFormas_v2.h>
 #include <registers/desks/frmPagarIndices.h>
 #include <registers/products/frmMercadorias_Cadastros_Ajustes.h>
@@ -3878,4 +3881,39 @@ TEST_F(JanelasCabem, TheCommissionReportAndTheLoadSheetsFromTheirMenuItems)
         EXPECT_TRUE(vk::report::pageImage(rdp.documento(), 0, 1.0).save(pastaPng() + QLatin1Char('/') + n + QStringLiteral("_pagina.png")));
     }
     frmRdp = rdpAntes;
+}
+
+// The desk exchange windows: opening, closing with the cash-book panel, and the data update in
+// both modes, each with a few desks listed.
+TEST_F(JanelasCabem, TheDeskExchangeWindows)
+{
+    for (int n = 1; n <= 3; ++n) {
+        vk::db::Query q(aplicativo->mainDb);
+        q.setSql(QStringLiteral("INSERT INTO MER_CAIXAS (NRO_CAI, OPE_CAI, CONTROL, PODEENVIAR, ALIAS_SERVER) VALUES (:n, :o, :n, :e, :a)"));
+        q.setParam(QStringLiteral("n"), n);
+        q.setParam(QStringLiteral("o"), QStringLiteral("Caixa %1").arg(n));
+        q.setParam(QStringLiteral("e"), n == 2 ? QStringLiteral("F") : QStringLiteral("T"));
+        q.setParam(QStringLiteral("a"), n == 3 ? QStringLiteral("HABIL-VORLENPDV") : QStringLiteral("MERCADO"));
+        q.ExecSQL();
+    }
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
+    caixaVKQ->dtmConectBanco(true);
+    {
+        TfrmMerAbreCaixa f(contexto());
+        f.show();
+        confere(f, QStringLiteral("frmMerAbreCaixa"), Lugar::Propria);
+    }
+    {
+        TfrmMerFechaCaixa f(contexto());
+        f.show();
+        EXPECT_TRUE(f.pnlCaixaGeral->isVisible());
+        confere(f, QStringLiteral("frmMerFechaCaixa"), Lugar::Propria);
+        camposDentro(f);
+    }
+    for (int modo : {0, 1}) {
+        TFrmMerAtualizaPreco f(contexto(), modo);
+        f.show();
+        confere(f, QStringLiteral("FrmMerAtualizaPreco_modo%1").arg(modo), Lugar::Propria);
+    }
 }

@@ -1,8 +1,13 @@
 #include "AberturaCaixas.h"
 
 #include "base/frmfuncvkq.h"
+#include "data/ConfigGeral.h"
+#include "data/Operacao.h"
 #include "data/RecordApi.h"
+#include "data/dtmAplicativo.h"
+#include "data/dtmConfig.h"
 #include "platform/db/Query.h"
+#include "platform/dbf/DbfTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,6 +81,201 @@ QString LoadForma(RecordApi& principal, int nroCaixa, const QString& tipo, bool*
     if (gravaCheque) *gravaCheque = !q.Eof() && q.Fields(1).AsString() == QLatin1String("T");
     q.Close();
     return codigo;
+}
+
+bool CopiaUm(const QString& origem, const QString& nome, const QString& destino, const QString& nomeDestino)
+{
+    const QString fonte = vk::dbf::findNoCase(origem, nome);
+    if (fonte.isEmpty()) return false;
+    QString alvo = vk::dbf::findNoCase(destino, nomeDestino);
+    if (alvo.isEmpty()) alvo = QDir(destino).filePath(nomeDestino);
+    return CopiaArquivo(fonte, alvo);
+}
+
+const QStringList& TabelasDaBase()
+{
+    static const QStringList t{QStringLiteral("Clientes.Dbf"),   QStringLiteral("Config.Dbf"),     QStringLiteral("Formas.Dbf"),
+                               QStringLiteral("ItensVenda.Dbf"), QStringLiteral("Vendas.Dbf"),     QStringLiteral("Tributacao.Dbf"),
+                               QStringLiteral("Mercadorias.Dbf")};
+    return t;
+}
+
+namespace {
+
+QString ajuste(const Contexto& ctx, const char* chave)
+{
+    return ctx.configuracao().Busca_Valor_Referencia(QLatin1String(chave));
+}
+
+// A field of this workstation's settings row (empty when the program has none open).
+QString daEstacao(const Contexto& ctx, const char* campo)
+{
+    TdtmConfig* c = ctx.configLoja;
+    if (!c || !c->tblConfig.Active() || c->tblConfig.IsEmpty()) return {};
+    return c->tblConfig.FieldByName(QLatin1String(campo)).AsString();
+}
+
+} // namespace
+
+QStringList PreparaBase(const Contexto& ctx, const QString& pastaBase, const OpcoesBase& opcoes, const Andamento& andamento)
+{
+    QStringList erros;
+    andamento.ajusta(2, TabelasDaBase().size());
+    andamento.mostra(QStringLiteral("Zerando Tabelas"));
+    for (const QString& t : TabelasDaBase()) {
+        PreencheTabela(pastaBase, t, erros);
+        andamento.ajusta(3);
+    }
+    andamento.mostra(QStringLiteral("Ajustando cadastro de Produtos"));
+    erros << GeraArquivosBase(ctx, pastaBase, opcoes);
+    andamento.ajusta(1);
+    return erros;
+}
+
+QStringList ZeraTxtMercadoria(const QString& pasta)
+{
+    QStringList erros;
+    for (const char* nome : {"Mercadorias.txt", "Clientes.txt"}) {
+        QString erro;
+        if (!GravaTextoCaixa(pasta, QLatin1String(nome), {kMarcaVazio}, &erro)) erros << erro;
+    }
+    return erros;
+}
+
+QStringList GravaTabelasDoCaixa(const Contexto& ctx, const Caixa& caixa, const Andamento& andamento)
+{
+    QStringList erros;
+    TdtmAplicativo& app = ctx.modAplicativo();
+    const QString pasta = caixa.pastaServidor;
+    if (caixa.terminal()) {
+        PreencheTabela(pasta, QStringLiteral("Config.Dbf"), erros, [&](vk::dbf::Table& t) {
+            vk::dbf::Record r = t.blank();
+            r.set(QStringLiteral("Nro_Cai"), caixa.nro);
+            r.set(QStringLiteral("Nro_Serie"), caixa.nroSerie);
+            r.set(QStringLiteral("DriveTXT"), caixa.driveTxt);
+            t.append(r);
+        });
+        andamento.ajusta(1);
+        return erros;
+    }
+    andamento.mostra(QString::fromUtf8("Ajustando configuração dos caixas"));
+    // The passwords go as the settings keep them: enciphered, never in the clear.
+    const QString senha = ajuste(ctx, "edtSenhaMer_FC");
+    const QString senhaCancela = ajuste(ctx, "edtSenhaMer_Canc_Cp");
+    bool chequeGrava = false;
+    const QString din = LoadForma(app, caixa.nro, QStringLiteral("1"));
+    const QString chq = LoadForma(app, caixa.nro, QStringLiteral("2"), &chequeGrava);
+    const QString pra = LoadForma(app, caixa.nro, QStringLiteral("3"));
+    const bool configOk = PreencheTabela(pasta, QStringLiteral("Config.Dbf"), erros, [&](vk::dbf::Table& t) {
+        vk::dbf::Record r = t.blank();
+        r.set(QStringLiteral("Nro_Cai"), caixa.nro);
+        r.set(QStringLiteral("Operador"), caixa.operador);
+        r.set(QStringLiteral("Nro_Cupom"), caixa.nroCupom);
+        r.set(QStringLiteral("Cai_Lib"), true);
+        r.set(QStringLiteral("Nro_Serie"), caixa.nroSerie);
+        r.set(QStringLiteral("Porta"), caixa.porta);
+        r.set(QStringLiteral("Btn_Din"), din);
+        r.set(QStringLiteral("Btn_Chq"), chq);
+        r.set(QStringLiteral("Btn_Pra"), pra);
+        r.set(QStringLiteral("Senha"), senha);
+        r.set(QStringLiteral("Mensagem1"), daEstacao(ctx, "MENS_CUPOM1"));
+        r.set(QStringLiteral("Mensagem2"), daEstacao(ctx, "MENS_CUPOM2"));
+        r.set(QStringLiteral("Mensagem3"), caixa.aliasBase);
+        r.set(QStringLiteral("DriveTXT"), caixa.driveTxt);
+        r.set(QStringLiteral("Lan_Chq"), chequeGrava);
+        r.set(QStringLiteral("Senha2"), senhaCancela.isEmpty() ? senha : senhaCancela);
+        t.append(r);
+    });
+    // It carries the supervisor passwords: its owner only, where the folder allows.
+    if (configOk)
+        QFile::setPermissions(vk::dbf::findNoCase(pasta, QStringLiteral("Config.Dbf")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    const QVector<QString> mapa = MapaTributos(app, caixa.nro);
+    andamento.ajusta(2, 15);
+    PreencheTabela(pasta, QStringLiteral("Tributacao.Dbf"), erros, [&](vk::dbf::Table& t) {
+        for (int i = 1; i <= 15; ++i) {
+            const QString codigo = QString::number(i).rightJustified(2, QLatin1Char('0'));
+            vk::dbf::Record r = t.blank();
+            r.set(QStringLiteral("Pro_Retag"), codigo);
+            r.set(QStringLiteral("Pro_Caixa"), CodigoDoCaixa(mapa, codigo));
+            t.append(r);
+            andamento.ajusta(3);
+        }
+    });
+    const QList<QVariantMap> formas = app.linhas(QStringLiteral("MER_FORMAS"), QStringLiteral("NRO_CAI = :n and TIPO = '0'"),
+                                                 {{QStringLiteral("n"), caixa.nro}}, QStringLiteral("CONTROL"));
+    PreencheTabela(pasta, QStringLiteral("Formas.Dbf"), erros, [&](vk::dbf::Table& t) {
+        for (const QVariantMap& f : formas) {
+            vk::dbf::Record r = t.blank();
+            r.set(QStringLiteral("Cod_For"), f.value(QStringLiteral("COD_FOR")).toString());
+            r.set(QStringLiteral("Nom_For"), f.value(QStringLiteral("NOM_FOR")).toString());
+            r.set(QStringLiteral("Lan_Chq"), f.value(QStringLiteral("LOAD_CHQ")).toString() == QLatin1String("T"));
+            r.set(QStringLiteral("Prazo"), f.value(QStringLiteral("PRAZO")).toInt());
+            t.append(r);
+        }
+    });
+    andamento.ajusta(1);
+    return erros;
+}
+
+AberturaDoCaixa AbreCaixa(const Contexto& ctx, const Caixa& caixa, const Andamento& andamento)
+{
+    AberturaDoCaixa r;
+    if (caixa.pasta.isEmpty() || vk::dbf::findNoCase(caixa.pasta, QStringLiteral("FluxoCx.txt")).isEmpty()) {
+        r.estado = AberturaDoCaixa::Inalcancavel;
+        r.mensagens << kMsgCaixaInalcancavel;
+        return r;
+    }
+    QStringList& erros = r.mensagens;
+    const QString base = caixa.pastaBase, servidor = caixa.pastaServidor, pasta = caixa.pasta;
+    const auto padrao = [&](const QString& de, const char* nome, const QString& para) { CopiaPadrao(de, QLatin1String(nome), para, &erros); };
+    const auto modelo = [&](const char* nome, const QString& para, const char* nomeDestino) {
+        if (!CopiaUm(base, QLatin1String(nome), para, QLatin1String(nomeDestino)))
+            erros << QStringLiteral("Arquivo ") + base + QLatin1String(nome) + QStringLiteral(" nao Localizado... ");
+    };
+    if (caixa.terminal()) {
+        padrao(base, "Config", servidor);
+        andamento.mostra(QStringLiteral("Transferindo Cadastro de Mercadorias"));
+        padrao(base, "Mercadorias", pasta);
+        erros << GravaTabelasDoCaixa(ctx, caixa, andamento);
+        andamento.mostra(QStringLiteral("Transferindo ajuste de caixas"));
+        padrao(servidor, "Config", pasta);
+        // A terminal keeps its state, so it stays listed for the next opening.
+        r.estado = erros.isEmpty() ? AberturaDoCaixa::Aberto : AberturaDoCaixa::Falhou;
+        return r;
+    }
+    erros << ZeraTxtMercadoria(base);
+    modelo("Config2.dbf", servidor, "Config.dbf");
+    padrao(base, "Formas", servidor);
+    padrao(base, "Tributacao", servidor);
+    andamento.mostra(QStringLiteral("Transferindo Cadastro de Produtos"));
+    padrao(base, "Clientes", pasta);
+    modelo("Vendas2.dbf", pasta, "Vendas.dbf");
+    padrao(base, "ItensVenda", pasta);
+    padrao(base, "Mercadorias", pasta);
+    for (const char* nome : {"Cabecalho.txt", "ConfigFrente.ini", "SenhaCli.txt", "ImpostoMer.txt"})
+        if (!CopiaUm(base, QLatin1String(nome), pasta, QLatin1String(nome)))
+            erros << QString::fromUtf8("Não foi possível copiar %1 para %2.").arg(base + QLatin1String(nome), pasta);
+    erros << GravaTabelasDoCaixa(ctx, caixa, andamento);
+    andamento.mostra(QStringLiteral("Transferindo ajuste de caixas"));
+    padrao(servidor, "Config", pasta);
+    padrao(servidor, "Formas", pasta);
+    padrao(servidor, "Tributacao", pasta);
+    if (!erros.isEmpty()) {
+        // Something the desk needs is not there: it stays closed and listed.
+        r.estado = AberturaDoCaixa::Falhou;
+        return r;
+    }
+    Operacao op(ctx);
+    GravaEstadoCaixa(op.aplicativo(), caixa.nro, false);
+    const vk::Gravacao g = op.commit();
+    if (!g) {
+        erros << g.motivo();
+        r.estado = AberturaDoCaixa::Falhou;
+        return r;
+    }
+    r.estado = AberturaDoCaixa::Aberto;
+    return r;
 }
 
 } // namespace vk::caixas

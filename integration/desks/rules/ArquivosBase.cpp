@@ -135,23 +135,6 @@ OpcoesFrente OpcoesDaFrente(const Contexto& ctx)
 
 namespace {
 
-void preencheTabela(const QString& pasta, const QString& nome, QStringList& erros,
-                    const std::function<void(vk::dbf::Table&)>& preenche)
-{
-    const QString arquivo = vk::dbf::findNoCase(pasta, nome);
-    if (arquivo.isEmpty()) {
-        erros << QStringLiteral("A tabela %1 não foi encontrada na pasta %2.").arg(nome, pasta);
-        return;
-    }
-    try {
-        vk::dbf::Table t = vk::dbf::Table::open(arquivo);
-        t.zap();
-        preenche(t);
-    } catch (const vk::dbf::DbfError& e) {
-        erros << e.message();
-    }
-}
-
 QString digitos(const QString& t)
 {
     QString d;
@@ -162,37 +145,72 @@ QString digitos(const QString& t)
 
 } // namespace
 
-QStringList GeraArquivosBase(const Contexto& ctx, const QString& pastaBase, const OpcoesBase& opcoes)
+namespace {
+
+void grava(const QString& pasta, const QString& nome, const QStringList& linhas, QStringList& erros)
+{
+    QString erro;
+    if (!GravaTextoCaixa(pasta, nome, linhas, &erro)) erros << erro;
+}
+
+} // namespace
+
+bool PreencheTabela(const QString& pasta, const QString& nome, QStringList& erros, const std::function<void(vk::dbf::Table&)>& preenche)
+{
+    const QString arquivo = vk::dbf::findNoCase(pasta, nome);
+    if (arquivo.isEmpty()) {
+        erros << QString::fromUtf8("A tabela %1 não foi encontrada na pasta %2.").arg(nome, pasta);
+        return false;
+    }
+    try {
+        vk::dbf::Table t = vk::dbf::Table::open(arquivo);
+        t.zap();
+        if (preenche) preenche(t);
+        return true;
+    } catch (const vk::dbf::DbfError& e) {
+        erros << e.message();
+        return false;
+    }
+}
+
+QStringList CreateTxtMercadoria(const QList<ProdutoCaixa>& produtos, const QString& pasta, const OpcoesBase& opcoes, bool marcaVazio)
 {
     QStringList erros;
-    const QList<ProdutoCaixa> produtos = ProdutosParaCaixa(ctx, opcoes.enviaSemValor);
-    const QList<ClienteCaixa> clientes = ClientesParaCaixa(ctx, opcoes.hoje);
-    const EmpresaCaixa empresa = EmpresaAtual(ctx);
-
-    const auto grava = [&](const QString& nome, const QStringList& linhas) {
-        QString erro;
-        if (!GravaTextoCaixa(pastaBase, nome, linhas, &erro)) erros << erro;
-    };
-
-    QStringList merc{produtos.isEmpty() ? kMarcaVazio : kMarcaComLinhas}, imposto;
+    QStringList merc{produtos.isEmpty() && marcaVazio ? kMarcaVazio : kMarcaComLinhas}, imposto;
     for (const ProdutoCaixa& p : produtos) {
         merc << LinhaMercadoria(p, opcoes.hoje);
         const vk::Decimal aprox = opcoes.impostoAproximado ? opcoes.impostoAproximado(p.codNcm) : vk::Decimal();
         imposto << LinhaImpostoMer(p.codRed, aprox);
     }
-    QStringList cli{clientes.isEmpty() ? kMarcaVazio : kMarcaComLinhas}, senhas;
+    grava(pasta, QStringLiteral("Mercadorias.txt"), merc, erros);
+    grava(pasta, QStringLiteral("ImpostoMer.txt"), imposto, erros);
+    return erros;
+}
+
+QStringList CreateTxtCliente(const QList<ClienteCaixa>& clientes, const QString& pasta, const OpcoesBase& opcoes, bool marcaVazio)
+{
+    QStringList erros;
+    QStringList cli{clientes.isEmpty() && marcaVazio ? kMarcaVazio : kMarcaComLinhas}, senhas;
     for (const ClienteCaixa& c : clientes) {
         cli << LinhaCliente(c);
         senhas << LinhaSenhaCli(c, opcoes.abertura);
     }
-    grava(QStringLiteral("Mercadorias.txt"), merc);
-    grava(QStringLiteral("ImpostoMer.txt"), imposto);
-    grava(QStringLiteral("Clientes.txt"), cli);
-    grava(QStringLiteral("SenhaCli.txt"), senhas);
-    grava(QStringLiteral("Cabecalho.txt"), LinhasCabecalho(empresa));
-    grava(QStringLiteral("configFrente.ini"), LinhasConfigFrente(empresa, OpcoesDaFrente(ctx)));
+    grava(pasta, QStringLiteral("Clientes.txt"), cli, erros);
+    grava(pasta, QStringLiteral("SenhaCli.txt"), senhas, erros);
+    return erros;
+}
 
-    preencheTabela(pastaBase, QStringLiteral("Mercadorias.dbf"), erros, [&](vk::dbf::Table& t) {
+QStringList GeraArquivosBase(const Contexto& ctx, const QString& pastaBase, const OpcoesBase& opcoes)
+{
+    const QList<ProdutoCaixa> produtos = ProdutosParaCaixa(ctx, opcoes.enviaSemValor);
+    const QList<ClienteCaixa> clientes = ClientesParaCaixa(ctx, opcoes.hoje);
+    const EmpresaCaixa empresa = EmpresaAtual(ctx);
+    QStringList erros = CreateTxtMercadoria(produtos, pastaBase, opcoes, true);
+    erros << CreateTxtCliente(clientes, pastaBase, opcoes, true);
+    grava(pastaBase, QStringLiteral("Cabecalho.txt"), LinhasCabecalho(empresa), erros);
+    grava(pastaBase, QStringLiteral("configFrente.ini"), LinhasConfigFrente(empresa, OpcoesDaFrente(ctx)), erros);
+
+    PreencheTabela(pastaBase, QStringLiteral("Mercadorias.dbf"), erros, [&](vk::dbf::Table& t) {
         for (const ProdutoCaixa& p : produtos) {
             vk::dbf::Record r = t.blank();
             r.set(QStringLiteral("Cod_Bar"), p.codBar);
@@ -205,7 +223,7 @@ QStringList GeraArquivosBase(const Contexto& ctx, const QString& pastaBase, cons
             t.append(r);
         }
     });
-    preencheTabela(pastaBase, QStringLiteral("Clientes.dbf"), erros, [&](vk::dbf::Table& t) {
+    PreencheTabela(pastaBase, QStringLiteral("Clientes.dbf"), erros, [&](vk::dbf::Table& t) {
         for (const ClienteCaixa& c : clientes) {
             vk::dbf::Record r = t.blank();
             r.set(QStringLiteral("Cod_Cli"), c.codigo);

@@ -10,6 +10,9 @@
 
 class TdtmReceber;
 class ConfigGeralStore;
+namespace vk::dbf {
+class Table;
+}
 
 namespace vk::caixas {
 
@@ -33,6 +36,18 @@ QList<ProdutoCaixa> ProdutosParaCaixa(const Contexto& ctx, bool enviaSemValor);
 QList<ClienteCaixa> ClientesParaCaixa(const Contexto& ctx, const QDate& hoje);
 EmpresaCaixa EmpresaAtual(const Contexto& ctx);
 OpcoesFrente OpcoesDaFrente(const Contexto& ctx);
+
+// Opens a table of the folder (found without regard to case), empties it (the header kept) and
+// lets `preenche` append its rows. False with the table named in `erros` when it could not.
+bool PreencheTabela(const QString& pasta, const QString& nome, QStringList& erros,
+                    const std::function<void(vk::dbf::Table&)>& preenche = {});
+
+// Mercadorias.txt and ImpostoMer.txt of the products sent; Clientes.txt and SenhaCli.txt of the
+// active customers (SenhaCli.txt with the card number at opening). The product and customer
+// files start with the marker: rows ("VKQ000"), or, when `marcaVazio` and there are none, the
+// emptied one. The errors name each file that could not be written.
+QStringList CreateTxtMercadoria(const QList<ProdutoCaixa>& produtos, const QString& pasta, const OpcoesBase& opcoes, bool marcaVazio);
+QStringList CreateTxtCliente(const QList<ClienteCaixa>& clientes, const QString& pasta, const OpcoesBase& opcoes, bool marcaVazio);
 
 // Writes every base file in `pastaBase`; the tables Mercadorias.dbf and Clientes.dbf must be there
 // (the desk program's templates). The errors name each file that could not be written.

@@ -1,0 +1,457 @@
+#include "FechamentoCaixas.h"
+
+#include "base/frmfuncvkq.h"
+#include "data/Operacao.h"
+#include "data/dtmAplicativo.h"
+#include "data/dtmConfig.h"
+#include "data/dtmReceber.h"
+#include "platform/db/Query.h"
+#include "platform/dbf/DbfTable.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace vk::caixas {
+
+bool CaixaLiberado(const QString& pasta, const QString& servidor, QString* mensagem)
+{
+    const QString fluxo = vk::dbf::findNoCase(pasta, QStringLiteral("FluxoCx.txt"));
+    if (pasta.isEmpty() || fluxo.isEmpty()) {
+        if (mensagem) *mensagem = kMsgCaixaInalcancavel;
+        return false;
+    }
+    if (!CopiaUm(pasta, QStringLiteral("FluxoCx.txt"), servidor, QStringLiteral("FluxoCx.txt"))) return false;
+    const QString tabela = vk::dbf::findNoCase(servidor, QStringLiteral("Config.Dbf"));
+    if (tabela.isEmpty()) {
+        if (mensagem) *mensagem = QString::fromUtf8("A tabela Config.Dbf não foi encontrada na pasta %1.").arg(servidor);
+        return false;
+    }
+    try {
+        vk::dbf::Table config = vk::dbf::Table::open(tabela);
+        if (config.recordCount() > 0) {
+            vk::dbf::Record r = config.read(0);
+            r.set(QStringLiteral("Cai_Lib"), false);
+            config.update(0, r);
+        }
+    } catch (const vk::dbf::DbfError& e) {
+        if (mensagem) *mensagem = e.message();
+        return false;
+    }
+    QFile f(vk::dbf::findNoCase(servidor, QStringLiteral("FluxoCx.txt")));
+    const QByteArray primeira = f.open(QIODevice::ReadOnly) ? f.readLine() : QByteArray();
+    if (!primeira.startsWith("LIBERADO")) {
+        if (mensagem) *mensagem = kMsgCaixaEmUso;
+        return false;
+    }
+    QStringList erros;
+    if (!CopiaPadrao(servidor, QStringLiteral("Config"), pasta, &erros)) {
+        if (mensagem) *mensagem = erros.join(QLatin1Char('\n'));
+        return false;
+    }
+    return true;
+}
+
+QString PastaBackup(const QString& pasta, const QDate& hoje, int segundos)
+{
+    const QString nome = QStringLiteral("%1_%2_%3_%4")
+                             .arg(hoje.day(), 2, 10, QLatin1Char('0'))
+                             .arg(hoje.month(), 2, 10, QLatin1Char('0'))
+                             .arg(hoje.year(), 4, 10, QLatin1Char('0'))
+                             .arg(segundos);
+    QDir d(pasta);
+    if (!d.mkpath(QStringLiteral("FileTmp/") + nome)) return {};
+    return d.filePath(QStringLiteral("FileTmp/") + nome) + QLatin1Char('/');
+}
+
+QString NomeDaForma(int codigo)
+{
+    switch (codigo) {
+    case 0:
+    case 14: return QStringLiteral("Dinheiro");
+    case 1: return QStringLiteral("Cheque");
+    case 2: return QStringLiteral("Cartao Credito");
+    case 3: return QStringLiteral("Venda a Prazo");
+    case 4: return QStringLiteral("Ticket");
+    case 5: return QStringLiteral("Outros");
+    case 6: return QStringLiteral("Cheque Pre");
+    default: return {};
+    }
+}
+
+QString ModeloImpressora(const QString& aliasBase)
+{
+    const QString m = aliasBase.left(2);
+    return m == QLatin1String("01") || m == QLatin1String("04") || m == QLatin1String("17") ? QStringLiteral("MFD") : QStringLiteral("MAT");
+}
+
+QList<Parcela> Parcelas(const vk::Decimal& total, const QDate& venda, int dias, int quantidade)
+{
+    QList<Parcela> lista;
+    const int n = qMax(quantidade, 1);
+    const vk::Decimal cada = total.divide(vk::Decimal(n), 2);
+    vk::Decimal soma;
+    for (int i = 1; i <= n; ++i) {
+        Parcela p;
+        p.numero = i;
+        p.de = n;
+        p.vencimento = SomaDias(venda, (dias == 0 ? 30 : dias) * i);
+        p.valor = i < n ? cada : total - soma;
+        soma = soma + p.valor;
+        lista.append(p);
+    }
+    return lista;
+}
+
+namespace {
+
+// A number read as "0" followed by the text: an empty or unreadable text is 0.
+int numeroDe(const QString& texto)
+{
+    bool ok = false;
+    const int n = (QStringLiteral("0") + texto.trimmed()).toInt(&ok);
+    return ok ? n : 0;
+}
+
+int inteiro(const vk::dbf::Record& r, const char* campo)
+{
+    return int(r.decimal(QLatin1String(campo)).toInt64(vk::Rounding::TowardZero));
+}
+
+struct Venda {
+    int cupom = 0, caixa = 0, codCli = 0, forma = 0;
+    QDate data;
+    QString operador, formaPag, tipVen, adc1, adc2, adc3;
+    vk::Decimal subTot, vlrPag, vlrTro;
+};
+
+Venda leVenda(const vk::dbf::Record& r)
+{
+    Venda v;
+    v.cupom = inteiro(r, "Nro_Cupom");
+    v.caixa = inteiro(r, "Nro_Cai");
+    v.data = r.date(QStringLiteral("Data_Ven"));
+    v.operador = r.text(QStringLiteral("Operador")).trimmed();
+    v.formaPag = r.text(QStringLiteral("For_Pag")).trimmed();
+    v.forma = numeroDe(v.formaPag);
+    v.tipVen = r.text(QStringLiteral("Tip_Ven")).trimmed();
+    v.subTot = r.decimal(QStringLiteral("Sub_tot"));
+    v.vlrPag = r.decimal(QStringLiteral("Vlr_Pag"));
+    v.vlrTro = r.decimal(QStringLiteral("Vlr_Tro"));
+    v.codCli = inteiro(r, "Cod_Cli");
+    v.adc1 = r.text(QStringLiteral("Linha_Adc1")).trimmed();
+    v.adc2 = r.text(QStringLiteral("Linha_Adc2")).trimmed();
+    v.adc3 = r.text(QStringLiteral("Linha_Adc3")).trimmed();
+    return v;
+}
+
+struct ClienteDaVenda {
+    QString nome, endereco, cidade, documento;
+};
+
+ClienteDaVenda clienteDaVenda(TdtmReceber& receber, const Venda& v)
+{
+    ClienteDaVenda c;
+    if (v.codCli < 1) {
+        // Typed at the desk: "<name>^<document>" and "<address>^<city>".
+        if (v.forma == 14 || !v.adc1.isEmpty()) {
+            c.nome = v.adc1.section(QLatin1Char('^'), 0, 0).left(50);
+            c.documento = v.adc1.section(QLatin1Char('^'), 1, 1);
+            c.endereco = v.adc3.section(QLatin1Char('^'), 0, 0);
+            c.cidade = v.adc3.section(QLatin1Char('^'), 1, 1);
+        }
+        return c;
+    }
+    const QVariantMap l = receber.primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c and ATIVO = 'A'"),
+                                                {{QStringLiteral("c"), v.codCli}}, QStringLiteral("NOME, ENDERECO, TIPOCLI, CPF, CNPJ"));
+    c.nome = l.value(QStringLiteral("NOME")).toString().left(50);
+    c.endereco = l.value(QStringLiteral("ENDERECO")).toString();
+    c.documento = l.value(QStringLiteral("TIPOCLI")).toString().trimmed() == QLatin1String("F") ? l.value(QStringLiteral("CPF")).toString()
+                                                                                                  : l.value(QStringLiteral("CNPJ")).toString();
+    return c;
+}
+
+bool existe(RecordApi& api, const QString& tabela, const QString& onde, const QVariantMap& p)
+{
+    vk::db::Query q(api.mainDb, &api.mainTx);
+    q.setSql(QStringLiteral("select first 1 1 from ") + RecordApi::checkName(tabela) + QStringLiteral(" where ") + onde);
+    q.setParams(p);
+    q.Open();
+    const bool ha = !q.Eof();
+    q.Close();
+    return ha;
+}
+
+void insere(RecordApi& api, const QString& tabela, const QList<QPair<QString, QVariant>>& colunas)
+{
+    QStringList nomes, marcas;
+    QVariantMap p;
+    int i = 0;
+    for (const auto& [coluna, valor] : colunas) {
+        nomes << coluna;
+        const QString m = QStringLiteral("p%1").arg(i++);
+        marcas << QLatin1Char(':') + m;
+        p.insert(m, valor);
+    }
+    vk::db::Query q(api.mainDb, &api.mainTx);
+    q.setSql(QStringLiteral("insert into ") + RecordApi::checkName(tabela) + QStringLiteral(" (") + nomes.join(QStringLiteral(", ")) +
+             QStringLiteral(") values (") + marcas.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    q.setParams(p);
+    q.ExecSQL();
+}
+
+QVariant dec(const vk::Decimal& d) { return QVariant::fromValue(d); }
+
+vk::Decimal taxaJurosDia(const Contexto& ctx)
+{
+    TdtmConfig* c = ctx.configLoja;
+    if (!c || !c->tblConfig.Active() || c->tblConfig.IsEmpty()) return {};
+    return c->tblConfig.FieldByName(QStringLiteral("TAXA_JD")).AsDecimal();
+}
+
+// One receipt: its coupon and, on credit, its instalments, in one operation.
+void gravaCupom(const Contexto& ctx, BibliotecaFechamento& funcoes, const Caixa& caixa, const Venda& v, const QString& planoContas)
+{
+    TdtmReceber& receber = ctx.modReceber();
+    const ClienteDaVenda cli = clienteDaVenda(receber, v);
+    Operacao op(ctx);
+    TdtmAplicativo& app = op.aplicativo();
+    const QString empresa = funcoes.codEmpresa();
+    const auto vazioNulo = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    insere(app, QStringLiteral("CUPOM_FISCAL"),
+           {{QStringLiteral("NRO_CUPOM"), v.cupom},
+            {QStringLiteral("NRO_CX"), v.caixa},
+            {QStringLiteral("COD_EMP"), numeroDe(empresa)},
+            {QStringLiteral("DATA_CUPOM"), v.data},
+            {QStringLiteral("COD_CLI"), v.codCli},
+            {QStringLiteral("COD_VEN"), caixa.codVen},
+            {QStringLiteral("VLR_PRO"), dec(v.subTot)},
+            {QStringLiteral("VLR_ACR"), 0},
+            {QStringLiteral("VLR_DES"), 0},
+            {QStringLiteral("SUB_TOT"), dec(v.subTot)},
+            {QStringLiteral("VLR_PAG"), dec(v.vlrPag)},
+            {QStringLiteral("VLR_TRO"), dec(v.vlrTro)},
+            {QStringLiteral("TIP_VEN"), vazioNulo(v.tipVen.left(5))},
+            {QStringLiteral("FORMA_PAG"), vazioNulo(NomeDaForma(v.forma))},
+            {QStringLiteral("COD_FORMA"), v.forma},
+            // Texts typed at the desk are cut to their columns rather than refusing the receipt.
+            {QStringLiteral("NOM_CLI"), vazioNulo(cli.nome.left(50))},
+            {QStringLiteral("END_CLI"), vazioNulo(cli.endereco.left(50))},
+            {QStringLiteral("CID_CLI"), vazioNulo(cli.cidade.left(30))},
+            {QStringLiteral("BAIXA_ESTOQUE"), QStringLiteral("T")},
+            {QStringLiteral("CPF_CLI"), vazioNulo(cli.documento.left(18))},
+            {QStringLiteral("MODELO_ECF"), ModeloImpressora(caixa.aliasBase)},
+            {QStringLiteral("OPERADOR"), vazioNulo(v.operador.left(30))}});
+    if (v.tipVen == QLatin1String("P")) {
+        const QString titulo = QString::number(v.cupom) + QLatin1Char('-') + QString::number(v.caixa);
+        const int dias = numeroDe(v.adc2.section(QLatin1Char('^'), 0, 0));
+        const int quantidade = numeroDe(v.adc2.section(QLatin1Char('^'), 1, 1));
+        if (!existe(receber, QStringLiteral("CONTASARECEBER"), QStringLiteral("COD_CLI = :c and NRO_TIT = :t"),
+                    {{QStringLiteral("c"), v.codCli}, {QStringLiteral("t"), titulo}})) {
+            TdtmReceber& rec = op.receber();
+            const vk::Decimal taxa = taxaJurosDia(ctx);
+            for (const Parcela& p : Parcelas(v.subTot, v.data, dias, quantidade))
+                rec.INSERTCONTA(v.codCli, caixa.codVen, p.numero, p.de, QStringLiteral("F"), titulo, QString(), cli.nome, v.data,
+                                p.vencimento, p.valor, v.subTot, taxa, vk::Decimal(), QStringLiteral("CF"), QString::number(v.cupom),
+                                QString::number(v.caixa), empresa, planoContas);
+        }
+    }
+    op.commit().exige();
+}
+
+struct Item {
+    int cupom = 0, caixa = 0, item = 0, produto = 0;
+    QDate data;
+    vk::Decimal unitario, quantidade, total;
+};
+
+// One item: the stock write-off (production, stock, log) and its coupon item, in one operation.
+void gravaItem(const Contexto& ctx, BibliotecaFechamento& funcoes, const Caixa& caixa, const Item& it, int codCli)
+{
+    Operacao op(ctx);
+    TdtmAplicativo& app = op.aplicativo();
+    funcoes.baixaMercadoria(it.produto, it.data, it.quantidade, it.cupom);
+    const QVariantMap m = app.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"), {{QStringLiteral("c"), it.produto}},
+                                            QStringLiteral("VLR_COM, VLR_CUS, ICM_PROG"));
+    insere(app, QStringLiteral("ITENSCUPOM"),
+           {{QStringLiteral("NRO_CUPOM"), it.cupom},
+            {QStringLiteral("NRO_CX"), it.caixa},
+            {QStringLiteral("NRO_ITEM"), it.item},
+            {QStringLiteral("COD_MER"), it.produto},
+            {QStringLiteral("DATA_CUPOM"), it.data},
+            {QStringLiteral("COD_CLI"), codCli},
+            {QStringLiteral("COD_VEN"), caixa.codVen},
+            {QStringLiteral("COD_FORMA"), 0},
+            {QStringLiteral("NRO_TAB"), 1},
+            {QStringLiteral("VLR_UNI"), dec(it.unitario)},
+            {QStringLiteral("SUB_TOT"), dec(it.total)},
+            {QStringLiteral("QTD_VEN"), dec(it.quantidade)},
+            {QStringLiteral("VLR_COM"), m.value(QStringLiteral("VLR_COM"))},
+            {QStringLiteral("VLR_CUS"), m.value(QStringLiteral("VLR_CUS"))},
+            {QStringLiteral("ALIQUOTA"), m.value(QStringLiteral("ICM_PROG"))}});
+    op.commit().exige();
+}
+
+QString motivo(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+} // namespace
+
+void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento& opcoes, FechamentoDoCaixa& r)
+{
+    BibliotecaFechamento* funcoes = opcoes.biblioteca;
+    if (!funcoes) throw std::logic_error("GravaVendas: no business library");
+    TdtmAplicativo& app = ctx.modAplicativo();
+    const auto barra = [&](int b, int tipo, int valor = 0) { if (opcoes.barra) opcoes.barra(b, tipo, valor); };
+    const auto parar = [&] { return opcoes.cancelado && opcoes.cancelado(); };
+    int falhas = 0;
+
+    // The customers of the receipts, for their items.
+    QMap<QPair<int, int>, int> clientes;
+    vk::dbf::Table vendas = vk::dbf::Table::open(vk::dbf::findNoCase(caixa.pastaServidor, QStringLiteral("Vendas.Dbf")));
+    barra(1, 2, vendas.recordCount());
+    for (int i = 0; i < vendas.recordCount(); ++i) {
+        barra(1, 3);
+        if (parar()) {
+            r.estado = FechamentoDoCaixa::Interrompido;
+            return;
+        }
+        const vk::dbf::Record row = vendas.read(i);
+        if (row.isDeleted()) continue;
+        const Venda v = leVenda(row);
+        if (v.cupom <= 0 || v.subTot.sign() <= 0) continue;
+        if (opcoes.cupom) opcoes.cupom(v.cupom);
+        r.maiorCupom = qMax(r.maiorCupom, v.cupom);
+        if (v.forma != 3) r.vendasAVista = r.vendasAVista + v.subTot;
+        // Known for the items whether the receipt is stored now or was before.
+        if (v.codCli > 0) clientes.insert({v.cupom, v.caixa}, v.codCli);
+        if (!v.data.isValid()) {
+            ++falhas;
+            r.mensagens << QString::fromUtf8("O cupom %1 do caixa %2 não tem data de venda e não foi gravado.").arg(v.cupom).arg(caixa.nro);
+            continue;
+        }
+        if (existe(app, QStringLiteral("CUPOM_FISCAL"), QStringLiteral("NRO_CUPOM = :c and NRO_CX = :x and DATA_CUPOM = :d"),
+                   {{QStringLiteral("c"), v.cupom}, {QStringLiteral("x"), v.caixa}, {QStringLiteral("d"), v.data}}))
+            continue;
+        try {
+            gravaCupom(ctx, *funcoes, caixa, v, opcoes.planoContas);
+            ++r.cupons;
+        } catch (const std::exception& e) {
+            ++falhas;
+            r.mensagens << QString::fromUtf8("O cupom %1 do caixa %2 não foi gravado: %3").arg(v.cupom).arg(caixa.nro).arg(motivo(e));
+        }
+    }
+    r.leuVendas = true;
+
+    vk::dbf::Table itens = vk::dbf::Table::open(vk::dbf::findNoCase(caixa.pastaServidor, QStringLiteral("ItensVenda.Dbf")));
+    barra(2, 2, itens.recordCount());
+    for (int i = 0; i < itens.recordCount(); ++i) {
+        if (parar()) {
+            r.estado = FechamentoDoCaixa::Interrompido;
+            return;
+        }
+        const vk::dbf::Record row = itens.read(i);
+        if (row.isDeleted()) continue;
+        Item it;
+        it.cupom = inteiro(row, "Nro_Cupom");
+        it.caixa = inteiro(row, "Nro_Cai");
+        it.data = row.date(QStringLiteral("Data_Ven"));
+        it.item = inteiro(row, "Nro_Item");
+        it.produto = inteiro(row, "Cod_Mer");
+        it.unitario = row.decimal(QStringLiteral("Vlr_Uni"));
+        it.quantidade = row.decimal(QStringLiteral("Qtd_Ven"));
+        it.total = row.decimal(QStringLiteral("Sub_Tot"));
+        if (it.produto <= 0 || it.unitario.sign() <= 0 || it.quantidade.sign() <= 0 || it.total.sign() <= 0) continue;
+        barra(2, 3);
+        if (opcoes.cupom) opcoes.cupom(it.cupom);
+        if (!it.data.isValid()) {
+            ++falhas;
+            r.mensagens << QString::fromUtf8("O item %1 do cupom %2 não tem data de venda e não foi gravado.").arg(it.item).arg(it.cupom);
+            continue;
+        }
+        if (existe(app, QStringLiteral("ITENSCUPOM"),
+                   QStringLiteral("NRO_CUPOM = :c and NRO_CX = :x and NRO_ITEM = :i and COD_MER = :m and DATA_CUPOM = :d"),
+                   {{QStringLiteral("c"), it.cupom}, {QStringLiteral("x"), it.caixa}, {QStringLiteral("i"), it.item},
+                    {QStringLiteral("m"), it.produto}, {QStringLiteral("d"), it.data}}))
+            continue;
+        try {
+            gravaItem(ctx, *funcoes, caixa, it, clientes.value({it.cupom, it.caixa}, 0));
+            ++r.itens;
+        } catch (const std::exception& e) {
+            ++falhas;
+            r.mensagens << QString::fromUtf8("O item %1 do cupom %2 do caixa %3 não foi gravado: %4")
+                               .arg(it.item)
+                               .arg(it.cupom)
+                               .arg(caixa.nro)
+                               .arg(motivo(e));
+        }
+    }
+    r.estado = falhas == 0 ? FechamentoDoCaixa::Fechado : FechamentoDoCaixa::Incompleto;
+}
+
+FechamentoDoCaixa FechaCaixa(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento& opcoes)
+{
+    FechamentoDoCaixa r;
+    QString msg;
+    if (!CaixaLiberado(caixa.pasta, caixa.pastaServidor, &msg)) {
+        r.estado = FechamentoDoCaixa::NaoLiberado;
+        if (!msg.isEmpty()) r.mensagens << msg;
+        else r.mensagens << QString::fromUtf8("Não foi possível copiar o FluxoCx.txt do caixa %1 para %2.").arg(caixa.nro).arg(caixa.pastaServidor);
+        return r;
+    }
+    const QString backup = PastaBackup(caixa.pasta, opcoes.hoje, SegundosDoDia());
+    const QStringList padroes{QStringLiteral("Config"), QStringLiteral("Vendas"), QStringLiteral("ItensVenda")};
+    bool todos = !backup.isEmpty();
+    for (const QString& p : padroes) {
+        bool achou = false;
+        for (const QFileInfo& f : QDir(caixa.pasta).entryInfoList(QDir::Files))
+            achou = achou || f.fileName().startsWith(p + QLatin1Char('.'), Qt::CaseInsensitive);
+        todos = todos && achou;
+    }
+    if (!todos) {
+        r.estado = FechamentoDoCaixa::SemArquivos;
+        r.mensagens << kMsgSemArquivosVenda;
+        return r;
+    }
+    QStringList erros;
+    for (const QString& p : padroes) CopiaPadrao(caixa.pasta, p, backup, &erros);
+    for (const QString& p : padroes) CopiaPadrao(caixa.pasta, p, caixa.pastaServidor, &erros);
+    if (!erros.isEmpty()) {
+        r.estado = FechamentoDoCaixa::SemArquivos;
+        r.mensagens << erros;
+        return r;
+    }
+    try {
+        GravaVendas(ctx, caixa, opcoes, r);
+    } catch (const vk::dbf::DbfError& e) {
+        r.estado = FechamentoDoCaixa::Incompleto;
+        r.mensagens << e.message();
+        return r;
+    }
+    if (r.estado == FechamentoDoCaixa::Interrompido) {
+        r.mensagens << QString::fromUtf8("Fechamento do caixa %1 interrompido: as vendas gravadas ficam; o caixa continua aberto.").arg(caixa.nro);
+        return r;
+    }
+    if (r.estado != FechamentoDoCaixa::Fechado) {
+        r.mensagens << QString::fromUtf8("O caixa %1 continua aberto: há vendas que não foram gravadas.").arg(caixa.nro);
+        return r;
+    }
+    Operacao op(ctx);
+    GravaEstadoCaixa(op.aplicativo(), caixa.nro, true, r.maiorCupom);
+    const vk::Gravacao g = op.commit();
+    if (!g) {
+        r.estado = FechamentoDoCaixa::Incompleto;
+        r.mensagens << g.motivo();
+    }
+    return r;
+}
+
+bool LancaVendasAVista(const Contexto& ctx, BibliotecaFechamento& biblioteca, const QString& conta, int contaDinheiro,
+                       const QDate& data, const vk::Decimal& total, QString* erro)
+{
+    Operacao op(ctx);
+    if (!biblioteca.lancaCaixaGeral(op, conta, kHistoricoFechamento, total, data, contaDinheiro)) return false;
+    const vk::Gravacao g = op.commit();
+    if (!g && erro) *erro = g.motivo();
+    return bool(g);
+}
+
+} // namespace vk::caixas

@@ -1,0 +1,91 @@
+#pragma once
+// The desk closing without windows: the release test, the dated backup of the desk's sales
+// files, and the sales and items of its tables stored as sale coupons with their stock
+// write-off and, for sales on credit, their instalments. Every receipt (its coupon and its
+// instalments) is one operation, every item (production, stock, log, its coupon item) another:
+// a failure keeps neither, so a run again stores only what is missing.
+#include "AberturaCaixas.h"
+
+#include "platform/db/Decimal.h"
+
+#include <QDate>
+#include <QMap>
+#include <QPair>
+
+class Operacao;
+
+namespace vk::caixas {
+
+inline const QString kMsgCaixaEmUso = QStringLiteral("Existe algum caixa que ainda esta em uso");
+inline const QString kMsgSemArquivosVenda = QStringLiteral("Falhou a comunicacao com o computador do caixa.");
+inline const QString kHistoricoFechamento = QStringLiteral("Fechamento caixa mercado - vendas a vista");
+
+// The desk may be closed: its FluxoCx.txt was copied to the server folder, the server's
+// Config.dbf says closed (Cai_Lib false) and the first line begins with "LIBERADO"; then the
+// closed Config.* goes back to the desk. A message explains a refusal (none when only the copy
+// failed).
+bool CaixaLiberado(const QString& pasta, const QString& servidor, QString* mensagem);
+
+// "<folder>FileTmp/<DD>_<MM>_<AAAA>_<seconds>/", both made when missing; empty when it could not.
+QString PastaBackup(const QString& pasta, const QDate& hoje, int segundos);
+
+// The payment name of a code ("0" + For_Pag read as a number); empty for other codes.
+QString NomeDaForma(int codigo);
+// "MFD" when the desk's printer model starts with "01", "04" or "17", else "MAT".
+QString ModeloImpressora(const QString& aliasBase);
+
+struct Parcela {
+    int numero = 0, de = 0;
+    QDate vencimento;
+    vk::Decimal valor;
+};
+// The instalments of a credit sale: days between them (0: 30), their count (1 or less: one).
+// Each is the total divided by the count at two decimals; the rest goes on the last, so they
+// add up to the total.
+QList<Parcela> Parcelas(const vk::Decimal& total, const QDate& venda, int dias, int quantidade);
+
+// What the closing asks of the business library, which sits above these rules.
+class BibliotecaFechamento {
+public:
+    virtual ~BibliotecaFechamento() = default;
+    virtual QString codEmpresa() = 0; // "0" + the current company's code
+    // BaixaMercadoria: production of a composite's parts, last sale date and stock, stock log;
+    // joins the operation open on this thread.
+    virtual void baixaMercadoria(int produto, const QDate& data, const vk::Decimal& quantidade, int cupom) = 0;
+    // The cash-book posting in the operation; false when nothing was to be posted.
+    virtual bool lancaCaixaGeral(Operacao& op, const QString& conta, const QString& historico, const vk::Decimal& valor,
+                                 const QDate& data, int contaDinheiro) = 0;
+};
+
+struct OpcoesFechamento {
+    BibliotecaFechamento* biblioteca = nullptr;
+    QDate hoje = QDate::currentDate();
+    QString planoContas; // the cash-book panel's code; empty when the book is not used
+    Andamento andamento;
+    std::function<void(int barra, int tipo, int valor)> barra; // 1 "Vendas", 2 "Itens de venda"
+    std::function<void(int cupom)> cupom;                    // the receipt being read
+    std::function<bool()> cancelado;                          // asked between rows
+};
+
+struct FechamentoDoCaixa {
+    enum Estado { Fechado, NaoLiberado, SemArquivos, Incompleto, Interrompido } estado = Incompleto;
+    QStringList mensagens;
+    bool leuVendas = false;   // its sales were read (its immediate sales count in the posting)
+    vk::Decimal vendasAVista; // immediate sales of the rows read
+    int maiorCupom = 0;
+    int cupons = 0, itens = 0; // stored by this run
+};
+
+// One desk's closing: release test, backup, copy of its files to the server folder and the
+// reading of its sales. The desk is marked closed (and its last receipt number raised) only
+// when every row is stored or was there already.
+FechamentoDoCaixa FechaCaixa(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento& opcoes);
+
+// Reads the sales and items of the server folder's tables into the back office (GravaVendas).
+void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento& opcoes, FechamentoDoCaixa& r);
+
+// The one cash-book posting of the run's immediate sales; false with the reason when it failed.
+bool LancaVendasAVista(const Contexto& ctx, BibliotecaFechamento& biblioteca, const QString& conta, int contaDinheiro, const QDate& data,
+                       const vk::Decimal& total, QString* erro);
+
+} // namespace vk::caixas

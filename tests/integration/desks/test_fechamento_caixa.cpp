@@ -1,0 +1,305 @@
+// The desk closing over real desk folders: the release test, the backup, the sales and items of
+// the desk's tables (made by python3-dbf) stored as sale coupons with their stock, log and
+// instalments, a run twice, a refused commit, a killed run and the one cash-book posting.
+#include "PastasCaixa.h"
+
+#include "integration/desks/BibliotecaCaixas.h"
+#include "integration/desks/frmMerFechaCaixa.h"
+#include "integration/desks/rules/FechamentoCaixas.h"
+
+#include "data/ConfigGeral.h"
+#include "data/dtmAplicativo.h"
+#include "platform/db/Query.h"
+#include "platform/dbf/DbfTable.h"
+#include "tests/core/FuncoesFixture.h"
+#include "tests/support/FalhaCommit.h"
+#include "tests/support/ProcessoFilho.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+
+#include <csignal>
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+using namespace vk::caixas;
+
+// Texts shown as text when a comparison fails.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class FechamentoCaixas : public vk::test::FuncoesFixture {
+protected:
+    void SetUp() override
+    {
+        FuncoesFixture::SetUp();
+        if (HasFatalFailure()) return;
+        receber->dtmConectBanco(true);
+        raiz = folder() + QStringLiteral("/caixas/");
+        produto(1, 10);
+        produto(2, 10);
+        sql(QStringLiteral("UPDATE MERCADORIAS SET VLR_COM = 1.5, VLR_CUS = 4.25, ICM_PROG = '03' WHERE COD_RED = 1"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, TIPOCLI, CPF, CNPJ, ENDERECO) VALUES "
+                           "(5, 'Joana Prado', 'A', 'F', '111.222.333-44', '', 'Rua das Flores, 9')"));
+    }
+    void TearDown() override
+    {
+        if (bib) bib.reset();
+        FuncoesFixture::TearDown();
+    }
+    // An open desk whose folder holds its day: FluxoCx.txt, Config, Vendas and ItensVenda.
+    void caixa(int nro, const QByteArray& fluxo = "LIBERADO\r\n")
+    {
+        const QString pasta = pastaDo(nro), servidor = raiz + QStringLiteral("srv%1/").arg(nro);
+        vk::test::criaTabelas(pasta, {QStringLiteral("Config.dbf"), QStringLiteral("VENDAS.DBF=Vendas"), QStringLiteral("ItensVenda.dbf")});
+        vk::test::adicionaLinhas(pasta + QStringLiteral("Config.dbf"), QStringLiteral(R"([{"Nro_Cai": %1, "Cai_Lib": true}])").arg(nro).toUtf8());
+        // The server's copy of the settings, as the opening left it.
+        vk::test::criaTabelas(servidor, {QStringLiteral("Config.dbf")});
+        vk::test::adicionaLinhas(servidor + QStringLiteral("Config.dbf"), QStringLiteral(R"([{"Nro_Cai": %1, "Cai_Lib": true}])").arg(nro).toUtf8());
+        if (!fluxo.isEmpty()) vk::test::escreveArquivo(pasta + QStringLiteral("FluxoCx.txt"), fluxo);
+        sql(QStringLiteral("INSERT INTO MER_CAIXAS (NRO_CAI, OPE_CAI, CONTROL, NRO_CUPOM, COD_VEN, SELECTT, PODEENVIAR, DRIVE, "
+                           "DRIVESERVER, DRIVEBASE, ALIAS_BASE, ALIAS_SERVER) VALUES "
+                           "(:n, 'Caixa', :n, 5, 7, 'F', 'F', :d, :v, :d, '0400 - Epson MFD', 'MERCADO')"),
+            {{QStringLiteral("n"), nro}, {QStringLiteral("d"), pasta}, {QStringLiteral("v"), servidor}});
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    void vendas(int nro, const QByteArray& json) { vk::test::adicionaLinhas(vk::dbf::findNoCase(pastaDo(nro), QStringLiteral("Vendas.dbf")), json); }
+    void itens(int nro, const QByteArray& json) { vk::test::adicionaLinhas(pastaDo(nro) + QStringLiteral("ItensVenda.dbf"), json); }
+    QString pastaDo(int nro) const { return raiz + QStringLiteral("cx%1/").arg(nro); }
+    Caixa doRegistro(int nro)
+    {
+        for (const Caixa& c : CaixasDoRegistro(*aplicativo))
+            if (c.nro == nro) return c;
+        return {};
+    }
+    FechamentoDoCaixa fecha(int nro)
+    {
+        if (!bib) bib = std::make_unique<BibliotecaCaixas>(*funcoes);
+        OpcoesFechamento o;
+        o.biblioteca = bib.get();
+        o.hoje = QDate(2025, 1, 10);
+        return FechaCaixa(contexto(), doRegistro(nro), o);
+    }
+    QString estado(int nro) { return valor(QStringLiteral("SELECT PODEENVIAR FROM MER_CAIXAS WHERE NRO_CAI = :n"), {{QStringLiteral("n"), nro}}).toString(); }
+    int conta(const QString& sqlConta) { return valor(sqlConta).toInt(); }
+    QString estoque(int produto)
+    {
+        return valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = :c"), {{QStringLiteral("c"), produto}}).toString();
+    }
+    // The day of desk 1: cash, code 14 typed customer, a card code "11", a credit sale in three,
+    // a receipt numbered 0 and one of total 0; items of the cash and credit sales and one of
+    // quantity 0.
+    void diaDoCaixa1()
+    {
+        caixa(1);
+        vendas(1, R"([
+          {"Nro_Cupom": 10, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "Operador": "Ana", "For_Pag": "00", "Tip_Ven": "V",
+           "Sub_tot": 150.00, "Vlr_Pag": 200.00, "Vlr_Tro": 50.00, "Cod_Cli": 0, "Linha_Adc3": "Rua Sem Nome^Lapa"},
+          {"Nro_Cupom": 11, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "Operador": "Ana", "For_Pag": "14", "Tip_Ven": "V",
+           "Sub_tot": 20.00, "Vlr_Pag": 20.00, "Vlr_Tro": 0, "Cod_Cli": 0,
+           "Linha_Adc1": "Maria da Silva Pereira Nogueira de Albuquerque Santos^123.456.789-09", "Linha_Adc3": "Rua A, 1^Curitiba"},
+          {"Nro_Cupom": 12, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "Operador": "Ana", "For_Pag": "11", "Tip_Ven": "V",
+           "Sub_tot": 30.00, "Vlr_Pag": 30.00, "Vlr_Tro": 0, "Cod_Cli": 0, "Linha_Adc3": "Rua B^Castro"},
+          {"Nro_Cupom": 13, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "Operador": "Ana", "For_Pag": "03", "Tip_Ven": "P",
+           "Sub_tot": 100.00, "Vlr_Pag": 0, "Vlr_Tro": 0, "Cod_Cli": 5, "Linha_Adc2": "^3^"},
+          {"Nro_Cupom": 0, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Sub_tot": 9.00},
+          {"Nro_Cupom": 14, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Sub_tot": 0}
+        ])");
+        itens(1, R"([
+          {"Nro_Cupom": 10, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "Nro_Item": 1, "Cod_Mer": 1, "Vlr_Uni": 10.00, "Qtd_Ven": 1.5, "Sub_Tot": 15.00},
+          {"Nro_Cupom": 13, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "Nro_Item": 1, "Cod_Mer": 2, "Vlr_Uni": 50.00, "Qtd_Ven": 2, "Sub_Tot": 100.00},
+          {"Nro_Cupom": 13, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "Nro_Item": 2, "Cod_Mer": 1, "Vlr_Uni": 5.00, "Qtd_Ven": 0, "Sub_Tot": 0}
+        ])");
+    }
+    QStringList cupons()
+    {
+        return linhas(QStringLiteral("SELECT NRO_CUPOM, NRO_CX, COD_EMP, DATA_CUPOM, COD_CLI, COD_VEN, SUB_TOT, VLR_PAG, VLR_TRO, TIP_VEN, "
+                                     "coalesce(FORMA_PAG, '-'), COD_FORMA, coalesce(NOM_CLI, '-'), coalesce(CPF_CLI, '-'), "
+                                     "coalesce(END_CLI, '-'), coalesce(CID_CLI, '-'), MODELO_ECF, BAIXA_ESTOQUE, OPERADOR "
+                                     "FROM CUPOM_FISCAL ORDER BY NRO_CUPOM"));
+    }
+    QStringList parcelas()
+    {
+        return linhasEm(*receber, QStringLiteral("SELECT COD_CLI, NRO_TIT, NRO_PAR, TOT_PAR, DATA_VEN, VLR_PAR, VLR_TIT FROM CONTASARECEBER "
+                                                 "ORDER BY NRO_PAR"));
+    }
+    QString raiz;
+    std::unique_ptr<BibliotecaCaixas> bib;
+};
+
+TEST_F(FechamentoCaixas, StoresTheDaysReceiptsItemsStockAndInstalmentsOnce)
+{
+    diaDoCaixa1();
+    const FechamentoDoCaixa r = fecha(1);
+    ASSERT_EQ(r.estado, FechamentoDoCaixa::Fechado) << r.mensagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.vendasAVista, vk::Decimal(200)); // the credit sale is not immediate
+    EXPECT_EQ(r.maiorCupom, 13);
+    EXPECT_EQ(cupons(),
+              (QStringList{
+                  QStringLiteral("10|1|1|10/01/2025|0|7|150|200|50|V|Dinheiro|0|-|-|-|-|MFD|T|Ana"),
+                  QStringLiteral("11|1|1|10/01/2025|0|7|20|20|0|V|Dinheiro|14|Maria da Silva Pereira Nogueira de Albuquerque San|"
+                                 "123.456.789-09|Rua A, 1|Curitiba|MFD|T|Ana"),
+                  QStringLiteral("12|1|1|10/01/2025|0|7|30|30|0|V|-|11|-|-|-|-|MFD|T|Ana"),
+                  QStringLiteral("13|1|1|10/01/2025|5|7|100|0|0|P|Venda a Prazo|3|Joana Prado|111.222.333-44|Rua das Flores, 9|-|MFD|T|Ana"),
+              }));
+    // 100.00 in three without days: the rest on the last, due every 30 days.
+    EXPECT_EQ(parcelas(), (QStringList{QStringLiteral("5|13-1|1|3|09/02/2025|33.33|100"), QStringLiteral("5|13-1|2|3|11/03/2025|33.33|100"),
+                                       QStringLiteral("5|13-1|3|3|10/04/2025|33.34|100")}));
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_CUPOM, NRO_ITEM, COD_MER, COD_CLI, COD_VEN, QTD_VEN, VLR_UNI, SUB_TOT, VLR_COM, VLR_CUS, "
+                                    "coalesce(ALIQUOTA, '-'), NRO_TAB, COD_FORMA FROM ITENSCUPOM ORDER BY NRO_CUPOM")),
+              (QStringList{QStringLiteral("10|1|1|0|7|1.5|10|15|1.5|4.25|03|1|0"),
+                           QStringLiteral("13|1|2|5|7|2|50|100|||-|1|0")}));
+    EXPECT_EQ(estoque(1), QStringLiteral("8.5"));
+    EXPECT_EQ(estoque(2), QStringLiteral("8"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LOGESTOQUE")), 2);
+    EXPECT_EQ(estado(1), QStringLiteral("T"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT NRO_CUPOM FROM MER_CAIXAS WHERE NRO_CAI = 1")).toInt(), 13);
+    // The desk finds itself closed; its day is kept in a dated backup.
+    EXPECT_EQ(vk::test::dbfread(pastaDo(1) + QStringLiteral("Config.dbf")).section(QLatin1Char('|'), 3, 3), QStringLiteral("False"));
+    const QStringList copias = QDir(pastaDo(1) + QStringLiteral("FileTmp")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(copias.size(), 1);
+    EXPECT_TRUE(copias[0].startsWith(QStringLiteral("10_01_2025_")));
+    EXPECT_FALSE(vk::dbf::findNoCase(pastaDo(1) + QStringLiteral("FileTmp/") + copias[0], QStringLiteral("Vendas.dbf")).isEmpty());
+
+    // Again over the same files: nothing twice.
+    const FechamentoDoCaixa de_novo = fecha(1);
+    EXPECT_EQ(de_novo.estado, FechamentoDoCaixa::Fechado);
+    EXPECT_EQ(de_novo.cupons + de_novo.itens, 0);
+    EXPECT_EQ(cupons().size(), 4);
+    EXPECT_EQ(parcelas().size(), 3);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM")), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LOGESTOQUE")), 2);
+    EXPECT_EQ(estoque(1), QStringLiteral("8.5"));
+}
+
+TEST_F(FechamentoCaixas, ADeskNotReleasedUnreachableOrWithoutItsFilesStaysOpen)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray fluxo;
+        bool semItens;
+        QString mensagem;
+    };
+    const QList<Caso> casos{{"in use", "EM USO\r\n", false, kMsgCaixaEmUso},
+                            {"unreachable", QByteArray(), false, kMsgCaixaInalcancavel},
+                            {"no items table", "LIBERADO", true, kMsgSemArquivosVenda}};
+    int nro = 1;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        caixa(nro, c.fluxo);
+        if (c.semItens) QFile::remove(pastaDo(nro) + QStringLiteral("ItensVenda.dbf"));
+        vendas(nro, R"([{"Nro_Cupom": 1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Sub_tot": 5}])");
+        const FechamentoDoCaixa r = fecha(nro);
+        EXPECT_NE(r.estado, FechamentoDoCaixa::Fechado);
+        EXPECT_EQ(r.mensagens, QStringList{c.mensagem});
+        EXPECT_FALSE(r.leuVendas);
+        EXPECT_EQ(estado(nro), QStringLiteral("F"));
+        ++nro;
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), 0);
+    // In use: the server's copy of the settings says closed, the desk's own does not.
+    EXPECT_EQ(vk::test::dbfread(raiz + QStringLiteral("srv1/Config.dbf")).section(QLatin1Char('|'), 3, 3), QStringLiteral("False"));
+    EXPECT_EQ(vk::test::dbfread(pastaDo(1) + QStringLiteral("Config.dbf")).section(QLatin1Char('|'), 3, 3), QStringLiteral("True"));
+}
+
+TEST_F(FechamentoCaixas, ARefusedCommitLeavesThatReceiptOutAndTheDeskOpen)
+{
+    diaDoCaixa1();
+    vk::test::preparaFalhaCommit(*receber);
+    vk::test::recusaCommits(*receber);
+    FechamentoDoCaixa r = fecha(1);
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Incompleto);
+    ASSERT_EQ(r.mensagens.size(), 2);
+    EXPECT_TRUE(r.mensagens[0].startsWith(QStringLiteral("O cupom 13 do caixa 1"))) << r.mensagens[0].toStdString();
+    EXPECT_EQ(estado(1), QStringLiteral("F"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL WHERE NRO_CUPOM = 13")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), 3);
+    EXPECT_TRUE(parcelas().isEmpty());
+
+    vk::test::aceitaCommits(*receber);
+    r = fecha(1);
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Fechado) << r.mensagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.cupons, 1);
+    EXPECT_EQ(parcelas().size(), 3);
+    EXPECT_EQ(estado(1), QStringLiteral("T"));
+    EXPECT_EQ(estoque(2), QStringLiteral("8"));
+}
+
+TEST_F(FechamentoCaixas, AClosingKilledMidwayThenRunAgainStoresEachReceiptAndMovesStockOnce)
+{
+    diaDoCaixa1();
+    itens(1, R"([{"Nro_Cupom": 11, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "Nro_Item": 1, "Cod_Mer": 1, "Vlr_Uni": 20.00, "Qtd_Ven": 1, "Sub_Tot": 20.00}])");
+    fechaModulos();
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(QStringLiteral("FechamentoFilho.*"),
+                                                              {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()},
+                                                               {QStringLiteral("VORLEN_TESTE_CAIXAS"), raiz}});
+    ASSERT_TRUE(fim.morto && fim.saida.contains(QStringLiteral("PARADA item"))) << fim.saida.toStdString();
+    reabreModulos();
+    receber->dtmConectBanco(true);
+    // The first item was whole; the second died before its commit.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM")), 1);
+    EXPECT_EQ(estado(1), QStringLiteral("F"));
+    const FechamentoDoCaixa r = fecha(1);
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Fechado) << r.mensagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), 4);
+    EXPECT_EQ(parcelas().size(), 3);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM")), 3);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LOGESTOQUE")), 3);
+    EXPECT_EQ(estoque(1), QStringLiteral("7.5"));
+    EXPECT_EQ(estoque(2), QStringLiteral("8"));
+}
+
+class FechamentoFilho : public vk::test::SoComoFilho<FechamentoCaixas> {};
+
+TEST_F(FechamentoFilho, DiesInTheSecondItemBeforeItsCommit)
+{
+    raiz = qEnvironmentVariable("VORLEN_TESTE_CAIXAS");
+    int vistos = 0;
+    vk::db::setStatementHook([&vistos](const QString&, const QString& sql, const QVariantMap&) {
+        if (!sql.trimmed().startsWith(QLatin1String("insert into ITENSCUPOM"), Qt::CaseInsensitive)) return;
+        if (++vistos == 2) {
+            std::printf("PARADA item\n");
+            std::fflush(stdout);
+            std::raise(SIGKILL);
+        }
+    });
+    fecha(1);
+    vk::db::setStatementHook({});
+    std::printf("the closing went through without stopping\n");
+}
+
+TEST_F(FechamentoCaixas, TheWindowPostsTheImmediateSalesOfEveryDeskReadOnce)
+{
+    caixaVKQ->dtmConectBanco(true);
+    caixaVKQ->INSERTFILE(QStringLiteral("CONTASC"), {"COD_CON", "7", "NOM_CON", "Vendas PDV", "TIP_CON", "C", "COD_N1", "1", "COD_N2", "2",
+                                                     "COD_N3", "5", "COD_N4", "0", "COD_N5", "0", "COD_N6", "0"});
+    caixaVKQ->INSERTFILE(QStringLiteral("CONTAS_DINHEIRO"), {"COD_CON", "3", "NOM_CON", "Cofre"});
+    ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+    ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("pc_fecham_mercado"), QStringLiteral("1.2.05"));
+    ajuste(QStringLiteral("pc_fecham_din"), QStringLiteral("3"));
+    caixa(1);
+    vendas(1, R"([{"Nro_Cupom": 1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Tip_Ven": "V", "Sub_tot": 150.00}])");
+    caixa(2);
+    vendas(2, R"([{"Nro_Cupom": 1, "Nro_Cai": 2, "Data_Ven": "2025-01-10", "For_Pag": "00", "Tip_Ven": "V", "Sub_tot": 80.50}])");
+    TfrmMerFechaCaixa w(contexto());
+    w.show();
+    ASSERT_EQ(w.lstCaixas->count(), 2);
+    EXPECT_TRUE(w.pnlCaixaGeral->isVisible());
+    EXPECT_EQ(w.lblNomePlano->text(), QStringLiteral("Vendas PDV"));
+    EXPECT_EQ(w.cmbContaDinheiro->currentText(), QStringLiteral("Cofre"));
+    w.btnAtualizaClick();
+    EXPECT_EQ(w.lstCaixas->item(1)->text(), QStringLiteral(" 02 - Caixa   ( Caixa Fechado )"));
+    EXPECT_EQ(linhasEm(*caixaVKQ, QStringLiteral("SELECT VALOR, CONTA, CONTA_DIN, HISTORICO FROM MOV_CAIXA")),
+              QStringList{QStringLiteral("230.5|7|3|Fechamento caixa mercado - vendas a vist")});
+    // Nothing read, nothing posted.
+    w.btnAtualizaClick();
+    EXPECT_EQ(linhasEm(*caixaVKQ, QStringLiteral("SELECT COUNT(*) FROM MOV_CAIXA")), QStringList{QStringLiteral("1")});
+}
+
+} // namespace
