@@ -3,7 +3,8 @@
 argv: folder, "tls" or "plain", cert, key.
 GET <path> serves <folder>/files/<path>. Every request's path and query, as received, is
 appended as one line to <folder>/pedidos.log. A path whose file <folder>/files/<path>.respostas
-exists answers one line of it per request (the last line repeats). "/lento" sends a byte a
+exists answers one line of it per request (the last line repeats; the file written again
+starts over). "/lento" sends a byte a
 second for a minute. Anything else is a 404.
 """
 import http.server
@@ -55,9 +56,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         respostas = local + ".respostas"
         if os.path.isfile(respostas):
             with lock:
-                linhas = open(respostas, "rb").read().splitlines()
-                n = contagem.get(respostas, 0)
-                contagem[respostas] = n + 1
+                # A file written again starts over.
+                conteudo = open(respostas, "rb").read()
+                chave = (respostas, os.stat(respostas).st_mtime_ns, conteudo)
+                linhas = conteudo.splitlines() or [b""]
+                n = contagem.get(chave, 0)
+                contagem[chave] = n + 1
             return self.send(200, linhas[min(n, len(linhas) - 1)], "text/plain")
         if os.path.isfile(local):
             return self.send(200, open(local, "rb").read())
