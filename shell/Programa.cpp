@@ -2,6 +2,7 @@
 
 #include "GanchosObrigatorios.h"
 
+#include "AcaoAtualizacaoWeb.h"
 #include "AcaoNfe.h"
 #include "AcaoSped.h"
 #include "AcaoCaixas.h"
@@ -292,6 +293,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         registraLojasRede(); // the chain-store exchange's menu item and start-up offer
         instalaServicosCaixas(); // the desk register's payment forms of the desk exchange
         vk::nfse::instalaEnvioNfse(); // the invoice list's NFS-e posting to the web API
+        registraAtualizacaoWeb();     // the automatic update on the main window's timer
         instalaServicosFrente(); // the counter's NFC-e item check and drawer, the pending card payments
         // The counter's scale owns its serial port for the whole run.
         m_libTimerBal = std::make_unique<TLibTimerBal>();
@@ -446,6 +448,7 @@ void ProgramaVorlen::encerra()
     removeCartaCredito();
     removeServicosCaixas();
     vk::nfse::removeEnvioNfse();
+    encerraAtualizacaoWeb();
     removeServicosFrente();
     m_libFiscal.reset(); // before the modules it reads
     LibTimerBal = nullptr;
