@@ -10,6 +10,7 @@
 #include "data/ConfigRegrasVendas.h"
 #include "platform/os/Drives.h"
 #include "tests/support/BusinessFixture.h"
+#include "tests/support/HttpPeer.h"
 #include "tests/support/MySqlServer.h"
 
 #include <QDir>
@@ -249,11 +250,78 @@ TEST_F(AtualizacaoWeb, ScriptsRunAsPublished)
     EXPECT_EQ(servidor->value(QStringLiteral("select cnpj from atualiza_nfe_cnpj limit 1")), QStringLiteral("12.345.678/0001-90"));
 }
 
+TEST(AtualizacaoLinhas, DownloadLinesNamePlacesBelowTheProgramFolder)
+{
+    struct Caso {
+        const char* linha;
+        const char* pasta; // nullptr: refused
+        const char* nome;
+    } casos[] = {
+        {"arq=http://h/a.txt^dest=raiz=a.txt", "", "a.txt"},
+        {" arq=http://h/a.txt^dest=RAIZ=a.txt ", "", "a.txt"},
+        {"arq=http://h/a.txt^dest=tabelas\\ncm=a.txt", "tabelas/ncm", "a.txt"},
+        {"arq=http://h/a.txt^dest=..\\x=a.txt", nullptr, nullptr},
+        {"arq=http://h/a.txt^dest=tabelas=..\\x", nullptr, nullptr},
+        {"arq=http://h/a.txt^dest=/etc=x", nullptr, nullptr},
+        {"arq=http://h/a.txt^dest=raiz=/etc/x", nullptr, nullptr},
+        {"arq=http://h/a.txt^dest=C:\\Windows=x", nullptr, nullptr},
+        {"arq=http://h/a.txt^dest=a/../../b=x", nullptr, nullptr},
+        {"arq=http://h/a.txt", nullptr, nullptr},
+        {"arq=http://h/a.txt^dest=raiz=", nullptr, nullptr},
+    };
+    for (const Caso& c : casos) {
+        const auto l = at::leLinhaDownload(QString::fromLatin1(c.linha));
+        ASSERT_EQ(bool(l), c.pasta != nullptr) << c.linha;
+        if (!l) continue;
+        EXPECT_EQ(l->pasta, QLatin1String(c.pasta)) << c.linha;
+        EXPECT_EQ(l->nome, QLatin1String(c.nome)) << c.linha;
+    }
+}
+
+TEST_F(AtualizacaoWeb, TextFilesSignedAndPlaced)
+{
+    HttpPeer peer;
+    ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
+    const auto assinaArquivo = [&](const QString& nome, const QByteArray& conteudo, bool comSig = true) {
+        peer.put(nome, conteudo);
+        if (!comSig) return;
+        QByteArray sig(crypto_sign_BYTES, 0);
+        crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr, reinterpret_cast<const unsigned char*>(conteudo.constData()),
+                             conteudo.size(), reinterpret_cast<const unsigned char*>(m_sk.constData()));
+        peer.put(nome + QStringLiteral(".sig"), sig.toBase64());
+    };
+    assinaArquivo(QStringLiteral("raiz.txt"), "na raiz");
+    assinaArquivo(QStringLiteral("pasta.txt"), "na pasta");
+    assinaArquivo(QStringLiteral("semsig.txt"), "sem assinatura", false);
+    assinaArquivo(QStringLiteral("trocado.txt"), "original");
+    peer.put(QStringLiteral("trocado.txt"), "trocado depois");
+    const auto item = [&](const QString& linhas) { return QStringLiteral("<copiatxt>\n<inicio>\n") + linhas + QStringLiteral("\n<fim>"); };
+    const QString b = peer.base();
+    publicaAssinado(job(1, item(QStringLiteral("a=%1raiz.txt^d=raiz=raiz.txt\na=%1pasta.txt^d=tabelas=pasta.txt").arg(b))));
+    publicaAssinado(job(2, item(QStringLiteral("a=%1pasta.txt^d=..\\x=pasta.txt").arg(b))));
+    publicaAssinado(job(3, item(QStringLiteral("a=%1pasta.txt^d=raiz=/etc/x").arg(b))));
+    publicaAssinado(job(4, item(QStringLiteral("a=%1falta.txt^d=raiz=falta.txt").arg(b))));
+    publicaAssinado(job(5, item(QStringLiteral("a=%1semsig.txt^d=raiz=semsig.txt").arg(b))));
+    publicaAssinado(job(6, item(QStringLiteral("a=%1trocado.txt^d=raiz=trocado.txt").arg(b))));
+    poll();
+    const auto le = [&](const QString& rel) {
+        QFile f(m_prog.filePath(rel));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+    };
+    EXPECT_EQ(le(QStringLiteral("raiz.txt")), QByteArray("na raiz"));
+    EXPECT_EQ(le(QStringLiteral("tabelas/pasta.txt")), QByteArray("na pasta"));
+    EXPECT_TRUE(estado(1).startsWith(QStringLiteral("DOWNLOAD-OK-TXT")));
+    for (int id : {2, 3, 4, 5, 6}) EXPECT_TRUE(estado(id).startsWith(QStringLiteral("DOWNLOAD-ERRO-TXT"))) << id;
+    for (const char* f : {"falta.txt", "semsig.txt", "trocado.txt", "download/raiz/falta.txt", "download/raiz/semsig.txt", "download/raiz/trocado.txt"})
+        EXPECT_EQ(le(QLatin1String(f)), QByteArray("<ausente>")) << f;
+    EXPECT_FALSE(QFile::exists(QDir(m_prog.path()).absoluteFilePath(QStringLiteral("../x/pasta.txt"))));
+}
+
 TEST_F(AtualizacaoWeb, SchemaUpgradeWaitsForPendingJobs)
 {
-    // A job with file items stays pending here and holds the upgrade back.
+    // A job with program files stays pending here and holds the upgrade back.
     publicaAssinado(job(1, QStringLiteral("<executar_at_create_file>")));
-    publicaAssinado(job(2, QStringLiteral("<copiatxt>\n<inicio>\nf=http://127.0.0.1:1/x^d=raiz=x.txt\n<fim>")));
+    publicaAssinado(job(2, QStringLiteral("<copiaexe>\n<inicio>\nf=http://127.0.0.1:1/x.exe^d=raiz=x.exe\n<fim>")));
     poll();
     EXPECT_EQ(m_upgrades, 0);
     EXPECT_EQ(estado(1), QStringLiteral("PENDENTE"));

@@ -9,13 +9,18 @@
 #include "data/dtmAplicativo.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/net/HttpClient.h"
 #include "platform/os/Drives.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 
 #include <sodium.h>
+
+#include <filesystem>
 
 namespace vk::atualizacao {
 
@@ -120,6 +125,37 @@ bool memoAssinado(const QString& memo, const QByteArray& chave, QString* markup)
         *markup = pos < 0 ? QString() : QString::fromUtf8(texto.mid(pos));
     }
     return true;
+}
+
+std::optional<LinhaDownload> leLinhaDownload(const QString& linha)
+{
+    const QString t = linha.trimmed();
+    const qsizetype circ = t.indexOf(u'^');
+    if (circ < 0) return std::nullopt;
+    const QString origem = t.left(circ);
+    const QStringList destino = t.mid(circ + 1).split(u'=');
+    const qsizetype igual = origem.indexOf(u'=');
+    if (igual < 0 || destino.size() != 3) return std::nullopt;
+    LinhaDownload l;
+    l.url = origem.mid(igual + 1).trimmed();
+    l.pasta = destino.at(1).trimmed();
+    l.nome = destino.at(2).trimmed();
+    if (l.pasta.compare(QLatin1String("raiz"), Qt::CaseInsensitive) == 0) l.pasta.clear();
+    // Plain parts only: the line names a place below the program folder and nothing else.
+    static const QRegularExpression separador(QStringLiteral("[\\\\/]"));
+    if (l.nome.isEmpty() || l.nome.contains(separador) || l.nome == QLatin1String(".") || l.nome == QLatin1String("..") ||
+        l.nome.contains(u':'))
+        return std::nullopt;
+    if (l.pasta.contains(u':') || l.pasta.startsWith(u'/') || l.pasta.startsWith(u'\\')) return std::nullopt;
+    QStringList partes;
+    for (const QString& p : l.pasta.split(separador, Qt::SkipEmptyParts)) {
+        if (p == QLatin1String("..") || p == QLatin1String(".")) return std::nullopt;
+        partes << p;
+    }
+    l.pasta = partes.join(u'/');
+    const qsizetype ponto = l.url.lastIndexOf(u'.');
+    l.arquivoCompactado = ponto >= 0 && l.url.mid(ponto + 1).compare(QLatin1String("rar"), Qt::CaseInsensitive) == 0;
+    return l;
 }
 
 vk::rede::ContaRede contaCatalogo(const Contexto& ctx)
@@ -304,6 +340,70 @@ void TfrmAtualizacaoWeb::executaScripts(int id, const QString& chaveRef, const Q
     }
 }
 
+bool TfrmAtualizacaoWeb::copia_file_download(const QString& linha, const QByteArray& chave)
+{
+    const std::optional<LinhaDownload> l = leLinhaDownload(linha);
+    if (!l) return false;
+    if (l->arquivoCompactado) {
+        // No archive tool is taken on here: an archive is a failed download.
+        m_prefixoErro = QStringLiteral("WINRAR");
+        return false;
+    }
+    const QString prog = vk::os::localPath(vk::os::programFolder());
+    QDir raiz(prog);
+    const QString pastaDownload = QStringLiteral("download/") + (l->pasta.isEmpty() ? QStringLiteral("raiz") : l->pasta);
+    if (!raiz.mkpath(pastaDownload) || !raiz.mkpath(QStringLiteral("exe_anterior"))) return false;
+    const QString local = raiz.filePath(pastaDownload + u'/' + l->nome);
+    QFile::remove(local);
+    vk::net::Request req;
+    req.url = l->url;
+    if (!vk::net::download(req, local).ok) return false;
+    // The file runs or is read by the program: its signature at "<address>.sig" must check.
+    req.url = l->url + QStringLiteral(".sig");
+    const vk::net::Response sig = vk::net::get(req, 4096);
+    QFile f(local);
+    const bool assinado = sig.ok && f.open(QIODevice::ReadOnly) && confereAssinatura(f.readAll(), sig.body, chave);
+    f.close();
+    if (!assinado) {
+        QFile::remove(local);
+        return false;
+    }
+    const QString destino = raiz.filePath(l->pasta.isEmpty() ? l->nome : l->pasta + u'/' + l->nome);
+    raiz.mkpath(QFileInfo(destino).absolutePath());
+    // Put in place whole: a copy beside it renamed over the old one.
+    const QString parte = destino + QStringLiteral(".part");
+    QFile::remove(parte);
+    if (!QFile::copy(local, parte)) return false;
+    std::error_code ec;
+    std::filesystem::rename(parte.toStdString(), destino.toStdString(), ec);
+    if (ec) QFile::remove(parte);
+    return !ec;
+}
+
+void TfrmAtualizacaoWeb::executaTextos(int id, const QString& chaveRef, const QString& markup, const QString& cnpj, const QByteArray& chave)
+{
+    m_prefixoErro.clear();
+    QString tipo;
+    bool dentro = false, falhou = false;
+    for (const QString& linha : markup.split(QRegularExpression(QStringLiteral("\\r?\\n")))) {
+        const QString marca = linhaMarcador(linha);
+        if (marca == QLatin1String("<script>") || marca == QLatin1String("<copiatxt>") || marca == QLatin1String("<copiaexe>")) {
+            tipo = marca;
+        } else if (marca == QLatin1String("<inicio>")) {
+            dentro = true;
+        } else if (marca == QLatin1String("<fim>")) {
+            if (tipo == QLatin1String("<copiatxt>") && dentro) {
+                const QString prefixo = m_prefixoErro.isEmpty() ? QString() : m_prefixoErro + u'-';
+                At_Bd_com_resultado_executado(id, chaveRef, prefixo + QLatin1String(falhou ? "DOWNLOAD-ERRO-TXT" : "DOWNLOAD-OK-TXT"), falhou ? 22 : 12,
+                                              cnpj, true);
+            }
+            dentro = false;
+        } else if (tipo == QLatin1String("<copiatxt>") && dentro && !falhou && !linha.trimmed().isEmpty()) {
+            if (!copia_file_download(linha, chave)) falhou = true;
+        }
+    }
+}
+
 void TfrmAtualizacaoWeb::executaPendentes(const QString& cnpjMascarado, const QByteArray& chave)
 {
     struct Linha {
@@ -331,6 +431,7 @@ void TfrmAtualizacaoWeb::executaPendentes(const QString& cnpjMascarado, const QB
         const QString baixo = markup.toLower();
         const bool temScript = baixo.contains(QLatin1String("<script>"));
         const bool temArquivos = baixo.contains(QLatin1String("<copiatxt>")) || baixo.contains(QLatin1String("<copiaexe>"));
+        // Program files are not replaced by this build: such a job stays pending.
         if (baixo.contains(QLatin1String("<executar_at_create_file>"))) {
             if (!existeLinha(kDataJob, QStringLiteral("ATUALIZA_WEB"), 0)) {
                 Operacao op(m_ctx);
@@ -344,6 +445,7 @@ void TfrmAtualizacaoWeb::executaPendentes(const QString& cnpjMascarado, const QB
             if (!temScript && !temArquivos) soCreateFile << l;
         }
         if (temScript) executaScripts(l.id, l.ref, markup, cnpjMascarado);
+        if (baixo.contains(QLatin1String("<copiatxt>"))) executaTextos(l.id, l.ref, markup, cnpjMascarado, chave);
     }
 
     // The schema upgrade waits for every pending job but those that only ask for it.

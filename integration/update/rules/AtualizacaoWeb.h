@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 struct Contexto;
 class TConexaoLojasRede;
@@ -65,6 +66,17 @@ bool jobAssinado(const Job& job, const QByteArray& chave);
 // A stored job memo (signed text, "\n<assinatura>\n", signature) checks; its markup in `markup`.
 bool memoAssinado(const QString& memo, const QByteArray& chave, QString* markup = nullptr);
 
+// A download line "label=URL^label=folder=name" split and checked: the folder ("raiz": the
+// program folder) and the name are plain parts below the program folder (no "..", no absolute
+// path, no drive, no separator in the name). Nothing when the line is not of that form.
+struct LinhaDownload {
+    QString url;
+    QString pasta; // empty for "raiz"
+    QString nome;
+    bool arquivoCompactado = false; // a ".rar" address
+};
+std::optional<LinhaDownload> leLinhaDownload(const QString& linha);
+
 // The catalogue account: settings of the general configuration form.
 vk::rede::ContaRede contaCatalogo(const Contexto& ctx);
 // The update channel (empty: channel-100 messages only).
@@ -102,6 +114,8 @@ private:
     void copiaJobs(const QString& cnpjDigitos, const QByteArray& chave);
     void executaPendentes(const QString& cnpjMascarado, const QByteArray& chave);
     void executaScripts(int id, const QString& chaveRef, const QString& markup, const QString& cnpj);
+    void executaTextos(int id, const QString& chaveRef, const QString& markup, const QString& cnpj, const QByteArray& chave);
+    bool copia_file_download(const QString& linha, const QByteArray& chave);
     void InsertLogAt(int id, const QString& mensagem, int codigo, const QString& cnpj, const QDateTime& quando);
     bool existeLinha(const QDate& data, const QString& ref, int id, const QString& valor = QString());
     QDateTime agora() const;
@@ -110,6 +124,7 @@ private:
     Ganchos m_g;
     std::unique_ptr<TConexaoLojasRede> m_con;
     QString m_idCliente = QStringLiteral("0");
+    QString m_prefixoErro; // "WINRAR" when an archive was not unpacked
 };
 
 inline constexpr const char* kPendente = "PENDENTE";
