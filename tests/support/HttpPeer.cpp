@@ -21,19 +21,7 @@ HttpPeer::HttpPeer(Mode mode) : m_mode(mode)
     const QProcessEnvironment ambiente = peerEnvironment(dir);
     const QString cert = dir + QStringLiteral("/cert.pem");
     const QString key = dir + QStringLiteral("/key.pem");
-    if (mode == Mode::Tls) {
-        QProcess openssl;
-        openssl.setProcessEnvironment(ambiente);
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                       QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
-                       QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
-        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
-            m_error = QStringLiteral("openssl: ") + QString::fromLocal8Bit(openssl.readAllStandardError());
-            return;
-        }
-    }
+    if (mode == Mode::Tls && !selfSignedCertificate(ambiente, cert, key, &m_error)) return;
     const QString script = QCoreApplication::applicationDirPath() + QStringLiteral("/http_peer.py");
     m_process.setProcessEnvironment(ambiente);
     m_process.start(QFileInfo(QStringLiteral("/usr/bin/python3")).isExecutable() ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
