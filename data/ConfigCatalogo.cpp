@@ -56,6 +56,14 @@ std::vector<ChaveConfig> catalogoForm()
     texto(web, "recWeb_banco", "Banco de dados", Carga::Direta).tamanho = 30;
     texto(web, "recWeb_usuario", "Usuário", Carga::Direta).tamanho = 30;
     add(web, {}, "recWeb_senha", Controle::Senha, Gravacao::Cifrada, "Senha", Carga::Direta).longo = true;
+    // The maker's update catalogue (automatic update): its server and account, the password
+    // sealed, and the channel of jobs meant for this installation (empty: messages only).
+    texto(web, "atuWeb_servidor", "Servidor do catálogo de atualizações", Carga::Direta).tamanho = 50;
+    texto(web, "atuWeb_porta", "Porta do catálogo", Carga::Direta).tamanho = 5;
+    texto(web, "atuWeb_banco", "Banco do catálogo", Carga::Direta).tamanho = 30;
+    texto(web, "atuWeb_usuario", "Usuário do catálogo", Carga::Direta).tamanho = 30;
+    add(web, {}, "atuWeb_senha", Controle::Senha, Gravacao::Cifrada, "Senha do catálogo", Carga::Direta).longo = true;
+    texto(web, "atuWeb_canal", "Canal de atualização", Carga::Direta).tamanho = 5;
     check(QStringLiteral("Contas a pagar"), "chkBaixaDiretoCP",
           "Mostrar opção de baixa direta do titulo na digitação do mesmo ( C.P. )");
     check(pista, "chkSenhaAfer", "Habilitar senha de aferição ( bombas )");

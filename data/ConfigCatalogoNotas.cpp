@@ -111,6 +111,9 @@ std::vector<ChaveConfig> catalogoNotaFiscal()
     auto token = senha(g3, "edtTokenNfseNumerama", "Token NFSE Numerama");
     token.longo = true;
     v.push_back(token);
+    // The service's proxy script (its address ends "?") and the folder its PDFs are fetched from.
+    v.push_back(texto(g3, "edtScriptNfse", "Endereço do script NFS-e", 200, true));
+    v.push_back(texto(g3, "edtPastaPdfNfse", "Endereço da pasta dos PDFs NFS-e", 200, true));
     // "NFSE" / "PEDIDO" (the area's extras).
     v.push_back(proprio(g3, "rdModeloNFSE_numeram", Controle::Radio, "Modelo de envio", {"Pedido", "NFS-e"}));
     // Hidden on the page.

@@ -13,6 +13,7 @@
 #include <pos/counter/frmFrenteBD.h>
 #include <registers/desks/frmMerCaixas_V2.h>
 #include <registers/products/PedidoTroca.h>
+#include <sales/invoices/frmVendasBDv40_v2.h>
 
 namespace vk::shell {
 
@@ -37,6 +38,7 @@ const std::vector<GanchoObrigatorio>& ganchosObrigatorios()
         {"TfrmConfigGeral::abreSenhaLiberaVendas", [] { return bool(TfrmConfigGeral::abreSenhaLiberaVendas); }},
         {"vk::nfe::fabricaEmissorCte", [] { return bool(vk::nfe::fabricaEmissorCte()); }},
         {"TfrmMerCaixas_V2::abreFormasDoCaixa", [] { return bool(TfrmMerCaixas_V2::abreFormasDoCaixa); }},
+        {"TfrmVendasBDv40_v2::enviaNfse", [] { return bool(TfrmVendasBDv40_v2::enviaNfse); }},
         {"ger_uteis->chamaMenuPrincipal", [] { return ger_uteis && bool(ger_uteis->chamaMenuPrincipal); }},
     };
     return lista;

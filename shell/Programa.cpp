@@ -2,6 +2,7 @@
 
 #include "GanchosObrigatorios.h"
 
+#include "AcaoAtualizacaoWeb.h"
 #include "AcaoNfe.h"
 #include "AcaoSped.h"
 #include "AcaoCaixas.h"
@@ -35,6 +36,7 @@
 #include <core/frmRdp.h>
 #include <core/ger_uteis.h>
 #include <data/Aviso.h>
+#include <integration/nfse/frmVendasPostUrl.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmClientes.h>
@@ -290,6 +292,8 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         registraTef(); // the TEF kind selector right after the front end, and the pending payments
         registraLojasRede(); // the chain-store exchange's menu item and start-up offer
         instalaServicosCaixas(); // the desk register's payment forms of the desk exchange
+        vk::nfse::instalaEnvioNfse(); // the invoice list's NFS-e posting to the web API
+        registraAtualizacaoWeb();     // the automatic update on the main window's timer
         instalaServicosFrente(); // the counter's NFC-e item check and drawer, the pending card payments
         // The counter's scale owns its serial port for the whole run.
         m_libTimerBal = std::make_unique<TLibTimerBal>();
@@ -443,6 +447,8 @@ void ProgramaVorlen::encerra()
     removeContasJaPagas();
     removeCartaCredito();
     removeServicosCaixas();
+    vk::nfse::removeEnvioNfse();
+    encerraAtualizacaoWeb();
     removeServicosFrente();
     m_libFiscal.reset(); // before the modules it reads
     LibTimerBal = nullptr;

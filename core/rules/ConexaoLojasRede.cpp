@@ -82,6 +82,8 @@ TConexaoLojasRede::TConexaoLojasRede(const Contexto& ctx)
     tblContas.CreateDataSet();
 }
 
+TConexaoLojasRede::TConexaoLojasRede(vk::rede::ContaRede conta) : m_conta(std::move(conta)) {}
+
 TConexaoLojasRede::~TConexaoLojasRede()
 {
     DisConectBanco();

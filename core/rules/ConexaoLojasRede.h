@@ -41,6 +41,8 @@ class TConexaoLojasRede {
 public:
     // Reads the account and the exchange settings (recWeb_cnpj_principa, recWeb_nro_loja) once.
     explicit TConexaoLojasRede(const Contexto& ctx);
+    // Another remote account (no chain tables): the update catalogue's.
+    explicit TConexaoLojasRede(vk::rede::ContaRede conta);
     ~TConexaoLojasRede();
     TConexaoLojasRede(const TConexaoLojasRede&) = delete;
     TConexaoLojasRede& operator=(const TConexaoLojasRede&) = delete;

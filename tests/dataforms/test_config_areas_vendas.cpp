@@ -58,7 +58,7 @@ TEST(CatalogoVendas, EveryAreaHoldsItsKeysInItsPlaces)
         const char* area;
         size_t chaves;
     } areas[] = {{"Cupom_Fiscal", 53}, {"Opc_Cx", 25},  {"Mercadorias", 94},     {"Mercado", 17},
-                 {"NotaFiscal_NFSE", 64}, {"Conta_Receber", 28}, {"Clientes", 10}, {"Condicional", 32},
+                 {"NotaFiscal_NFSE", 66}, {"Conta_Receber", 28}, {"Clientes", 10}, {"Condicional", 32},
                  {"PacoteVenda", 10}, {"Contrato_Reserva", 1}};
     for (const Area& a : areas) {
         const auto chaves = vk::config::chavesDaArea(QLatin1String(a.area));
@@ -133,7 +133,7 @@ TEST(CatalogoVendas, PinnedKeysKeepTheirStoredFormsAndDefaults)
     // Long values go through the long-text pair; secrets are never kept in the clear.
     for (const char* k : {"edtCadAutoPDV", "memoBalanca", "edtLogoNfce", "edtPathExeEtiqueta", "MEMOAPEEMP",
                           "edtNota_I_E_Tot_Nota", "MEMOJUROS", "MemoCredito", "memo_imp_pcs_Cond", "MEMOCONTRATO",
-                          "edtCtsToken", "edtTokenNfseNumerama"})
+                          "edtCtsToken", "edtTokenNfseNumerama", "edtScriptNfse", "edtPastaPdfNfse"})
         EXPECT_TRUE(vk::config::chave(QLatin1String(k))->longo) << k;
     EXPECT_EQ(vk::config::chave(QStringLiteral("edtCtsToken"))->gravacao, Gravacao::Cifrada);
     EXPECT_EQ(vk::config::chave(QStringLiteral("edtMsnCrd3"))->chavesGravadas,

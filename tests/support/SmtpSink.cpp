@@ -34,20 +34,7 @@ SmtpSink::SmtpSink(const QString& user, const QString& password, Mode mode)
     const QProcessEnvironment ambiente = peerEnvironment(dir);
     const QString cert = dir + QStringLiteral("/cert.pem");
     const QString key = dir + QStringLiteral("/key.pem");
-    if (mode == Mode::Tls) {
-        QProcess openssl;
-        openssl.setProcessEnvironment(ambiente);
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                       QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                       QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"), key,
-                       QStringLiteral("-out"), cert});
-        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
-            m_error = QStringLiteral("openssl: ") + QString::fromLocal8Bit(openssl.readAllStandardError());
-            return;
-        }
-    }
+    if (mode == Mode::Tls && !selfSignedCertificate(ambiente, cert, key, &m_error)) return;
     // The build puts the server script beside the test programs.
     const QString script = QCoreApplication::applicationDirPath() + QStringLiteral("/smtp_sink.py");
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -124,6 +111,20 @@ QByteArray SmtpSink::attachment(int index, const QString& name) const
     QFile f(m_dir.path() + QStringLiteral("/mail/") + QStringLiteral("%1").arg(index, 4, 10, QLatin1Char('0'))
             + QLatin1Char('-') + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool selfSignedCertificate(const QProcessEnvironment& environment, const QString& cert, const QString& key, QString* error)
+{
+    QProcess openssl;
+    openssl.setProcessEnvironment(environment);
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
+    if (openssl.waitForFinished(30000) && openssl.exitCode() == 0) return true;
+    if (error) *error = QStringLiteral("openssl: ") + QString::fromLocal8Bit(openssl.readAllStandardError());
+    return false;
 }
 
 QProcessEnvironment peerEnvironment(const QString& folder)

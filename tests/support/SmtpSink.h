@@ -40,6 +40,10 @@ private:
     QByteArray m_oldCa;
 };
 
+// A self-signed certificate for 127.0.0.1 valid for a day (openssl), its key beside it; false
+// with the tool's message in `error`.
+bool selfSignedCertificate(const QProcessEnvironment& environment, const QString& cert, const QString& key, QString* error);
+
 // A port on 127.0.0.1 where nothing listens.
 int closedPort();
 

@@ -1,0 +1,497 @@
+#include "integration/update/rules/AtualizacaoWeb.h"
+
+#include "base/frmfuncvkq.h"
+#include "core/rules/ConexaoLojasRede.h"
+#include "data/ConfigGeral.h"
+#include "data/ConfigRegrasVendas.h"
+#include "data/Contexto.h"
+#include "data/Operacao.h"
+#include "data/dtmAplicativo.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/net/HttpClient.h"
+#include "platform/os/Drives.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <sodium.h>
+
+#include <filesystem>
+
+namespace vk::atualizacao {
+
+namespace {
+
+const QDate kDataJob(1900, 1, 1);
+const QString kMarcaAssinatura = QStringLiteral("<assinatura>");
+
+QString linhaMarcador(const QString& linha) { return linha.trimmed().toLower(); }
+
+// The position of the line break before the "<assinatura>" line (-1: no such line).
+qsizetype inicioAssinatura(const QString& markup)
+{
+    static const QRegularExpression re(QStringLiteral("\\r?\\n[ \\t]*<assinatura>[ \\t]*\\r?\\n"), QRegularExpression::CaseInsensitiveOption);
+    qsizetype ultimo = -1;
+    for (auto it = re.globalMatch(markup); it.hasNext();) ultimo = it.next().capturedStart();
+    return ultimo;
+}
+
+QString assinaturaDe(const QString& markup)
+{
+    const qsizetype p = inicioAssinatura(markup);
+    if (p < 0) return {};
+    const qsizetype fimMarca = markup.indexOf(kMarcaAssinatura, p, Qt::CaseInsensitive) + kMarcaAssinatura.size();
+    return markup.mid(fimMarca).trimmed();
+}
+
+} // namespace
+
+bool eDia_que_pode_coletar_atualizacao(const QDateTime& agora)
+{
+    const QDate d = agora.date();
+    if (d.dayOfWeek() >= 6) return false;
+    static const QList<QPair<int, int>> feriados{{1, 1},  {28, 2}, {21, 4}, {24, 6},  {7, 9},   {20, 9}, {12, 10},
+                                                 {2, 11}, {15, 11}, {8, 12}, {24, 12}, {25, 12}, {31, 12}};
+    if (feriados.contains({d.day(), d.month()})) return false;
+    const int s = agora.time().msecsSinceStartOfDay() / 1000;
+    return (s >= 30600 && s < 41400) || (s >= 50400 && s < 63000);
+}
+
+QString chaveJob(int id, const QString& versao, const QString& release)
+{
+    return (QStringLiteral("I=%1V=").arg(id) + versao + u'-' + release).left(20);
+}
+
+bool destinadoA(const QString& memoQuem, const QString& cnpjDigitos)
+{
+    const QString cnpj = SoNumeros(cnpjDigitos);
+    for (const QString& l : memoQuem.split(QRegularExpression(QStringLiteral("\\r?\\n")))) {
+        if (l.trimmed().toLower() == QLatin1String("todos")) return true;
+        if (!cnpj.isEmpty() && SoNumeros(l) == cnpj) return true;
+    }
+    return false;
+}
+
+QByteArray textoAssinado(const Job& job)
+{
+    const QString markup = markupSemAssinatura(job.markup);
+    return QByteArrayLiteral("vorlen-atualizacao\n") + QByteArray::number(job.id) + '\n' + job.versao.toUtf8() + '\n' +
+           job.release.toUtf8() + '\n' + QByteArray::number(job.canal) + '\n' + job.quem.toUtf8().toBase64() + '\n' + markup.toUtf8();
+}
+
+QString markupSemAssinatura(const QString& markup)
+{
+    const qsizetype p = inicioAssinatura(markup);
+    return p < 0 ? markup : markup.left(p);
+}
+
+QByteArray chavePublica()
+{
+    QSettings conf(QDir(vk::os::localPath(vk::os::programFolder())).filePath(QStringLiteral("vorlen.conf")), QSettings::IniFormat);
+    const QByteArray chave = QByteArray::fromBase64(conf.value(QStringLiteral("atualizacao/chave_publica")).toString().trimmed().toLatin1());
+    return chave.size() == crypto_sign_PUBLICKEYBYTES ? chave : QByteArray();
+}
+
+bool confereAssinatura(const QByteArray& texto, const QByteArray& assinaturaBase64, const QByteArray& chave)
+{
+    if (sodium_init() < 0 || chave.size() != crypto_sign_PUBLICKEYBYTES) return false;
+    const QByteArray sig = QByteArray::fromBase64(assinaturaBase64.trimmed());
+    if (sig.size() != crypto_sign_BYTES) return false;
+    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.constData()),
+                                       reinterpret_cast<const unsigned char*>(texto.constData()), static_cast<unsigned long long>(texto.size()),
+                                       reinterpret_cast<const unsigned char*>(chave.constData())) == 0;
+}
+
+bool jobAssinado(const Job& job, const QByteArray& chave)
+{
+    const QString sig = assinaturaDe(job.markup);
+    return !sig.isEmpty() && confereAssinatura(textoAssinado(job), sig.toLatin1(), chave);
+}
+
+bool memoAssinado(const QString& memo, const QByteArray& chave, QString* markup)
+{
+    const qsizetype p = inicioAssinatura(memo);
+    if (p < 0) return false;
+    const QByteArray texto = memo.left(p).toUtf8();
+    if (!confereAssinatura(texto, assinaturaDe(memo).toLatin1(), chave)) return false;
+    // The markup follows the six header lines of the signed text.
+    if (markup) {
+        qsizetype pos = 0;
+        for (int i = 0; i < 6 && pos >= 0; ++i) pos = texto.indexOf('\n', pos) < 0 ? -1 : texto.indexOf('\n', pos) + 1;
+        *markup = pos < 0 ? QString() : QString::fromUtf8(texto.mid(pos));
+    }
+    return true;
+}
+
+std::optional<LinhaDownload> leLinhaDownload(const QString& linha)
+{
+    const QString t = linha.trimmed();
+    const qsizetype circ = t.indexOf(u'^');
+    if (circ < 0) return std::nullopt;
+    const QString origem = t.left(circ);
+    const QStringList destino = t.mid(circ + 1).split(u'=');
+    const qsizetype igual = origem.indexOf(u'=');
+    if (igual < 0 || destino.size() != 3) return std::nullopt;
+    LinhaDownload l;
+    l.url = origem.mid(igual + 1).trimmed();
+    l.pasta = destino.at(1).trimmed();
+    l.nome = destino.at(2).trimmed();
+    if (l.pasta.compare(QLatin1String("raiz"), Qt::CaseInsensitive) == 0) l.pasta.clear();
+    // Plain parts only: the line names a place below the program folder and nothing else.
+    static const QRegularExpression separador(QStringLiteral("[\\\\/]"));
+    if (l.nome.isEmpty() || l.nome.contains(separador) || l.nome == QLatin1String(".") || l.nome == QLatin1String("..") ||
+        l.nome.contains(u':'))
+        return std::nullopt;
+    if (l.pasta.contains(u':') || l.pasta.startsWith(u'/') || l.pasta.startsWith(u'\\')) return std::nullopt;
+    QStringList partes;
+    for (const QString& p : l.pasta.split(separador, Qt::SkipEmptyParts)) {
+        if (p == QLatin1String("..") || p == QLatin1String(".")) return std::nullopt;
+        partes << p;
+    }
+    l.pasta = partes.join(u'/');
+    const qsizetype ponto = l.url.lastIndexOf(u'.');
+    l.arquivoCompactado = ponto >= 0 && l.url.mid(ponto + 1).compare(QLatin1String("rar"), Qt::CaseInsensitive) == 0;
+    return l;
+}
+
+vk::rede::ContaRede contaCatalogo(const Contexto& ctx)
+{
+    ConfigGeralStore& c = ctx.configuracao();
+    vk::rede::ContaRede conta;
+    conta.host = c.Busca_Valor_Referencia(QLatin1String(kChaveServidor)).trimmed();
+    conta.porta = SoNumeros(c.Busca_Valor_Referencia(QLatin1String(kChavePorta))).toUInt();
+    if (conta.porta == 0) conta.porta = 3306;
+    conta.banco = c.Busca_Valor_Referencia(QLatin1String(kChaveBanco)).trimmed();
+    if (conta.banco.isEmpty()) conta.banco = QStringLiteral("vkq");
+    conta.usuario = c.Busca_Valor_Referencia(QLatin1String(kChaveUsuario)).trimmed();
+    conta.senha = vk::config::regras::tokenGuardado(ctx, QLatin1String(kChaveSenha));
+    return conta;
+}
+
+QString canalAtualizacao(const Contexto& ctx) { return SoNumeros(ctx.configuracao().Busca_Valor_Referencia(QLatin1String(kChaveCanal))); }
+
+TfrmAtualizacaoWeb::TfrmAtualizacaoWeb(const Contexto& ctx, Ganchos ganchos) : m_ctx(ctx), m_g(std::move(ganchos)) {}
+TfrmAtualizacaoWeb::~TfrmAtualizacaoWeb() = default;
+
+QDateTime TfrmAtualizacaoWeb::agora() const { return m_g.agora ? m_g.agora() : QDateTime::currentDateTime(); }
+
+bool TfrmAtualizacaoWeb::ConectBanco()
+{
+    m_con = std::make_unique<TConexaoLojasRede>(contaCatalogo(m_ctx));
+    if (m_con->ConectBanco()) return true;
+    m_con.reset();
+    return false;
+}
+
+void TfrmAtualizacaoWeb::DisConectBanco()
+{
+    if (m_con) m_con->DisConectBanco();
+    m_con.reset();
+}
+
+bool TfrmAtualizacaoWeb::existeLinha(const QDate& data, const QString& ref, int id, const QString& valor)
+{
+    vk::db::Query q(m_ctx.modAplicativo().dtbAplicativo);
+    q.setSql(QStringLiteral("select count(*) from CONFIG_GERAL where campo_date = :d and campo_ref = :r and campo_integer = :i") +
+             (valor.isEmpty() ? QString() : QStringLiteral(" and campo_valor = :v")));
+    q.setParam(QStringLiteral("d"), data);
+    q.setParam(QStringLiteral("r"), ref);
+    q.setParam(QStringLiteral("i"), id);
+    if (!valor.isEmpty()) q.setParam(QStringLiteral("v"), valor);
+    q.Open();
+    return q.Fields(0).AsInteger() > 0;
+}
+
+void TfrmAtualizacaoWeb::InsertLogAt(int id, const QString& mensagem, int codigo, const QString& cnpj, const QDateTime& quando)
+{
+    if (!m_con) return;
+    // Fire and forget: the outcomes of the catalogue's statements are not examined.
+    const QString dia = quando.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString hora = quando.time().toString(QStringLiteral("HH:mm:ss"));
+    m_con->ExecutaComando(QStringLiteral("insert into atualiza_nfe_cnpj (id_at,at_ok,log_ok_at,data_execucao,cnpj) values (%1,%2,%3,%4,%5)")
+                              .arg(id)
+                              .arg(m_con->literal(mensagem))
+                              .arg(codigo)
+                              .arg(m_con->literal(dia + u' ' + hora), m_con->literal(cnpj)));
+    if (codigo >= 20) return;
+    const QString solicitacao = QStringLiteral("Atendimento de atualizacao automatica\r\n") + mensagem + QStringLiteral("\r\n") + m_g.executavel +
+                                QStringLiteral("\r\n") + quando.date().toString(QStringLiteral("dd/MM/yyyy")) + u' ' + hora;
+    m_con->ExecutaComando(QStringLiteral("insert into atendimento (idCliente, contato, dataAbertura, horaAbertura, idTipo, idForma, solicitacao, "
+                                         "idStatus, idTecnicoAbertura, idTecnicoConclusao, dataConclusao, horaConclusao, dataCadastro, "
+                                         "idUsuarioCadastro) values (%1, %2, %3, %4, 6, 3, %5, 1, 40, 40, %3, %4, %3, 40)")
+                              .arg(SoNumeros(m_idCliente).isEmpty() ? QStringLiteral("0") : SoNumeros(m_idCliente),
+                                   m_con->literal(QStringLiteral("Atualizacao Automatica - Vorlen")), m_con->literal(dia), m_con->literal(hora),
+                                   m_con->literal(solicitacao)));
+}
+
+void TfrmAtualizacaoWeb::At_Bd_com_resultado_executado(int id, const QString& chave, const QString& texto, int codigo, const QString& cnpj,
+                                                       bool atualiza)
+{
+    const QString mensagem = (texto + QStringLiteral(" (") + (m_g.nomeComputador ? m_g.nomeComputador() : NomeDoComputador()) +
+                              QStringLiteral(") ") + m_g.versao)
+                                 .left(50);
+    if (atualiza) {
+        Operacao op(m_ctx);
+        vk::db::Query q(op.aplicativo().dtbAplicativo);
+        q.setSql(QStringLiteral("update CONFIG_GERAL set campo_valor = :v where campo_date = :d and campo_ref = :r and campo_integer = :i"));
+        q.setParam(QStringLiteral("v"), mensagem);
+        q.setParam(QStringLiteral("d"), kDataJob);
+        q.setParam(QStringLiteral("r"), chave);
+        q.setParam(QStringLiteral("i"), id);
+        q.ExecSQL();
+        op.commit().exige();
+    }
+    const bool aberta = m_con != nullptr;
+    if (aberta || ConectBanco()) {
+        InsertLogAt(id, mensagem, codigo, cnpj, agora());
+        if (!aberta) DisConectBanco();
+    }
+}
+
+void TfrmAtualizacaoWeb::copiaJobs(const QString& cnpjDigitos, const QByteArray& chave)
+{
+    const QString canal = canalAtualizacao(m_ctx);
+    QList<Job> jobs;
+    const QString onde = canal.isEmpty() ? QStringLiteral("(at_ativa=100)") : QStringLiteral("(at_ativa=%1) or (at_ativa=100)").arg(canal);
+    if (m_con->selectFile(QStringLiteral("select Id, data_at, descricao, memo_operacao, memo_quem, at_ativa, versao_at, release_at "
+                                         "from atualiza_nfe where ") + onde + QStringLiteral(" order by Id"))) {
+        do {
+            Job j;
+            j.id = m_con->campo(0).toInt();
+            j.data = QDate::fromString(m_con->campo(1).left(10), QStringLiteral("yyyy-MM-dd"));
+            j.descricao = m_con->campo(2).left(50);
+            j.markup = m_con->campo(3);
+            j.quem = m_con->campo(4);
+            j.canal = m_con->campo(5).toInt();
+            j.versao = m_con->campo(6).left(10);
+            j.release = m_con->campo(7).left(5);
+            jobs << j;
+        } while (m_con->proximaLinha());
+    }
+    if (jobs.isEmpty()) return;
+    const QString mascarado = FormataMascara(cnpjDigitos, QStringLiteral("CNPJ"));
+    m_idCliente = m_con->selectFile(QStringLiteral("select Id from cliente where cnpjcpf=") + m_con->literal(mascarado)) ? m_con->campo(0)
+                                                                                                                         : QStringLiteral("0");
+    for (const Job& j : jobs) {
+        const QString ref = chaveJob(j.id, j.versao, j.release);
+        if (existeLinha(kDataJob, ref, j.id) || !destinadoA(j.quem, cnpjDigitos)) continue;
+        if (!jobAssinado(j, chave)) {
+            InsertLogAt(j.id, (QString::fromLatin1(kAssinaturaInvalida) + QStringLiteral(" (") +
+                               (m_g.nomeComputador ? m_g.nomeComputador() : NomeDoComputador()) + QStringLiteral(") ") + m_g.versao)
+                                  .left(50),
+                        20, mascarado, agora());
+            continue;
+        }
+        const bool mensagem = j.canal == 100;
+        const QString memo = mensagem ? markupSemAssinatura(j.markup)
+                                      : QString::fromUtf8(textoAssinado(j)) + QStringLiteral("\n<assinatura>\n") + assinaturaDe(j.markup);
+        Operacao op(m_ctx);
+        vk::db::Query q(op.aplicativo().dtbAplicativo);
+        q.setSql(QStringLiteral("insert into CONFIG_GERAL (campo_date, campo_ref, campo_integer, campo_valor, memo_contrato) "
+                                "values (:d, :r, :i, :v, :m)"));
+        q.setParam(QStringLiteral("d"), kDataJob);
+        q.setParam(QStringLiteral("r"), ref);
+        q.setParam(QStringLiteral("i"), j.id);
+        q.setParam(QStringLiteral("v"), QLatin1String(mensagem ? kMensagem : kPendente));
+        q.setParam(QStringLiteral("m"), memo);
+        q.ExecSQL();
+        op.commit().exige();
+    }
+}
+
+void TfrmAtualizacaoWeb::executaScripts(int id, const QString& chaveRef, const QString& markup, const QString& cnpj)
+{
+    QString tipo, comando;
+    bool dentro = false;
+    for (const QString& linha : markup.split(QRegularExpression(QStringLiteral("\\r?\\n")))) {
+        const QString marca = linhaMarcador(linha);
+        if (marca == QLatin1String("<script>")) {
+            tipo = marca;
+            comando.clear();
+        } else if (marca == QLatin1String("<copiatxt>") || marca == QLatin1String("<copiaexe>")) {
+            tipo = marca;
+        } else if (marca == QLatin1String("<inicio>")) {
+            dentro = true;
+        } else if (marca == QLatin1String("<fim>")) {
+            if (tipo == QLatin1String("<script>") && dentro) {
+                // The statement runs as published (signed): nothing in it is rewritten.
+                bool ok = true;
+                try {
+                    Operacao op(m_ctx);
+                    vk::db::Query q(op.aplicativo().dtbAplicativo);
+                    q.setParamCheck(false);
+                    q.setSql(comando);
+                    q.ExecSQL();
+                    ok = bool(op.commit());
+                } catch (const vk::db::DbError&) {
+                    ok = false;
+                }
+                At_Bd_com_resultado_executado(id, chaveRef, QLatin1String(ok ? "EXECUTOU-OK-SCRIPT" : "ERRO-SCRIPT"), ok ? 11 : 21, cnpj, true);
+                comando.clear();
+            }
+            dentro = false;
+        } else if (tipo == QLatin1String("<script>") && dentro) {
+            comando += linha + u'\n';
+        }
+    }
+}
+
+bool TfrmAtualizacaoWeb::copia_file_download(const QString& linha, const QByteArray& chave)
+{
+    const std::optional<LinhaDownload> l = leLinhaDownload(linha);
+    if (!l) return false;
+    if (l->arquivoCompactado) {
+        // No archive tool is taken on here: an archive is a failed download.
+        m_prefixoErro = QStringLiteral("WINRAR");
+        return false;
+    }
+    const QString prog = vk::os::localPath(vk::os::programFolder());
+    QDir raiz(prog);
+    const QString pastaDownload = QStringLiteral("download/") + (l->pasta.isEmpty() ? QStringLiteral("raiz") : l->pasta);
+    if (!raiz.mkpath(pastaDownload) || !raiz.mkpath(QStringLiteral("exe_anterior"))) return false;
+    const QString local = raiz.filePath(pastaDownload + u'/' + l->nome);
+    QFile::remove(local);
+    vk::net::Request req;
+    req.url = l->url;
+    if (!vk::net::download(req, local).ok) return false;
+    // The file runs or is read by the program: its signature at "<address>.sig" must check.
+    req.url = l->url + QStringLiteral(".sig");
+    const vk::net::Response sig = vk::net::get(req, 4096);
+    QFile f(local);
+    const bool assinado = sig.ok && f.open(QIODevice::ReadOnly) && confereAssinatura(f.readAll(), sig.body, chave);
+    f.close();
+    if (!assinado) {
+        QFile::remove(local);
+        return false;
+    }
+    const QString destino = raiz.filePath(l->pasta.isEmpty() ? l->nome : l->pasta + u'/' + l->nome);
+    raiz.mkpath(QFileInfo(destino).absolutePath());
+    // Put in place whole: a copy beside it renamed over the old one.
+    const QString parte = destino + QStringLiteral(".part");
+    QFile::remove(parte);
+    if (!QFile::copy(local, parte)) return false;
+    std::error_code ec;
+    std::filesystem::rename(parte.toStdString(), destino.toStdString(), ec);
+    if (ec) QFile::remove(parte);
+    return !ec;
+}
+
+void TfrmAtualizacaoWeb::executaTextos(int id, const QString& chaveRef, const QString& markup, const QString& cnpj, const QByteArray& chave)
+{
+    m_prefixoErro.clear();
+    QString tipo;
+    bool dentro = false, falhou = false;
+    for (const QString& linha : markup.split(QRegularExpression(QStringLiteral("\\r?\\n")))) {
+        const QString marca = linhaMarcador(linha);
+        if (marca == QLatin1String("<script>") || marca == QLatin1String("<copiatxt>") || marca == QLatin1String("<copiaexe>")) {
+            tipo = marca;
+        } else if (marca == QLatin1String("<inicio>")) {
+            dentro = true;
+        } else if (marca == QLatin1String("<fim>")) {
+            if (tipo == QLatin1String("<copiatxt>") && dentro) {
+                const QString prefixo = m_prefixoErro.isEmpty() ? QString() : m_prefixoErro + u'-';
+                At_Bd_com_resultado_executado(id, chaveRef, prefixo + QLatin1String(falhou ? "DOWNLOAD-ERRO-TXT" : "DOWNLOAD-OK-TXT"), falhou ? 22 : 12,
+                                              cnpj, true);
+            }
+            dentro = false;
+        } else if (tipo == QLatin1String("<copiatxt>") && dentro && !falhou && !linha.trimmed().isEmpty()) {
+            if (!copia_file_download(linha, chave)) falhou = true;
+        }
+    }
+}
+
+void TfrmAtualizacaoWeb::executaPendentes(const QString& cnpjMascarado, const QByteArray& chave)
+{
+    struct Linha {
+        int id;
+        QString ref, memo;
+    };
+    QList<Linha> pendentes;
+    {
+        vk::db::Query q(m_ctx.modAplicativo().dtbAplicativo);
+        q.setSql(QStringLiteral("select campo_integer, campo_ref, memo_contrato from CONFIG_GERAL where campo_date = :d and campo_valor = :v "
+                                "and campo_ref <> 'ATUALIZA_WEB' order by campo_integer"));
+        q.setParam(QStringLiteral("d"), kDataJob);
+        q.setParam(QStringLiteral("v"), QLatin1String(kPendente));
+        for (q.Open(); !q.Eof(); q.Next())
+            pendentes << Linha{q.Fields(0).AsInteger(), q.Fields(1).AsString(), q.Fields(2).AsString()};
+    }
+    QList<Linha> soCreateFile;
+    for (const Linha& l : pendentes) {
+        QString markup;
+        // Checked again before it runs: a row changed since it was copied runs nothing.
+        if (!memoAssinado(l.memo, chave, &markup)) {
+            At_Bd_com_resultado_executado(l.id, l.ref, QLatin1String(kAssinaturaInvalida), 20, cnpjMascarado, true);
+            continue;
+        }
+        const QString baixo = markup.toLower();
+        const bool temScript = baixo.contains(QLatin1String("<script>"));
+        const bool temArquivos = baixo.contains(QLatin1String("<copiatxt>")) || baixo.contains(QLatin1String("<copiaexe>"));
+        // Program files are not replaced by this build: such a job stays pending.
+        if (baixo.contains(QLatin1String("<executar_at_create_file>"))) {
+            if (!existeLinha(kDataJob, QStringLiteral("ATUALIZA_WEB"), 0)) {
+                Operacao op(m_ctx);
+                vk::db::Query q(op.aplicativo().dtbAplicativo);
+                q.setSql(QStringLiteral("insert into CONFIG_GERAL (campo_date, campo_ref, campo_integer, campo_valor) values (:d, 'ATUALIZA_WEB', 0, "
+                                        "'CREATE_FILE_PENDENTE')"));
+                q.setParam(QStringLiteral("d"), kDataJob);
+                q.ExecSQL();
+                op.commit().exige();
+            }
+            if (!temScript && !temArquivos) soCreateFile << l;
+        }
+        if (temScript) executaScripts(l.id, l.ref, markup, cnpjMascarado);
+        if (baixo.contains(QLatin1String("<copiatxt>"))) executaTextos(l.id, l.ref, markup, cnpjMascarado, chave);
+    }
+
+    // The schema upgrade waits for every pending job but those that only ask for it.
+    vk::db::Query q(m_ctx.modAplicativo().dtbAplicativo);
+    q.setSql(QStringLiteral("select campo_integer, campo_ref from CONFIG_GERAL where campo_date = :d and campo_valor = :v and campo_ref <> 'ATUALIZA_WEB'"));
+    q.setParam(QStringLiteral("d"), kDataJob);
+    q.setParam(QStringLiteral("v"), QLatin1String(kPendente));
+    int restantes = 0;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        bool so = false;
+        for (const Linha& l : soCreateFile) so = so || (l.id == q.Fields(0).AsInteger() && l.ref == q.Fields(1).AsString());
+        if (!so) ++restantes;
+    }
+    q.Close();
+    if (restantes > 0 || !existeLinha(kDataJob, QStringLiteral("ATUALIZA_WEB"), 0)) return;
+    const bool ok = m_g.executaCreateFile ? m_g.executaCreateFile() : false;
+    {
+        Operacao op(m_ctx);
+        vk::db::Query d(op.aplicativo().dtbAplicativo);
+        d.setSql(QStringLiteral("delete from CONFIG_GERAL where campo_date = :d and campo_ref = 'ATUALIZA_WEB' and campo_integer = 0"));
+        d.setParam(QStringLiteral("d"), kDataJob);
+        d.ExecSQL();
+        op.commit().exige();
+    }
+    for (const Linha& l : soCreateFile)
+        At_Bd_com_resultado_executado(l.id, l.ref, QLatin1String(ok ? "EXECUTOU-OK-SCRIPT" : "ERRO-SCRIPT"), ok ? 11 : 21, cnpjMascarado, true);
+}
+
+void TfrmAtualizacaoWeb::Procura_atualizacao_do_emissor(const QString& cnpj)
+{
+    const QString digitos = SoNumeros(cnpj);
+    const QString mascarado = FormataMascara(digitos, QStringLiteral("CNPJ"));
+    if (!eDia_que_pode_coletar_atualizacao(agora())) return;
+    // Without the publisher's key nothing downloaded is copied or run.
+    const QByteArray chave = chavePublica();
+    if (chave.isEmpty()) return;
+    if (ConectBanco()) {
+        try {
+            copiaJobs(digitos, chave);
+        } catch (...) {
+            DisConectBanco();
+            throw;
+        }
+    }
+    DisConectBanco();
+    executaPendentes(mascarado, chave);
+}
+
+} // namespace vk::atualizacao

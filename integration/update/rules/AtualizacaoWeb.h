@@ -1,0 +1,134 @@
+#pragma once
+// The automatic update: during office hours the program polls its maker's catalogue (a remote
+// MySQL database), copies the jobs addressed to this company into CONFIG_GERAL as job rows, runs
+// them and reports each outcome back (and a support ticket for each success).
+//
+// Downloaded work runs only when signed: a job's markup ends with a line "<assinatura>" and the
+// base64 Ed25519 signature over textoAssinado(); the public key is `[atualizacao] chave_publica`
+// of vorlen.conf beside the program, never a database value. Without a key nothing is copied
+// and nothing runs. A job that fails the check is neither stored nor run (checked again before
+// it runs) and is reported "ASSINATURA-INVALIDA".
+//
+// Job rows (CONFIG_GERAL): CAMPO_DATE 01/01/1900, CAMPO_REF the job key cut to 20, CAMPO_INTEGER
+// the job's Id (always matched with the key), CAMPO_VALOR "PENDENTE", "MENSAGEM" or the last
+// outcome, MEMO_CONTRATO the signed text and its signature (a message: its text alone). The
+// schema-upgrade request is the row 01/01/1900 "ATUALIZA_WEB" / "CREATE_FILE_PENDENTE".
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+struct Contexto;
+class TConexaoLojasRede;
+
+namespace vk::rede {
+struct ContaRede;
+}
+
+namespace vk::atualizacao {
+
+// Weekdays but the listed holidays, 08:30-11:30 and 14:00-17:30 (the ends excluded).
+bool eDia_que_pode_coletar_atualizacao(const QDateTime& agora);
+
+// "I=<Id>V=<versao_at>-<release_at>", cut to the 20 characters of CAMPO_REF.
+QString chaveJob(int id, const QString& versao, const QString& release);
+// Some line of the recipients, lower-cased, is "todos", or its digits are the CNPJ's.
+bool destinadoA(const QString& memoQuem, const QString& cnpjDigitos);
+
+// One catalogue job as read.
+struct Job {
+    int id = 0;
+    QDate data;
+    QString descricao;
+    QString markup; // as published, its signature line included
+    QString quem;
+    int canal = 0;
+    QString versao;
+    QString release;
+};
+
+// What the publisher signs (UTF-8): "vorlen-atualizacao", the Id, versao_at, release_at,
+// at_ativa, the base64 of memo_quem's UTF-8, one per line, then the markup up to the line
+// break before its "<assinatura>" line.
+QByteArray textoAssinado(const Job& job);
+// The markup without its signature part (all of it when it has none).
+QString markupSemAssinatura(const QString& markup);
+// The key of vorlen.conf beside the program (32 bytes; empty when absent or malformed).
+QByteArray chavePublica();
+// The signature over `texto` given as base64 checks with the key.
+bool confereAssinatura(const QByteArray& texto, const QByteArray& assinaturaBase64, const QByteArray& chave);
+// A job's signature line checks.
+bool jobAssinado(const Job& job, const QByteArray& chave);
+// A stored job memo (signed text, "\n<assinatura>\n", signature) checks; its markup in `markup`.
+bool memoAssinado(const QString& memo, const QByteArray& chave, QString* markup = nullptr);
+
+// A download line "label=URL^label=folder=name" split and checked: the folder ("raiz": the
+// program folder) and the name are plain parts below the program folder (no "..", no absolute
+// path, no drive, no separator in the name). Nothing when the line is not of that form.
+struct LinhaDownload {
+    QString url;
+    QString pasta; // empty for "raiz"
+    QString nome;
+    bool arquivoCompactado = false; // a ".rar" address
+};
+std::optional<LinhaDownload> leLinhaDownload(const QString& linha);
+
+// The catalogue account: settings of the general configuration form.
+vk::rede::ContaRede contaCatalogo(const Contexto& ctx);
+// The update channel (empty: channel-100 messages only).
+QString canalAtualizacao(const Contexto& ctx);
+inline constexpr const char* kChaveServidor = "atuWeb_servidor";
+inline constexpr const char* kChavePorta = "atuWeb_porta";
+inline constexpr const char* kChaveBanco = "atuWeb_banco";
+inline constexpr const char* kChaveUsuario = "atuWeb_usuario";
+inline constexpr const char* kChaveSenha = "atuWeb_senha";
+inline constexpr const char* kChaveCanal = "atuWeb_canal";
+
+// What the poll needs from outside (any may be empty).
+struct Ganchos {
+    std::function<QDateTime()> agora;             // the clock
+    std::function<bool(const QString&)> pergunta; // a yes/no question
+    std::function<bool()> executaCreateFile;      // the schema upgrade; true when it ran
+    std::function<QString()> nomeComputador;
+    QString versao;                               // the program's version (VersaoVorlen)
+    QString executavel;                           // the executable's file name
+};
+
+class TfrmAtualizacaoWeb {
+public:
+    TfrmAtualizacaoWeb(const Contexto& ctx, Ganchos ganchos);
+    ~TfrmAtualizacaoWeb();
+
+    // One poll for the company's CNPJ digits.
+    void Procura_atualizacao_do_emissor(const QString& cnpj);
+    bool ConectBanco();
+    void DisConectBanco();
+    // Records one outcome: the job row (when `atualiza`) then the catalogue's log and ticket.
+    void At_Bd_com_resultado_executado(int id, const QString& chave, const QString& texto, int codigo, const QString& cnpj, bool atualiza);
+
+private:
+    void copiaJobs(const QString& cnpjDigitos, const QByteArray& chave);
+    void executaPendentes(const QString& cnpjMascarado, const QByteArray& chave);
+    void executaScripts(int id, const QString& chaveRef, const QString& markup, const QString& cnpj);
+    void executaTextos(int id, const QString& chaveRef, const QString& markup, const QString& cnpj, const QByteArray& chave);
+    bool copia_file_download(const QString& linha, const QByteArray& chave);
+    void InsertLogAt(int id, const QString& mensagem, int codigo, const QString& cnpj, const QDateTime& quando);
+    bool existeLinha(const QDate& data, const QString& ref, int id, const QString& valor = QString());
+    QDateTime agora() const;
+
+    const Contexto& m_ctx;
+    Ganchos m_g;
+    std::unique_ptr<TConexaoLojasRede> m_con;
+    QString m_idCliente = QStringLiteral("0");
+    QString m_prefixoErro; // "WINRAR" when an archive was not unpacked
+};
+
+inline constexpr const char* kPendente = "PENDENTE";
+inline constexpr const char* kMensagem = "MENSAGEM";
+inline constexpr const char* kAssinaturaInvalida = "ASSINATURA-INVALIDA";
+
+} // namespace vk::atualizacao

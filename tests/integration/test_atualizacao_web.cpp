@@ -1,0 +1,338 @@
+// The automatic update against a real MariaDB catalogue: the schedule, the jobs addressed to this
+// company copied once (channel 100 as a message), signatures made by the test's own key (a
+// changed markup, a replayed Id or recipient list, no signature line, no key: nothing runs),
+// script items run as published, the outcomes and tickets written back, and the schema
+// upgrade waiting for the pending jobs.
+#include "integration/update/rules/AtualizacaoWeb.h"
+
+#include "core/rules/ConexaoLojasRede.h"
+#include "data/ConfigGeral.h"
+#include "data/ConfigRegrasVendas.h"
+#include "platform/os/Drives.h"
+#include "tests/support/BusinessFixture.h"
+#include "tests/support/HttpPeer.h"
+#include "tests/support/MySqlServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sodium.h>
+
+#include <memory>
+
+using namespace vk::test;
+namespace at = vk::atualizacao;
+
+namespace {
+
+const QString kCnpj = QStringLiteral("12345678000190");
+
+TEST(AtualizacaoAgenda, OfficeHoursAndHolidays)
+{
+    struct Caso {
+        QDate dia;
+        QTime hora;
+        bool pode;
+    } casos[] = {
+        {{2026, 12, 16}, {8, 29, 59}, false}, {{2026, 12, 16}, {8, 30, 0}, true},  {{2026, 12, 16}, {11, 29, 59}, true},
+        {{2026, 12, 16}, {11, 30, 0}, false}, {{2026, 12, 16}, {14, 0, 0}, true},  {{2026, 12, 16}, {17, 30, 0}, false},
+        {{2026, 12, 19}, {9, 0, 0}, false},   {{2026, 12, 20}, {9, 0, 0}, false},  {{2026, 9, 7}, {9, 0, 0}, false},
+        {{2026, 5, 1}, {9, 0, 0}, true},      {{2026, 12, 25}, {9, 0, 0}, false},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(at::eDia_que_pode_coletar_atualizacao(QDateTime(c.dia, c.hora)), c.pode) << c.dia.toString().toStdString() << " "
+                                                                                            << c.hora.toString().toStdString();
+}
+
+class AtualizacaoWeb : public BusinessFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        servidor = std::make_unique<MySqlServer>(QStringLiteral("vkq"), QStringLiteral("vkq"), QStringLiteral("senha do catalogo"));
+    }
+    static void TearDownTestSuite() { servidor.reset(); }
+    void SetUp() override
+    {
+        BusinessFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(servidor && servidor->ok()) << (servidor ? servidor->error().toStdString() : std::string());
+        ASSERT_TRUE(servidor->sql(QStringLiteral(
+            "drop table if exists atualiza_nfe, cliente, atualiza_nfe_cnpj, atendimento;"
+            "create table atualiza_nfe (Id int primary key, data_at date, descricao varchar(50), memo_operacao text, memo_quem text, "
+            "at_ativa int, versao_at varchar(10), release_at varchar(5));"
+            "create table cliente (Id int primary key, cnpjcpf varchar(18));"
+            "create table atualiza_nfe_cnpj (id_at int, at_ok varchar(100), log_ok_at int, data_execucao datetime, cnpj varchar(18));"
+            "create table atendimento (idCliente int, contato varchar(60), dataAbertura date, horaAbertura time, idTipo int, idForma int, "
+            "solicitacao text, idStatus int, idTecnicoAbertura int, idTecnicoConclusao int, dataConclusao date, horaConclusao time, "
+            "dataCadastro date, idUsuarioCadastro int);"
+            "insert into cliente values (77, '12.345.678/0001-90')")))
+            << servidor->error().toStdString();
+        ASSERT_EQ(sodium_init() >= 0, true);
+        m_pk.resize(crypto_sign_PUBLICKEYBYTES);
+        m_sk.resize(crypto_sign_SECRETKEYBYTES);
+        crypto_sign_keypair(reinterpret_cast<unsigned char*>(m_pk.data()), reinterpret_cast<unsigned char*>(m_sk.data()));
+        m_progAntes = vk::os::programFolder();
+        vk::os::setProgramFolder(m_prog.path());
+        conf(m_pk.toBase64());
+        ajuste(QLatin1String(at::kChaveServidor), QStringLiteral("127.0.0.1"));
+        ajuste(QLatin1String(at::kChavePorta), QString::number(servidor->port()));
+        ajuste(QLatin1String(at::kChaveBanco), QStringLiteral("vkq"));
+        ajuste(QLatin1String(at::kChaveUsuario), QStringLiteral("vkq"));
+        ajuste(QLatin1String(at::kChaveCanal), QStringLiteral("2"));
+        vk::config::regras::gravaTokenCifrado(contexto(), QLatin1String(at::kChaveSenha), QStringLiteral("senha do catalogo"));
+    }
+    void TearDown() override
+    {
+        vk::os::setProgramFolder(m_progAntes);
+        BusinessFixture::TearDown();
+    }
+    void conf(const QByteArray& chave)
+    {
+        QFile f(m_prog.filePath(QStringLiteral("vorlen.conf")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[atualizacao]\nchave_publica=" + chave + "\n");
+    }
+    // The markup signed with the test's key for the job's fields.
+    QString assina(at::Job j) const
+    {
+        const QByteArray texto = at::textoAssinado(j);
+        QByteArray sig(crypto_sign_BYTES, 0);
+        crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr, reinterpret_cast<const unsigned char*>(texto.constData()),
+                             texto.size(), reinterpret_cast<const unsigned char*>(m_sk.constData()));
+        return j.markup + QStringLiteral("\n<assinatura>\n") + QString::fromLatin1(sig.toBase64());
+    }
+    at::Job job(int id, const QString& markup, const QString& quem = QStringLiteral("todos"), int canal = 2)
+    {
+        at::Job j;
+        j.id = id;
+        j.markup = markup;
+        j.quem = quem;
+        j.canal = canal;
+        j.versao = QStringLiteral("1.2.3");
+        j.release = QStringLiteral("45");
+        return j;
+    }
+    void publica(const at::Job& j, const QString& markup)
+    {
+        ASSERT_TRUE(servidor->sql(QStringLiteral("insert into atualiza_nfe values (%1, '2026-12-01', 'job', x'%2', x'%3', %4, '%5', '%6')")
+                                      .arg(j.id)
+                                      .arg(QString::fromLatin1(markup.toUtf8().toHex()), QString::fromLatin1(j.quem.toUtf8().toHex()))
+                                      .arg(j.canal)
+                                      .arg(j.versao, j.release)))
+            << servidor->error().toStdString();
+    }
+    void publicaAssinado(const at::Job& j) { publica(j, assina(j)); }
+    void poll(const QTime& hora = QTime(9, 0), bool createFileOk = true)
+    {
+        at::Ganchos g;
+        g.agora = [hora] { return QDateTime(QDate(2026, 12, 16), hora); };
+        g.nomeComputador = [] { return QStringLiteral("CAIXA1"); };
+        g.versao = QStringLiteral("0.1.0");
+        g.executavel = QStringLiteral("vorlen");
+        g.executaCreateFile = [this, createFileOk] {
+            ++m_upgrades;
+            return createFileOk;
+        };
+        at::TfrmAtualizacaoWeb w(contexto(), g);
+        w.Procura_atualizacao_do_emissor(QStringLiteral("12.345.678/0001-90"));
+    }
+    QString estado(int id) { return valor(QStringLiteral("select campo_valor from config_geral where campo_date = '1900-01-01' and campo_integer = :i"),
+                                          {{QStringLiteral("i"), id}})
+                                 .toString(); }
+    int testes(const QString& ref) { return valor(QStringLiteral("select count(*) from config_geral where campo_ref = :r"), {{QStringLiteral("r"), ref}}).toInt(); }
+
+    static inline std::unique_ptr<MySqlServer> servidor;
+    QTemporaryDir m_prog;
+    QString m_progAntes;
+    QByteArray m_pk, m_sk;
+    int m_upgrades = 0;
+};
+
+QString script(const QString& comando) { return QStringLiteral("<script>\n<inicio>\n") + comando + QStringLiteral("\n<fim>"); }
+QString insere(const QString& ref) { return script(QStringLiteral("insert into CONFIG_GERAL (campo_ref, campo_valor) values ('%1', 'x')").arg(ref)); }
+
+TEST_F(AtualizacaoWeb, RecipientsChannelsAndOneCopy)
+{
+    publicaAssinado(job(1, insere(QStringLiteral("T_TODOS"))));
+    publicaAssinado(job(2, insere(QStringLiteral("T_CNPJ")), QStringLiteral("99.999.999/0001-99\n12.345.678/0001-90")));
+    publicaAssinado(job(3, insere(QStringLiteral("T_OUTRO")), QStringLiteral("99.999.999/0001-99\n11.111.111/0001-11")));
+    publicaAssinado(job(4, insere(QStringLiteral("T_MSG")), QStringLiteral("todos"), 100));
+    publicaAssinado(job(5, insere(QStringLiteral("T_CANAL4")), QStringLiteral("todos"), 4));
+    poll();
+    EXPECT_EQ(testes(QStringLiteral("T_TODOS")), 1);
+    EXPECT_EQ(testes(QStringLiteral("T_CNPJ")), 1);
+    EXPECT_EQ(testes(QStringLiteral("T_OUTRO")), 0);
+    EXPECT_EQ(testes(QStringLiteral("T_MSG")), 0) << "a message is never run";
+    EXPECT_EQ(testes(QStringLiteral("T_CANAL4")), 0);
+    EXPECT_EQ(estado(1), QStringLiteral("EXECUTOU-OK-SCRIPT (CAIXA1) 0.1.0"));
+    EXPECT_EQ(estado(3), QString());
+    EXPECT_EQ(estado(4), QStringLiteral("MENSAGEM"));
+    EXPECT_EQ(valor(QStringLiteral("select memo_contrato from config_geral where campo_integer = 4 and campo_date = '1900-01-01'")).toString(),
+              insere(QStringLiteral("T_MSG")));
+    EXPECT_EQ(valor(QStringLiteral("select campo_ref from config_geral where campo_integer = 1 and campo_date = '1900-01-01'")).toString(),
+              QStringLiteral("I=1V=1.2.3-45"));
+    // Outcomes and tickets: jobs 1 and 2, each with a ticket for this company's id.
+    EXPECT_EQ(servidor->value(QStringLiteral("select group_concat(id_at order by id_at) from atualiza_nfe_cnpj where log_ok_at = 11")),
+              QStringLiteral("1,2"));
+    EXPECT_EQ(servidor->value(QStringLiteral("select count(*) from atendimento where idCliente = 77 and contato = 'Atualizacao Automatica - Vorlen'")),
+              QStringLiteral("2"));
+    EXPECT_EQ(servidor->value(QStringLiteral("select count(*) from atualiza_nfe_cnpj where id_at = 3")), QStringLiteral("0"));
+    // Copied once: the next poll runs nothing again.
+    poll();
+    EXPECT_EQ(testes(QStringLiteral("T_TODOS")), 1);
+    EXPECT_EQ(servidor->value(QStringLiteral("select count(*) from atualiza_nfe_cnpj")), QStringLiteral("2"));
+    // Outside the schedule nothing happens.
+    publicaAssinado(job(6, insere(QStringLiteral("T_TARDE"))));
+    poll(QTime(17, 30));
+    EXPECT_EQ(testes(QStringLiteral("T_TARDE")), 0);
+}
+
+TEST_F(AtualizacaoWeb, OnlySignedJobsRun)
+{
+    // Valid.
+    publicaAssinado(job(1, insere(QStringLiteral("S_OK"))));
+    // One character of the markup changed after signing.
+    at::Job j2 = job(2, insere(QStringLiteral("S_MUDOU")));
+    QString m2 = assina(j2);
+    m2.replace(QStringLiteral("S_MUDOU"), QStringLiteral("S_MUDOV"));
+    publica(j2, m2);
+    // The signature of job 2's fields replayed under another Id, and under other recipients.
+    at::Job j3 = job(3, insere(QStringLiteral("S_REPLAY")));
+    at::Job j3b = j3;
+    j3b.id = 30;
+    publica(j3, assina(j3b));
+    at::Job j4 = job(4, insere(QStringLiteral("S_QUEM")), QStringLiteral("99.999.999/0001-99"));
+    at::Job j4b = j4;
+    j4b.quem = QStringLiteral("todos");
+    publica(j4b, assina(j4));
+    // No signature line.
+    publica(job(5, insere(QStringLiteral("S_SEM"))), insere(QStringLiteral("S_SEM")));
+    poll();
+    EXPECT_EQ(testes(QStringLiteral("S_OK")), 1);
+    for (const char* ref : {"S_MUDOU", "S_MUDOV", "S_REPLAY", "S_QUEM", "S_SEM"}) EXPECT_EQ(testes(QLatin1String(ref)), 0) << ref;
+    for (int id : {2, 3, 4, 5}) EXPECT_EQ(estado(id), QString()) << "not stored: " << id;
+    EXPECT_EQ(servidor->value(QStringLiteral("select group_concat(id_at order by id_at) from atualiza_nfe_cnpj where at_ok like 'ASSINATURA-INVALIDA%' "
+                                             "and log_ok_at = 20")),
+              QStringLiteral("2,3,4,5"));
+    EXPECT_EQ(servidor->value(QStringLiteral("select count(*) from atendimento")), QStringLiteral("1")) << "no ticket for a refusal";
+
+    // A stored row changed afterwards is checked again before it runs.
+    publicaAssinado(job(6, insere(QStringLiteral("S_LOCAL"))));
+    sql(QStringLiteral("insert into config_geral (campo_date, campo_ref, campo_integer, campo_valor, memo_contrato) values "
+                       "('1900-01-01', 'I=6V=1.2.3-45', 6, 'PENDENTE', 'vorlen-atualizacao\n6\n1.2.3\n45\n2\ndG9kb3M=\n"
+                       "<script>\n<inicio>\ninsert into CONFIG_GERAL (campo_ref, campo_valor) values (''S_LOCAL'', ''x'')\n<fim>\n<assinatura>\nAAAA')"));
+    poll();
+    EXPECT_EQ(testes(QStringLiteral("S_LOCAL")), 0);
+    EXPECT_TRUE(estado(6).startsWith(QStringLiteral("ASSINATURA-INVALIDA")));
+
+    // Without a key nothing is copied or run.
+    conf(QByteArray());
+    publicaAssinado(job(7, insere(QStringLiteral("S_SEMCHAVE"))));
+    poll();
+    EXPECT_EQ(testes(QStringLiteral("S_SEMCHAVE")), 0);
+    EXPECT_EQ(estado(7), QString());
+}
+
+TEST_F(AtualizacaoWeb, ScriptsRunAsPublished)
+{
+    // Two statements, the second failing: the last outcome stays.
+    publicaAssinado(job(1, insere(QStringLiteral("D_UM")) + u'\n' + script(QStringLiteral("insert into TABELA_QUE_NAO_EXISTE values (1)"))));
+    // A statement with ";" and '"' reaches the database unchanged.
+    publicaAssinado(job(2, script(QStringLiteral("insert into CONFIG_GERAL (campo_ref, campo_valor) values ('D_DOIS', 'a;b\"c, d''e')"))));
+    poll();
+    EXPECT_EQ(testes(QStringLiteral("D_UM")), 1);
+    EXPECT_TRUE(estado(1).startsWith(QStringLiteral("ERRO-SCRIPT")));
+    EXPECT_EQ(valor(QStringLiteral("select campo_valor from config_geral where campo_ref = 'D_DOIS'")).toString(), QStringLiteral("a;b\"c, d'e"));
+    EXPECT_EQ(servidor->value(QStringLiteral("select group_concat(concat(id_at, ':', log_ok_at) order by id_at, log_ok_at) from atualiza_nfe_cnpj")),
+              QStringLiteral("1:11,1:21,2:11"));
+    EXPECT_EQ(servidor->value(QStringLiteral("select count(*) from atendimento")), QStringLiteral("2")) << "tickets only below 20";
+    EXPECT_EQ(servidor->value(QStringLiteral("select cnpj from atualiza_nfe_cnpj limit 1")), QStringLiteral("12.345.678/0001-90"));
+}
+
+TEST(AtualizacaoLinhas, DownloadLinesNamePlacesBelowTheProgramFolder)
+{
+    struct Caso {
+        const char* linha;
+        const char* pasta; // nullptr: refused
+        const char* nome;
+    } casos[] = {
+        {"arq=http://h/a.txt^dest=raiz=a.txt", "", "a.txt"},
+        {" arq=http://h/a.txt^dest=RAIZ=a.txt ", "", "a.txt"},
+        {"arq=http://h/a.txt^dest=tabelas\\ncm=a.txt", "tabelas/ncm", "a.txt"},
+        {"arq=http://h/a.txt^dest=..\\x=a.txt", nullptr, nullptr},
+        {"arq=http://h/a.txt^dest=tabelas=..\\x", nullptr, nullptr},
+        {"arq=http://h/a.txt^dest=/etc=x", nullptr, nullptr},
+        {"arq=http://h/a.txt^dest=raiz=/etc/x", nullptr, nullptr},
+        {"arq=http://h/a.txt^dest=C:\\Windows=x", nullptr, nullptr},
+        {"arq=http://h/a.txt^dest=a/../../b=x", nullptr, nullptr},
+        {"arq=http://h/a.txt", nullptr, nullptr},
+        {"arq=http://h/a.txt^dest=raiz=", nullptr, nullptr},
+    };
+    for (const Caso& c : casos) {
+        const auto l = at::leLinhaDownload(QString::fromLatin1(c.linha));
+        ASSERT_EQ(bool(l), c.pasta != nullptr) << c.linha;
+        if (!l) continue;
+        EXPECT_EQ(l->pasta, QLatin1String(c.pasta)) << c.linha;
+        EXPECT_EQ(l->nome, QLatin1String(c.nome)) << c.linha;
+    }
+}
+
+TEST_F(AtualizacaoWeb, TextFilesSignedAndPlaced)
+{
+    HttpPeer peer;
+    ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
+    const auto assinaArquivo = [&](const QString& nome, const QByteArray& conteudo, bool comSig = true) {
+        peer.put(nome, conteudo);
+        if (!comSig) return;
+        QByteArray sig(crypto_sign_BYTES, 0);
+        crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr, reinterpret_cast<const unsigned char*>(conteudo.constData()),
+                             conteudo.size(), reinterpret_cast<const unsigned char*>(m_sk.constData()));
+        peer.put(nome + QStringLiteral(".sig"), sig.toBase64());
+    };
+    assinaArquivo(QStringLiteral("raiz.txt"), "na raiz");
+    assinaArquivo(QStringLiteral("pasta.txt"), "na pasta");
+    assinaArquivo(QStringLiteral("semsig.txt"), "sem assinatura", false);
+    assinaArquivo(QStringLiteral("trocado.txt"), "original");
+    peer.put(QStringLiteral("trocado.txt"), "trocado depois");
+    const auto item = [&](const QString& linhas) { return QStringLiteral("<copiatxt>\n<inicio>\n") + linhas + QStringLiteral("\n<fim>"); };
+    const QString b = peer.base();
+    publicaAssinado(job(1, item(QStringLiteral("a=%1raiz.txt^d=raiz=raiz.txt\na=%1pasta.txt^d=tabelas=pasta.txt").arg(b))));
+    publicaAssinado(job(2, item(QStringLiteral("a=%1pasta.txt^d=..\\x=pasta.txt").arg(b))));
+    publicaAssinado(job(3, item(QStringLiteral("a=%1pasta.txt^d=raiz=/etc/x").arg(b))));
+    publicaAssinado(job(4, item(QStringLiteral("a=%1falta.txt^d=raiz=falta.txt").arg(b))));
+    publicaAssinado(job(5, item(QStringLiteral("a=%1semsig.txt^d=raiz=semsig.txt").arg(b))));
+    publicaAssinado(job(6, item(QStringLiteral("a=%1trocado.txt^d=raiz=trocado.txt").arg(b))));
+    poll();
+    const auto le = [&](const QString& rel) {
+        QFile f(m_prog.filePath(rel));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+    };
+    EXPECT_EQ(le(QStringLiteral("raiz.txt")), QByteArray("na raiz"));
+    EXPECT_EQ(le(QStringLiteral("tabelas/pasta.txt")), QByteArray("na pasta"));
+    EXPECT_TRUE(estado(1).startsWith(QStringLiteral("DOWNLOAD-OK-TXT")));
+    for (int id : {2, 3, 4, 5, 6}) EXPECT_TRUE(estado(id).startsWith(QStringLiteral("DOWNLOAD-ERRO-TXT"))) << id;
+    for (const char* f : {"falta.txt", "semsig.txt", "trocado.txt", "download/raiz/falta.txt", "download/raiz/semsig.txt", "download/raiz/trocado.txt"})
+        EXPECT_EQ(le(QLatin1String(f)), QByteArray("<ausente>")) << f;
+    EXPECT_FALSE(QFile::exists(QDir(m_prog.path()).absoluteFilePath(QStringLiteral("../x/pasta.txt"))));
+}
+
+TEST_F(AtualizacaoWeb, SchemaUpgradeWaitsForPendingJobs)
+{
+    // A job with program files stays pending here and holds the upgrade back.
+    publicaAssinado(job(1, QStringLiteral("<executar_at_create_file>")));
+    publicaAssinado(job(2, QStringLiteral("<copiaexe>\n<inicio>\nf=http://127.0.0.1:1/x.exe^d=raiz=x.exe\n<fim>")));
+    poll();
+    EXPECT_EQ(m_upgrades, 0);
+    EXPECT_EQ(estado(1), QStringLiteral("PENDENTE"));
+    EXPECT_EQ(testes(QStringLiteral("ATUALIZA_WEB")), 1);
+    sql(QStringLiteral("update config_geral set campo_valor = 'FEITO' where campo_integer = 2 and campo_date = '1900-01-01'"));
+    poll();
+    EXPECT_EQ(m_upgrades, 1);
+    EXPECT_EQ(testes(QStringLiteral("ATUALIZA_WEB")), 0);
+    EXPECT_TRUE(estado(1).startsWith(QStringLiteral("EXECUTOU-OK-SCRIPT")));
+    poll();
+    EXPECT_EQ(m_upgrades, 1);
+}
+
+} // namespace

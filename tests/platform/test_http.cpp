@@ -1,0 +1,114 @@
+// The HTTP client against a real server on 127.0.0.1: a 2xx body into memory or a file, a
+// refused status, a certificate nobody vouches for, a transfer cancelled or out of time, and a
+// file that is whole or absent (never the server's error page, never half).
+#include "platform/net/HttpClient.h"
+#include "tests/support/HttpPeer.h"
+#include "tests/support/QtApp.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using vk::test::HttpPeer;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(Http, BodiesAndStatusesOverTls)
+{
+    vk::test::ensureApp();
+    HttpPeer peer(HttpPeer::Mode::Tls);
+    ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
+    peer.put(QStringLiteral("a/nota.pdf"), QByteArray("%PDF-1.4 inteiro"));
+    QTemporaryDir dir;
+    const QString destino = dir.filePath(QStringLiteral("nota.pdf"));
+
+    struct Caso {
+        const char* path;
+        bool ok;
+        long status;
+    } casos[] = {{"a/nota.pdf", true, 200}, {"a/falta.pdf", false, 404}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.path);
+        vk::net::Request req;
+        req.url = peer.base() + QString::fromLatin1(c.path);
+        const vk::net::Response r = vk::net::get(req);
+        EXPECT_EQ(r.ok, c.ok) << r.error.toStdString();
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.body, c.ok ? QByteArray("%PDF-1.4 inteiro") : QByteArray());
+        // The error never carries the address (a query may hold a token).
+        EXPECT_FALSE(r.error.contains(QStringLiteral("127.0.0.1")));
+    }
+
+    // A file: whole under its name; a 404 leaves what was there and no temporary file.
+    vk::net::Request req;
+    req.url = peer.base() + QStringLiteral("a/nota.pdf");
+    ASSERT_TRUE(vk::net::download(req, destino).ok);
+    EXPECT_EQ(readAll(destino), QByteArray("%PDF-1.4 inteiro"));
+    req.url = peer.base() + QStringLiteral("a/falta.pdf");
+    EXPECT_FALSE(vk::net::download(req, destino).ok);
+    EXPECT_EQ(readAll(destino), QByteArray("%PDF-1.4 inteiro"));
+    const QString novo = dir.filePath(QStringLiteral("novo.pdf"));
+    EXPECT_FALSE(vk::net::download(req, novo).ok);
+    EXPECT_FALSE(QFile::exists(novo));
+    EXPECT_FALSE(QFile::exists(novo + QStringLiteral(".part")));
+}
+
+TEST(Http, RefusesAnUntrustedCertificateAndOtherSchemes)
+{
+    vk::test::ensureApp();
+    HttpPeer peer(HttpPeer::Mode::Tls);
+    ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
+    peer.put(QStringLiteral("x.txt"), "x");
+    const QByteArray ca = qgetenv("VORLEN_HTTP_CA_FILE");
+    qunsetenv("VORLEN_HTTP_CA_FILE");
+    vk::net::Request req;
+    req.url = peer.base() + QStringLiteral("x.txt");
+    const vk::net::Response r = vk::net::get(req);
+    qputenv("VORLEN_HTTP_CA_FILE", ca);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.status, 0);
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", ""}) {
+        req.url = QString::fromLatin1(url);
+        EXPECT_FALSE(vk::net::get(req).ok) << url;
+    }
+}
+
+TEST(Http, CancelledOrOutOfTimeLeavesNoFile)
+{
+    vk::test::ensureApp();
+    HttpPeer peer;
+    ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
+    QTemporaryDir dir;
+    const QString destino = dir.filePath(QStringLiteral("lento.bin"));
+
+    vk::net::Request req;
+    req.url = peer.base() + QStringLiteral("lento");
+    QElapsedTimer t;
+    t.start();
+    req.cancelled = [&] { return t.elapsed() > 1500; };
+    vk::net::Response r = vk::net::download(req, destino);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_FALSE(QFile::exists(destino));
+
+    req.cancelled = nullptr;
+    req.timeoutSeconds = 2;
+    t.restart();
+    r = vk::net::download(req, destino);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.cancelled);
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_FALSE(QFile::exists(destino));
+    EXPECT_FALSE(QFile::exists(destino + QStringLiteral(".part")));
+}
+
+} // namespace
