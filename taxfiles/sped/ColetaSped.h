@@ -12,8 +12,10 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
+#include <stdexcept>
 #include <map>
 #include <memory>
 
@@ -30,6 +32,13 @@ struct RateioNota;
 namespace vk::sped {
 
 class EscritorEfd;
+
+// A gathering that cannot go on (a source missing); the text is for the user and the run ends
+// without files.
+struct ColetaInterrompida : std::runtime_error {
+    explicit ColetaInterrompida(const QString& texto) : std::runtime_error(texto.toStdString()) {}
+    QString texto() const { return QString::fromStdString(what()); }
+};
 
 // The run's choices and counters the gatherers read and move.
 struct VariaveisExecucao {
@@ -109,6 +118,26 @@ public:
     // Every product of the staged coupon items entered once into 0200.
     void Grava_dados_dos_itens_de_cupom();
 
+    // ---- Stock (EFD ICMS/IPI blocks H and K) ----
+    // The stock inventory of the month as the inventory book recorded it, with its reason (the
+    // marker row -year); the ICMS detail when the reason asks for it or InventarioH020 is on.
+    void Dados_Inventario_Efd_Express(int mes, int ano);
+    // The ICMS-ST stock of the regime change (rows 3/1019 or 1/1020 by the run's settings; both
+    // when none is on) with its credit; the month and year select nothing.
+    void Dados_Inventario_ST(int mes, int ano);
+    // The month's block K stock positions (year of two digits) of goods, materials and products.
+    void Dados_Bloco_K(int mes, int ano2);
+
+    // ---- Fuel station (EFD ICMS/IPI registers 1300 to 1370) ----
+    // The pumps, nozzles and seals of the book's fuels and the fuel book's days of the period
+    // (tank and nozzle movements). The outside fuel-station program's tables are read, never
+    // written, through the Paradox alias "AplicativoBombas"; a missing alias or table throws
+    // ColetaInterrompida.
+    void Dados_Posto_Comb_Efd_Express();
+    // Tank slot "1" to "4" and nozzle slot "1" to "6" of the current book day.
+    void LancaDadosTanque(const QString& slot);
+    void LancaDadosBomba(const QString& slot);
+
     // What the user must be told (title "Mensagem", button "Fechar"); the run goes on.
     std::function<void(const QString&)> mensagem;
     // The step the run is on ("Cupom Fiscal", "Inventario"...), for the window's label.
@@ -154,6 +183,12 @@ private:
     // The recorded reductions of a desk (its printer by serial number) with a further condition.
     std::unique_ptr<vk::db::Query> reducoesGravadas(int caixa, const QString& condicao, const QVariantMap& params);
     DiaCupom* m_diaAtual = nullptr;
+    // ---- Fuel book ----
+    QList<QVariantMap> m_bombaBico; // "BombaBico.DB"
+    QVariantMap m_livroDia;         // the current LIVROLMC row, columns in upper case
+    vk::Decimal volumeLivro(const QString& coluna) const;
+    // The inventory rows of a year and month with the product's department, in product order.
+    std::unique_ptr<vk::db::Query> linhasInventario(int ano, int mes);
     vk::Decimal aliquotaDoCodigo(int codProg);
     QString tipoDoDepartamento(int departamento);
     std::map<int, vk::Decimal> m_aliquotas; // ALIQUOTAS by rate code, read once a run
