@@ -353,6 +353,12 @@ vk::sped::EscolhasGeracao TFrmEFDGerarPisCofins::escolhas() const
     e.compra = rdCompra->isChecked();
     e.cupom = rdCupom->isChecked();
     e.nfce = rdNfce->isChecked();
+    // Stock, fuel book and block K: gathered by an EFD ICMS/IPI run.
+    e.inventario = rdInventario->isChecked();
+    e.lmc = rdLmc->isChecked();
+    e.blocoK = rdBlocoK->isChecked();
+    e.inventarioSt = rdInventarioST->isChecked();
+    e.extemporaneo = rdextemporaneo->isChecked();
     e.inverteCst = chkInverteCST->isChecked();
     e.rotSt = chkRotSt->isChecked();
     e.textoAdicional = edtAdc->text();
@@ -422,9 +428,17 @@ void TFrmEFDGerarPisCofins::gera()
         vars.BC_PC_adcFrete = ligado("chkBC_PC_adcFrete");
         vars.IncCodMer = ligado("s_p_c_chkInc_cod_Mer");
         vars.CodMerInc = c.Busca_Valor_Referencia(QStringLiteral("s_p_c_Cod_Mer_Inc")).toLongLong();
+        // The coupon, stock and fuel gatherers' settings.
+        vars.RdzSimulada = ligado("s_p_c_chk_rdzSimul");
+        vars.UsaTribProduto = ligado("s_p_c_chk_usa_trib_p");
+        vars.PostoComb = ligado("s_p_c_chkPostoComb");
+        vars.IcmsStMarco = ligado("IcmsStMarco");
+        vars.IcmsStJunho = ligado("IcmsStJunho");
+        vars.IcmsFimSt = ligado("IcmsFimSt");
         SayProcesso(QStringLiteral("Dados da empresa"));
         vk::sped::Dados_da_Empresa_Contador(m_ctx, w, e, inicio, fim, vars);
         vk::sped::ColetaSped coleta(m_ctx, w, vars);
+        coleta.etapa = [this](const QString& t) { SayProcesso(t); };
         SayProcesso(QStringLiteral("Nota fiscal NFE"));
         vk::sped::coletaContribuicoes(coleta, e, w.parametros.Tipo_de_Saida);
         vk::sped::CriticaSped critica(w, m_sped);
@@ -453,6 +467,9 @@ void TFrmEFDGerarPisCofins::gera()
         }
     } catch (const vk::sped::ExecucaoCancelada&) {
         memoRes->appendPlainText(QString::fromUtf8("Geração cancelada pelo usuário."));
+    } catch (const vk::sped::ColetaInterrompida& falha) {
+        memoRes->appendPlainText(falha.texto());
+        diz(falha.texto());
     } catch (const vk::sped::ExecucaoEmAndamento&) {
         diz(QString::fromUtf8(vk::sped::kMsgExecucaoEmAndamento));
     } catch (const std::exception&) {
