@@ -283,3 +283,25 @@ TEST_F(CuponsEcf, CouponProductsEnteredOnceInTheItemRegister)
 }
 
 } // namespace
+
+namespace {
+
+// A store stopped after some inserts (each its own commit) leaves those dates recorded: the next
+// run numbers from them and stores only the dates still missing, none twice.
+TEST_F(CuponsEcf, ARunStoppedMidStoreIsCompletedByTheNextOne)
+{
+    vars.RdzSimulada = true;
+    for (int dia : {5, 6, 7}) {
+        cupom(dia, d(dia), "100", "100");
+        item(dia, d(dia), 1, 1, "100");
+    }
+    reducao(QDate(2024, 2, 28), 500, "100", "100", "BE0000000001", "150000");
+    // What a run stopped after its first insert left behind.
+    sql(QStringLiteral("INSERT INTO REDUCAOZ (NRO_SERIE, NRO_ORDEM, DATA, MODELO, NRO_COO_FIM, NRO_RDZ, CON_REIN, VLR_VEN_BRU, "
+                       "VLR_TOT_GER, VLR_VEN_LIQ) VALUES ('BE0000000001', 1, '2024-03-05', '2D', 5, 501, 3, 100, 150100, 100)"));
+    commit();
+    EXPECT_TRUE(coleta->Dados_de_Cupom_Fiscal_EFD_Express());
+    EXPECT_EQ(reducoesGravadas(), (QStringList{"28|500|3|150000", "5|501|3|150100", "6|502|3|150200", "7|503|3|150300"}));
+}
+
+} // namespace
