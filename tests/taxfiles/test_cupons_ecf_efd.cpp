@@ -305,3 +305,19 @@ TEST_F(CuponsEcf, ARunStoppedMidStoreIsCompletedByTheNextOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CuponsEcf, TheProductsRateCodeWhenTheSettingSaysSo)
+{
+    vars.GeraFiscal = false;
+    sql(QStringLiteral("UPDATE MERCADORIAS SET ICM_PROG = '17' WHERE COD_RED = 1"));
+    cupom(1, d(10), "10", "10");
+    item(1, d(10), 1, 1, "10", "01");
+    commit();
+    vars.UsaTribProduto = true;
+    coleta->Dados_de_Cupom_Fiscal_EFD_Express();
+    EXPECT_EQ(rows(escritor->registros.tbl_Ecf_Itens_CF, "cod_icms_prog cst_icms"), QStringList{"17|040"});
+}
+
+} // namespace
