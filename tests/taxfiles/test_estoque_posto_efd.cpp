@@ -298,3 +298,25 @@ TEST_F(Posto, MissingAliasOrTableEndsTheRunInTheUsersWords)
 }
 
 } // namespace
+
+namespace {
+
+// The EFD ICMS/IPI gatherers on a first installation's settings: the stock of the year before
+// in February, block K of the month, no fuel book for a shop that is no fuel station.
+TEST_F(EstoquePosto, TheIcmsIpiGatherersRunInTheirOrder)
+{
+    inventario(-2023, -2023, 12, "1", "0", "0");
+    inventario(1, 2023, 12, "2", "5", "10");
+    inventario(2, 24, 2, "4", "0", "4");
+    commit();
+    vars.GeraFiscal = false;
+    vk::sped::EscolhasGeracao e;
+    vk::sped::coletaFiscal(*coleta, e, vars, true, 2, 2024);
+    EXPECT_TRUE(vars.GeraFiscal);
+    EXPECT_EQ(rows(escritor->registros.tblInventario, "cod_item qtd Motivo"), QStringList{"1|2|1"});
+    EXPECT_EQ(rows(escritor->registros.tblBlocoK, "cod_item qtd"), QStringList{"2|4"});
+    EXPECT_TRUE(escritor->registros.tblMov_comb.IsEmpty());
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
