@@ -69,26 +69,7 @@ protected:
                            "VALUES (:s, 1, :d, '2D', 99, :r, 3, 17, :t, :l, :l, :gt, 0, 0)"),
             {{"s", serie}, {"d", data}, {"r", rdz}, {"t", t01}, {"l", liquido}, {"gt", gt}});
     }
-    static QStringList rows(vk::db::MemTable& t, const QString& colunas)
-    {
-        QStringList r;
-        const QStringList cs = colunas.split(QLatin1Char(' '));
-        t.setIndexFieldNames(QString());
-        for (t.First(); !t.Eof(); t.Next()) {
-            QStringList l;
-            for (const QString& c : cs) {
-                const vk::db::Field f = t.FieldByName(c);
-                if (f.type() == vk::db::FieldType::Numeric && !f.IsNull())
-                    l << f.AsDecimal().round(f.def().scale).toString();
-                else if (f.type() == vk::db::FieldType::Date)
-                    l << f.AsDate().toString(QStringLiteral("dd/MM"));
-                else
-                    l << f.AsString();
-            }
-            r << l.join(QLatin1Char('|'));
-        }
-        return r;
-    }
+    static QStringList rows(vk::db::MemTable& t, const QString& colunas) { return conjunto(t, colunas); }
     QStringList reducoesGravadas()
     {
         return linhas(QStringLiteral("SELECT EXTRACT(DAY FROM DATA), NRO_RDZ, CON_REIN, VLR_TOT_GER FROM REDUCAOZ ORDER BY DATA"));

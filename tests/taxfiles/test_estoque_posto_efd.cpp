@@ -51,26 +51,7 @@ protected:
                            "VALUES (:c, :a, :m, 1, :q, :u, :s)"),
             {{"c", codMer}, {"a", ano}, {"m", mes}, {"q", qtd}, {"u", uni}, {"s", sub}});
     }
-    // Numbers without their trailing zeros, dates as dd/MM.
-    static QStringList rows(vk::db::MemTable& t, const QString& colunas)
-    {
-        QStringList r;
-        t.setIndexFieldNames(QString());
-        for (t.First(); !t.Eof(); t.Next()) {
-            QStringList l;
-            for (const QString& c : colunas.split(QLatin1Char(' '))) {
-                const vk::db::Field f = t.FieldByName(c);
-                if (f.type() == vk::db::FieldType::Numeric && !f.IsNull())
-                    l << f.AsDecimal().normalized().toShortString();
-                else if (f.type() == vk::db::FieldType::Date)
-                    l << f.AsDate().toString(QStringLiteral("dd/MM"));
-                else
-                    l << f.AsString();
-            }
-            r << l.join(QLatin1Char('|'));
-        }
-        return r;
-    }
+    static QStringList rows(vk::db::MemTable& t, const QString& colunas) { return conjunto(t, colunas, true); }
 
     VariaveisExecucao vars;
     std::unique_ptr<ColetaSped> coleta;
