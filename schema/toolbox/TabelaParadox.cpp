@@ -100,6 +100,11 @@ QList<QVariantMap> leTabelaParadox(const QString& arquivo)
                 if (PX_get_data_double(d.doc, dado, c.px_flen, &valor) > 0) v = valor;
                 break;
             }
+            case pxfLogical: {
+                char valor = 0;
+                if (PX_get_data_byte(d.doc, dado, c.px_flen, &valor) > 0) v = valor != 0;
+                break;
+            }
             default:
                 break; // other kinds are not read by the conversions
             }

@@ -13,7 +13,8 @@ namespace vk::toolbox {
 QString pastaAliasParadox(const QString& alias);
 
 // Every live row of the table, each as field name (upper case) -> value: texts for alpha
-// fields, integers for short, long and auto-increment fields, doubles for numbers and money;
+// fields, integers for short, long and auto-increment fields, doubles for numbers and money,
+// booleans for logical fields;
 // empty fields are null. Throws DbError when the file cannot be read.
 QList<QVariantMap> leTabelaParadox(const QString& arquivo);
 

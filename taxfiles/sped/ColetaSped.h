@@ -12,7 +12,11 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
+#include <functional>
+#include <stdexcept>
+#include <map>
 #include <memory>
 
 namespace vk::db {
@@ -29,6 +33,13 @@ namespace vk::sped {
 
 class EscritorEfd;
 
+// A gathering that cannot go on (a source missing); the text is for the user and the run ends
+// without files.
+struct ColetaInterrompida : std::runtime_error {
+    explicit ColetaInterrompida(const QString& texto) : std::runtime_error(texto.toStdString()) {}
+    QString texto() const { return QString::fromStdString(what()); }
+};
+
 // The run's choices and counters the gatherers read and move.
 struct VariaveisExecucao {
     QDate inicio, fim;           // the period
@@ -43,6 +54,11 @@ struct VariaveisExecucao {
     bool chkInverteCST = false;  // purchases: CST 10/30/70/201/202/203 taken as 60
     bool LoteCompra_Sped = false;
     bool BC_PC_adcFrete = false; // freight, insurance and other expenses added to the PIS/COFINS base
+    bool GeraFiscal = false;     // an EFD ICMS/IPI run (or the export with its data)
+    bool RdzSimulada = false;    // reductions built from the coupons, numbered and stored back
+    bool UsaTribProduto = false; // a coupon item's rate code is its product's, not its own
+    bool PostoComb = false;      // the shop is a fuel station
+    bool IcmsStMarco = false, IcmsStJunho = false, IcmsFimSt = false;
 };
 
 class ColetaSped {
@@ -86,6 +102,47 @@ public:
     void Dados_de_Cupom_Fiscal_Consolidado();
     void Dados_de_Nota_Fiscal_Compra();
 
+    // ---- Fiscal-printer coupons and Z reductions (EFD ICMS/IPI) ----
+    // Stages every printer of EFD_PC_ECF: equipment, one reduction per printer and day (the
+    // recorded one, or one built from the coupons with RdzSimulada), its partial totals, the
+    // day's products, the coupons and their items. False when a recorded reduction is missing
+    // for a printer and day (that printer's later coupons are left out).
+    bool Dados_de_Cupom_Fiscal_EFD_Express();
+    // One partial total of a reduction, its value rounded to 2.
+    void ADDTotal_RDZ(const QString& chave, int codProg, int nrTot, const QString& codTotPar, const QString& descrTot,
+                      const vk::Decimal& valor);
+    // Scales the day's items of a rate code so they add up to the reduction's total of it.
+    void AjustaDiferenca_RDZ_na_data(const QString& chave, int codAliq, bool difere, const vk::Decimal& valor);
+    // The bases and taxes of the current coupon item (in edit) from its value.
+    void RecalculaItemCupom();
+    // Every product of the staged coupon items entered once into 0200.
+    void Grava_dados_dos_itens_de_cupom();
+
+    // ---- Stock (EFD ICMS/IPI blocks H and K) ----
+    // The stock inventory of the month as the inventory book recorded it, with its reason (the
+    // marker row -year); the ICMS detail when the reason asks for it or InventarioH020 is on.
+    void Dados_Inventario_Efd_Express(int mes, int ano);
+    // The ICMS-ST stock of the regime change (rows 3/1019 or 1/1020 by the run's settings; both
+    // when none is on) with its credit; the month and year select nothing.
+    void Dados_Inventario_ST(int mes, int ano);
+    // The month's block K stock positions (year of two digits) of goods, materials and products.
+    void Dados_Bloco_K(int mes, int ano2);
+
+    // ---- Fuel station (EFD ICMS/IPI registers 1300 to 1370) ----
+    // The pumps, nozzles and seals of the book's fuels and the fuel book's days of the period
+    // (tank and nozzle movements). The outside fuel-station program's tables are read, never
+    // written, through the Paradox alias "AplicativoBombas"; a missing alias or table throws
+    // ColetaInterrompida.
+    void Dados_Posto_Comb_Efd_Express();
+    // Tank slot "1" to "4" and nozzle slot "1" to "6" of the current book day.
+    void LancaDadosTanque(const QString& slot);
+    void LancaDadosBomba(const QString& slot);
+
+    // What the user must be told (title "Mensagem", button "Fechar"); the run goes on.
+    std::function<void(const QString&)> mensagem;
+    // The step the run is on ("Cupom Fiscal", "Inventario"...), for the window's label.
+    std::function<void(const QString&)> etapa;
+
     QString TipoPessoa;
     int ProcessaST = 1;
     int NotaEncontrada = 0;
@@ -114,6 +171,29 @@ private:
     // chosen company when there is one, in that order.
     std::unique_ptr<vk::db::Query> doPeriodo(const QString& select, const QString& campoData, const QString& ordem);
     void passo();
+    void avisa(const QString& texto);
+    void etapaTexto(const QString& texto);
+    // ---- Coupon staging ----
+    struct LinhaCupom;
+    struct DiaCupom;
+    void fechaCupom(DiaCupom& dia);
+    bool fechaDiaGravado(DiaCupom& dia, const QString& serie);
+    void fechaDiaSimulado(DiaCupom& dia);
+    void numeraReducoesSimuladas(int caixa, const QString& serie);
+    // The recorded reductions of a desk (its printer by serial number) with a further condition.
+    std::unique_ptr<vk::db::Query> reducoesGravadas(int caixa, const QString& condicao, const QVariantMap& params);
+    DiaCupom* m_diaAtual = nullptr;
+    // ---- Fuel book ----
+    QList<QVariantMap> m_bombaBico; // "BombaBico.DB"
+    QVariantMap m_livroDia;         // the current LIVROLMC row, columns in upper case
+    vk::Decimal volumeLivro(const QString& coluna) const;
+    // The inventory rows of a year and month with the product's department, in product order.
+    std::unique_ptr<vk::db::Query> linhasInventario(int ano, int mes);
+    vk::Decimal aliquotaDoCodigo(int codProg);
+    QString tipoDoDepartamento(int departamento);
+    std::map<int, vk::Decimal> m_aliquotas; // ALIQUOTAS by rate code, read once a run
+    std::map<int, QString> m_tiposDep;      // DEPARTAMENTOS' item type by code
+    bool m_aliquotasLidas = false;
 
     Contexto m_ctx;
     EscritorEfd& m_escritor;

@@ -132,12 +132,58 @@ void coletaContribuicoes(ColetaSped& coleta, const EscolhasGeracao& e, int tipoD
     if (e.todos || e.nfce) coleta.Dados_de_NFCE(true);
 }
 
-void coletaAlfasig(ColetaSped& coleta, const EscolhasGeracao& e)
+bool coletaAlfasig(ColetaSped& coleta, const EscolhasGeracao& e, const VariaveisExecucao& vars, int mes, int ano)
 {
     if (e.todos || e.venda)
         coleta.Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("00"), 0, 0, true);
     if (e.todos || e.compra) coleta.Dados_de_Nota_Fiscal_Compra();
+    bool continua = true;
+    if (e.todos || e.cupom) continua = coleta.Dados_de_Cupom_Fiscal_EFD_Express();
     if (e.todos || e.nfce) coleta.Dados_de_NFCE(true);
+    if (vars.GeraFiscal) {
+        regraInventario(coleta, e, mes, ano);
+        if (vars.PostoComb && (e.todos || e.lmc)) coleta.Dados_Posto_Comb_Efd_Express();
+    }
+    return continua;
+}
+
+void regraInventario(ColetaSped& coleta, const EscolhasGeracao& e, int mes, int ano)
+{
+    if (!(e.todos || e.inventario)) return;
+    if (mes == 2)
+        coleta.Dados_Inventario_Efd_Express(12, ano - 1);
+    else
+        coleta.Dados_Inventario_Efd_Express(mes, ano);
+}
+
+void regraInventarioSt(ColetaSped& coleta, const EscolhasGeracao& e, const VariaveisExecucao& vars, int mes, int ano)
+{
+    if (!e.inventarioSt) return;
+    if ((mes == 1 && ano == 2020) || vars.IcmsFimSt) coleta.Dados_Inventario_ST(1, 2020);
+    if (mes == 3 && ano == 2019) coleta.Dados_Inventario_ST(3, 2019);
+}
+
+void regraBlocoK(ColetaSped& coleta, const EscolhasGeracao& e, bool geraBlocoK, int mes, int ano)
+{
+    if ((e.todos || e.blocoK) && geraBlocoK) coleta.Dados_Bloco_K(mes, ano % 100);
+}
+
+void coletaFiscal(ColetaSped& coleta, const EscolhasGeracao& e, VariaveisExecucao& vars, bool geraBlocoK, int mes, int ano)
+{
+    vars.GeraFiscal = true;
+    vars.Controle = 0;
+    if (e.extemporaneo) coleta.Dados_NFE_Extemparneo();
+    if (e.todos || e.venda)
+        coleta.Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("00"), 0, 0, false);
+    if (e.todos || e.compra) coleta.Dados_de_Nota_Fiscal_Compra();
+    // A missing recorded reduction is told; this file is still written with what was staged.
+    if (e.todos || e.cupom) coleta.Dados_de_Cupom_Fiscal_EFD_Express();
+    if (e.todos || e.nfce) coleta.Dados_de_NFCE(false);
+    regraBlocoK(coleta, e, geraBlocoK, mes, ano);
+    coleta.Grava_dados_dos_itens_de_cupom();
+    regraInventarioSt(coleta, e, vars, mes, ano);
+    regraInventario(coleta, e, mes, ano);
+    if (vars.PostoComb && (e.todos || e.lmc)) coleta.Dados_Posto_Comb_Efd_Express();
 }
 
 } // namespace vk::sped

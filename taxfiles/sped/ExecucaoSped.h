@@ -23,6 +23,7 @@ struct EscolhasGeracao {
     bool multiEmpresa = false; // the company list shows
     int empresa = 0;           // chosen there
     bool todos = true, venda = false, compra = false, cupom = false, nfce = false;
+    bool inventario = false, lmc = false, blocoK = false, inventarioSt = false, extemporaneo = false;
     bool inverteCst = false, rotSt = false;
     QString textoAdicional;
 };
@@ -51,7 +52,22 @@ void Dados_da_Empresa_Contador(const Contexto& ctx, EscritorEfd& escritor, const
 // regime, also purchases in the non-cumulative one), the consolidated coupon items and the NFC-e.
 void coletaContribuicoes(ColetaSped& coleta, const EscolhasGeracao& e, int tipoDeSaida);
 // The gatherers of the sectioned export: every sales note of situation "00" with its items
-// coded, the purchases and the NFC-e.
-void coletaAlfasig(ColetaSped& coleta, const EscolhasGeracao& e);
+// coded, the purchases, the coupons and Z reductions, the NFC-e and, for the ICMS/IPI kind, the
+// stock inventory and the fuel book. False when the coupon gatherer says the export must not go on.
+bool coletaAlfasig(ColetaSped& coleta, const EscolhasGeracao& e, const VariaveisExecucao& vars, int mes, int ano);
+
+// The stock gatherers where an EFD ICMS/IPI run (or the export with its data) places them.
+// Stock inventory: February declares the inventory of December of the year before.
+void regraInventario(ColetaSped& coleta, const EscolhasGeracao& e, int mes, int ano);
+// ICMS-ST stock of the regime change: January 2020 (or the regime's end), then March 2019.
+void regraInventarioSt(ColetaSped& coleta, const EscolhasGeracao& e, const VariaveisExecucao& vars, int mes, int ano);
+// Block K positions of the month, when the setting s_p_c_chkGeraBlocoK is on.
+void regraBlocoK(ColetaSped& coleta, const EscolhasGeracao& e, bool geraBlocoK, int mes, int ano);
+
+// The gatherers of an EFD ICMS/IPI run in their order (GeraFiscal on): notes without their items
+// registered, purchases, coupons and Z reductions, NFC-e, block K, the coupon items' products,
+// the ICMS-ST stock, the stock inventory and, for a fuel station, the fuel book. `mes`/`ano` are
+// those of the period's last day.
+void coletaFiscal(ColetaSped& coleta, const EscolhasGeracao& e, VariaveisExecucao& vars, bool geraBlocoK, int mes, int ano);
 
 } // namespace vk::sped

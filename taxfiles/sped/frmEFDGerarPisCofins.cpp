@@ -356,6 +356,12 @@ vk::sped::EscolhasGeracao TFrmEFDGerarPisCofins::escolhas() const
     e.compra = rdCompra->isChecked();
     e.cupom = rdCupom->isChecked();
     e.nfce = rdNfce->isChecked();
+    // Stock, fuel book and block K: gathered by an EFD ICMS/IPI run.
+    e.inventario = rdInventario->isChecked();
+    e.lmc = rdLmc->isChecked();
+    e.blocoK = rdBlocoK->isChecked();
+    e.inventarioSt = rdInventarioST->isChecked();
+    e.extemporaneo = rdextemporaneo->isChecked();
     e.inverteCst = chkInverteCST->isChecked();
     e.rotSt = chkRotSt->isChecked();
     e.textoAdicional = edtAdc->text();
@@ -440,13 +446,24 @@ void TFrmEFDGerarPisCofins::gera()
         vars.BC_PC_adcFrete = ligado("chkBC_PC_adcFrete");
         vars.IncCodMer = ligado("s_p_c_chkInc_cod_Mer");
         vars.CodMerInc = c.Busca_Valor_Referencia(QStringLiteral("s_p_c_Cod_Mer_Inc")).toLongLong();
+        // The coupon, stock and fuel gatherers' settings.
+        vars.RdzSimulada = ligado("s_p_c_chk_rdzSimul");
+        vars.UsaTribProduto = ligado("s_p_c_chk_usa_trib_p");
+        vars.PostoComb = ligado("s_p_c_chkPostoComb");
+        vars.IcmsStMarco = ligado("IcmsStMarco");
+        vars.IcmsStJunho = ligado("IcmsStJunho");
+        vars.IcmsFimSt = ligado("IcmsFimSt");
         SayProcesso(QStringLiteral("Dados da empresa"));
         vk::sped::Dados_da_Empresa_Contador(m_ctx, w, e, inicio, fim, vars);
         vk::sped::ColetaSped coleta(m_ctx, w, vars);
+        coleta.etapa = [this](const QString& t) { SayProcesso(t); };
         SayProcesso(QStringLiteral("Nota fiscal NFE"));
-        if (saidaEfd)
-            vk::sped::coletaAlfasig(coleta, e);
-        else
+        bool continua = true;
+        if (saidaEfd) {
+            vars.Controle = 0;
+            vars.GeraFiscal = rdSpedFiscal->isChecked();
+            continua = vk::sped::coletaAlfasig(coleta, e, vars, inicio.month(), inicio.year());
+        } else
             vk::sped::coletaContribuicoes(coleta, e, w.parametros.Tipo_de_Saida);
         vk::sped::CriticaSped critica(w, m_sped);
         // The rate and CFOP tables of the business library (files of the program folder).
@@ -463,7 +480,10 @@ void TFrmEFDGerarPisCofins::gera()
                                      .arg(w.registros.tblB_C100.RecordCount())
                                      .arg(w.registros.tblB_C170.RecordCount())
                                      .arg(w.registros.tblB_A100.RecordCount()));
-        if (saidaEfd) {
+        if (saidaEfd && !continua) {
+            memoRes->appendPlainText(QString::fromUtf8("Exportação não gerada: falta a redução Z de uma impressora fiscal no período. "
+                                                      "Lance-a em \"Lançamento de redução Z\" e gere novamente."));
+        } else if (saidaEfd) {
             critica.execucaoPC = rdSpedPC->isChecked();
             critica.CreditoIcmsST = ligadoCfg("s_p_c_chkG_Cr_Icm_ST");
             vk::efd::ExportacaoAlfasig exportacao(w, m_sped);
@@ -493,6 +513,9 @@ void TFrmEFDGerarPisCofins::gera()
         }
     } catch (const vk::sped::ExecucaoCancelada&) {
         memoRes->appendPlainText(QString::fromUtf8("Geração cancelada pelo usuário."));
+    } catch (const vk::sped::ColetaInterrompida& falha) {
+        memoRes->appendPlainText(falha.texto());
+        diz(falha.texto());
     } catch (const vk::sped::ExecucaoEmAndamento&) {
         diz(QString::fromUtf8(vk::sped::kMsgExecucaoEmAndamento));
     } catch (const std::exception&) {

@@ -311,6 +311,51 @@ QStringList aritmeticaDocumentosContribuicoes(const QByteArray& arquivo)
     return erros;
 }
 
+// ---- Fuel-station registers (EFD ICMS/IPI 1300 to 1320): the Guia's arithmetic ----
+// 1300 and 1310: VOL_DISP = ESTQ_ABERT + VOL_ENTR, ESTQ_ESCR = VOL_DISP - VOL_SAIDAS,
+// FECH_FISICO = ESTQ_ESCR - VAL_AJ_PERDA + VAL_AJ_GANHO; 1320: VOL_VENDAS = VAL_FECHA -
+// VAL_ABERT - VOL_AFERI; a tank's VOL_SAIDAS is the sum of its nozzles' VOL_VENDAS.
+template <typename L, typename E>
+void aritmeticaCombustivel(const QList<L>& linhas, E&& erro)
+{
+    const auto v = [](const QString& t) {
+        return vk::Decimal::fromString(QString(t).replace(QLatin1Char(','), QLatin1Char('.'))).value_or(vk::Decimal());
+    };
+    const auto estoque = [&](const L& li, int abert) {
+        const QStringList& c = li.campos;
+        if (c.size() < abert + 8) return;
+        const vk::Decimal disp = v(c[abert]) + v(c[abert + 1]);
+        if (v(c[abert + 2]) != disp) erro(li.n, QStringLiteral("%1: VOL_DISP \"%2\" difere de ESTQ_ABERT + VOL_ENTR").arg(li.reg, c[abert + 2]));
+        const vk::Decimal escr = disp - v(c[abert + 3]);
+        if (v(c[abert + 4]) != escr) erro(li.n, QStringLiteral("%1: ESTQ_ESCR \"%2\" difere de VOL_DISP - VOL_SAIDAS").arg(li.reg, c[abert + 4]));
+        if (v(c[abert + 7]) != escr - v(c[abert + 5]) + v(c[abert + 6]))
+            erro(li.n, QStringLiteral("%1: FECH_FISICO \"%2\" difere de ESTQ_ESCR - VAL_AJ_PERDA + VAL_AJ_GANHO").arg(li.reg, c[abert + 7]));
+    };
+    const L* tanque = nullptr;
+    vk::Decimal vendas;
+    const auto fechaTanque = [&] {
+        if (tanque && tanque->campos.size() > 5 && v(tanque->campos[5]) != vendas)
+            erro(tanque->n, QStringLiteral("1310: VOL_SAIDAS \"%1\" difere da soma dos VOL_VENDAS dos 1320").arg(tanque->campos[5]));
+        tanque = nullptr;
+    };
+    for (const L& li : linhas) {
+        if (li.reg != QLatin1String("1320")) fechaTanque();
+        if (li.reg == QLatin1String("1300")) estoque(li, 3);
+        if (li.reg == QLatin1String("1310")) {
+            estoque(li, 2);
+            tanque = &li;
+            vendas = vk::Decimal();
+        }
+        if (li.reg == QLatin1String("1320") && li.campos.size() == 11) {
+            const QStringList& c = li.campos;
+            if (v(c[10]) != v(c[7]) - v(c[8]) - v(c[9]))
+                erro(li.n, QStringLiteral("1320: VOL_VENDAS \"%1\" difere de VAL_FECHA - VAL_ABERT - VOL_AFERI").arg(c[10]));
+            vendas += v(c[10]);
+        }
+    }
+    fechaTanque();
+}
+
 } // namespace
 
 QStringList versoesConhecidas(TipoEfd tipo)
@@ -485,6 +530,7 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
         aritmeticaIcmsIpi(todas, erro);
     }
     if (tipo == TipoEfd::Contribuicoes) erros << aritmeticaDocumentosContribuicoes(arquivo);
+    if (tipo == TipoEfd::IcmsIpi) aritmeticaCombustivel(linhas, erro);
     return erros;
 }
 

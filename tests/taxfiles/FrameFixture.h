@@ -6,6 +6,8 @@
 #include <taxfiles/sped/rules/dtmSped.h>
 #include <taxfiles/writers/rules/EscritorEfd.h>
 
+#include <platform/db/MemTable.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -35,6 +37,27 @@ protected:
         QStringList l = QString::fromLatin1(dados).split(QStringLiteral("\r\n"));
         if (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
         return l;
+    }
+    // The rows of a staged set in their stored order, the named columns joined by "|": amounts
+    // with the decimals of their column (or without trailing zeros when `curtos`), dates dd/MM.
+    static QStringList conjunto(vk::db::MemTable& t, const QString& colunas, bool curtos = false)
+    {
+        QStringList r;
+        t.setIndexFieldNames(QString());
+        for (t.First(); !t.Eof(); t.Next()) {
+            QStringList l;
+            for (const QString& c : colunas.split(QLatin1Char(' '))) {
+                const vk::db::Field f = t.FieldByName(c);
+                if (f.type() == vk::db::FieldType::Numeric && !f.IsNull())
+                    l << (curtos ? f.AsDecimal().normalized().toShortString() : f.AsDecimal().round(f.def().scale).toString());
+                else if (f.type() == vk::db::FieldType::Date)
+                    l << f.AsDate().toString(QStringLiteral("dd/MM"));
+                else
+                    l << f.AsString();
+            }
+            r << l.join(QLatin1Char('|'));
+        }
+        return r;
     }
     // A driver's line: the register through the frame, then its fields.
     void linha(const QString& registro, const QStringList& campos, const QString& bloco)

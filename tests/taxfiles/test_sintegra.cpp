@@ -364,3 +364,27 @@ TEST_F(Sintegra, TheWindowWritesTheFileInTheProgramsSintegraFolder)
 }
 
 } // namespace
+
+namespace {
+
+// Record 54 tells each item's own ICMS situation (as the note carried it), never the one the
+// product's rule holds today.
+TEST_F(Sintegra, Record54CarriesTheItemsOwnSituation)
+{
+    sql("INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V) VALUES (9, '0000', 17)");
+    sql("UPDATE MERCADORIAS SET COD_TRI_ICM = 9");
+    nota(1, 300, 5, QStringLiteral("2026-03-10"), {{1, "17", "100.00"}});
+    sql("UPDATE ITENS_NOTA SET CST_ITEM = '020' WHERE NRO_VEN = 1");
+    sql("INSERT INTO FORNECEDORES (CODIGO, NOME, TIPO, CNPJ, IE, UF_CIDADE) VALUES (7, 'A', 'J', '11.222.333/0001-81', '', 'SP')");
+    compra(7, 400);
+    sql("UPDATE ITENSCOMPRA SET CST_ITEM = '060' WHERE NRO_NOT = 400");
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const auto a = gera();
+    EXPECT_EQ(confere(a.linhas), QStringList{});
+    QStringList situacoes;
+    for (const QString& l : doTipo(a.linhas, "54")) situacoes << l.mid(21, 6) + QLatin1Char(':') + l.mid(31, 3);
+    situacoes.sort();
+    EXPECT_EQ(situacoes, (QStringList{"000300:020", "000400:060"}));
+}
+
+} // namespace
