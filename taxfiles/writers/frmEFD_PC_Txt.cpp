@@ -3,6 +3,7 @@
 #include "frmEFD_EnviarEmail.h"
 
 #include <core/DialogosArquivo.h>
+#include <core/ger_uteis.h>
 #include <platform/db/MemTable.h>
 #include <platform/ui/ModalDoor.h>
 #include <platform/ui/NumberFormat.h>
@@ -117,7 +118,7 @@ void TFrmEFD_PC_Txt::GeraFile_PC_PVA(int versao, const QString& pasta, bool visu
         const QString caminho = vk::efd::escreveArquivoContribuicoes(*this, o, lancamentos);
         const vk::ui::NumberFormat formato = vk::ui::regionalFormat();
         parametros.Resultado = vk::efd::mensagemFinalContribuicoes(
-            *this, caminho, [&formato](const vk::Decimal& v) { return vk::ui::formatNumber(v, 2, formato); });
+            estado, caminho, [&formato](const vk::Decimal& v) { return vk::ui::formatNumber(v, 2, formato); });
         hide();
         vk::efd::Enviar_email_Ctb(m_ctx, parentWidget(), parametros.EmailCtb, parametros.NomeEmpresa, caminho,
                                   QString::fromUtf8(vk::efd::kAssuntoEmailContribuicoes));
@@ -131,6 +132,8 @@ void TFrmEFD_PC_Txt::GeraFile_PC_PVA(int versao, const QString& pasta, bool visu
         AbandonaArquivo();
         hide();
         parametros.Resultado.clear();
-        vk::ui::ShowMessage(QString::fromUtf8("O arquivo não foi gerado: ") + QString::fromUtf8(e.what()));
+        const QString texto = QString::fromUtf8("O arquivo não foi gerado: ") + QString::fromUtf8(e.what());
+        if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->Confirma(texto, QStringLiteral("Mensagem"), 3);
+        else vk::ui::ShowMessage(texto, QStringLiteral("Mensagem"));
     }
 }

@@ -33,7 +33,11 @@ protected:
     void abre()
     {
         escritor->Open_File();
-        ParametrosEscrita& p = escritor->parametros;
+        preenche(*escritor);
+    }
+    void preenche(vk::sped::EscritorEfd& e)
+    {
+        ParametrosEscrita& p = e.parametros;
         p.DataInicial = QDate(2025, 1, 1);
         p.DataFinal = QDate(2025, 1, 31);
         p.NomeEmpresa = QStringLiteral("LOJA EXEMPLO LTDA");
@@ -47,12 +51,12 @@ protected:
         p.ind_aprop_cred = QStringLiteral("1 - Apropriacao Direta");
         p.cod_tipo_contr = QStringLiteral("1 - Exclusivamente Aliquota Basica");
         p.cod_Ind_c_Escr = QStringLiteral("9 - Regime de Compentencia - Detalhada");
-        escritor->estado.execucaoPC = true;
-        escritor->registros.tblB_0140.AppendRecord({QStringLiteral("1"), p.NomeEmpresa, p.CnpjEmpresa, p.IeEmpresa, p.UfEmpresa,
+        e.estado.execucaoPC = true;
+        e.registros.tblB_0140.AppendRecord({QStringLiteral("1"), p.NomeEmpresa, p.CnpjEmpresa, p.IeEmpresa, p.UfEmpresa,
                                                     p.CodMunEmpresa, QStringLiteral("LOJA EXEMPLO"), QStringLiteral("13300000"),
                                                     QStringLiteral("RUA DO COMERCIO"), QStringLiteral("50"), QStringLiteral("CENTRO"),
                                                     QStringLiteral("(11) 4004-1000"), QString(), QString()});
-        escritor->registros.tblB_0100.AppendRecord({QStringLiteral("MARIA CONTADORA"), QStringLiteral("123.456.789-09"),
+        e.registros.tblB_0100.AppendRecord({QStringLiteral("MARIA CONTADORA"), QStringLiteral("123.456.789-09"),
                                                     QStringLiteral("1SP123456"), QStringLiteral("  .   .   /    -  "),
                                                     QStringLiteral("13300-000"), QStringLiteral("RUA DAS FLORES"), QStringLiteral("100"),
                                                     QString(), QStringLiteral("CENTRO"), QStringLiteral("(11) 4004-2000"), QString(),

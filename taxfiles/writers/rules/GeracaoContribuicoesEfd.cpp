@@ -180,10 +180,9 @@ QString escreveArquivoContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o
     return caminho;
 }
 
-QString mensagemFinalContribuicoes(const EscritorEfd& e, const QString& caminho,
+QString mensagemFinalContribuicoes(const EstadoEscrita& s, const QString& caminho,
                                    const std::function<QString(const vk::Decimal&)>& dinheiro)
 {
-    const EstadoEscrita& s = e.estado;
     const auto linha = [&](const char* rotulo, const EstadoEscrita::Contagem& c) {
         return QLatin1String(rotulo) + QString::number(c.quantidade) + QStringLiteral("  R$ = ") + dinheiro(c.valor);
     };

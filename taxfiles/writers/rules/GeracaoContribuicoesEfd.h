@@ -57,7 +57,7 @@ QString escreveArquivoContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o
 
 // "Arquivo gerado com sucesso... " with the path and the four tallies, each amount formatted by
 // `dinheiro` (the user's separators, "1.234,56").
-QString mensagemFinalContribuicoes(const EscritorEfd& e, const QString& caminho,
+QString mensagemFinalContribuicoes(const EstadoEscrita& s, const QString& caminho,
                                    const std::function<QString(const vk::Decimal&)>& dinheiro);
 
 inline constexpr const char* kAssuntoEmailContribuicoes = "Envio do arquivo do Sped Contribuições";
