@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 
 #include <platform/db/Decimal.h>
+#include <array>
+#include <cmath>
 
 namespace vk::test::sped {
 
@@ -28,28 +30,18 @@ struct Registro {
     bool unico = false;
     bool obrigatorio = false;
     QString desde; // the first layout version that has it (empty: every version of the table)
-    QString ate;   // the last layout version of this form (empty: every later version)
     QList<Campo> campos;
 };
 
 struct Leiaute {
     QStringList versoes, blocos, opcionais;
     int maxTexto = -1; // the size of a text field with none given (-1: none)
-    // A register changed by a later layout has one form per range of versions.
-    QMultiHash<QString, Registro> registros;
+    QHash<QString, Registro> registros;
+    // A register whose fields changed with a later layout: its later forms, by first version.
+    QHash<QString, QList<Registro>> formasPosteriores;
     QString erro;
 };
 
-// The form of the register in force for the version (the last one when no range holds it).
-const Registro* formaDoRegistro(const Leiaute& l, const QString& codigo, const QString& versao)
-{
-    const Registro* achado = nullptr;
-    for (auto it = l.registros.constFind(codigo); it != l.registros.constEnd() && it.key() == codigo; ++it) {
-        achado = &*it;
-        if ((it->desde.isEmpty() || versao >= it->desde) && (it->ate.isEmpty() || versao <= it->ate)) return achado;
-    }
-    return achado;
-}
 
 const Leiaute& leiaute(TipoEfd tipo)
 {
@@ -86,9 +78,9 @@ const Leiaute& leiaute(TipoEfd tipo)
             campo.decimais = p[3].toInt();
             r.campos << campo;
         }
-        if (c.size() > 6) r.desde = c[6] == QLatin1String("-") ? QString() : c[6];
-        if (c.size() > 7) r.ate = c[7];
-        l.registros.insert(r.codigo, r);
+        if (c.size() > 6) r.desde = c[6];
+        if (l.registros.contains(r.codigo)) l.formasPosteriores[r.codigo] << r;
+        else l.registros.insert(r.codigo, r);
     }
     return l;
 }
@@ -195,6 +187,77 @@ void aritmeticaContribuicoes(const QList<LinhaNumerada>& linhas, QStringList& er
     fechaM400();
 }
 
+// The register's form in layout `versao`: the latest later form that version already has.
+const Registro& formaDaVersao(const Leiaute& l, const Registro& primeira, const QString& versao)
+{
+    const Registro* r = &primeira;
+    const auto it = l.formasPosteriores.constFind(primeira.codigo);
+    if (it == l.formasPosteriores.constEnd()) return *r;
+    for (const Registro& f : *it)
+        if (versao >= f.desde) r = &f;
+    return *r;
+}
+
+// ---- Arithmetic of the document registers of EFD-Contribuições ----
+
+QStringList camposDe(const QString& linha)
+{
+    return linha.mid(1, linha.size() - 2).split(QLatin1Char('|'));
+}
+
+// A field of the file as a number in hundredths of a cent (empty: 0).
+qint64 valorDe(const QString& v)
+{
+    if (v.isEmpty()) return 0;
+    const QStringList p = v.split(QLatin1Char(','));
+    const QString dec = (p.value(1) + QStringLiteral("0000")).left(4);
+    return p[0].toLongLong() * 10000 + dec.toLongLong();
+}
+
+// Guia, C490 to C495: C490's dates lie in the period and each C490 has its C491 and C495 lines;
+// in each of these the contribution is the base times the rate (a cent either way for the rounding).
+QStringList aritmeticaDocumentosContribuicoes(const QByteArray& arquivo)
+{
+    QStringList erros;
+    const QStringList linhas = QString::fromLatin1(arquivo).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QDate ini, fim;
+    int c490 = 0, c491 = 0, c495 = 0;
+    const auto fechaC490 = [&] {
+        if (c490 && (c491 == 0 || c495 == 0))
+            erros << QStringLiteral("linha %1: C490 sem C491 e C495 (%2 e %3)").arg(c490).arg(c491).arg(c495);
+        c490 = c491 = c495 = 0;
+    };
+    // Base, rate and value fields (numbered as the Guia does, REG = 1).
+    static const QHash<QString, std::array<int, 3>> contas{{QStringLiteral("C491"), {6, 7, 10}}, {QStringLiteral("C495"), {6, 7, 10}}};
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QStringList c = camposDe(linhas[i]);
+        const QString reg = c.value(0);
+        const int n = i + 1;
+        if (reg == QLatin1String("0000")) {
+            ini = QDate::fromString(c.value(5), QStringLiteral("ddMMyyyy"));
+            fim = QDate::fromString(c.value(6), QStringLiteral("ddMMyyyy"));
+        }
+        if (reg != QLatin1String("C491") && reg != QLatin1String("C495")) fechaC490();
+        if (reg == QLatin1String("C490")) {
+            c490 = n;
+            const QDate a = QDate::fromString(c.value(1), QStringLiteral("ddMMyyyy")), b = QDate::fromString(c.value(2), QStringLiteral("ddMMyyyy"));
+            if (a > b || a < ini || b > fim) erros << QStringLiteral("linha %1: C490 de %2 a %3 fora do período").arg(n).arg(c.value(1), c.value(2));
+        }
+        if (reg == QLatin1String("C491")) ++c491;
+        if (reg == QLatin1String("C495")) ++c495;
+        if (contas.contains(reg) && c.size() >= contas[reg][2]) {
+            const auto [b, a, v] = contas[reg];
+            const qint64 base = valorDe(c[b - 1]), aliq = valorDe(c[a - 1]), valor = valorDe(c[v - 1]);
+            // base x rate / 100, both in 1/10000: the product in 1/10^10 of a unit.
+            const long double esperado = (long double)base * (long double)aliq / 100.0L / 10000.0L;
+            if (std::abs((long double)valor - esperado) > 100.0L)
+                erros << QStringLiteral("linha %1: %2 valor %3 e base %4 x alíquota %5 / 100").arg(n).arg(reg, c[v - 1], c[b - 1], c[a - 1]);
+        }
+    }
+    fechaC490();
+    return erros;
+}
+
 } // namespace
 
 QStringList versoesConhecidas(TipoEfd tipo)
@@ -260,8 +323,8 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
         const bool abertura = li.reg.endsWith(QLatin1String("001"));
         const bool fecho = li.reg.endsWith(QLatin1String("990"));
         const QString bloco = li.reg.left(1);
-        const Registro* forma = formaDoRegistro(l, li.reg, versao);
-        if (!forma) {
+        auto it = l.registros.constFind(li.reg);
+        if (it == l.registros.constEnd()) {
             if ((abertura || fecho) && l.blocos.contains(bloco)) {
                 if (li.campos.size() != 2) erro(li.n, QStringLiteral("%1 com %2 campos (esperados 2)").arg(li.reg).arg(li.campos.size()));
                 abertos.clear();
@@ -274,7 +337,7 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
             }
             continue;
         }
-        const Registro& r = *forma;
+        const Registro& r = formaDaVersao(l, *it, versao);
         if (!r.desde.isEmpty() && versao < r.desde) {
             erro(li.n, QStringLiteral("registro %1 não existe no leiaute %2 (desde %3)").arg(li.reg, versao, r.desde));
             continue;
@@ -363,6 +426,7 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
         for (const Linha& li : linhas) numeradas << LinhaNumerada(li.n, li.campos);
         aritmeticaContribuicoes(numeradas, erros);
     }
+    if (tipo == TipoEfd::Contribuicoes) erros << aritmeticaDocumentosContribuicoes(arquivo);
     return erros;
 }
 

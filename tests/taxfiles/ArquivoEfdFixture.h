@@ -89,6 +89,7 @@ protected:
     QStringList escreve(int versao = 6)
     {
         escritor->CriaArquivo(arquivo());
+        escritor->estado.codVer = QStringLiteral("%1").arg(versao, 3, 10, QLatin1Char('0'));
         using namespace vk::efd;
         Line0000(*escritor, versao);
         EscreveRegistro(*escritor, QStringLiteral("0"), QStringLiteral("0001"), {QStringLiteral("0")});
@@ -101,10 +102,10 @@ protected:
         escritor->contador(QStringLiteral("M")) = 0;
         EscreveRegistro(*escritor, QStringLiteral("M"), QStringLiteral("M001"), {QStringLiteral("0")});
         LineM100_105(*escritor);
-        LineM200_210(*escritor, versao);
+        LineM200_210(*escritor);
         LineM400_410(*escritor);
         LineM500_505(*escritor);
-        LineM600_610(*escritor, versao);
+        LineM600_610(*escritor);
         LineM800_810(*escritor);
         EscreveRegistro(*escritor, QStringLiteral("M"), QStringLiteral("M990"), {QString::number(escritor->contador(QStringLiteral("M")) + 1)});
         blocoVazio(QStringLiteral("1"));

@@ -199,4 +199,37 @@ TEST(EstruturaSped, EachBreakFailsNamingItsLine)
     }
 }
 
+// The coupon consolidation of block C (C490 with its C491 and C495) and a register whose fields
+// changed with the layout (C500 gained CHV_DOCe in 006).
+TEST(EstruturaSped, CouponConsolidationAndLayoutDependentForms)
+{
+    const QByteArray c = troca(kContribuicoes, "|C001|1|\r\n|C990|2|\r\n",
+                               "|C001|0|\r\n|C010|11222333000181||\r\n|C490|01012025|31012025|2D|\r\n"
+                               "|C491|A1|01|5102|50|50|1,65|||0,83||\r\n|C495|A1|01|5102|50|50|7,6|||3,8||\r\n"
+                               "|C500|44555666000199|06|00|1||1|20122024|15012025|200,1|36,02||3,3|15,21||\r\n|C990|7|\r\n");
+    const auto linhasComErro = [](const QByteArray& a, const char* versao) {
+        QList<int> l;
+        for (const QString& e : verificaEfd(QByteArray(a).replace("|0000|006|", QByteArray("|0000|") + versao + "|"), TipoEfd::Contribuicoes))
+            if (e.startsWith(QLatin1String("linha "))) l << e.section(QLatin1Char(' '), 1, 1).chopped(1).toInt();
+        // Block C's lines only: block 9 was not recounted for them.
+        l.removeIf([](int n) { return n > 18; });
+        return l;
+    };
+    EXPECT_EQ(linhasComErro(c, "006"), QList<int>{});
+    const struct {
+        const char* nome;
+        QByteArray arquivo;
+        const char* versao;
+        QList<int> linhas;
+    } casos[] = {
+        {"C491 value off by more than a cent", troca(c.constData(), "|1,65|||0,83|", "|1,65|||0,85|"), "006", {15}},
+        {"C490 without C495", troca(troca(c.constData(), "|C495|A1|01|5102|50|50|7,6|||3,8||\r\n", "").constData(), "|C990|7|", "|C990|6|"), "006", {14}},
+        {"C490 past the period", troca(c.constData(), "|C490|01012025|31012025|", "|C490|01012025|01022025|"), "006", {14}},
+        {"C500 without CHV_DOCe in 006", troca(c.constData(), "|3,3|15,21||\r\n", "|3,3|15,21|\r\n"), "006", {17}},
+        {"C500 without CHV_DOCe in 005", troca(c.constData(), "|3,3|15,21||\r\n", "|3,3|15,21|\r\n"), "005", {}},
+        {"C500 with CHV_DOCe in 005", c, "005", {17}},
+    };
+    for (const auto& k : casos) EXPECT_EQ(linhasComErro(k.arquivo, k.versao), k.linhas) << k.nome;
+}
+
 } // namespace

@@ -85,9 +85,9 @@ TEST_F(GeracaoPc, TheFileOfAPeriodWithoutDocumentsHasEveryBlockInOrder)
     QStringList aberturas;
     for (const QString& x : l)
         if (x.mid(2, 3) == QLatin1String("001") || x.mid(2, 3) == QLatin1String("990")) aberturas << x;
-    // No freight nor communication: D001 "1" and D990 "2"; no F120 and no consolidated regime: F and 1
-    // empty; without the 0145 switch no block P.
-    EXPECT_EQ(aberturas.mid(2, 13), (QStringList{"|A001|1|", "|A990|2|", "|C001|1|", "|C990|2|", "|D001|1|", "|D990|2|", "|F001|1|",
+    // The establishment opens blocks A and C; no freight nor communication: D001 "1" and D990 "2"; no
+    // F120 and no consolidated regime: F and 1 empty; without the 0145 switch no block P.
+    EXPECT_EQ(aberturas.mid(2, 13), (QStringList{"|A001|0|", "|A990|3|", "|C001|0|", "|C990|3|", "|D001|1|", "|D990|2|", "|F001|1|",
                                              "|F990|2|", "|M001|0|", "|M990|4|", "|1001|1|", "|1990|2|", "|9001|0|"}));
     EXPECT_FALSE(dados.contains("|0145|"));
     EXPECT_FALSE(dados.contains("|9900|P"));

@@ -70,6 +70,9 @@ struct EstadoEscrita {
     bool creditoIcmsSt = false;         // setting s_p_c_chkG_Cr_Icm_ST
     bool gera0145 = false;              // register 0145 and block P
     bool cumulativoConsolidado = false; // cumulative regime kept consolidated (F550, 1900)
+    QString codVer;                     // COD_VER the file declares (empty: the layout in force)
+    bool f010Escrito = false;           // F010 written by the F120 writer; the F550 writer skips it
+    vk::Decimal creditoIcmsBlocoE;      // ICMS credit of the hand-kept bills for block E (ICMS/IPI)
     // The closing message's tallies: documents (or coupon items) written and their value.
     struct Contagem {
         int quantidade = 0;

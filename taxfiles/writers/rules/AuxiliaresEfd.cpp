@@ -61,9 +61,7 @@ QString ConvCst_Icms(const QString& cst)
 {
     if (cst.size() < 4)
         return cst;
-    // The situation is the number after the origin digit.
-    const QString digitos = SoNumeros(cst.left(5));
-    const int n = digitos.size() > 1 ? digitos.mid(1).toInt() : 0;
+    const int n = situacaoIcms(cst);
     const QString origem = cst.left(1);
     switch (n) {
     case 101:
@@ -80,6 +78,13 @@ QString ConvCst_Icms(const QString& cst)
     default:
         return origem + QStringLiteral("40");
     }
+}
+
+int situacaoIcms(const QString& cst)
+{
+    // The situation is the number after the origin digit.
+    const QString digitos = SoNumeros(cst.left(5));
+    return digitos.size() > 1 ? digitos.mid(1).toInt() : 0;
 }
 
 bool cfopNaLista(const QString& cfop, const QStringList& lista)

@@ -53,6 +53,9 @@ QString ExtraiCodigoLinha(const QString& linha, int n, QChar separador = QLatin1
 // the situation after the origin: 101 -> origin + "00", 500 -> origin + "60", 102, 103, 201,
 // 202, 203 and 900 as themselves, any other origin + "40".
 QString ConvCst_Icms(const QString& cst);
+// The ICMS situation of a CST: its digits after the origin digit, as a number ("020" -> 20,
+// "0101" -> 101).
+int situacaoIcms(const QString& cst);
 
 // The CFOP lists of a run. CFOPs compare by their digits only, so a memo line "5.102 venda"
 // holds 5102; the first line that matches ends the search.

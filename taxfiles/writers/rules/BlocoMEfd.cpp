@@ -2,6 +2,7 @@
 
 #include "AuxiliaresEfd.h"
 #include "Bloco0Efd.h"
+#include "LinhaEfd.h"
 
 #include <base/frmfuncvkq.h>
 #include <platform/db/MemTable.h>
@@ -55,18 +56,18 @@ QString taxa(int centesimos)
     return vlr_sped(vk::Decimal::fromUnits(centesimos, 2));
 }
 
-void m210(EscritorEfd& e, const Contribuicao& c, int versao, const char* codCont, const vk::Decimal& base, int centesimos,
+void m210(EscritorEfd& e, const Contribuicao& c, const char* codCont, const vk::Decimal& base, int centesimos,
           const vk::Decimal& aPagar)
 {
     const QString zero = QStringLiteral("0");
     QStringList campos{QLatin1String(codCont), vlr_sped(base), vlr_sped(base)};
     // From the layout that adjusts the base: no adjustment, the adjusted base is the base.
-    if (m210ComAjustesDeBase(versao)) campos << zero << zero << vlr_sped(base);
+    if (leiauteDesde(e, "006")) campos << zero << zero << vlr_sped(base);
     campos << taxa(centesimos) << zero << QString() << vlr_sped(aPagar) << zero << zero << zero << zero << vlr_sped(aPagar);
     EscreveRegistro(e, kBlocoM, QLatin1String(c.m210), campos);
 }
 
-void contribuicao(EscritorEfd& e, const Contribuicao& c, int versao)
+void contribuicao(EscritorEfd& e, const Contribuicao& c)
 {
     RegistrosSped& r = e.registros;
     const ParametrosEscrita& p = e.parametros;
@@ -107,11 +108,11 @@ void contribuicao(EscritorEfd& e, const Contribuicao& c, int versao)
                      vlr_sped(cumAPagar), vlr_sped(total)});
     if (ncAPagar > 0) {
         EscreveRegistro(e, kBlocoM, QLatin1String(c.m205), {QStringLiteral("08"), QLatin1String(c.receitaNc), vlr_sped(ncAPagar)});
-        m210(e, c, versao, "01", b.naoCumulativa, c.naoCumulativa, ncAPagar);
+        m210(e, c, "01", b.naoCumulativa, c.naoCumulativa, ncAPagar);
     }
     if (cumAPagar > 0) {
         EscreveRegistro(e, kBlocoM, QLatin1String(c.m205), {QStringLiteral("12"), QLatin1String(c.receitaCum), vlr_sped(cumAPagar)});
-        m210(e, c, versao, "51", b.cumulativa, c.cumulativa, cumAPagar);
+        m210(e, c, "51", b.cumulativa, c.cumulativa, cumAPagar);
     }
 }
 
@@ -139,16 +140,11 @@ void semContribuicao(EscritorEfd& e, const QString& tipo, const char* m400, cons
 
 } // namespace
 
-bool m210ComAjustesDeBase(int versao)
-{
-    return versao >= 6;
-}
-
 void LineM100_105(EscritorEfd&) {}
 
-void LineM200_210(EscritorEfd& e, int versao)
+void LineM200_210(EscritorEfd& e)
 {
-    contribuicao(e, kPis, versao);
+    contribuicao(e, kPis);
 }
 
 void LineM400_410(EscritorEfd& e)
@@ -158,9 +154,9 @@ void LineM400_410(EscritorEfd& e)
 
 void LineM500_505(EscritorEfd&) {}
 
-void LineM600_610(EscritorEfd& e, int versao)
+void LineM600_610(EscritorEfd& e)
 {
-    contribuicao(e, kCofins, versao);
+    contribuicao(e, kCofins);
 }
 
 void LineM800_810(EscritorEfd& e)

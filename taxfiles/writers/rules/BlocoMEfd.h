@@ -11,15 +11,13 @@ namespace vk::efd {
 
 using vk::sped::EscritorEfd;
 
-// The layout versions whose M210/M610 carry the base adjustments (fields 05 to 07).
-bool m210ComAjustesDeBase(int versao);
-
 void LineM100_105(EscritorEfd& e);
-// M200 with M205/M210 of each regime that has something to pay; `versao` is the file's COD_VER.
-void LineM200_210(EscritorEfd& e, int versao);
+// M200 with M205/M210 of each regime that has something to pay; M210 in the form of the
+// declared layout (the base adjustments from 006 on).
+void LineM200_210(EscritorEfd& e);
 void LineM400_410(EscritorEfd& e);
 void LineM500_505(EscritorEfd& e);
-void LineM600_610(EscritorEfd& e, int versao);
+void LineM600_610(EscritorEfd& e);
 void LineM800_810(EscritorEfd& e);
 
 } // namespace vk::efd

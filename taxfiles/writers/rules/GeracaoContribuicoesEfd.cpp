@@ -2,6 +2,10 @@
 
 #include "AuxiliaresEfd.h"
 #include "Bloco0Efd.h"
+#include "BlocoAEfd.h"
+#include "BlocoCContribuicoesEfd.h"
+#include "BlocoDEfd.h"
+#include "BlocoFEfd.h"
 #include "BlocoMEfd.h"
 
 #include <taxfiles/sped/rules/dtmSped.h>
@@ -76,7 +80,19 @@ void blocoP(EscritorEfd& e)
 
 EscritoresDocumentos escritoresDocumentos()
 {
-    return {};
+    EscritoresDocumentos w;
+    w.blocoA = [](EscritorEfd& e) { LineA010(e); };
+    w.blocoCTemLinhas = [](EscritorEfd& e, vk::db::Query* c500) { return BlocoCContribuicoesTemLinhas(e, c500); };
+    w.blocoC = [](EscritorEfd& e, vk::db::Query* c500) { LineC010(e, c500); };
+    w.blocoD = [](EscritorEfd& e, LancamentosDoPeriodo& q) {
+        LineD010(e);
+        LineD100(e, q.tblB_D100, true, false);
+        LineD500(e, q.tblB_D500, true, false);
+    };
+    w.f120 = [](EscritorEfd& e, vk::db::Query& f120) { LineF120(e, f120); };
+    w.f550 = [](EscritorEfd& e) { LineF550(e); };
+    w.bloco1900 = [](EscritorEfd& e) { Line1900(e); };
+    return w;
 }
 
 QString pastaSaida(const QString& configurada)
@@ -116,6 +132,7 @@ void preparaContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o, Lancamen
 QString escreveArquivoContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o, LancamentosDoPeriodo& lancamentos)
 {
     const QString caminho = EscritorEfd::caminhoArquivo(o.pasta, nomeArquivoContribuicoes(e.parametros));
+    e.estado.codVer = PreencheZeros(o.versao, 3);
     e.CriaArquivo(caminho);
     try {
         const EscritoresDocumentos& w = o.escritores;
@@ -148,6 +165,7 @@ QString escreveArquivoContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o
         const bool temF = (consolidado && w.f550) || temF120;
         abreBloco(e, f, temF);
         if (temF) {
+            e.estado.f010Escrito = false;
             if (w.f120) w.f120(e, lancamentos.tblF120);
             if (consolidado && w.f550) w.f550(e);
         }
@@ -156,10 +174,10 @@ QString escreveArquivoContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o
         const QString m = QStringLiteral("M");
         abreBloco(e, m, true);
         LineM100_105(e);
-        LineM200_210(e, o.versao);
+        LineM200_210(e);
         LineM400_410(e);
         LineM500_505(e);
-        LineM600_610(e, o.versao);
+        LineM600_610(e);
         LineM800_810(e);
         fechaBloco(e, m);
 

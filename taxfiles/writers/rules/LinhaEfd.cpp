@@ -1,0 +1,71 @@
+#include "LinhaEfd.h"
+
+#include "AuxiliaresEfd.h"
+
+#include <base/frmfuncvkq.h>
+
+namespace vk::efd {
+
+LinhaEfd::LinhaEfd(vk::sped::EscritorEfd& escritor, const QString& registro)
+    : m_escritor(escritor), m_linha(escritor.ContaBloco(registro))
+{
+    ++escritor.contador(registro.left(1));
+}
+
+LinhaEfd& LinhaEfd::txt(const QString& valor, int tamanho)
+{
+    m_linha += m_escritor.Separador + vk::sped::EscritorEfd::cp(valor, tamanho);
+    return *this;
+}
+
+LinhaEfd& LinhaEfd::fixo(const QString& valor)
+{
+    m_linha += m_escritor.Separador + valor;
+    return *this;
+}
+
+LinhaEfd& LinhaEfd::num(const vk::Decimal& valor)
+{
+    return fixo(vlr_sped(valor));
+}
+
+LinhaEfd& LinhaEfd::data(const QDate& valor)
+{
+    // A date field never set reads as the zero date of the old systems (30 or 31/12/1899).
+    const bool vazia = !valor.isValid() || valor.year() < 1900;
+    return fixo(vazia ? QString() : valor.toString(QStringLiteral("ddMMyyyy")));
+}
+
+LinhaEfd& LinhaEfd::vazio(int quantos)
+{
+    for (int i = 0; i < quantos; ++i) m_linha += m_escritor.Separador;
+    return *this;
+}
+
+void LinhaEfd::grava()
+{
+    m_escritor.EscreveLinha(m_linha + m_escritor.Separador);
+}
+
+QString cnpjSped(const QString& cnpj)
+{
+    return SoNumeros(cnpj).left(14);
+}
+
+QString cstSped(int cst)
+{
+    return PreencheZeros(cst, 2).left(2);
+}
+
+QString contaSped(const vk::sped::EscritorEfd& escritor)
+{
+    return vk::sped::EscritorEfd::cp(escritor.parametros.Ctb_CC_Pc, 255);
+}
+
+bool leiauteDesde(const vk::sped::EscritorEfd& escritor, const char* versao)
+{
+    const QString v = escritor.estado.codVer.trimmed();
+    return v.isEmpty() || v.toInt() >= QString::fromLatin1(versao).toInt();
+}
+
+} // namespace vk::efd
