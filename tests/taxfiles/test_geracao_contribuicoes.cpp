@@ -6,6 +6,7 @@
 #include "ArquivoEfdFixture.h"
 
 #include <core/EmailConta.h>
+#include <data/dtmClientes.h>
 #include <core/ger_uteis.h>
 #include <platform/ui/NumberFormat.h>
 #include <taxfiles/writers/frmEFD_PC_Txt.h>
@@ -64,6 +65,42 @@ protected:
         dados = le(arquivo());
     }
     QStringList linhas() const { return linhasDe(dados); }
+    void sql(const QString& texto, const QVariantMap& valores = {})
+    {
+        vk::db::Query q(nfe->dtbNFE, texto, valores, &nfe->ibtNFE);
+        q.ExecSQL();
+        sped->dtmSpedCommit().exige();
+    }
+    // A month of documents: a coupon item and a note item staged, an energy bill, a freight and a
+    // depreciation credit entered by hand, their supplier's data kept.
+    void documentosDoMes()
+    {
+        sql(QStringLiteral("insert into efdpc491495 (cod_est, cod_item, cst_pc, cfop, cod_nat_rec, vl_item, vl_bc_pis, aliq_pis, vl_pis, "
+                           "vl_bc_cofins, aliq_cofins, vl_cofins) values ('1', 'A1', 1, '5102', 0, 250, 250, 0.65, 1.62, 250, 3, 7.5)"));
+        sql(QStringLiteral("insert into efdpc170 (cod_item, cod_est, control_nt, num_doc, cst_pc, cfop, aliq_pis, aliq_cofins, cod_nat_rec, "
+                           "vl_item, vl_bc_pis, vl_pis, vl_bc_cofins, vl_cofins, cod_mod_doc, ser_doc) values "
+                           "('B2', '1', 7, 7, 1, '5102', 0.65, 3, 0, 100, 100, 0.65, 100, 3, '55', '1')"));
+        sql(QStringLiteral("insert into efdpc_c500 (cod_doc, nro_doc, cnpj_part, ind_emit, cod_mod, cod_sit, serie, cod_cons, dt_doc, dt_e_s, "
+                           "vl_doc, vl_desc, vl_forn, vl_serv_nt, vl_da, vl_bc_icms, vl_icms, vl_pis, vl_cofins, vl_bc_pc, vl_nt_icms, aliq_pis, "
+                           "aliq_cofins, aliq_icms, tp_ligacao, cod_grupo_tensao, cst_pc, cfop, cst_icms) values (1, 1, '44555666000199', "
+                           "'1 - Emissão por Terceiros', '06 - Conta de energia', '00 - Regular', '1', '01 - Comercial', '2024-12-20', "
+                           "'2025-01-15', 200.10, 0, 200.10, 0, 0, 200.10, 36.02, 3.3, 15.21, 200.10, 0, 1.65, 7.6, 18, '2 - Bifasico', "
+                           "'07 - B1', '56 - Oper. com Direito a Credito', '1253', '000 = Tributado integral')"));
+        sql(QStringLiteral("insert into efdpc_d100 (cod_doc, nro_doc, tipo_doc, cnpj_part, ind_emit, cod_mod, cod_sit, serie, chv_cte, dt_doc, "
+                           "dt_a_p, tp_cte, ind_frt, vl_doc, vl_desc, vl_serv, vl_bc_icms, vl_icms, vl_nt_icms, vl_bc_pc, vl_pis, vl_cofins, "
+                           "aliq_pis, aliq_cofins, aliq_icms, ind_nat_frt, cst_pc, cfop, cst_icms, cod_mun_o, cod_mun_d) values (10, 10, 'FRETE', "
+                           "'44555666000199', '1 - Terceiros', '57 - CT-e', '00 - Regular', '1', :chv, '2025-01-02', '2025-01-03', 0, "
+                           "'1 - Destinatario', 150, 0, 150, 150, 18, 0, 150, 2.48, 11.4, 1.65, 7.6, 12, '2 - Compra', '56 - Credito', '1353', "
+                           "'000 = Tributado', 3550308, 0)"),
+            {{"chv", QString(44, QLatin1Char('5'))}});
+        sql(QStringLiteral("insert into efdpc_f120 (mes_ref, ano_ref, nat_bc_cred, ide_bem_imo, ind_orig_cred, ind_util_bem_imo, "
+                           "cst_pc, vlr_oper_dep, parc_oper_nao_bc, vlr_bc_pc, vl_pis, vl_cofins, aliq_pis, aliq_cofins) values "
+                           "(1, 2025, '09 - Depreciacao', '03 - Maquinas', '0 - Mercado interno', '1 - Producao', "
+                           "'56 - Credito', 1000, 0, 1000, 16.5, 76, 1.65, 7.6)"));
+        sql(QStringLiteral("insert into efdpc_part_extra (cnpj_part, ie, nome, endereco, bairro, cidade, cep, uf) values "
+                           "('44555666000199', '987654321000', 'ENERGIA E FRETES SA', 'AV PAULISTA 1000', 'BELA VISTA', 'SAO PAULO', "
+                           "'01310-100', 'SP')"));
+    }
     void antigo()
     {
         QFile f(arquivo());
@@ -98,6 +135,62 @@ TEST_F(GeracaoPc, TheFileOfAPeriodWithoutDocumentsHasEveryBlockInOrder)
                   + QStringLiteral("\ncom : \nNotas de Venda = 0  R$ = 0,00\nNotas de Compra = 0  R$ = 0,00\n"
                                    "Itens de Cupom = 0  R$ = 0,00\nItens de NFC-e = 0  R$ = 0,00"));
     EXPECT_FALSE(janela->isVisible());
+}
+
+TEST_F(GeracaoPc, TheRegimeChoosesWhereTheDocumentsGo)
+{
+    const auto ibge = BuscaCidade_IBGE;
+    BuscaCidade_IBGE = [](const QString& cidade, const QString& uf, const QString&) {
+        return cidade == QLatin1String("SAO PAULO") && uf == QLatin1String("SP") ? QStringLiteral("3550308") : QString();
+    };
+    const struct {
+        const char *incidencia, *escrituracao;
+        bool consolidado;
+    } casos[] = {
+        {"2 - ( L. Pres ) = Escr. c/ Incid. exclus. cumulativo", "2 - Regime de Compentencia - Consolidade", true},
+        {"2 - ( L. Pres ) = Escr. c/ Incid. exclus. cumulativo", "1 - Regime de Caixa", false},
+        {"2 - ( L. Pres ) = Escr. c/ Incid. exclus. cumulativo", "9 - Regime de Compentencia - Detalhada", false},
+        {"1 - ( L. Real ) = Escr. c/ Incid. exclus. nao cumulativo", "2 - Regime de Compentencia - Consolidade", false},
+        {"3 - Escr. c/ Incid. nao cumulativo e cumulativo", "2 - Regime de Compentencia - Consolidade", false},
+    };
+    for (const auto& c : casos) {
+        janela->Open_File();
+        preenche(*janela);
+        documentosDoMes();
+        janela->parametros.cod_inc_trib = QLatin1String(c.incidencia);
+        janela->parametros.cod_Ind_c_Escr = QLatin1String(c.escrituracao);
+        gera();
+        const QString caso = QLatin1String(c.incidencia).left(1) + QLatin1String(c.escrituracao).left(1);
+        EXPECT_EQ(problemas().toStdString(), "") << caso.toStdString();
+        EXPECT_EQ(janela->estado.cumulativoConsolidado, c.consolidado);
+        QStringList codigos;
+        for (const QString& l : linhas()) codigos << l.section(QLatin1Char('|'), 1, 1);
+        const auto bloco = [&](const char* b) {
+            const int i = int(codigos.indexOf(QLatin1String(b) + QStringLiteral("001")));
+            const int f = int(codigos.indexOf(QLatin1String(b) + QStringLiteral("990")));
+            return codigos.mid(i, f - i + 1);
+        };
+        // Freight always opens block D; the month's depreciation credit always opens block F.
+        EXPECT_EQ(bloco("D").mid(0, 3), (QStringList{"D001", "D010", "D100"})) << caso.toStdString();
+        EXPECT_EQ(bloco("F").mid(0, 3), (QStringList{"F001", "F010", "F120"})) << caso.toStdString();
+        if (c.consolidado) {
+            // Documents go to F550 and 1900; block C opens with "0" for the energy bill under the first C010.
+            EXPECT_EQ(bloco("A"), (QStringList{"A001", "A990"}));
+            EXPECT_TRUE(linhas().contains(QStringLiteral("|A001|1|")));
+            EXPECT_EQ(bloco("C").mid(0, 3), (QStringList{"C001", "C010", "C500"}));
+            EXPECT_TRUE(linhas().contains(QStringLiteral("|C001|0|")));
+            EXPECT_FALSE(codigos.contains(QStringLiteral("C490")));
+            EXPECT_EQ(bloco("F").count(QStringLiteral("F550")), 2);
+            EXPECT_GE(bloco("1").count(QStringLiteral("1900")), 2);
+            EXPECT_TRUE(linhas().contains(QStringLiteral("|1001|0|")));
+        } else {
+            EXPECT_EQ(bloco("A").mid(0, 2), (QStringList{"A001", "A010"}));
+            EXPECT_TRUE(bloco("C").contains(QStringLiteral("C490")));
+            EXPECT_FALSE(codigos.contains(QStringLiteral("F550")));
+            EXPECT_EQ(bloco("1"), (QStringList{"1001", "1990"}));
+        }
+    }
+    BuscaCidade_IBGE = ibge;
 }
 
 TEST_F(GeracaoPc, The0145SwitchWritesBlockP)
