@@ -26,7 +26,7 @@ protected:
                                  {"vl_bc_imcs_st", d("50")}, {"vl_icms_st", d("9")}, {"vl_pis", d("1.65")}, {"cod_inf", "INF1"}});
         item(100, 1, "10", "5102", 1, d("100"), {{"qtd", d("0")}, {"vl_bc_pis", d("100")}, {"aliq_pis", d("1.65")}, {"vl_pis", d("1.65")},
                                                  {"vl_bc_icms_st", d("50")}, {"aliq_st", d("18")}, {"vl_icms_st", d("9")}});
-        item(100, 1, "20", "5102", 6, d("100"), {{"qtd", d("2.5")}});
+        item(100, 1, "20", "5102", 6, d("100"), {{"qtd", d("1.234565")}});
         // Purchase note 200 (credit situation 56).
         nota(200, 2, "0", "55", {{"cod_part", "F1"}, {"ind_emit", "1"}, {"vl_doc", d("300")}, {"vl_merc", d("300")}});
         item(200, 2, "30", "1102", 56, d("300"), {{"qtd", d("3")}});
@@ -95,7 +95,8 @@ TEST_F(BlocoC, NotesNfceAndCouponsWithTheirLinesTalliesAndBlockM)
                   "|C110|INF1|Pedido 55|",
                   // quantity 0 -> 1; the item's share of the discount; ST rate and value 0
                   "|C170|1|10||1|UN|100|5|0|000|5102||0|0|0|50|0|0||||0|0|0|01|100|1,65|||1,65|01|0|0|||0|1.1.01|",
-                  "|C170|2|20||2,5|UN|100|5|0|000|5102||0|0|0|0|0|0||||0|0|0|06|0|0|||0|06|0|0|||0|1.1.01|",
+                  // a sixth decimal of quantity rounded to the layout's five, ties to even
+                  "|C170|2|20||1,23456|UN|100|5|0|000|5102||0|0|0|0|0|0||||0|0|0|06|0|0|||0|06|0|0|||0|1.1.01|",
                   "|C100|0|1|F1|55|00|1|200|" + chave + "|10012025|11012025|300|0|0|0|300|9|0|0|0|0|0|0|0|0|0|0|0|0|",
                   "|C170|1|30||3|UN|300|0|0|000|1102||0|0|0|0|0|0||||0|0|0|56|0|0|||0|56|0|0|||0|1.1.01|",
                   // the NFC-e form: no participant, ST, IPI nor PIS/COFINS-ST; its items as one C175

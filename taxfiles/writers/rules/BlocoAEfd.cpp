@@ -11,7 +11,6 @@ namespace {
 QString s(vk::db::MemTable& t, const char* campo) { return t.FieldByName(QLatin1String(campo)).AsString(); }
 vk::Decimal v(vk::db::MemTable& t, const char* campo) { return t.FieldByName(QLatin1String(campo)).AsDecimal(); }
 QDate d(vk::db::MemTable& t, const char* campo) { return t.FieldByName(QLatin1String(campo)).AsDate(); }
-bool temData(const QDate& x) { return x.isValid() && x.year() >= 1900; }
 } // namespace
 
 void LineA010(vk::sped::EscritorEfd& e)
@@ -35,7 +34,7 @@ void LineA100_A170_A110(vk::sped::EscritorEfd& e, const QString& codEst)
     for (doc.First(); !doc.Eof(); doc.Next()) {
         if (s(doc, "cod_est") != codEst) continue;
         const QDate emissao = d(doc, "dt_doc");
-        const QDate execucao = temData(d(doc, "dt_exec_serv")) ? d(doc, "dt_exec_serv") : emissao;
+        const QDate execucao = dataDefinida(d(doc, "dt_exec_serv")) ? d(doc, "dt_exec_serv") : emissao;
         if (escreve) {
             LinhaEfd(e, QStringLiteral("A100"))
                 .txt(s(doc, "ind_oper"), 1).txt(s(doc, "ind_emit"), 1).txt(s(doc, "cod_part"), 60).txt(s(doc, "cod_sit"), 2)

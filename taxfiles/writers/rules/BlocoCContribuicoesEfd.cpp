@@ -30,14 +30,6 @@ bool temLinhas(vk::db::Query* q)
     return !q->Eof();
 }
 
-void abre(vk::db::Query& q, const QString& sql, const QVariantMap& valores)
-{
-    q.Close();
-    q.setSql(sql);
-    q.setParams(valores);
-    q.Open();
-}
-
 // The block M feed of a grouped staging query ordered by situation, nature (and CFOP): the
 // values of adjacent groups of one situation and nature go in as one amount; CFOPs that
 // generate no PIS/COFINS are left out. With `credito` the sum also feeds the credit bases.
@@ -151,7 +143,8 @@ void LineC100_C170_C110(vk::sped::EscritorEfd& e, const QString& codEst)
             for (; mesmoDocumento(); item.Next()) {
                 Rateio_de_frete(rateio, QStringLiteral("CALCULA"), doc, item, e.parametros.IcmsRateioDespesas);
                 if (!escreve) continue;
-                const vk::Decimal qtd = v(item, "qtd");
+                // The layout holds five decimals; the stored sixth is rounded (ties to even).
+                const vk::Decimal qtd = ArredondaCasas(5, v(item, "qtd"));
                 LinhaEfd(e, QStringLiteral("C170"))
                     .fixo(QString::number(++numero).left(3)).txt(s(item, "cod_item"), 60).txt(s(item, "desc_compl"), 60)
                     .num(qtd.isZero() ? vk::Decimal(1) : qtd).txt(s(item, "unid"), 6).num(v(item, "vl_item")).num(rateio.DescontoItem)
@@ -170,7 +163,7 @@ void LineC100_C170_C110(vk::sped::EscritorEfd& e, const QString& codEst)
 
         if (nfce && escrito) {
             vk::db::Query& q = sped.qrySelect1;
-            abre(q,
+            abreConsulta(q,
                  QStringLiteral("select cst_pc, cfop, aliq_pis, aliq_cofins, sum(vl_item) vl_item, sum(vl_bc_pis) vl_bc_pis, "
                                 "sum(vl_pis) vl_pis, sum(vl_bc_cofins) vl_bc_cofins, sum(vl_cofins) vl_cofins from efdpc170 "
                                 "where cod_est = :est and control_nt = :control and cod_mod_doc = '65' and num_doc = :num "
@@ -190,7 +183,7 @@ void LineC100_C170_C110(vk::sped::EscritorEfd& e, const QString& codEst)
 
     // Block M: the staged items of the establishment, grouped by situation, nature and CFOP.
     vk::db::Query& q = sped.qrySelect1;
-    abre(q,
+    abreConsulta(q,
          QStringLiteral("select cst_pc, cod_nat_rec, sum(vl_item) vl_item, cfop from efdpc170 where cod_est = :est "
                         "group by cst_pc, cod_nat_rec, cfop order by cst_pc, cod_nat_rec, cfop"),
          {{QStringLiteral("est"), codEst}});
@@ -203,7 +196,7 @@ void LineC490_491_495(vk::sped::EscritorEfd& e, const QString& codEst)
     TdtmSped& sped = e.sped();
     vk::db::Query& q = sped.qrySelect1;
     if (!e.estado.cumulativoConsolidado) {
-        abre(q, QStringLiteral("select * from efdpc491495 where cod_est = :est order by cod_item, cst_pc, cfop"),
+        abreConsulta(q, QStringLiteral("select * from efdpc491495 where cod_est = :est order by cod_item, cst_pc, cfop"),
              {{QStringLiteral("est"), codEst}});
         if (!q.Eof()) {
             const QString conta = contaSped(e);
@@ -229,7 +222,7 @@ void LineC490_491_495(vk::sped::EscritorEfd& e, const QString& codEst)
         q.Close();
     }
     // Revenue without contribution (situations 4 to 9), by situation and nature, in every mode.
-    abre(q,
+    abreConsulta(q,
          QStringLiteral("select cst_pc, cod_nat_rec, sum(vl_item) vl_item from efdpc491495 "
                         "where cst_pc >= 4 and cst_pc <= 9 and cod_est = :est group by cst_pc, cod_nat_rec order by cst_pc, cod_nat_rec"),
          {{QStringLiteral("est"), codEst}});

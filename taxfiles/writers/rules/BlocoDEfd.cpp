@@ -95,33 +95,34 @@ void LineD010(vk::sped::EscritorEfd& e)
     LinhaEfd(e, QStringLiteral("D010")).txt(cnpjSped(est.FieldByName(QStringLiteral("cnpj")).AsString()), 14).grava();
 }
 
-void LineD100(vk::sped::EscritorEfd& e, vk::db::Query& q, bool formaPisCofins, bool formaIcmsIpi)
+namespace {
+
+// One walk over the freight documents in one file's form.
+void d100(vk::sped::EscritorEfd& e, vk::db::Query& q, bool pisCofins)
 {
-    const auto d100 = [&] {
+    for (primeiraLinha(q); !q.Eof(); q.Next()) {
         LinhaEfd l(e, QStringLiteral("D100"));
         l.fixo(QStringLiteral("0")).txt(s(q, "IND_EMIT"), 1).txt(participante(q), 14).txt(s(q, "COD_MOD"), 2).txt(s(q, "COD_SIT"), 2)
             .txt(s(q, "SERIE"), 4).vazio().txt(s(q, "NRO_DOC"), 9).txt(s(q, "CHV_CTE"), 44).data(d(q, "DT_DOC")).data(d(q, "DT_A_P"))
             .txt(s(q, "TP_CTE"), 1).txt(s(q, "CHV_CTE_REF"), 44).num(v(q, "VL_DOC")).num(v(q, "VL_DESC")).txt(s(q, "IND_FRT"), 1)
             .num(v(q, "VL_SERV")).num(v(q, "VL_BC_ICMS")).num(v(q, "VL_ICMS")).num(v(q, "VL_NT_ICMS")).vazio().fixo(contaSped(e));
         // The municipalities of origin and destination exist only in the EFD ICMS/IPI layout.
-        if (formaIcmsIpi) l.fixo(municipio(q, "COD_MUN_O")).fixo(municipio(q, "COD_MUN_D"));
+        if (!pisCofins) l.fixo(municipio(q, "COD_MUN_O")).fixo(municipio(q, "COD_MUN_D"));
         l.grava();
-    };
-    for (primeiraLinha(q); !q.Eof(); q.Next()) {
-        d100();
-        if (formaPisCofins)
+        if (pisCofins) {
             linhasPisCofins(e, q, QStringLiteral("D101"), QStringLiteral("D105"), QStringLiteral("14"), s(q, "IND_NAT_FRT"), true, "VL_SERV");
-        if (formaIcmsIpi) {
-            somaCreditoIcms(e, q);
-            LinhaEfd(e, QStringLiteral("D190"))
-                .txt(s(q, "CST_ICMS"), 3).txt(s(q, "CFOP"), 4).num(v(q, "ALIQ_ICMS")).num(v(q, "VL_SERV")).num(v(q, "VL_BC_ICMS"))
-                .num(v(q, "VL_ICMS")).num(v(q, "VL_NT_ICMS")).vazio()
-                .grava();
+            continue;
         }
+        somaCreditoIcms(e, q);
+        LinhaEfd(e, QStringLiteral("D190"))
+            .txt(s(q, "CST_ICMS"), 3).txt(s(q, "CFOP"), 4).num(v(q, "ALIQ_ICMS")).num(v(q, "VL_SERV")).num(v(q, "VL_BC_ICMS"))
+            .num(v(q, "VL_ICMS")).num(v(q, "VL_NT_ICMS")).vazio()
+            .grava();
     }
 }
 
-void LineD500(vk::sped::EscritorEfd& e, vk::db::Query& q, bool formaPisCofins, bool formaIcmsIpi)
+// One walk over the communication documents in one file's form.
+void d500(vk::sped::EscritorEfd& e, vk::db::Query& q, bool pisCofins)
 {
     for (primeiraLinha(q); !q.Eof(); q.Next()) {
         LinhaEfd l(e, QStringLiteral("D500"));
@@ -129,25 +130,39 @@ void LineD500(vk::sped::EscritorEfd& e, vk::db::Query& q, bool formaPisCofins, b
             .txt(s(q, "SERIE"), 4).txt(s(q, "SUB"), 3).txt(s(q, "NRO_DOC"), 9).data(d(q, "DT_DOC")).data(d(q, "DT_A_P"))
             .num(v(q, "VL_DOC")).num(v(q, "VL_DESC")).num(v(q, "VL_SERV")).num(v(q, "VL_SERV_NT")).num(v(q, "VL_TERC"))
             .num(v(q, "VL_DA")).num(v(q, "VL_BC_ICMS")).num(v(q, "VL_ICMS")).vazio().num(v(q, "VL_PIS")).num(v(q, "VL_COFINS"));
-        if (formaPisCofins) {
+        if (pisCofins) {
             l.grava();
             linhasPisCofins(e, q, QStringLiteral("D501"), QStringLiteral("D505"), QStringLiteral("13"), {}, false, "VL_SERV");
+            continue;
         }
-        if (formaIcmsIpi) {
-            somaCreditoIcms(e, q);
-            l.fixo(contaSped(e)).txt(s(q, "TP_ASSINANTE"), 1).grava();
-            // Situations without a reduced base (taxed in full, with ST, exempt, untaxed,
-            // suspended, deferred, ST charged before) report no reduction.
-            const int situacao = situacaoIcms(s(q, "CST_ICMS"));
-            const bool semReducao = situacao == 0 || situacao == 10 || situacao == 30 || situacao == 40 || situacao == 41
-                                    || situacao == 50 || situacao == 60;
-            LinhaEfd(e, QStringLiteral("D590"))
-                .txt(s(q, "CST_ICMS"), 3).txt(s(q, "CFOP"), 4).num(v(q, "ALIQ_ICMS")).num(v(q, "VL_SERV")).num(v(q, "VL_BC_ICMS"))
-                .num(v(q, "VL_ICMS")).fixo(QStringLiteral("0")).fixo(QStringLiteral("0"))
-                .num(semReducao ? vk::Decimal() : v(q, "VL_NT_ICMS")).vazio()
-                .grava();
-        }
+        somaCreditoIcms(e, q);
+        l.fixo(contaSped(e)).txt(s(q, "TP_ASSINANTE"), 1).grava();
+        // Situations without a reduced base (taxed in full, with ST, exempt, untaxed, suspended,
+        // deferred, ST charged before) report no reduction.
+        const int situacao = situacaoIcms(s(q, "CST_ICMS"));
+        const bool semReducao = situacao == 0 || situacao == 10 || situacao == 30 || situacao == 40 || situacao == 41
+                                || situacao == 50 || situacao == 60;
+        LinhaEfd(e, QStringLiteral("D590"))
+            .txt(s(q, "CST_ICMS"), 3).txt(s(q, "CFOP"), 4).num(v(q, "ALIQ_ICMS")).num(v(q, "VL_SERV")).num(v(q, "VL_BC_ICMS"))
+            .num(v(q, "VL_ICMS")).fixo(QStringLiteral("0")).fixo(QStringLiteral("0"))
+            .num(semReducao ? vk::Decimal() : v(q, "VL_NT_ICMS")).vazio()
+            .grava();
     }
+}
+
+} // namespace
+
+// Each form that is asked for walks the documents once, the PIS/COFINS form first.
+void LineD100(vk::sped::EscritorEfd& e, vk::db::Query& q, bool formaPisCofins, bool formaIcmsIpi)
+{
+    if (formaPisCofins) d100(e, q, true);
+    if (formaIcmsIpi) d100(e, q, false);
+}
+
+void LineD500(vk::sped::EscritorEfd& e, vk::db::Query& q, bool formaPisCofins, bool formaIcmsIpi)
+{
+    if (formaPisCofins) d500(e, q, true);
+    if (formaIcmsIpi) d500(e, q, false);
 }
 
 } // namespace vk::efd

@@ -15,10 +15,7 @@ QString cst(vk::db::Query& q) { return cstSped(q.FieldByName(QStringLiteral("cst
 
 void abre(vk::db::Query& q, const QString& sql, const QString& codEst)
 {
-    q.Close();
-    q.setSql(sql);
-    q.setParams({{QStringLiteral("est"), codEst}});
-    q.Open();
+    abreConsulta(q, sql, {{QStringLiteral("est"), codEst}});
 }
 
 const QString kSomas = QStringLiteral("sum(vl_item) vl_item, sum(vl_bc_pis) vl_bc_pis, sum(vl_pis) vl_pis, "

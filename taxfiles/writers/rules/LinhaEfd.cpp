@@ -3,6 +3,7 @@
 #include "AuxiliaresEfd.h"
 
 #include <base/frmfuncvkq.h>
+#include <platform/db/Query.h>
 
 namespace vk::efd {
 
@@ -31,9 +32,7 @@ LinhaEfd& LinhaEfd::num(const vk::Decimal& valor)
 
 LinhaEfd& LinhaEfd::data(const QDate& valor)
 {
-    // A date field never set reads as the zero date of the old systems (30 or 31/12/1899).
-    const bool vazia = !valor.isValid() || valor.year() < 1900;
-    return fixo(vazia ? QString() : valor.toString(QStringLiteral("ddMMyyyy")));
+    return fixo(dataDefinida(valor) ? valor.toString(QStringLiteral("ddMMyyyy")) : QString());
 }
 
 LinhaEfd& LinhaEfd::vazio(int quantos)
@@ -45,6 +44,19 @@ LinhaEfd& LinhaEfd::vazio(int quantos)
 void LinhaEfd::grava()
 {
     m_escritor.EscreveLinha(m_linha + m_escritor.Separador);
+}
+
+bool dataDefinida(const QDate& data)
+{
+    return data.isValid() && data.year() >= 1900;
+}
+
+void abreConsulta(vk::db::Query& q, const QString& sql, const QVariantMap& valores)
+{
+    q.Close();
+    q.setSql(sql);
+    q.setParams(valores);
+    q.Open();
 }
 
 QString cnpjSped(const QString& cnpj)

@@ -9,6 +9,11 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
+
+namespace vk::db {
+class Query;
+}
 
 namespace vk::efd {
 
@@ -30,6 +35,12 @@ private:
     vk::sped::EscritorEfd& m_escritor;
     QString m_linha;
 };
+
+// Whether a date field holds a date: an unset one reads as the zero date of the old systems
+// (30 or 31/12/1899).
+bool dataDefinida(const QDate& data);
+// A grouped query of the staging tables run anew with its values bound, at its first row.
+void abreConsulta(vk::db::Query& q, const QString& sql, const QVariantMap& valores);
 
 // A CNPJ as the registers carry it: its digits, cut to 14.
 QString cnpjSped(const QString& cnpj);
