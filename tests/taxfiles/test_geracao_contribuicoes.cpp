@@ -9,13 +9,19 @@
 #include <data/dtmClientes.h>
 #include <core/ger_uteis.h>
 #include <platform/ui/NumberFormat.h>
+#include <platform/os/Drives.h>
+#include <taxfiles/sped/frmEFDGerarPisCofins.h>
 #include <taxfiles/writers/frmEFD_PC_Txt.h>
 #include <tests/support/Fiacao.h>
 #include <tests/support/ScriptedDialogs.h>
 #include <tests/support/SmtpSink.h>
 
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QPainter>
 
 using namespace vk::test;
@@ -330,4 +336,25 @@ TEST(GeracaoPcNomes, TheClosingMessageReadsAmountsAsMoneyIsRead)
                                                   [&br](const vk::Decimal& v) { return vk::ui::formatNumber(v, 2, br); }),
               QStringLiteral("Arquivo gerado com sucesso... \n/x/a.txt\ncom : \nNotas de Venda = 2  R$ = 1.235,06\n"
                              "Notas de Compra = 0  R$ = 0,00\nItens de Cupom = 0  R$ = 0,00\nItens de NFC-e = 1  R$ = 17,00"));
+}
+
+TEST_F(GeracaoPc, AFirstRunFromTheGenerationWindowWritesTheFileInTheDataFolder)
+{
+    // The installation's defaults: no folder, no accountant address, no setting written here.
+    janela.reset();
+    const auto ibge = BuscaCidade_IBGE; // the city table the program loads at start
+    BuscaCidade_IBGE = [](const QString&, const QString&, const QString&) { return QStringLiteral("3523909"); };
+    TFrmEFDGerarPisCofins j(ctx(), *sped);
+    j.edtMes->setCurrentIndex(0);
+    j.edtAno->setValue(2025);
+    j.gera();
+    const QString texto = j.memoRes->toPlainText();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Arquivo gerado com sucesso... "))) << texto.toStdString();
+    const QString caminho = texto.section(QLatin1Char('\n'), 2, 2);
+    EXPECT_TRUE(caminho.startsWith(vk::os::dataFolder())) << caminho.toStdString();
+    dados = le(caminho);
+    EXPECT_EQ(problemas().toStdString(), "");
+    EXPECT_TRUE(texto.contains(QStringLiteral("Notas de Venda = 0  R$ = 0,00")));
+    EXPECT_TRUE(j.btnGerar->isEnabled());
+    BuscaCidade_IBGE = ibge;
 }
