@@ -2,6 +2,7 @@
 
 #include "AcumuladoresEfd.h"
 #include "AuxiliaresEfd.h"
+#include "LinhaEfd.h"
 
 #include <taxfiles/sped/rules/dtmSped.h>
 
@@ -69,7 +70,7 @@ void Line0000(EscritorEfd& e, int versao)
     e.contador(kBloco0) = 0;
     EscreveRegistro(e, kBloco0, QStringLiteral("0000"),
                     {versaoTexto(versao), EscritorEfd::cp(p.IndRetificadora, 1), QString(), EscritorEfd::cp(p.NroRecibo, 41),
-                     dataSped(p.DataInicial), dataSped(p.DataFinal), EscritorEfd::cp(p.NomeEmpresa, 100), digitos(p.CnpjEmpresa, 14),
+                     dataSped(p.DataInicial), dataSped(p.DataFinal), EscritorEfd::cp(p.NomeEmpresa, 100), cnpjSped(p.CnpjEmpresa),
                      EscritorEfd::cp(p.UfEmpresa, 2), EscritorEfd::cp(p.CodMunEmpresa, 7), QString(), EscritorEfd::cp(p.Ind_Nat_PJ, 2),
                      EscritorEfd::cp(p.Ind_ativ, 1)});
 }
@@ -82,7 +83,7 @@ void Line0000Fc(EscritorEfd& e, int versao)
     if (!p.Ind_ativ.startsWith(QLatin1Char('0'))) p.Ind_ativ = QStringLiteral("1");
     EscreveRegistro(e, kBloco0, QStringLiteral("0000"),
                     {versaoTexto(versao), QStringLiteral("0"), dataSped(p.DataInicial), dataSped(p.DataFinal),
-                     EscritorEfd::cp(p.NomeEmpresa, 100), digitos(p.CnpjEmpresa, 14), QString(), EscritorEfd::cp(p.UfEmpresa, 2),
+                     EscritorEfd::cp(p.NomeEmpresa, 100), cnpjSped(p.CnpjEmpresa), QString(), EscritorEfd::cp(p.UfEmpresa, 2),
                      digitos(p.IeEmpresa, 14), EscritorEfd::cp(p.CodMunEmpresa, 7), QString(), QString(), p.Perfil.trimmed(),
                      EscritorEfd::cp(p.Ind_ativ, 1)});
 }
@@ -147,7 +148,7 @@ void Line0140(EscritorEfd& e, const PerguntaUnidade& pergunta)
     for (t.First(); !t.Eof(); t.Next()) {
         const vk::db::MemTable::Bookmark onde = t.bookmark();
         linha0(e, "0140",
-               {EscritorEfd::cp(campo(t, "cod_est"), 60), EscritorEfd::cp(campo(t, "nome"), 100), digitos(campo(t, "cnpj"), 14),
+               {EscritorEfd::cp(campo(t, "cod_est"), 60), EscritorEfd::cp(campo(t, "nome"), 100), cnpjSped(campo(t, "cnpj")),
                 EscritorEfd::cp(campo(t, "uf"), 2), digitos(campo(t, "ie"), 14), EscritorEfd::cp(campo(t, "cod_mun_ibge"), 7), QString(),
                 QString()});
         Line0145(e);
@@ -183,7 +184,7 @@ void Line0150(EscritorEfd& e)
         const QString inicio[] = {EscritorEfd::cp(codigo, 60), EscritorEfd::cp(campo(t, "nome"), 100), PreencheZeros(pais, 5)};
         if (pais == 1058) {
             linha0(e, "0150",
-                   {inicio[0], inicio[1], inicio[2], digitos(campo(t, "cnpj"), 14), digitos(campo(t, "cpf"), 11), digitos(campo(t, "ie"), 14),
+                   {inicio[0], inicio[1], inicio[2], cnpjSped(campo(t, "cnpj")), digitos(campo(t, "cpf"), 11), digitos(campo(t, "ie"), 14),
                     EscritorEfd::cp(campo(t, "cod_mun_ibge"), 7), QString(), EscritorEfd::cp(campo(t, "endereco"), 60), QString(),
                     EscritorEfd::cp(campo(t, "complem"), 60), EscritorEfd::cp(campo(t, "bairro"), 60)});
         } else {

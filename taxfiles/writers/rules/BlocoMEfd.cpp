@@ -121,7 +121,7 @@ void semContribuicao(EscritorEfd& e, const QString& tipo, const char* m400, cons
     RegistrosSped& r = e.registros;
     vk::db::MemTable& t400 = r.tblB_M400;
     vk::db::MemTable& t410 = r.tblB_M410;
-    const QString conta = e.parametros.Ctb_CC_Pc.trimmed();
+    const QString conta = contaSped(e);
     t410.setIndexFieldNames(QStringLiteral("tipo_cst;cst_pis;nat_rec"));
     const auto texto = [](vk::db::MemTable& t, const char* n) { return t.FieldByName(QLatin1String(n)).AsString().trimmed(); };
     for (t400.First(); !t400.Eof(); t400.Next()) {

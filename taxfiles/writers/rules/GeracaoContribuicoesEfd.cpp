@@ -7,6 +7,7 @@
 #include "BlocoDEfd.h"
 #include "BlocoFEfd.h"
 #include "BlocoMEfd.h"
+#include "LinhaEfd.h"
 
 #include <taxfiles/sped/rules/dtmSped.h>
 
@@ -63,13 +64,13 @@ void blocoP(EscritorEfd& e)
     const ParametrosEscrita& par = e.parametros;
     vk::db::MemTable& est = e.registros.tblB_0140;
     est.First();
-    const QString cnpj = EscritorEfd::cp(SoNumeros(est.Eof() ? par.CnpjEmpresa : est.FieldByName(QStringLiteral("cnpj")).AsString()), 14);
+    const QString cnpj = cnpjSped(est.Eof() ? par.CnpjEmpresa : est.FieldByName(QStringLiteral("cnpj")).AsString());
     const QString z = QStringLiteral("0");
     abreBloco(e, p, true);
     EscreveRegistro(e, p, QStringLiteral("P010"), {cnpj});
     EscreveRegistro(e, p, QStringLiteral("P100"),
                     {dataSped(par.DataInicial), dataSped(par.DataFinal), z, QStringLiteral("99999999"), z, z, z, z, z,
-                     par.Ctb_CC_Pc.trimmed(), QString()});
+                     contaSped(e), QString()});
     EscreveRegistro(e, p, QStringLiteral("P199"), {QString(), QStringLiteral("9")});
     EscreveRegistro(e, p, QStringLiteral("P200"),
                     {par.DataInicial.toString(QStringLiteral("MMyyyy")), z, z, z, z, QStringLiteral("299101")});
