@@ -181,3 +181,57 @@ TEST_F(Bloco0, CancellingTheUnitQuestionEndsTheRunWithoutAFile)
     EXPECT_FALSE(QFile::exists(arquivo()));
     EXPECT_EQ(linhasEm(*nfe, QStringLiteral("SELECT COUNT(*) FROM UNIDADE_MEDIDA")), QStringList{"0"});
 }
+
+TEST_F(Bloco0, TheIcmsIpiFormsWriteOnlyWhatThePeriodMovedOrHolds)
+{
+    RegistrosSped& r = escritor->registros;
+    const auto marca = [&](const char* coluna) {
+        r.tblB_0200.Edit();
+        r.tblB_0200.FieldByName(QLatin1String(coluna)).setAsString(QStringLiteral("T"));
+        r.tblB_0200.Post();
+    };
+    item("1", "UN", "22030000", "18");
+    marca("vd_CF"); // sold on coupons
+    r.tblB_0200.Edit();
+    r.tblB_0200.FieldByName(QStringLiteral("cod_cest")).setAsInteger(301100);
+    r.tblB_0200.Post();
+    item("2", "KG", "10063021", "7");
+    marca("cm_NFE_T"); // moved on NF-e
+    item("3", "CX", "10063021", "7"); // held in the inventory
+    item("4", "PCT", "10063021", "7"); // neither: left out, and its unit with it
+    r.tblInventario.AppendRecord({QStringLiteral("3"), QStringLiteral("CX"), 1, 1, 1, QStringLiteral("ITEM 3"), 0, QStringLiteral("000"), 0, 0, 0});
+    r.tbl_Ecf_Itens_CF.Append();
+    r.tbl_Ecf_Itens_CF.FieldByName(QStringLiteral("unid")).setAsString(QStringLiteral("LT"));
+    r.tbl_Ecf_Itens_CF.Post();
+    for (const char* u : {"UN", "KG", "CX", "PCT", "LT"}) {
+        r.tblB_0190.AppendRecord({QLatin1String(u), QString()});
+        nfe->INSERTFILE(QStringLiteral("UNIDADE_MEDIDA"), {QStringLiteral("APE_UNI"), QLatin1String(u), QStringLiteral("NOM_UNI"),
+                                                           QStringLiteral("UNIDADE ") + QLatin1String(u)});
+    }
+    r.tblB_0400.AppendRecord({QStringLiteral("5102"), QStringLiteral("VENDA"), QStringLiteral("T")});
+    r.tblB_0400.AppendRecord({QStringLiteral("1102"), QStringLiteral("COMPRA"), QStringLiteral("F")});
+    escritor->parametros.Perfil = QStringLiteral("A");
+    escritor->CriaArquivo(arquivo());
+    Line0000Fc(*escritor, 19);
+    EscreveRegistro(*escritor, QStringLiteral("0"), QStringLiteral("0001"), {QStringLiteral("0")});
+    Line0005Fc(*escritor);
+    Line0100(*escritor);
+    Line0150(*escritor);
+    Line0190(*escritor, true, pergunta());
+    Line0200(*escritor, true, true);
+    Line0400(*escritor, true);
+    EscreveRegistro(*escritor, QStringLiteral("0"), QStringLiteral("0990"), {QString::number(escritor->contador(QStringLiteral("0")) + 1)});
+    for (const char* b : {"B", "C", "D", "E", "G", "H", "K", "1"}) blocoVazio(QLatin1String(b));
+    escritor->Line9999Fc();
+    escritor->FechaArquivo();
+    dados = le(arquivo());
+    EXPECT_EQ(vk::test::sped::verificaEfd(dados, vk::test::sped::TipoEfd::IcmsIpi).join(QLatin1Char('\n')).toStdString(), "");
+    const QStringList l = linhasDe(dados);
+    EXPECT_TRUE(perguntas.isEmpty());
+    EXPECT_EQ(registro(l, QStringLiteral("0190")), (QStringList{"|0190|UN|UNIDADE UN|", "|0190|KG|UNIDADE KG|", "|0190|CX|UNIDADE CX|",
+                                                                "|0190|LT|UNIDADE LT|"}));
+    EXPECT_EQ(registro(l, QStringLiteral("0200")),
+              (QStringList{"|0200|1|ITEM 1|||UN|00|22030000||22||18|0301100|", "|0200|2|ITEM 2|||KG|00|10063021||10||7||",
+                           "|0200|3|ITEM 3|||CX|00|10063021||10||7||"}));
+    EXPECT_EQ(registro(l, QStringLiteral("0400")), QStringList{"|0400|5102|VENDA|"});
+}

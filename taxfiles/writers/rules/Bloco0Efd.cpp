@@ -214,15 +214,14 @@ void Line0190(EscritorEfd& e, bool filtrado, const PerguntaUnidade& pergunta)
     RegistrosSped& r = e.registros;
     vk::db::MemTable& t = r.tblB_0190;
     TdtmNFE& nfe = e.sped().nfe();
-    // Without any inventory the items are those moved in the period.
-    const bool soMovimentados = r.tblInventario.IsEmpty() && r.tblInventarioIcmST.IsEmpty() && r.tblBlocoK.IsEmpty();
+    // A unit is listed only when a line of the file uses it: an item the filtered 0200 writes
+    // (moved in the period or held in an inventory) or a coupon item.
     const auto usada = [&](const QString& unidade) {
         vk::db::MemTable& itens = r.tblB_0200;
         const vk::db::MemTable::Bookmark onde = itens.bookmark();
         bool achou = false;
         for (itens.First(); !itens.Eof() && !achou; itens.Next())
-            achou = campo(itens, "unid_inv").trimmed() == unidade
-                    && (!soMovimentados || marcado(itens, "vd_CF") || marcado(itens, "cm_NFE_T"));
+            achou = campo(itens, "unid_inv").trimmed() == unidade && itemNoArquivoFiltrado(e);
         if (onde) itens.gotoBookmark(onde);
         return achou || temItem(r.tbl_Ecf_Itens_CF, "unid", unidade);
     };
