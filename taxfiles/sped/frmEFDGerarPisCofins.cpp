@@ -276,7 +276,7 @@ TFrmEFDGerarPisCofins::TFrmEFDGerarPisCofins(const Contexto& ctx, TdtmSped& sped
 
     // The file writers, the consolidation and the other gatherers are still to come.
     for (QWidget* w : std::initializer_list<QWidget*>{rdSpedFiscal, rdExpCtb, rdInventario, rdLmc, rdBlocoK,
-                                                     rdextemporaneo, rdInventarioST, rdInventarioh020, chk0145})
+                                                     rdextemporaneo, rdInventarioST, rdInventarioh020})
         w->setEnabled(false);
 
     // Defaults: the month of 30 days ago, the saved output, multi-company list when stock is
@@ -429,9 +429,15 @@ void TFrmEFDGerarPisCofins::gera()
         w.parametros.IcmsRateioDespesas = false;
         w.parametros.RotST = e.rotSt;
         ConfigGeralStore& c = m_ctx.configuracao();
+        // The CFOP lists of the settings, for the writers.
+        const auto lista = [&c](const char* k) { return c.Busca_Valor_ReferenciaMemo(QLatin1String(k)).split(QLatin1Char('\n')); };
+        w.parametros.memoCfopExcecaoPC = lista("s_p_c_ExcecaoCFOP_PC");
+        w.parametros.s_p_c_ExcluiBC_C190 = lista("s_p_c_ExcluiBC_C190");
+        w.parametros.s_p_c_Nao_gera_PC = lista("s_p_c_Nao_gera_PC");
+        w.parametros.s_p_c_cfop_X_E115 = lista("s_p_c_cfop_X_E115");
         w.parametros.Tipo_de_Saida = c.Busca_Valor_Referencia(QStringLiteral("s_p_c_Tipo_de_Saida")).left(2).toInt() == 2 ? 2 : 1;
         w.Porcento(QLatin1Char('Z'));
-        vk::sped::versoesLayout(m_ctx);
+        const vk::sped::VersoesLayout versoes = vk::sped::versoesLayout(m_ctx);
         vk::sped::VariaveisExecucao vars;
         vars.inicio = inicio;
         vars.fim = fim;
@@ -502,14 +508,19 @@ void TFrmEFDGerarPisCofins::gera()
             } else if (!w.parametros.Resultado.isEmpty()) {
                 memoRes->appendPlainText(w.parametros.Resultado);
             }
-        } else if (!critica.Testa_Campos_Obrigatorios()) {
-            memoRes->appendPlainText(QString::fromUtf8("Críticas: %1. Corrija os cadastros e documentos e gere novamente.")
-                                         .arg(w.registros.tblCriticas.RecordCount()));
-            mostraCriticas();
-        } else if (chkverDados->isChecked()) {
-            w.mostraDados();
-            w.resize(1366, 768);
-            vk::ui::execModal(w);
+        } else {
+            // The driver runs the critique before its file; a refusal shows its grid and writes nothing.
+            w.critica = [this, &critica, &w] {
+                if (critica.Testa_Campos_Obrigatorios()) return true;
+                memoRes->appendPlainText(QString::fromUtf8("Críticas: %1. Corrija os cadastros e documentos e gere novamente.")
+                                             .arg(w.registros.tblCriticas.RecordCount()));
+                mostraCriticas();
+                return false;
+            };
+            SayProcesso(QStringLiteral("Gerando arquivo SPED PIS / COFINS"));
+            w.GeraFile_PC_PVA(versoes.pc, c.BuscaTextoDuasChaves(QStringLiteral("s_p_c_PathFile1"), QStringLiteral("s_p_c_PathFile2")),
+                              chkverDados->isChecked(), ligado("s_p_c_chkG_Cr_Icm_ST"), chk0145->isChecked());
+            if (!w.parametros.Resultado.isEmpty()) memoRes->appendPlainText(w.parametros.Resultado);
         }
     } catch (const vk::sped::ExecucaoCancelada&) {
         memoRes->appendPlainText(QString::fromUtf8("Geração cancelada pelo usuário."));

@@ -1,8 +1,9 @@
 #pragma once
 // The SPED generation window ("Gerador de arquivo EFD PIS / COFINS"): the period, the kind of
 // file, the output, original or rectifying, the kinds of documents; "Gerar" gathers the period's
-// documents into the writer's staging, runs the critique and shows the staged data. The file
-// writers and the consolidation of several files come later: their choices stay disabled.
+// documents into the writer's staging and, for "SPED PIS / COFINS", runs the EFD-Contribuições
+// driver (critique, file or grid view, closing message, e-mail offer). The other files and the
+// consolidation of several files come later: their choices stay disabled.
 #include "ExecucaoSped.h"
 
 #include <data/Contexto.h>

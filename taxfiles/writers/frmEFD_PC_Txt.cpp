@@ -1,5 +1,13 @@
 #include "frmEFD_PC_Txt.h"
 
+#include "frmEFD_EnviarEmail.h"
+
+#include <core/DialogosArquivo.h>
+#include <core/ger_uteis.h>
+#include <platform/db/MemTable.h>
+#include <platform/ui/ModalDoor.h>
+#include <platform/ui/NumberFormat.h>
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -60,4 +68,72 @@ void TFrmEFD_PC_Txt::mostraDados()
     }
     painel->show();
     resize(1300, 700);
+}
+
+void TFrmEFD_PC_Txt::GeraFile_PC_PVA(int versao, const QString& pasta, bool visualiza, bool creditoIcmsSt, bool gera0145)
+{
+    vk::efd::OpcoesContribuicoes o;
+    o.versao = versao;
+    o.pasta = vk::efd::pastaSaida(pasta);
+    o.creditoIcmsSt = creditoIcmsSt;
+    o.gera0145 = gera0145;
+    o.escritores = escritores;
+    o.pergunta = [this](const QString& prompt) -> std::optional<QString> {
+        bool ok = false;
+        const QString nome = vk::core::pedeTexto(QStringLiteral("Informe o nome da unidade de medida"), prompt, QString(), &ok);
+        if (!ok) return std::nullopt;
+        return nome;
+    };
+    parametros.Resultado.clear();
+    vk::efd::LancamentosDoPeriodo lancamentos(m_sped);
+    try {
+        vk::efd::preparaContribuicoes(*this, o, lancamentos);
+        if (visualiza) {
+            registros.tblInventario.setIndexFieldNames(QStringLiteral("nom_mer"));
+            registros.tblB_0200.setIndexFieldNames(QStringLiteral("desc_item"));
+            registros.tblB_0150.setIndexFieldNames(QStringLiteral("nome"));
+            registros.tblB_C100.setIndexFieldNames(QStringLiteral("num_doc_not"));
+            mostraDados();
+            setWindowState(Qt::WindowMaximized);
+            vk::ui::execModal(*this);
+            return;
+        }
+        // The strip steps with the run, and so does the caller's progress.
+        const auto doChamador = progresso;
+        faixa->reinicia();
+        faixa->acompanha(*this);
+        if (doChamador) {
+            const auto daFaixa = progresso;
+            progresso = [daFaixa, doChamador](QChar modo, int posicao, int linhas) {
+                const bool segue = daFaixa(modo, posicao, linhas);
+                return doChamador(modo, posicao, linhas) && segue;
+            };
+        }
+        show();
+        Porcento(QLatin1Char('Z'));
+        if (critica && !critica()) {
+            hide();
+            return;
+        }
+        const QString caminho = vk::efd::escreveArquivoContribuicoes(*this, o, lancamentos);
+        const vk::ui::NumberFormat formato = vk::ui::regionalFormat();
+        parametros.Resultado = vk::efd::mensagemFinalContribuicoes(
+            estado, caminho, [&formato](const vk::Decimal& v) { return vk::ui::formatNumber(v, 2, formato); });
+        hide();
+        vk::efd::Enviar_email_Ctb(m_ctx, parentWidget(), parametros.EmailCtb, parametros.NomeEmpresa, caminho,
+                                  QString::fromUtf8(vk::efd::kAssuntoEmailContribuicoes));
+    } catch (const vk::sped::ExecucaoCancelada&) {
+        AbandonaArquivo();
+        hide();
+        throw;
+    } catch (const std::exception& e) {
+        // The file is not written; the reason in the user's words (an engine failure comes as its
+        // message for the user).
+        AbandonaArquivo();
+        hide();
+        parametros.Resultado.clear();
+        const QString texto = QString::fromUtf8("O arquivo não foi gerado: ") + QString::fromUtf8(e.what());
+        if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->Confirma(texto, QStringLiteral("Mensagem"), 3);
+        else vk::ui::ShowMessage(texto, QStringLiteral("Mensagem"));
+    }
 }

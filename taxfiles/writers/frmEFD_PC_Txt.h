@@ -6,6 +6,7 @@
 #include "PainelDadosEfd.h"
 
 #include <taxfiles/writers/rules/EscritorEfd.h>
+#include <taxfiles/writers/rules/GeracaoContribuicoesEfd.h>
 
 #include <data/Contexto.h>
 
@@ -21,6 +22,17 @@ public:
 
     // The staged data in the grid view (a driver run with its flag for viewing the data).
     void mostraDados();
+
+    // The EFD-Contribuições file of the gathered period: with `visualiza` the staged data in the
+    // grids, modally, and nothing written; otherwise the critique, the file with this window's
+    // strip, the closing message in parametros.Resultado and the offer to e-mail the file to the
+    // accountant. A failure is told and leaves no file (an earlier one as it was); a stop
+    // ("Cancelar") throws vk::sped::ExecucaoCancelada after dropping the file.
+    void GeraFile_PC_PVA(int versao, const QString& pasta, bool visualiza, bool creditoIcmsSt, bool gera0145);
+    // The critique run before the file (the generation window's); true when nothing blocks it.
+    std::function<bool()> critica;
+    // The document writers the file calls (replaced by tests to make one fail).
+    vk::efd::EscritoresDocumentos escritores = vk::efd::escritoresDocumentos();
 
     FaixaProgressoEfd* faixa;
     PainelDadosEfd* painel = nullptr;

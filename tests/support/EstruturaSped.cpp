@@ -43,6 +43,7 @@ struct Leiaute {
     QString erro;
 };
 
+
 const Leiaute& leiaute(TipoEfd tipo)
 {
     static QMap<int, Leiaute> cache;
@@ -107,6 +108,84 @@ QString erroDeCampo(const Campo& c, const QString& v, int maxTexto)
     if (tamanho > 0 && (c.exato ? v.size() != tamanho : v.size() > tamanho))
         return QStringLiteral("%1 \"%2\" fora do tamanho %3").arg(c.nome, v).arg(tamanho);
     return {};
+}
+
+// ---- The Guia's arithmetic of EFD-Contribuições ----
+
+using LinhaNumerada = QPair<int, QStringList>; // line number, fields from the register code
+
+vk::Decimal valorSped(const QString& v)
+{
+    return v.isEmpty() ? vk::Decimal(0) : vk::Decimal::fromString(QString(v).replace(QLatin1Char(','), QLatin1Char('.'))).value_or(vk::Decimal(0));
+}
+
+// 0111: the total is its four; M200/M600: due = period - credits, payable = due - deductions,
+// total = both payables; M205/M605 hold the payable of the M200 field they name; M210/M610:
+// contribution = base x rate; M400/M800 = the sum of their M410/M810.
+void aritmeticaContribuicoes(const QList<LinhaNumerada>& linhas, QStringList& erros)
+{
+    const auto erro = [&erros](int n, const QString& t) { erros << QStringLiteral("linha %1: %2").arg(n).arg(t); };
+    const auto v = [](const QStringList& c, int i) { return valorSped(c.value(i)); };
+    const auto txt = [](const vk::Decimal& d) { return d.normalized().toString(); };
+    QStringList m200;          // the open M200/M600
+    int linhaM200 = 0;
+    QMap<QString, vk::Decimal> debitos; // NUM_CAMPO -> sum of M205/M605 under the open M200
+    const auto fechaM200 = [&] {
+        if (m200.isEmpty()) return;
+        for (const char* campo : {"08", "12"}) {
+            const vk::Decimal devido = v(m200, QString::fromLatin1(campo).toInt() - 1);
+            if (debitos.value(QLatin1String(campo)) != devido)
+                erro(linhaM200, QStringLiteral("%1 campo %2 = %3 e os seus detalhes por código de receita somam %4")
+                                    .arg(m200[0], QLatin1String(campo), txt(devido), txt(debitos.value(QLatin1String(campo)))));
+        }
+        m200.clear();
+        debitos.clear();
+    };
+    QStringList m400;
+    int linhaM400 = 0;
+    vk::Decimal somaM410;
+    const auto fechaM400 = [&] {
+        if (m400.isEmpty()) return;
+        if (v(m400, 2) != somaM410)
+            erro(linhaM400, QStringLiteral("%1 total %2 e os seus detalhes somam %3").arg(m400[0], txt(v(m400, 2)), txt(somaM410)));
+        m400.clear();
+        somaM410 = 0;
+    };
+    for (const LinhaNumerada& l : linhas) {
+        const QString& reg = l.second.value(0);
+        const QStringList& c = l.second;
+        const int n = l.first;
+        if (reg != QLatin1String("M205") && reg != QLatin1String("M605") && reg != QLatin1String("M210") && reg != QLatin1String("M610"))
+            fechaM200();
+        if (reg != QLatin1String("M410") && reg != QLatin1String("M810")) fechaM400();
+        if (reg == QLatin1String("0111") && c.size() == 6 && v(c, 1) + v(c, 2) + v(c, 3) + v(c, 4) != v(c, 5))
+            erro(n, QStringLiteral("0111 total %1 não é a soma das quatro receitas").arg(c[5]));
+        if ((reg == QLatin1String("M200") || reg == QLatin1String("M600")) && c.size() == 13) {
+            if (v(c, 4) != v(c, 1) - v(c, 2) - v(c, 3)) erro(n, reg + QStringLiteral(" contribuição devida não é a do período menos os créditos"));
+            if (v(c, 7) != v(c, 4) - v(c, 5) - v(c, 6)) erro(n, reg + QStringLiteral(" não cumulativa a recolher não é a devida menos as deduções"));
+            if (v(c, 11) != v(c, 8) - v(c, 9) - v(c, 10)) erro(n, reg + QStringLiteral(" cumulativa a recolher não é a do período menos as deduções"));
+            if (v(c, 12) != v(c, 7) + v(c, 11)) erro(n, reg + QStringLiteral(" total a recolher não é a soma das duas"));
+            m200 = c;
+            linhaM200 = n;
+        }
+        if ((reg == QLatin1String("M205") || reg == QLatin1String("M605")) && c.size() == 4) debitos[c[1]] += v(c, 3);
+        if ((reg == QLatin1String("M210") || reg == QLatin1String("M610")) && (c.size() == 13 || c.size() == 16)) {
+            // From the layout that adjusts the base: the adjusted base = base + additions - reductions.
+            const bool ajustada = c.size() == 16;
+            const int base = ajustada ? 6 : 3;
+            if (ajustada && v(c, 6) != v(c, 3) + v(c, 4) - v(c, 5)) erro(n, reg + QStringLiteral(" base ajustada não é a base com os seus ajustes"));
+            const vk::Decimal esperado = (v(c, base) * v(c, base + 1)).divide(100, 2);
+            if (v(c, base + 4) != esperado)
+                erro(n, QStringLiteral("%1 contribuição %2 e base x alíquota dá %3").arg(reg, c[base + 4], txt(esperado)));
+        }
+        if ((reg == QLatin1String("M400") || reg == QLatin1String("M800")) && c.size() == 5) {
+            m400 = c;
+            linhaM400 = n;
+        }
+        if ((reg == QLatin1String("M410") || reg == QLatin1String("M810")) && c.size() == 5) somaM410 += v(c, 2);
+    }
+    fechaM200();
+    fechaM400();
 }
 
 // ---- The Guia's arithmetic of blocks C, E and H of EFD ICMS/IPI ----
@@ -528,6 +607,12 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
         QList<LinhaEfd> todas;
         for (const Linha& li : linhas) todas.push_back({li.n, li.reg, li.campos});
         aritmeticaIcmsIpi(todas, erro);
+    }
+
+    if (tipo == TipoEfd::Contribuicoes) {
+        QList<LinhaNumerada> numeradas;
+        for (const Linha& li : linhas) numeradas << LinhaNumerada(li.n, li.campos);
+        aritmeticaContribuicoes(numeradas, erros);
     }
     if (tipo == TipoEfd::Contribuicoes) erros << aritmeticaDocumentosContribuicoes(arquivo);
     if (tipo == TipoEfd::IcmsIpi) aritmeticaCombustivel(linhas, erro);

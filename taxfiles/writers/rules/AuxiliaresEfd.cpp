@@ -236,3 +236,19 @@ QString versaoContribuicoesVigente(const QDate& inicio)
 }
 
 } // namespace vk::efd
+
+namespace vk::efd {
+
+void EscreveRegistro(vk::sped::EscritorEfd& e, const QString& bloco, const QString& registro, const QStringList& campos)
+{
+    const QString s = e.Separador;
+    e.EscreveLinha(e.ContaBloco(registro) + s + campos.join(s) + s);
+    ++e.contador(bloco);
+}
+
+QString dataSped(const QDate& data)
+{
+    return data.isValid() ? data.toString(QStringLiteral("ddMMyyyy")) : QString();
+}
+
+} // namespace vk::efd

@@ -112,3 +112,15 @@ QString versaoFiscalVigente(const QDate& inicio);
 QString versaoContribuicoesVigente(const QDate& inicio);
 
 } // namespace vk::efd
+
+// ---- Register lines ----
+
+namespace vk::efd {
+
+// One register line through the frame: the register, its fields between separators, the line
+// logged for block 9 and the block's counter stepped.
+void EscreveRegistro(vk::sped::EscritorEfd& e, const QString& bloco, const QString& registro, const QStringList& campos);
+// A date field: DDMMAAAA; empty for a null date.
+QString dataSped(const QDate& data);
+
+} // namespace vk::efd

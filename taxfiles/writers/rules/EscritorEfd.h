@@ -95,11 +95,8 @@ public:
     // The counter of a block ("0", "A" ... "P", "1", "9").
     int& contador(const QString& bloco) { return m_contadores[bloco]; }
     int linhasProcessadas() const { return m_linhas; }
-    // The staging module the run works on (its fiscal connection and transaction).
+    // The staging module the run works on (the register writers' queries and look-ups).
     TdtmSped& sped() const { return m_sped; }
-
-    // The staging module the run works on (the register writers' grouped queries).
-    TdtmSped& sped() { return m_sped; }
 
     QString Separador = QStringLiteral("|");
     RegistrosSped registros;

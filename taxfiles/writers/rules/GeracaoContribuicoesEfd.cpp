@@ -1,0 +1,214 @@
+#include "GeracaoContribuicoesEfd.h"
+
+#include "AuxiliaresEfd.h"
+#include "Bloco0Efd.h"
+#include "BlocoAEfd.h"
+#include "BlocoCContribuicoesEfd.h"
+#include "BlocoDEfd.h"
+#include "BlocoFEfd.h"
+#include "BlocoMEfd.h"
+#include "LinhaEfd.h"
+
+#include <taxfiles/sped/rules/dtmSped.h>
+
+#include <base/frmfuncvkq.h>
+#include <data/dtmClientes.h>
+#include <platform/db/MemTable.h>
+
+#include <platform/os/Drives.h>
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace vk::efd {
+
+namespace {
+
+QString primeiro(const QString& texto)
+{
+    return texto.trimmed().left(1);
+}
+
+// A block's opening line; the counter starts with it.
+void abreBloco(EscritorEfd& e, const QString& bloco, bool comDados)
+{
+    e.contador(bloco) = 0;
+    EscreveRegistro(e, bloco, bloco + QStringLiteral("001"), {comDados ? QStringLiteral("0") : QStringLiteral("1")});
+}
+
+// The closing line holds the block's lines, itself included.
+void fechaBloco(EscritorEfd& e, const QString& bloco)
+{
+    EscreveRegistro(e, bloco, (bloco == QLatin1String("0") ? QStringLiteral("0") : bloco) + QStringLiteral("990"),
+                    {QString::number(e.contador(bloco) + 1)});
+}
+
+void bloco0(EscritorEfd& e, const OpcoesContribuicoes& o)
+{
+    Line0000(e, o.versao);
+    EscreveRegistro(e, QStringLiteral("0"), QStringLiteral("0001"), {QStringLiteral("0")});
+    Line0100(e);
+    Line0110(e);
+    Line0111(e);
+    Line0140(e, o.pergunta);
+    fechaBloco(e, QStringLiteral("0"));
+}
+
+void blocoP(EscritorEfd& e)
+{
+    const QString p = QStringLiteral("P");
+    if (!e.estado.gera0145) {
+        e.contador(p) = 0;
+        return;
+    }
+    const ParametrosEscrita& par = e.parametros;
+    vk::db::MemTable& est = e.registros.tblB_0140;
+    est.First();
+    const QString cnpj = cnpjSped(est.Eof() ? par.CnpjEmpresa : est.FieldByName(QStringLiteral("cnpj")).AsString());
+    const QString z = QStringLiteral("0");
+    abreBloco(e, p, true);
+    EscreveRegistro(e, p, QStringLiteral("P010"), {cnpj});
+    EscreveRegistro(e, p, QStringLiteral("P100"),
+                    {dataSped(par.DataInicial), dataSped(par.DataFinal), z, QStringLiteral("99999999"), z, z, z, z, z,
+                     contaSped(e), QString()});
+    EscreveRegistro(e, p, QStringLiteral("P199"), {QString(), QStringLiteral("9")});
+    EscreveRegistro(e, p, QStringLiteral("P200"),
+                    {par.DataInicial.toString(QStringLiteral("MMyyyy")), z, z, z, z, QStringLiteral("299101")});
+    fechaBloco(e, p);
+}
+
+} // namespace
+
+EscritoresDocumentos escritoresDocumentos()
+{
+    EscritoresDocumentos w;
+    w.blocoA = [](EscritorEfd& e) { LineA010(e); };
+    w.blocoCTemLinhas = [](EscritorEfd& e, vk::db::Query* c500) { return BlocoCContribuicoesTemLinhas(e, c500); };
+    w.blocoC = [](EscritorEfd& e, vk::db::Query* c500) { LineC010(e, c500); };
+    w.blocoD = [](EscritorEfd& e, LancamentosDoPeriodo& q) {
+        LineD010(e);
+        LineD100(e, q.tblB_D100, true, false);
+        LineD500(e, q.tblB_D500, true, false);
+    };
+    w.f120 = [](EscritorEfd& e, vk::db::Query& f120) { LineF120(e, f120); };
+    w.f550 = [](EscritorEfd& e) { LineF550(e); };
+    w.bloco1900 = [](EscritorEfd& e) { Line1900(e); };
+    return w;
+}
+
+QString pastaSaida(const QString& configurada)
+{
+    const QString pasta = configurada.trimmed().isEmpty() ? vk::os::dataFolder() : vk::os::localPath(configurada.trimmed());
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+QString nomeArquivoContribuicoes(const ParametrosEscrita& p)
+{
+    // The additional text names the file, never a folder: what a file name cannot hold goes.
+    static const QRegularExpression proibidos(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    QString prefixo = p.TextoAdicional;
+    prefixo.remove(proibidos);
+    while (prefixo.startsWith(QLatin1Char('.'))) prefixo.remove(0, 1);
+    return prefixo.trimmed() + QStringLiteral("Efd_PC_Pva_") + SoNumeros(p.CnpjEmpresa) + QLatin1Char('_') + dataSped(p.DataInicial)
+           + QLatin1Char('_') + dataSped(p.DataFinal) + QStringLiteral(".txt");
+}
+
+void preparaContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o, LancamentosDoPeriodo& lancamentos)
+{
+    e.sped().dtmSpedCommit().exige();
+    e.estado.creditoIcmsSt = o.creditoIcmsSt;
+    e.estado.gera0145 = o.gera0145;
+    e.Separador = QStringLiteral("|");
+    Armazena_0150_Participante(e.sped(), lancamentos, e.registros.tblB_0150, e.parametros.DataInicial, e.parametros.DataFinal, true,
+                               BuscaCidade_IBGE);
+    e.estado.execucaoPC = true;
+    e.estado.execucaoFiscal = false;
+    e.estado.notasVenda = {};
+    e.estado.notasCompra = {};
+    e.estado.itensCupom = {};
+    e.estado.itensNfce = {};
+}
+
+QString escreveArquivoContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o, LancamentosDoPeriodo& lancamentos)
+{
+    const QString caminho = EscritorEfd::caminhoArquivo(o.pasta, nomeArquivoContribuicoes(e.parametros));
+    e.estado.codVer = PreencheZeros(o.versao, 3);
+    e.CriaArquivo(caminho);
+    try {
+        const EscritoresDocumentos& w = o.escritores;
+        // Only cumulative, kept consolidated: the documents go to F550 and 1900, not to blocks A and C.
+        const bool consolidado =
+            primeiro(e.parametros.cod_inc_trib) == QLatin1String("2") && primeiro(e.parametros.cod_Ind_c_Escr) == QLatin1String("2");
+        e.estado.cumulativoConsolidado = consolidado;
+
+        bloco0(e, o);
+
+        const QString a = QStringLiteral("A");
+        abreBloco(e, a, w.blocoA && !consolidado);
+        if (w.blocoA) w.blocoA(e);
+        fechaBloco(e, a);
+
+        const QString c = QStringLiteral("C");
+        vk::db::Query* c500 = &lancamentos.tblB_C500;
+        abreBloco(e, c, w.blocoC && (w.blocoCTemLinhas ? w.blocoCTemLinhas(e, c500) : !consolidado));
+        if (w.blocoC) w.blocoC(e, c500);
+        fechaBloco(e, c);
+
+        const QString d = QStringLiteral("D");
+        const bool temD = w.blocoD && !(lancamentos.tblB_D100.IsEmpty() && lancamentos.tblB_D500.IsEmpty());
+        abreBloco(e, d, temD);
+        if (temD) w.blocoD(e, lancamentos);
+        fechaBloco(e, d);
+
+        const QString f = QStringLiteral("F");
+        const bool temF120 = w.f120 && !lancamentos.tblF120.IsEmpty();
+        const bool temF = (consolidado && w.f550) || temF120;
+        abreBloco(e, f, temF);
+        if (temF) {
+            e.estado.f010Escrito = false;
+            if (w.f120) w.f120(e, lancamentos.tblF120);
+            if (consolidado && w.f550) w.f550(e);
+        }
+        fechaBloco(e, f);
+
+        const QString m = QStringLiteral("M");
+        abreBloco(e, m, true);
+        LineM100_105(e);
+        LineM200_210(e);
+        LineM400_410(e);
+        LineM500_505(e);
+        LineM600_610(e);
+        LineM800_810(e);
+        fechaBloco(e, m);
+
+        blocoP(e);
+
+        const QString um = QStringLiteral("1");
+        const bool tem1900 = consolidado && w.bloco1900;
+        abreBloco(e, um, tem1900);
+        if (tem1900) w.bloco1900(e);
+        fechaBloco(e, um);
+
+        e.Line9999();
+        e.FechaArquivo();
+    } catch (...) {
+        e.AbandonaArquivo();
+        throw;
+    }
+    return caminho;
+}
+
+QString mensagemFinalContribuicoes(const EstadoEscrita& s, const QString& caminho,
+                                   const std::function<QString(const vk::Decimal&)>& dinheiro)
+{
+    const auto linha = [&](const char* rotulo, const EstadoEscrita::Contagem& c) {
+        return QLatin1String(rotulo) + QString::number(c.quantidade) + QStringLiteral("  R$ = ") + dinheiro(c.valor);
+    };
+    return QStringList{QStringLiteral("Arquivo gerado com sucesso... "), caminho, QStringLiteral("com : "),
+                       linha("Notas de Venda = ", s.notasVenda), linha("Notas de Compra = ", s.notasCompra),
+                       linha("Itens de Cupom = ", s.itensCupom), linha("Itens de NFC-e = ", s.itensNfce)}
+        .join(QLatin1Char('\n'));
+}
+
+} // namespace vk::efd

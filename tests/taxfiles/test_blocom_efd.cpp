@@ -1,0 +1,187 @@
+// Block M of EFD-Contribuições: PIS and COFINS of the period from the service, goods and
+// consolidated coupon items (rates, situations, the CFOPs that give no contribution, ties to
+// even), their payment codes and details in both layouts of M210/M610, and the revenue without
+// contribution per situation and nature; each file passes the structural checker, whose
+// arithmetic proves the amounts.
+#include "ArquivoEfdFixture.h"
+
+#include <taxfiles/writers/rules/AcumuladoresEfd.h>
+
+using namespace vk::test;
+using namespace vk::efd;
+using vk::Decimal;
+
+namespace {
+
+Decimal d(const char* t)
+{
+    return Decimal::parse(QLatin1String(t));
+}
+
+class BlocoM : public ArquivoEfdFixture {
+protected:
+    // A goods item (C170) or a service item (A170) of PIS and COFINS bases `valor`.
+    void itemNota(const char* cst, const char* aliqPis, const char* aliqCofins, const char* valor, const char* cfop = "5102")
+    {
+        vk::db::MemTable& t = escritor->registros.tblB_C170;
+        t.Append();
+        t.FieldByName(QStringLiteral("cst_pis")).setAsInteger(QLatin1String(cst).toInt());
+        t.FieldByName(QStringLiteral("cfop")).setAsString(QLatin1String(cfop));
+        for (const char* c : {"vl_item", "vl_bc_pis", "vl_bc_cofins"}) t.FieldByName(QLatin1String(c)).setAsDecimal(d(valor));
+        t.FieldByName(QStringLiteral("aliq_pis")).setAsDecimal(d(aliqPis));
+        t.FieldByName(QStringLiteral("aliq_cofins")).setAsDecimal(d(aliqCofins));
+        t.Post();
+    }
+    void itemServico(const char* cst, const char* aliqPis, const char* aliqCofins, const char* valor)
+    {
+        vk::db::MemTable& t = escritor->registros.tblB_A170;
+        t.Append();
+        t.FieldByName(QStringLiteral("cst_pis")).setAsString(QLatin1String(cst));
+        for (const char* c : {"vl_item", "vl_bc_pis", "vl_bc_cofins"}) t.FieldByName(QLatin1String(c)).setAsDecimal(d(valor));
+        t.FieldByName(QStringLiteral("aliq_pis")).setAsDecimal(d(aliqPis));
+        t.FieldByName(QStringLiteral("aliq_cofins")).setAsDecimal(d(aliqCofins));
+        t.Post();
+    }
+};
+
+} // namespace
+
+TEST_F(BlocoM, APeriodWithoutItemsOwesNothing)
+{
+    const QStringList l = escreve();
+    EXPECT_EQ(problemas().toStdString(), "");
+    EXPECT_EQ(registro(l, QStringLiteral("M200")), QStringList{"|M200|0|0|0|0|0|0|0|0|0|0|0|0|"});
+    EXPECT_EQ(registro(l, QStringLiteral("M600")), QStringList{"|M600|0|0|0|0|0|0|0|0|0|0|0|0|"});
+    for (const char* r : {"M205", "M210", "M605", "M610", "M400", "M800", "M100", "M500"})
+        EXPECT_TRUE(registro(l, QLatin1String(r)).isEmpty()) << r;
+    EXPECT_EQ(l.mid(l.indexOf(QStringLiteral("|M001|0|")), 4),
+              (QStringList{"|M001|0|", "|M200|0|0|0|0|0|0|0|0|0|0|0|0|", "|M600|0|0|0|0|0|0|0|0|0|0|0|0|", "|M990|4|"}));
+}
+
+TEST_F(BlocoM, NonCumulativeAndCumulativeContributionsWithTheirCodesInBothLayouts)
+{
+    // 1,000.00 at 1.65 % / 7.6 %: 16,50 and 76,00 non-cumulative.
+    itemNota("01", "1.65", "7.6", "1000");
+    QStringList l = escreve();
+    EXPECT_EQ(problemas().toStdString(), "");
+    EXPECT_EQ(registro(l, QStringLiteral("M200")), QStringList{"|M200|16,5|0|0|16,5|0|0|16,5|0|0|0|0|16,5|"});
+    EXPECT_EQ(registro(l, QStringLiteral("M205")), QStringList{"|M205|08|691201|16,5|"});
+    EXPECT_EQ(registro(l, QStringLiteral("M210")), QStringList{"|M210|01|1000|1000|0|0|1000|1,65|0||16,5|0|0|0|0|16,5|"});
+    EXPECT_EQ(registro(l, QStringLiteral("M600")), QStringList{"|M600|76|0|0|76|0|0|76|0|0|0|0|76|"});
+    EXPECT_EQ(registro(l, QStringLiteral("M605")), QStringList{"|M605|08|585601|76|"});
+    EXPECT_EQ(registro(l, QStringLiteral("M610")), QStringList{"|M610|01|1000|1000|0|0|1000|7,6|0||76|0|0|0|0|76|"});
+
+    // 250.00 of coupons at 0.65 %: 1.625 goes to the even 1,62; COFINS at 3 % is 7,50. The layout
+    // before 006 has no base adjustments.
+    abre();
+    itemConsolidado("7", 1, "250", "0.65", "3");
+    l = escreve(5);
+    EXPECT_EQ(problemas().toStdString(), "");
+    EXPECT_EQ(registro(l, QStringLiteral("M200")), QStringList{"|M200|0|0|0|0|0|0|0|1,62|0|0|1,62|1,62|"});
+    EXPECT_EQ(registro(l, QStringLiteral("M205")), QStringList{"|M205|12|810902|1,62|"});
+    EXPECT_EQ(registro(l, QStringLiteral("M210")), QStringList{"|M210|51|250|250|0,65|0||1,62|0|0|0|0|1,62|"});
+    EXPECT_EQ(registro(l, QStringLiteral("M605")), QStringList{"|M605|12|217201|7,5|"});
+    EXPECT_EQ(registro(l, QStringLiteral("M610")), QStringList{"|M610|51|250|250|3|0||7,5|0|0|0|0|7,5|"});
+
+    // Both regimes in one period: the total is both payables.
+    abre();
+    itemNota("01", "1.65", "7.6", "1000");
+    itemConsolidado("7", 1, "250", "0.65", "3");
+    l = escreve();
+    EXPECT_EQ(problemas().toStdString(), "");
+    EXPECT_EQ(registro(l, QStringLiteral("M200")), QStringList{"|M200|16,5|0|0|16,5|0|0|16,5|1,62|0|0|1,62|18,12|"});
+    EXPECT_EQ(registro(l, QStringLiteral("M205")), (QStringList{"|M205|08|691201|16,5|", "|M205|12|810902|1,62|"}));
+}
+
+TEST_F(BlocoM, OnlyTaxedSituationsAtTheBasicRatesCount)
+{
+    const struct {
+        char fonte; // N goods item, S service item, K coupon item
+        const char *cst, *aliqPis, *cfop;
+        const char* base; // the non-cumulative PIS base; empty: no M210
+    } casos[] = {
+        {'N', "01", "1.65", "5102", "100"},
+        {'N', "01", "1.650001", "5102", "100"}, // rate x 100 compared after rounding
+        {'N', "01", "2.1", "5102", ""},         // a specific rate
+        {'N', "50", "1.65", "1102", ""},        // a credit situation
+        {'N', "03", "1.65", "5102", "100"},
+        {'N', "04", "1.65", "5102", ""},
+        {'N', "01", "1.65", "5949", ""},        // a CFOP of the list that gives no contribution
+        {'S', "01", "1.65", "", "100"},         // a service item is never left out by its CFOP
+        {'K', "02", "1.65", "", "100"},
+        {'K', "49", "1.65", "", ""},
+    };
+    for (const auto& c : casos) {
+        abre();
+        escritor->parametros.s_p_c_Nao_gera_PC = QStringList{QStringLiteral("5.949 - outras saidas"), QStringLiteral("")};
+        if (c.fonte == 'N') itemNota(c.cst, c.aliqPis, "7.6", "100", c.cfop);
+        else if (c.fonte == 'S') itemServico(c.cst, c.aliqPis, "7.6", "100");
+        else itemConsolidado("7", QLatin1String(c.cst).toInt(), "100", c.aliqPis, "7.6");
+        const QStringList m210 = registro(escreve(), QStringLiteral("M210"));
+        EXPECT_EQ(m210.isEmpty() ? QString() : m210[0].section(QLatin1Char('|'), 3, 3), QLatin1String(c.base))
+            << c.fonte << " " << c.cst << " " << c.aliqPis << " " << c.cfop;
+        EXPECT_EQ(problemas().toStdString(), "") << c.cst;
+    }
+    // An empty list excludes nothing.
+    abre();
+    escritor->parametros.s_p_c_Nao_gera_PC = QStringList{QStringLiteral(" "), QStringLiteral("sem cfop")};
+    itemNota("01", "1.65", "7.6", "100", "5949");
+    EXPECT_EQ(registro(escreve(), QStringLiteral("M205")), QStringList{"|M205|08|691201|1,65|"});
+}
+
+TEST_F(BlocoM, RevenueWithoutContributionBySituationAndNature)
+{
+    RegistrosSped& r = escritor->registros;
+    r.tblB_0200.Append();
+    r.tblB_0200.FieldByName(QStringLiteral("cod_Item")).setAsString(QStringLiteral("10"));
+    r.tblB_0200.FieldByName(QStringLiteral("cod_nat_rec")).setAsInteger(0);
+    r.tblB_0200.Post();
+    escritor->parametros.Ctb_CC_Pc = QStringLiteral("3.1.01");
+    const struct {
+        const char *cst, *tipo, *item, *valor;
+    } somas[] = {
+        {"4", "P", "10", "100"},  // no nature on the item: 101
+        {"06", "P", "10", "50"},  // 999
+        {"06", "P", "99", "30"},  // an item not in 0200: 999
+        {"3", "P", "10", "40"},   // taxed: not here
+        {"10", "P", "10", "40"},  // no such situation: nothing
+        {"07", "P", "10", "10"},  // a total of 0: M400 without its M410
+        {"07", "P", "10", "-10"},
+        {"4", "C", "10", "100"},
+    };
+    for (const auto& s : somas)
+        Ajusta_M410_M810(r, QLatin1String(s.cst), QLatin1String(s.tipo), QLatin1String(s.item), d(s.valor), kNaturezaDoItem);
+    const QStringList l = escreve();
+    EXPECT_EQ(problemas().toStdString(), "");
+    EXPECT_EQ(registro(l, QStringLiteral("M400")),
+              (QStringList{"|M400|04|100|3.1.01||", "|M400|06|80|3.1.01||", "|M400|07|0|3.1.01||"}));
+    EXPECT_EQ(registro(l, QStringLiteral("M410")), (QStringList{"|M410|101|100|3.1.01||", "|M410|999|80|3.1.01||"}));
+    const int m400 = int(l.indexOf(QStringLiteral("|M400|06|80|3.1.01||")));
+    EXPECT_EQ(l.value(m400 + 1), QStringLiteral("|M410|999|80|3.1.01||"));
+    EXPECT_EQ(registro(l, QStringLiteral("M800")), QStringList{"|M800|04|100|3.1.01||"});
+    EXPECT_EQ(registro(l, QStringLiteral("M810")), QStringList{"|M810|101|100|3.1.01||"});
+    // Block M: M001, M200, M400 x3, M410 x2, M600, M800, M810, M990.
+    EXPECT_EQ(registro(l, QStringLiteral("M990")), QStringList{"|M990|11|"});
+}
+
+TEST_F(BlocoM, TheCheckerRefusesContributionsThatDoNotAddUp)
+{
+    itemNota("01", "1.65", "7.6", "1000");
+    escreve();
+    const struct {
+        const char *de, *para, *problema;
+    } casos[] = {
+        {"|M200|16,5|0|0|16,5|0|0|16,5|", "|M200|16,5|0|0|16,5|0|0|16,4|", "recolher"},
+        {"|M205|08|691201|16,5|", "|M205|08|691201|16|", "detalhes por"},
+        {"|M210|01|1000|1000|0|0|1000|1,65|0||16,5|", "|M210|01|1000|1000|0|0|1000|1,65|0||16,6|", "base x"},
+        {"|M610|01|1000|1000|0|0|1000|", "|M610|01|1000|1000|0|0|999|", "base ajustada"},
+    };
+    const QByteArray bom = dados;
+    for (const auto& c : casos) {
+        QByteArray ruim = bom;
+        ruim.replace(c.de, c.para);
+        ASSERT_NE(ruim, bom) << c.de;
+        EXPECT_TRUE(vk::test::sped::verificaEfd(ruim, vk::test::sped::TipoEfd::Contribuicoes).join(QLatin1Char('\n')).contains(QLatin1String(c.problema)))
+            << c.de;
+    }
+}
