@@ -1,4 +1,5 @@
 #include "integration/update/rules/AtualizacaoWeb.h"
+#include "integration/update/rules/TrocaPrograma.h"
 
 #include "base/frmfuncvkq.h"
 #include "core/rules/ConexaoLojasRede.h"
@@ -159,22 +160,6 @@ std::optional<LinhaDownload> leLinhaDownload(const QString& linha)
     l.arquivoCompactado = ponto >= 0 && l.url.mid(ponto + 1).compare(QLatin1String("rar"), Qt::CaseInsensitive) == 0;
     return l;
 }
-
-namespace {
-
-// Put in place whole: a copy beside it renamed over the old one.
-bool copiaInteiro(const QString& origem, const QString& destino)
-{
-    const QString parte = destino + QStringLiteral(".part");
-    QFile::remove(parte);
-    if (!QFile::copy(origem, parte)) return false;
-    std::error_code ec;
-    std::filesystem::rename(parte.toStdString(), destino.toStdString(), ec);
-    if (ec) QFile::remove(parte);
-    return !ec;
-}
-
-} // namespace
 
 QString nomeArquivoCompactado(const QString& url)
 {
@@ -450,7 +435,7 @@ bool TfrmAtualizacaoWeb::copia_file_download(const QString& linha, const QByteAr
     }
     const QString destino = raiz.filePath(l->pasta.isEmpty() ? l->nome : l->pasta + u'/' + l->nome);
     raiz.mkpath(QFileInfo(destino).absolutePath());
-    return copiaInteiro(local, destino);
+    return poeInteiro(local, destino);
 }
 
 void TfrmAtualizacaoWeb::executaTextos(int id, const QString& chaveRef, const QString& markup, const QString& cnpj, const QByteArray& chave)
