@@ -124,6 +124,16 @@ protected:
             << servidor->error().toStdString();
     }
     void publicaAssinado(const at::Job& j) { publica(j, assina(j)); }
+    // A file on the peer with its signature at "<name>.sig" (none when `comSig` is false).
+    void publicaArquivo(const HttpPeer& peer, const QString& nome, const QByteArray& conteudo, bool comSig = true) const
+    {
+        peer.put(nome, conteudo);
+        if (!comSig) return;
+        QByteArray sig(crypto_sign_BYTES, 0);
+        crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr, reinterpret_cast<const unsigned char*>(conteudo.constData()),
+                             conteudo.size(), reinterpret_cast<const unsigned char*>(m_sk.constData()));
+        peer.put(nome + QStringLiteral(".sig"), sig.toBase64());
+    }
     void poll(const QTime& hora = QTime(9, 0), bool createFileOk = true)
     {
         at::Ganchos g;
@@ -284,12 +294,7 @@ TEST_F(AtualizacaoWeb, TextFilesSignedAndPlaced)
     HttpPeer peer;
     ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
     const auto assinaArquivo = [&](const QString& nome, const QByteArray& conteudo, bool comSig = true) {
-        peer.put(nome, conteudo);
-        if (!comSig) return;
-        QByteArray sig(crypto_sign_BYTES, 0);
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr, reinterpret_cast<const unsigned char*>(conteudo.constData()),
-                             conteudo.size(), reinterpret_cast<const unsigned char*>(m_sk.constData()));
-        peer.put(nome + QStringLiteral(".sig"), sig.toBase64());
+        publicaArquivo(peer, nome, conteudo, comSig);
     };
     assinaArquivo(QStringLiteral("raiz.txt"), "na raiz");
     assinaArquivo(QStringLiteral("pasta.txt"), "na pasta");
@@ -345,12 +350,7 @@ TEST_F(AtualizacaoWeb, ArchiveGivesOnlyTheExpectedFile)
         const QByteArray conteudo = f.readAll();
         f.close();
         QFile::remove(arq);
-        peer.put(nome, conteudo);
-        if (!comSig) return;
-        QByteArray sig(crypto_sign_BYTES, 0);
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr, reinterpret_cast<const unsigned char*>(conteudo.constData()),
-                             conteudo.size(), reinterpret_cast<const unsigned char*>(m_sk.constData()));
-        peer.put(nome + QStringLiteral(".sig"), sig.toBase64());
+        publicaArquivo(peer, nome, conteudo, comSig);
     };
     compacta(QStringLiteral("Pacote.rar"), {QStringLiteral("../../x.txt"), QStringLiteral("sub/pacote.txt"), QStringLiteral("PACOTE.TXT")});
     compacta(QStringLiteral("vazio.rar"), {QStringLiteral("outro.txt")});
