@@ -18,8 +18,8 @@ void addIntegrationTables(Structure& s)
         {"NRO_AT", "INTEGER"},
         {"ID_AT", "INTEGER"},
         {"DATA_AT", "DATE"},
-        {"NRO_VERSAO", "INTEGER"},
-        {"NOME_AT", "VARCHAR(60)"},
+        {"NRO_VERSAO", "NUMERIC(15,3)"},
+        {"NOME_AT", "VARCHAR(100)"},
         {"DESCRICAO", "BLOB SUB_TYPE TEXT SEGMENT SIZE 80"},
     }});
 

@@ -398,6 +398,13 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
         ddl(m, QStringLiteral("ALTER TABLE MER_FORMAS ALTER COD_FOR_TXT TO COD_FOR"));
         ddl(m, QStringLiteral("ALTER TABLE MER_FORMAS ALTER COD_FOR POSITION 3"));
     }});
+    // Step 607: a release note's title takes 100 characters and its version number three
+    // decimals ("1.234"); the whole numbers stored before keep their value.
+    p.push_back({607, [this](int) {
+        RecordApi& m = principal();
+        ddl(m, QStringLiteral("ALTER TABLE ATUALIZACAO_ITEM ALTER NOME_AT TYPE VARCHAR(100)"));
+        ddl(m, QStringLiteral("ALTER TABLE ATUALIZACAO_ITEM ALTER NRO_VERSAO TYPE NUMERIC(15,3)"));
+    }});
 }
 
 } // namespace vk::schema

@@ -12,7 +12,7 @@ enum class DbKind { Gerencia, Aplicativo, Receber, Caixa, Danfe };
 
 constexpr int kBase = 0;
 // The structure version of a database built whole: the number of the last schema step.
-constexpr int kVersaoAtual = 606;
+constexpr int kVersaoAtual = 607;
 // The oldest version the numbered steps upgrade from.
 constexpr int kVersaoBase = 451;
 

@@ -26,6 +26,8 @@ void addUpgradeTables(Structure& s)
     s.typeChanges.push_back({DbKind::Receber, "BOLETOS", "LIN_ADC7", "VARCHAR(60)", 587});
     s.typeChanges.push_back({DbKind::Receber, "EXPORTACAO", "PATHARQDESTINO", "VARCHAR(60)", 587});
     s.typeChanges.push_back({DbKind::Aplicativo, "MER_FORMAS", "COD_FOR", "INTEGER", 606});
+    s.typeChanges.push_back({DbKind::Aplicativo, "ATUALIZACAO_ITEM", "NOME_AT", "VARCHAR(60)", 607});
+    s.typeChanges.push_back({DbKind::Aplicativo, "ATUALIZACAO_ITEM", "NRO_VERSAO", "INTEGER", 607});
 
     // The invoice list reads the newest invoices first.
     s.indexes.push_back({DbKind::Aplicativo, "NRO_VEN_DESC", "NOTA_FISCAL", "NRO_VEN", false, kBase, true});

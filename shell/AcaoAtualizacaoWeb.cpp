@@ -2,12 +2,15 @@
 
 #include "Instalacao.h"
 #include "frmCreateFileVorlen.h"
+#include "MenuPrincipal.h"
 #include "frmPrincipal.h"
 
 #include <base/frmfuncvkq.h>
+#include <core/frmRdp.h>
 #include <data/ConfigGeral.h>
 #include <data/Contexto.h>
 #include <data/dtmGerencia.h>
+#include <integration/update/frmAtualizacoes.h>
 #include <integration/update/rules/AtualizacaoWeb.h>
 #include <platform/db/DbError.h>
 #include <platform/ui/ModalDoor.h>
@@ -25,6 +28,17 @@ bool atualizacaoWebNaVez(int agora, int& ultimo)
 
 void registraAtualizacaoWeb()
 {
+    // "Gerência / Atualizações do sistema": the release notes received.
+    RegistraAcaoMenu(QStringLiteral("Atualizaesdosistema1"), [] {
+        const Contexto ctx = Contexto::doPrograma();
+        if (!ctx.aplicativo) return;
+        if (frmRdp) {
+            TfrmAtualizacoes::Abre(ctx, *frmRdp);
+        } else {
+            TfrmRdp rdp;
+            TfrmAtualizacoes::Abre(ctx, rdp);
+        }
+    });
     TfrmPrincipal::atualizacaoWeb = [] {
         static int ultimo = -1;
         if (!atualizacaoWebNaVez(SegundosDoDia(), ultimo)) return;

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sodium.h>
@@ -123,6 +124,16 @@ protected:
             << servidor->error().toStdString();
     }
     void publicaAssinado(const at::Job& j) { publica(j, assina(j)); }
+    // A file on the peer with its signature at "<name>.sig" (none when `comSig` is false).
+    void publicaArquivo(const HttpPeer& peer, const QString& nome, const QByteArray& conteudo, bool comSig = true) const
+    {
+        peer.put(nome, conteudo);
+        if (!comSig) return;
+        QByteArray sig(crypto_sign_BYTES, 0);
+        crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr, reinterpret_cast<const unsigned char*>(conteudo.constData()),
+                             conteudo.size(), reinterpret_cast<const unsigned char*>(m_sk.constData()));
+        peer.put(nome + QStringLiteral(".sig"), sig.toBase64());
+    }
     void poll(const QTime& hora = QTime(9, 0), bool createFileOk = true)
     {
         at::Ganchos g;
@@ -283,12 +294,7 @@ TEST_F(AtualizacaoWeb, TextFilesSignedAndPlaced)
     HttpPeer peer;
     ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
     const auto assinaArquivo = [&](const QString& nome, const QByteArray& conteudo, bool comSig = true) {
-        peer.put(nome, conteudo);
-        if (!comSig) return;
-        QByteArray sig(crypto_sign_BYTES, 0);
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr, reinterpret_cast<const unsigned char*>(conteudo.constData()),
-                             conteudo.size(), reinterpret_cast<const unsigned char*>(m_sk.constData()));
-        peer.put(nome + QStringLiteral(".sig"), sig.toBase64());
+        publicaArquivo(peer, nome, conteudo, comSig);
     };
     assinaArquivo(QStringLiteral("raiz.txt"), "na raiz");
     assinaArquivo(QStringLiteral("pasta.txt"), "na pasta");
@@ -315,6 +321,58 @@ TEST_F(AtualizacaoWeb, TextFilesSignedAndPlaced)
     for (const char* f : {"falta.txt", "semsig.txt", "trocado.txt", "download/raiz/falta.txt", "download/raiz/semsig.txt", "download/raiz/trocado.txt"})
         EXPECT_EQ(le(QLatin1String(f)), QByteArray("<ausente>")) << f;
     EXPECT_FALSE(QFile::exists(QDir(m_prog.path()).absoluteFilePath(QStringLiteral("../x/pasta.txt"))));
+}
+
+// An archive item: the signed archive gives only the file it is expected to hold (named after
+// the archive, with the target's extension), never an entry that climbs out of its folder.
+TEST(AtualizacaoArquivo, ExpectedEntryName)
+{
+    EXPECT_EQ(at::arquivoEsperado(QStringLiteral("http://h/p/Pacote.v2.RAR"), QStringLiteral("dados.txt")), QStringLiteral("pacote.txt"));
+    EXPECT_EQ(at::arquivoEsperado(QStringLiteral("http://h/p/Prog.rar"), QStringLiteral("vorlen.EXE")), QStringLiteral("prog.exe"));
+    EXPECT_EQ(at::arquivoEsperado(QStringLiteral("http://h/p/.."), QStringLiteral("a.txt")), QString());
+}
+
+TEST_F(AtualizacaoWeb, ArchiveGivesOnlyTheExpectedFile)
+{
+    HttpPeer peer;
+    ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
+    // The archives are zip files made by Python's zipfile, published under ".rar" addresses.
+    const auto compacta = [&](const QString& nome, const QStringList& entradas, bool comSig = true) {
+        const QString arq = m_prog.filePath(QStringLiteral("origem_") + nome);
+        QStringList args{QStringLiteral("-c"),
+                         QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                        "for e in sys.argv[2:]: z.writestr(e, 'conteudo de ' + e)\nz.close()"),
+                         arq};
+        args << entradas;
+        ASSERT_EQ(QProcess::execute(QStringLiteral("python3"), args), 0);
+        QFile f(arq);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray conteudo = f.readAll();
+        f.close();
+        QFile::remove(arq);
+        publicaArquivo(peer, nome, conteudo, comSig);
+    };
+    compacta(QStringLiteral("Pacote.rar"), {QStringLiteral("../../x.txt"), QStringLiteral("sub/pacote.txt"), QStringLiteral("PACOTE.TXT")});
+    compacta(QStringLiteral("vazio.rar"), {QStringLiteral("outro.txt")});
+    compacta(QStringLiteral("semsig.rar"), {QStringLiteral("semsig.txt")}, false);
+    const auto item = [&](const QString& linhas) { return QStringLiteral("<copiatxt>\n<inicio>\n") + linhas + QStringLiteral("\n<fim>"); };
+    const QString b = peer.base();
+    publicaAssinado(job(1, item(QStringLiteral("a=%1Pacote.rar^d=tabelas=dados.txt").arg(b))));
+    publicaAssinado(job(2, item(QStringLiteral("a=%1vazio.rar^d=raiz=vazio.txt").arg(b))));
+    publicaAssinado(job(3, item(QStringLiteral("a=%1semsig.rar^d=raiz=semsig.txt").arg(b))));
+    publicaAssinado(job(4, item(QStringLiteral("a=%1falta.rar^d=raiz=falta.txt").arg(b))));
+    poll();
+    const auto le = [&](const QString& rel) {
+        QFile f(m_prog.filePath(rel));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+    };
+    EXPECT_EQ(le(QStringLiteral("tabelas/dados.txt")), QByteArray("conteudo de PACOTE.TXT"));
+    EXPECT_TRUE(estado(1).startsWith(QStringLiteral("DOWNLOAD-OK-TXT"))) << estado(1).toStdString();
+    for (int id : {2, 3, 4}) EXPECT_TRUE(estado(id).startsWith(QStringLiteral("WINRAR-DOWNLOAD-ERRO-TXT"))) << id << estado(id).toStdString();
+    for (const char* f : {"vazio.txt", "semsig.txt", "falta.txt", "download/raiz/semsig.rar", "download/raiz/vazio.txt", "x.txt", "sub/pacote.txt"})
+        EXPECT_EQ(le(QLatin1String(f)), QByteArray("<ausente>")) << f;
+    EXPECT_FALSE(QFile::exists(QDir(m_prog.path()).absoluteFilePath(QStringLiteral("../x.txt"))));
+    EXPECT_FALSE(QFile::exists(QDir(m_prog.path()).absoluteFilePath(QStringLiteral("../../x.txt"))));
 }
 
 TEST_F(AtualizacaoWeb, SchemaUpgradeWaitsForPendingJobs)

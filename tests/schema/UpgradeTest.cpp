@@ -721,3 +721,17 @@ TEST_F(Upgrade, DeskPaymentFormCodesBecomeTexts)
                                   "WHERE RDB$RELATION_NAME = 'MER_FORMAS' AND RDB$FIELD_NAME = 'COD_FOR'")),
               QStringList{QStringLiteral("COD_FOR|2")});
 }
+
+// A release note's title widens to 100 characters and its version takes three decimals; the
+// rows stored before keep their values.
+TEST_F(Upgrade, ReleaseNoteTitleAndVersionWiden)
+{
+    monta(606);
+    auto& m = *aplicativo;
+    m.mainDb.executeImmediate(QStringLiteral("INSERT INTO ATUALIZACAO_ITEM (NRO_AT, ID_AT, NRO_VERSAO, NOME_AT) VALUES (1, 7, 12, 'Antiga')"));
+    EXPECT_TRUE(atualizacao->executaPasso(606, 607));
+    m.mainDb.executeImmediate(QStringLiteral("INSERT INTO ATUALIZACAO_ITEM (NRO_AT, ID_AT, NRO_VERSAO, NOME_AT) VALUES (1, 8, 3.125, '%1')")
+                                  .arg(QString(100, QLatin1Char('x'))));
+    EXPECT_EQ(main(QStringLiteral("SELECT ID_AT, NRO_VERSAO, CHAR_LENGTH(NOME_AT) FROM ATUALIZACAO_ITEM ORDER BY 1")),
+              (QStringList{QStringLiteral("7|12|6"), QStringLiteral("8|3.125|100")}));
+}

@@ -87,6 +87,7 @@
 #include <registers/desks/frmMerTribCaixas_v2.h>
 #include <integration/desks/frmMerAbreCaixa.h>
 #include <integration/desks/frmMerAtualizaPreco.h>
+#include <integration/update/frmAtualizacoes.h>
 #include <integration/desks/frmMerFechaCaixa.h>
 #include <integration/desks/frmMerFormas_v2.h>
 #include <registers/desks/frmPagarIndices.h>
@@ -3916,4 +3917,16 @@ TEST_F(JanelasCabem, TheDeskExchangeWindows)
         f.show();
         confere(f, QStringLiteral("FrmMerAtualizaPreco_modo%1").arg(modo), Lugar::Propria);
     }
+}
+
+// The release notes received, one batch with a note.
+TEST_F(JanelasCabem, TheReleaseNotesWindow)
+{
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO ATUALIZACAO (NRO_AT, DATA_AT, QTD_AT) VALUES (1, '2026-12-10', 1)"));
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO ATUALIZACAO_ITEM (NRO_AT, ID_AT, DATA_AT, NRO_VERSAO, NOME_AT, DESCRICAO) "
+                                                       "VALUES (1, 1, '2026-12-09', 6.002, 'Notas de versao', 'Texto da nota.')"));
+    TfrmRdp rdp;
+    TfrmAtualizacoes f(contexto(), rdp);
+    f.show();
+    confere(f, QStringLiteral("frmAtualizacoes"), Lugar::Propria);
 }

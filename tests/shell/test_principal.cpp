@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include <shell/AcaoAtualizacaoWeb.h>
 #include <shell/MenuPrincipal.h>
 #include <shell/frmPrincipal.h>
 
@@ -82,7 +83,15 @@ TEST_F(ShellPrincipal, FeaturesNotInstalledAreShownDisabled)
     entraComNivel(kNivelAdministrador);
     principal->AplicaNivelUsuario();
     EXPECT_TRUE(visivel("Atualizaesdosistema1"));
+    RemoveAcaoMenu(QStringLiteral("Atualizaesdosistema1"));
+    principal->AplicaNivelUsuario();
     EXPECT_FALSE(habilitado("Atualizaesdosistema1"));
+    // The release-notes window, once installed, enables its item.
+    registraAtualizacaoWeb();
+    principal->AplicaNivelUsuario();
+    EXPECT_TRUE(habilitado("Atualizaesdosistema1"));
+    encerraAtualizacaoWeb();
+    RemoveAcaoMenu(QStringLiteral("Atualizaesdosistema1"));
     for (const char* receitas : {"CadastrodeReceituario", "ConfiguraesdeReceitas", "CadastrodeResponsvelTcnico", "ReceiturioAgronmico"})
         EXPECT_TRUE(habilitado(receitas)) << receitas;
     EXPECT_TRUE(habilitado("VeculosparaCTE1"));

@@ -1,4 +1,5 @@
 #include "integration/update/rules/AtualizacaoWeb.h"
+#include "integration/update/rules/TrocaPrograma.h"
 
 #include "base/frmfuncvkq.h"
 #include "core/rules/ConexaoLojasRede.h"
@@ -18,6 +19,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <sodium.h>
 
 #include <filesystem>
@@ -156,6 +159,60 @@ std::optional<LinhaDownload> leLinhaDownload(const QString& linha)
     const qsizetype ponto = l.url.lastIndexOf(u'.');
     l.arquivoCompactado = ponto >= 0 && l.url.mid(ponto + 1).compare(QLatin1String("rar"), Qt::CaseInsensitive) == 0;
     return l;
+}
+
+QString nomeArquivoCompactado(const QString& url)
+{
+    const QString nome = url.mid(url.lastIndexOf(u'/') + 1).toLower();
+    if (nome.isEmpty() || nome == QLatin1String(".") || nome == QLatin1String("..") || nome.contains(u'\\') || nome.contains(u':'))
+        return QString();
+    return nome;
+}
+
+QString arquivoEsperado(const QString& url, const QString& nomeDestino)
+{
+    const QString nome = nomeArquivoCompactado(url);
+    const qsizetype ponto = nome.indexOf(u'.');
+    if (nome.isEmpty() || ponto <= 0) return QString();
+    const bool exe = nomeDestino.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
+    return nome.left(ponto) + (exe ? QStringLiteral(".exe") : nomeDestino.right(4));
+}
+
+bool extraiArquivo(const QString& arquivo, const QString& entrada, const QString& destino)
+{
+    archive* a = archive_read_new();
+    archive_read_support_filter_all(a);
+    archive_read_support_format_all(a);
+    const QByteArray caminho = QFile::encodeName(arquivo);
+    bool achou = false, ok = false;
+    if (archive_read_open_filename(a, caminho.constData(), 65536) == ARCHIVE_OK) {
+        archive_entry* e = nullptr;
+        while (!achou && archive_read_next_header(a, &e) == ARCHIVE_OK) {
+            QString nome = QString::fromUtf8(archive_entry_pathname(e));
+            if (nome.startsWith(QLatin1String("./"))) nome = nome.mid(2);
+            // Only the plain entry of that name: a path inside the archive is never followed.
+            if (archive_entry_filetype(e) != AE_IFREG || nome.compare(entrada, Qt::CaseInsensitive) != 0) continue;
+            achou = true;
+            const QString parte = destino + QStringLiteral(".part");
+            QFile f(parte);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) break;
+            ok = true;
+            char bloco[65536];
+            la_ssize_t n;
+            while ((n = archive_read_data(a, bloco, sizeof bloco)) > 0)
+                if (f.write(bloco, n) != n) ok = false;
+            if (n < 0) ok = false;
+            f.close();
+            std::error_code ec;
+            if (ok) std::filesystem::rename(parte.toStdString(), destino.toStdString(), ec);
+            if (!ok || ec) {
+                ok = false;
+                QFile::remove(parte);
+            }
+        }
+    }
+    archive_read_free(a);
+    return ok;
 }
 
 vk::rede::ContaRede contaCatalogo(const Contexto& ctx)
@@ -344,40 +401,41 @@ bool TfrmAtualizacaoWeb::copia_file_download(const QString& linha, const QByteAr
 {
     const std::optional<LinhaDownload> l = leLinhaDownload(linha);
     if (!l) return false;
-    if (l->arquivoCompactado) {
-        // No archive tool is taken on here: an archive is a failed download.
-        m_prefixoErro = QStringLiteral("WINRAR");
-        return false;
-    }
     const QString prog = vk::os::localPath(vk::os::programFolder());
     QDir raiz(prog);
     const QString pastaDownload = QStringLiteral("download/") + (l->pasta.isEmpty() ? QStringLiteral("raiz") : l->pasta);
     if (!raiz.mkpath(pastaDownload) || !raiz.mkpath(QStringLiteral("exe_anterior"))) return false;
     const QString local = raiz.filePath(pastaDownload + u'/' + l->nome);
-    QFile::remove(local);
-    vk::net::Request req;
-    req.url = l->url;
-    if (!vk::net::download(req, local).ok) return false;
     // The file runs or is read by the program: its signature at "<address>.sig" must check.
-    req.url = l->url + QStringLiteral(".sig");
-    const vk::net::Response sig = vk::net::get(req, 4096);
-    QFile f(local);
-    const bool assinado = sig.ok && f.open(QIODevice::ReadOnly) && confereAssinatura(f.readAll(), sig.body, chave);
-    f.close();
-    if (!assinado) {
+    const auto baixaAssinado = [&](const QString& arquivo) {
+        QFile::remove(arquivo);
+        vk::net::Request req;
+        req.url = l->url;
+        if (!vk::net::download(req, arquivo).ok) return false;
+        req.url = l->url + QStringLiteral(".sig");
+        const vk::net::Response sig = vk::net::get(req, 4096);
+        QFile f(arquivo);
+        const bool assinado = sig.ok && f.open(QIODevice::ReadOnly) && confereAssinatura(f.readAll(), sig.body, chave);
+        f.close();
+        if (!assinado) QFile::remove(arquivo);
+        return assinado;
+    };
+    if (l->arquivoCompactado) {
+        // The signed archive gives only the file the item expects, under the item's name.
+        const QString nomeArquivo = nomeArquivoCompactado(l->url);
+        const QString esperado = arquivoEsperado(l->url, l->nome);
+        const QString compactado = raiz.filePath(pastaDownload + u'/' + nomeArquivo);
         QFile::remove(local);
+        if (esperado.isEmpty() || !baixaAssinado(compactado) || !extraiArquivo(compactado, esperado, local)) {
+            m_prefixoErro = QStringLiteral("WINRAR");
+            return false;
+        }
+    } else if (!baixaAssinado(local)) {
         return false;
     }
     const QString destino = raiz.filePath(l->pasta.isEmpty() ? l->nome : l->pasta + u'/' + l->nome);
     raiz.mkpath(QFileInfo(destino).absolutePath());
-    // Put in place whole: a copy beside it renamed over the old one.
-    const QString parte = destino + QStringLiteral(".part");
-    QFile::remove(parte);
-    if (!QFile::copy(local, parte)) return false;
-    std::error_code ec;
-    std::filesystem::rename(parte.toStdString(), destino.toStdString(), ec);
-    if (ec) QFile::remove(parte);
-    return !ec;
+    return poeInteiro(local, destino);
 }
 
 void TfrmAtualizacaoWeb::executaTextos(int id, const QString& chaveRef, const QString& markup, const QString& cnpj, const QByteArray& chave)

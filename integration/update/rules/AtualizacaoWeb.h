@@ -77,6 +77,16 @@ struct LinhaDownload {
 };
 std::optional<LinhaDownload> leLinhaDownload(const QString& linha);
 
+// The file an archive item expects inside its archive: the archive's name (the address's last
+// part, lower-cased) up to its first "." with ".exe", or, when the target is no ".exe", with
+// the target name's last four characters. Empty when the address ends in no plain name.
+QString nomeArquivoCompactado(const QString& url);
+QString arquivoEsperado(const QString& url, const QString& nomeDestino);
+// Writes the archive's entry named `entrada` (a plain name, any case; nothing else of the
+// archive is written) into `destino`, whole or not at all. False when the archive cannot be
+// read or holds no such entry.
+bool extraiArquivo(const QString& arquivo, const QString& entrada, const QString& destino);
+
 // The catalogue account: settings of the general configuration form.
 vk::rede::ContaRede contaCatalogo(const Contexto& ctx);
 // The update channel (empty: channel-100 messages only).

@@ -1,0 +1,99 @@
+// The program's files replaced whole: the backup kept, the executable last, the new executable's
+// self-check run as a real process (a script answering 0 or 1), every byte put back when it
+// fails, and a replacement stopped half way rolled back at the next start.
+#include "integration/update/rules/TrocaPrograma.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace at = vk::atualizacao;
+
+namespace {
+
+class TrocaPrograma : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_prog.isValid() && m_novos.isValid());
+        grava(m_prog.filePath(QStringLiteral("vorlen")), "#!/bin/sh\nexit 0\n");
+        grava(m_prog.filePath(QStringLiteral("libvk.so")), "biblioteca antiga");
+    }
+    static void grava(const QString& arq, const QByteArray& bytes)
+    {
+        QFile f(arq);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+    }
+    QByteArray le(const QString& rel) const
+    {
+        QFile f(m_prog.filePath(rel));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+    }
+    // New files staged: the executable answers its self-check with `saida`.
+    QList<at::ArquivoTroca> novos(int saida)
+    {
+        grava(m_novos.filePath(QStringLiteral("vorlen")), QByteArray("#!/bin/sh\n[ \"$1\" = --autoteste ] && exit ") + QByteArray::number(saida) + "\nexit 9\n");
+        grava(m_novos.filePath(QStringLiteral("libvk.so")), "biblioteca nova");
+        grava(m_novos.filePath(QStringLiteral("extra.dat")), "arquivo novo");
+        return {{m_novos.filePath(QStringLiteral("vorlen")), QStringLiteral("vorlen")},
+                {m_novos.filePath(QStringLiteral("libvk.so")), QStringLiteral("libvk.so")},
+                {m_novos.filePath(QStringLiteral("extra.dat")), QStringLiteral("extra.dat")}};
+    }
+    QTemporaryDir m_prog, m_novos;
+};
+
+TEST_F(TrocaPrograma, SelfCheckPassingPutsTheNewFilesInPlaceAndKeepsTheOld)
+{
+    ASSERT_TRUE(at::trocaProgramas(m_prog.path(), novos(0), QStringLiteral("vorlen"), QStringLiteral("-20261216_0930")));
+    EXPECT_EQ(le(QStringLiteral("libvk.so")), QByteArray("biblioteca nova"));
+    EXPECT_EQ(le(QStringLiteral("extra.dat")), QByteArray("arquivo novo"));
+    EXPECT_TRUE(le(QStringLiteral("vorlen")).contains("--autoteste"));
+    EXPECT_EQ(le(QStringLiteral("exe_anterior/-20261216_0930/libvk.so")), QByteArray("biblioteca antiga"));
+    EXPECT_EQ(le(QStringLiteral("exe_anterior/-20261216_0930/vorlen")), QByteArray("#!/bin/sh\nexit 0\n"));
+    EXPECT_FALSE(at::recuperaTrocaInterrompida(m_prog.path())) << "no plan is left";
+}
+
+TEST_F(TrocaPrograma, SelfCheckFailingRestoresEveryByte)
+{
+    EXPECT_FALSE(at::trocaProgramas(m_prog.path(), novos(1), QStringLiteral("vorlen"), QStringLiteral("-20261216_0931")));
+    EXPECT_EQ(le(QStringLiteral("vorlen")), QByteArray("#!/bin/sh\nexit 0\n"));
+    EXPECT_EQ(le(QStringLiteral("libvk.so")), QByteArray("biblioteca antiga"));
+    EXPECT_EQ(le(QStringLiteral("extra.dat")), QByteArray("<ausente>"));
+    for (const QString& f : QDir(m_prog.path()).entryList(QDir::Files)) EXPECT_FALSE(f.endsWith(QLatin1String(".part"))) << f.toStdString();
+}
+
+TEST_F(TrocaPrograma, StoppedHalfWayIsRolledBackAtTheNextStart)
+{
+    // Stopped once every file was renamed in place, before the self-check ended: the next start
+    // finds the plan and puts the old files back.
+    bool viuNovos = false;
+    const bool ok = at::trocaProgramas(m_prog.path(), novos(0), QStringLiteral("vorlen"), QStringLiteral("-20261216_0932"), [&](const QString&) {
+        viuNovos = le(QStringLiteral("libvk.so")) == "biblioteca nova";
+        EXPECT_TRUE(at::recuperaTrocaInterrompida(m_prog.path()));
+        return false;
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(viuNovos);
+    EXPECT_EQ(le(QStringLiteral("vorlen")), QByteArray("#!/bin/sh\nexit 0\n"));
+    EXPECT_EQ(le(QStringLiteral("libvk.so")), QByteArray("biblioteca antiga"));
+    EXPECT_EQ(le(QStringLiteral("extra.dat")), QByteArray("<ausente>"));
+    EXPECT_FALSE(at::recuperaTrocaInterrompida(m_prog.path()));
+}
+
+TEST_F(TrocaPrograma, ANameThatIsNoPlainNameChangesNothing)
+{
+    const QString nome = QStringLiteral("troca_fora_") + QFileInfo(m_prog.path()).fileName();
+    grava(m_novos.filePath(nome), "fora");
+    EXPECT_FALSE(at::trocaProgramas(m_prog.path(), {{m_novos.filePath(nome), QStringLiteral("../") + nome}}, QStringLiteral("vorlen"),
+                                    QStringLiteral("-20261216_0933")));
+    EXPECT_FALSE(QFile::exists(QDir(m_prog.path()).absoluteFilePath(QStringLiteral("../") + nome)));
+    EXPECT_EQ(le(QStringLiteral("libvk.so")), QByteArray("biblioteca antiga"));
+}
+
+} // namespace
