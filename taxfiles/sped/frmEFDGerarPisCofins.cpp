@@ -477,6 +477,14 @@ void TFrmEFDGerarPisCofins::gera()
         } else
             vk::sped::coletaContribuicoes(coleta, e, w.parametros.Tipo_de_Saida);
         vk::sped::CriticaSped critica(w, m_sped);
+        // The drivers run the critique before their file; a refusal shows its grid and writes nothing.
+        const auto criticaAntes = [this, &critica, &w] {
+            if (critica.Testa_Campos_Obrigatorios()) return true;
+            memoRes->appendPlainText(QString::fromUtf8("Críticas: %1. Corrija os cadastros e documentos e gere novamente.")
+                                         .arg(w.registros.tblCriticas.RecordCount()));
+            mostraCriticas();
+            return false;
+        };
         // The rate and CFOP tables of the business library (files of the program folder).
         if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso()) {
             f->create_table_Cst(QStringLiteral("ALIQ_PC"));
@@ -516,13 +524,7 @@ void TFrmEFDGerarPisCofins::gera()
         } else if (fiscal) {
             critica.execucaoPC = false;
             critica.CreditoIcmsST = rdExpCtb->isChecked() || ligado("s_p_c_chkG_Cr_Icm_ST");
-            w.critica = [this, &critica, &w] {
-                if (critica.Testa_Campos_Obrigatorios()) return true;
-                memoRes->appendPlainText(QString::fromUtf8("Críticas: %1. Corrija os cadastros e documentos e gere novamente.")
-                                             .arg(w.registros.tblCriticas.RecordCount()));
-                mostraCriticas();
-                return false;
-            };
+            w.critica = criticaAntes;
             const QString pasta = c.BuscaTextoDuasChaves(QStringLiteral("s_p_c_PathFile1"), QStringLiteral("s_p_c_PathFile2"));
             if (rdExpCtb->isChecked()) {
                 // The accountant's file: every credit flag on, no carry read or kept.
@@ -543,14 +545,7 @@ void TFrmEFDGerarPisCofins::gera()
             }
             if (!w.parametros.Resultado.isEmpty()) memoRes->appendPlainText(w.parametros.Resultado);
         } else {
-            // The driver runs the critique before its file; a refusal shows its grid and writes nothing.
-            w.critica = [this, &critica, &w] {
-                if (critica.Testa_Campos_Obrigatorios()) return true;
-                memoRes->appendPlainText(QString::fromUtf8("Críticas: %1. Corrija os cadastros e documentos e gere novamente.")
-                                             .arg(w.registros.tblCriticas.RecordCount()));
-                mostraCriticas();
-                return false;
-            };
+            w.critica = criticaAntes;
             SayProcesso(QStringLiteral("Gerando arquivo SPED PIS / COFINS"));
             w.GeraFile_PC_PVA(versoes.pc, c.BuscaTextoDuasChaves(QStringLiteral("s_p_c_PathFile1"), QStringLiteral("s_p_c_PathFile2")),
                               chkverDados->isChecked(), ligado("s_p_c_chkG_Cr_Icm_ST"), chk0145->isChecked());

@@ -78,12 +78,7 @@ void TFrmEFD_PC_Txt::GeraFile_PC_PVA(int versao, const QString& pasta, bool visu
     o.creditoIcmsSt = creditoIcmsSt;
     o.gera0145 = gera0145;
     o.escritores = escritores;
-    o.pergunta = [this](const QString& prompt) -> std::optional<QString> {
-        bool ok = false;
-        const QString nome = vk::core::pedeTexto(QStringLiteral("Informe o nome da unidade de medida"), prompt, QString(), &ok);
-        if (!ok) return std::nullopt;
-        return nome;
-    };
+    o.pergunta = perguntaUnidade();
     parametros.Resultado.clear();
     vk::efd::LancamentosDoPeriodo lancamentos(m_sped);
     try {
@@ -113,6 +108,16 @@ void TFrmEFD_PC_Txt::GeraFile_PC_PVA(int versao, const QString& pasta, bool visu
     } catch (const std::exception& e) {
         mostraFalha(e);
     }
+}
+
+vk::efd::PerguntaUnidade TFrmEFD_PC_Txt::perguntaUnidade()
+{
+    return [](const QString& prompt) -> std::optional<QString> {
+        bool ok = false;
+        const QString nome = vk::core::pedeTexto(QStringLiteral("Informe o nome da unidade de medida"), prompt, QString(), &ok);
+        if (!ok) return std::nullopt;
+        return nome;
+    };
 }
 
 void TFrmEFD_PC_Txt::visualizaDados()
@@ -166,12 +171,7 @@ QString TFrmEFD_PC_Txt::GeraFile_FISCAL_PVA(int versao, const QString& pasta, bo
         o.creditoAnteriorSt = creditoIcmsStAnterior;
     }
     o.confirma = confirmaFiscal;
-    o.pergunta = [this](const QString& prompt) -> std::optional<QString> {
-        bool ok = false;
-        const QString nome = vk::core::pedeTexto(QStringLiteral("Informe o nome da unidade de medida"), prompt, QString(), &ok);
-        if (!ok) return std::nullopt;
-        return nome;
-    };
+    o.pergunta = perguntaUnidade();
     parametros.Resultado.clear();
     vk::efd::LancamentosDoPeriodo lancamentos(m_sped);
     try {

@@ -53,6 +53,8 @@ private:
     void FormCreate();
     // The grids shown modally (a run's view mode).
     void visualizaDados();
+    // The user names a unit the installation lacks.
+    static vk::efd::PerguntaUnidade perguntaUnidade();
     // The strip steps with the run, and so does the caller's progress.
     void acompanhaRun();
     void mostraFalha(const std::exception& e);
