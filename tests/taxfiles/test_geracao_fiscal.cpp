@@ -111,14 +111,21 @@ TEST_F(GeracaoFiscal, AMonthWithoutDocumentsCarriesItsCreditAndHasEveryBlock)
     EXPECT_TRUE(janela->parametros.Resultado.contains(QString::fromUtf8("Crédito de ICMS    R$ = 1.523,40")));
 }
 
-TEST_F(GeracaoFiscal, TheAccountingExportHasNoBlockBAndNoCarry)
+TEST_F(GeracaoFiscal, TheAccountingExportListsEveryUnitAndCarriesNothing)
 {
+    janela->registros.tblB_0190.AppendRecord({QStringLiteral("KG"), QStringLiteral("QUILOGRAMA")});
     bool confirmou = false;
     janela->confirmaFiscal = [&](const QString&) { confirmou = true; };
-    const QString credito = gera(true, false, "1523.4");
+    QString credito;
+    {
+        ScriptedDialogs d;
+        d.expect(QStringLiteral("Apelido: KG")).fill(QStringLiteral("edtTexto"), QStringLiteral("QUILOGRAMA")).click(QStringLiteral("OK"));
+        credito = gera(true, false, "1523.4");
+    }
     EXPECT_FALSE(dados.isEmpty());
+    EXPECT_EQ(problemas(), "");
     EXPECT_EQ(credito, QStringLiteral("0|0|0")) << "the export starts from no credit";
-    EXPECT_TRUE(registros(dados, "B001").isEmpty());
+    EXPECT_EQ(registros(dados, "B001") + registros(dados, "B990"), (QStringList{"|B001|1|", "|B990|2|"}));
     EXPECT_EQ(registros(dados, "1010"), QStringList{"|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|"});
     EXPECT_TRUE(confirmou);
 }

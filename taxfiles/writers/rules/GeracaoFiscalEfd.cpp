@@ -135,6 +135,9 @@ QString escreveArquivoFiscal(EscritorEfd& e, EstadoFiscal& estado, const OpcoesF
             // The export closes block 0 first: the 0460 and 0500 lines of block C and of the
             // inventory are neither kept nor counted (block 9 matches the file).
             FechaBloco(e, zero);
+            // Block B as in the normal file: the layout requires it in every file.
+            AbreBloco(e, QStringLiteral("B"), false);
+            FechaBloco(e, QStringLiteral("B"));
             const bool temC = !e.registros.tblB_C170.IsEmpty() || temLinha(e, QStringLiteral("select first 1 1 from EFDPC491495"));
             e.EscreveLinha(e.ContaBloco(QStringLiteral("C001")) + e.Separador + (temC ? zero : um) + e.Separador);
             Dados_inventario_FC(e, estado);
