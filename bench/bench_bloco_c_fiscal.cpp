@@ -74,6 +74,7 @@ int main(int argc, char** argv)
     };
     const auto escreve = [&] {
         vk::efd::EstadoFiscal estado;
+        e.estado.creditoIcmsSt = true;
         vk::efd::LineC100_C170_C110Fc(e, estado, false);
         exigeGravado(sped.dtmSpedCommit(), "bench_bloco_c_fiscal");
     };

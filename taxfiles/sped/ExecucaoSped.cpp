@@ -5,6 +5,7 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmClientes.h>
 #include <data/dtmGerencia.h>
+#include <data/Operacao.h>
 #include <platform/db/MemTable.h>
 #include <taxfiles/writers/rules/EscritorEfd.h>
 
@@ -43,6 +44,28 @@ QString chaveCreditoAnterior(const QDate& inicio, const QString& cnpj)
 QString chaveCreditoDoMes(const QDate& inicio, const QString& cnpj)
 {
     return inicio.toString(QStringLiteral("MMyyyy")) + SoNumeros(cnpj);
+}
+
+vk::efd::CreditosAnteriores creditosAnteriores(const Contexto& ctx, const QDate& inicio, const QString& cnpj,
+                                               const vk::Decimal& caixaIcms, const vk::Decimal& caixaIcmsSt)
+{
+    vk::efd::CreditosAnteriores c =
+        vk::efd::leCreditoATransportar(ctx.configuracao().Busca_Valor_Referencia(chaveCreditoAnterior(inicio, cnpj)));
+    if (caixaIcms > 0) c.icms = caixaIcms;
+    if (caixaIcmsSt > 0) c.icmsSt = caixaIcmsSt;
+    return c;
+}
+
+void confirmaArquivoFiscal(const Contexto& ctx, EscritorEfd& escritor, const vk::efd::EstadoFiscal& estado, ColetaSped& coleta,
+                           const QString& chave, const QString& credito)
+{
+    Operacao op(ctx);
+    op.aplicativo();
+    op.nfe();
+    ctx.configuracao().Grava_Valor_Referencia(chave, credito);
+    coleta.marcaExtemporaneos();
+    vk::efd::GravaCreditoEstoqueST(escritor, estado);
+    op.commit().exige();
 }
 
 VersoesLayout versoesLayout(const Contexto& ctx)

@@ -5,6 +5,8 @@
 // the company and accountant rows and the gatherers of an EFD-Contribuições run in their order.
 #include "ColetaSped.h"
 
+#include <taxfiles/writers/rules/GeracaoFiscalEfd.h>
+
 #include <data/Contexto.h>
 
 #include <QDate>
@@ -36,6 +38,16 @@ QString periodoDasEscolhas(const EscolhasGeracao& e, QDate& inicio, QDate& fim);
 // days, "MMAAAA") or of the period's own month, followed by the CNPJ's digits.
 QString chaveCreditoAnterior(const QDate& inicio, const QString& cnpj);
 QString chaveCreditoDoMes(const QDate& inicio, const QString& cnpj);
+// The opening credits of an EFD ICMS/IPI file: the carry stored under the previous month's key,
+// each of the two boxes ("Valor credor de ICMS / ICMS-ST do mês anterior") winning when above 0.
+vk::efd::CreditosAnteriores creditosAnteriores(const Contexto& ctx, const QDate& inicio, const QString& cnpj,
+                                               const vk::Decimal& caixaIcms, const vk::Decimal& caixaIcmsSt);
+// The step that puts an EFD ICMS/IPI file in place, as one operation over the main and the
+// fiscal databases: the credits to carry under the month's key, the out-of-period notes marked
+// and the stock's ST credit kept. A refused commit keeps none of them and throws (the file is
+// then dropped by the driver).
+void confirmaArquivoFiscal(const Contexto& ctx, EscritorEfd& escritor, const vk::efd::EstadoFiscal& estado, ColetaSped& coleta,
+                           const QString& chave, const QString& credito);
 
 // The layout versions of the settings; a missing or zero one becomes 13 (EFD ICMS/IPI) or
 // 5 (EFD-Contribuições) and "013"/"005" is stored and committed.

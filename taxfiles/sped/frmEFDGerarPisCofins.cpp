@@ -275,7 +275,7 @@ TFrmEFDGerarPisCofins::TFrmEFDGerarPisCofins(const Contexto& ctx, TdtmSped& sped
     });
 
     // The file writers, the consolidation and the other gatherers are still to come.
-    for (QWidget* w : std::initializer_list<QWidget*>{rdSpedFiscal, rdExpCtb, rdInventario, rdLmc, rdBlocoK,
+    for (QWidget* w : std::initializer_list<QWidget*>{rdInventario, rdLmc, rdBlocoK,
                                                      rdextemporaneo, rdInventarioST, rdInventarioh020})
         w->setEnabled(false);
 
@@ -465,13 +465,26 @@ void TFrmEFDGerarPisCofins::gera()
         coleta.etapa = [this](const QString& t) { SayProcesso(t); };
         SayProcesso(QStringLiteral("Nota fiscal NFE"));
         bool continua = true;
-        if (saidaEfd) {
+        const bool fiscal = rdExpCtb->isChecked() || (rdSpedFiscal->isChecked() && !saidaEfd);
+        if (fiscal) {
+            if (rdExpCtb->isChecked()) diz(QString::fromUtf8("Opção utilizada para exportar arquivos contábeis."));
+            w.parametros.GeraBlocoKEstoque = ligado("s_p_c_chkGeraBlocoK") && (e.todos || e.blocoK);
+            vk::sped::coletaFiscal(coleta, e, vars, ligado("s_p_c_chkGeraBlocoK"), fim.month(), fim.year());
+        } else if (saidaEfd) {
             vars.Controle = 0;
             vars.GeraFiscal = rdSpedFiscal->isChecked();
             continua = vk::sped::coletaAlfasig(coleta, e, vars, inicio.month(), inicio.year());
         } else
             vk::sped::coletaContribuicoes(coleta, e, w.parametros.Tipo_de_Saida);
         vk::sped::CriticaSped critica(w, m_sped);
+        // The drivers run the critique before their file; a refusal shows its grid and writes nothing.
+        const auto criticaAntes = [this, &critica, &w] {
+            if (critica.Testa_Campos_Obrigatorios()) return true;
+            memoRes->appendPlainText(QString::fromUtf8("Críticas: %1. Corrija os cadastros e documentos e gere novamente.")
+                                         .arg(w.registros.tblCriticas.RecordCount()));
+            mostraCriticas();
+            return false;
+        };
         // The rate and CFOP tables of the business library (files of the program folder).
         if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso()) {
             f->create_table_Cst(QStringLiteral("ALIQ_PC"));
@@ -508,15 +521,31 @@ void TFrmEFDGerarPisCofins::gera()
             } else if (!w.parametros.Resultado.isEmpty()) {
                 memoRes->appendPlainText(w.parametros.Resultado);
             }
+        } else if (fiscal) {
+            critica.execucaoPC = false;
+            critica.CreditoIcmsST = rdExpCtb->isChecked() || ligado("s_p_c_chkG_Cr_Icm_ST");
+            w.critica = criticaAntes;
+            const QString pasta = c.BuscaTextoDuasChaves(QStringLiteral("s_p_c_PathFile1"), QStringLiteral("s_p_c_PathFile2"));
+            if (rdExpCtb->isChecked()) {
+                // The accountant's file: every credit flag on, no carry read or kept.
+                SayProcesso(QStringLiteral("Gerando arquivo SPED FISCAL"));
+                w.GeraFile_FISCAL_PVA(versoes.fiscal, pasta, chkverDados->isChecked(), true, true, {}, {}, {});
+            } else {
+                const QString cnpj = w.parametros.CnpjEmpresa;
+                const vk::efd::CreditosAnteriores anterior = vk::sped::creditosAnteriores(
+                    m_ctx, inicio, cnpj, vk::Decimal(), vk::Decimal());
+                // The credits to carry, the out-of-period marks and the stock's ST credit are kept
+                // with the file, or none of them.
+                w.confirmaFiscal = [this, &w, &coleta, inicio, cnpj](const QString& credito) {
+                    vk::sped::confirmaArquivoFiscal(m_ctx, w, w.fiscal, coleta, vk::sped::chaveCreditoDoMes(inicio, cnpj), credito);
+                };
+                SayProcesso(QStringLiteral("Gerando arquivo SPED FISCAL"));
+                w.GeraFile_FISCAL_PVA(versoes.fiscal, pasta, chkverDados->isChecked(), false, ligado("s_p_c_chkG_Cr_Icm_ST"),
+                                      anterior.icms, anterior.icmsSt, anterior.ipi);
+            }
+            if (!w.parametros.Resultado.isEmpty()) memoRes->appendPlainText(w.parametros.Resultado);
         } else {
-            // The driver runs the critique before its file; a refusal shows its grid and writes nothing.
-            w.critica = [this, &critica, &w] {
-                if (critica.Testa_Campos_Obrigatorios()) return true;
-                memoRes->appendPlainText(QString::fromUtf8("Críticas: %1. Corrija os cadastros e documentos e gere novamente.")
-                                             .arg(w.registros.tblCriticas.RecordCount()));
-                mostraCriticas();
-                return false;
-            };
+            w.critica = criticaAntes;
             SayProcesso(QStringLiteral("Gerando arquivo SPED PIS / COFINS"));
             w.GeraFile_PC_PVA(versoes.pc, c.BuscaTextoDuasChaves(QStringLiteral("s_p_c_PathFile1"), QStringLiteral("s_p_c_PathFile2")),
                               chkverDados->isChecked(), ligado("s_p_c_chkG_Cr_Icm_ST"), chk0145->isChecked());

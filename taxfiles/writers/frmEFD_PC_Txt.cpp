@@ -78,37 +78,16 @@ void TFrmEFD_PC_Txt::GeraFile_PC_PVA(int versao, const QString& pasta, bool visu
     o.creditoIcmsSt = creditoIcmsSt;
     o.gera0145 = gera0145;
     o.escritores = escritores;
-    o.pergunta = [this](const QString& prompt) -> std::optional<QString> {
-        bool ok = false;
-        const QString nome = vk::core::pedeTexto(QStringLiteral("Informe o nome da unidade de medida"), prompt, QString(), &ok);
-        if (!ok) return std::nullopt;
-        return nome;
-    };
+    o.pergunta = perguntaUnidade();
     parametros.Resultado.clear();
     vk::efd::LancamentosDoPeriodo lancamentos(m_sped);
     try {
         vk::efd::preparaContribuicoes(*this, o, lancamentos);
         if (visualiza) {
-            registros.tblInventario.setIndexFieldNames(QStringLiteral("nom_mer"));
-            registros.tblB_0200.setIndexFieldNames(QStringLiteral("desc_item"));
-            registros.tblB_0150.setIndexFieldNames(QStringLiteral("nome"));
-            registros.tblB_C100.setIndexFieldNames(QStringLiteral("num_doc_not"));
-            mostraDados();
-            setWindowState(Qt::WindowMaximized);
-            vk::ui::execModal(*this);
+            visualizaDados();
             return;
         }
-        // The strip steps with the run, and so does the caller's progress.
-        const auto doChamador = progresso;
-        faixa->reinicia();
-        faixa->acompanha(*this);
-        if (doChamador) {
-            const auto daFaixa = progresso;
-            progresso = [daFaixa, doChamador](QChar modo, int posicao, int linhas) {
-                const bool segue = daFaixa(modo, posicao, linhas);
-                return doChamador(modo, posicao, linhas) && segue;
-            };
-        }
+        acompanhaRun();
         show();
         Porcento(QLatin1Char('Z'));
         if (critica && !critica()) {
@@ -127,13 +106,102 @@ void TFrmEFD_PC_Txt::GeraFile_PC_PVA(int versao, const QString& pasta, bool visu
         hide();
         throw;
     } catch (const std::exception& e) {
-        // The file is not written; the reason in the user's words (an engine failure comes as its
-        // message for the user).
+        mostraFalha(e);
+    }
+}
+
+vk::efd::PerguntaUnidade TFrmEFD_PC_Txt::perguntaUnidade()
+{
+    return [](const QString& prompt) -> std::optional<QString> {
+        bool ok = false;
+        const QString nome = vk::core::pedeTexto(QStringLiteral("Informe o nome da unidade de medida"), prompt, QString(), &ok);
+        if (!ok) return std::nullopt;
+        return nome;
+    };
+}
+
+void TFrmEFD_PC_Txt::visualizaDados()
+{
+    registros.tblInventario.setIndexFieldNames(QStringLiteral("nom_mer"));
+    registros.tblB_0200.setIndexFieldNames(QStringLiteral("desc_item"));
+    registros.tblB_0150.setIndexFieldNames(QStringLiteral("nome"));
+    registros.tblB_C100.setIndexFieldNames(QStringLiteral("num_doc_not"));
+    mostraDados();
+    setWindowState(Qt::WindowMaximized);
+    vk::ui::execModal(*this);
+}
+
+void TFrmEFD_PC_Txt::acompanhaRun()
+{
+    const auto doChamador = progresso;
+    faixa->reinicia();
+    faixa->acompanha(*this);
+    if (doChamador) {
+        const auto daFaixa = progresso;
+        progresso = [daFaixa, doChamador](QChar modo, int posicao, int linhas) {
+            const bool segue = daFaixa(modo, posicao, linhas);
+            return doChamador(modo, posicao, linhas) && segue;
+        };
+    }
+}
+
+void TFrmEFD_PC_Txt::mostraFalha(const std::exception& e)
+{
+    // The file is not written; the reason in the user's words (an engine failure comes as its
+    // message for the user).
+    AbandonaArquivo();
+    hide();
+    parametros.Resultado.clear();
+    const QString texto = QString::fromUtf8("O arquivo não foi gerado: ") + QString::fromUtf8(e.what());
+    if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->Confirma(texto, QStringLiteral("Mensagem"), 3);
+    else vk::ui::ShowMessage(texto, QStringLiteral("Mensagem"));
+}
+
+QString TFrmEFD_PC_Txt::GeraFile_FISCAL_PVA(int versao, const QString& pasta, bool visualiza, bool exportacaoContabil,
+                                            bool creditoIcmsSt, const vk::Decimal& creditoIcms,
+                                            const vk::Decimal& creditoIcmsStAnterior, const vk::Decimal& /*creditoIpi*/)
+{
+    vk::efd::OpcoesFiscal o;
+    o.versao = versao;
+    o.pasta = vk::efd::pastaSaida(pasta);
+    o.exportacaoContabil = exportacaoContabil;
+    o.creditoIcmsSt = creditoIcmsSt;
+    if (!exportacaoContabil) {
+        o.creditoAnterior = creditoIcms;
+        o.creditoAnteriorSt = creditoIcmsStAnterior;
+    }
+    o.confirma = confirmaFiscal;
+    o.pergunta = perguntaUnidade();
+    parametros.Resultado.clear();
+    vk::efd::LancamentosDoPeriodo lancamentos(m_sped);
+    try {
+        vk::efd::preparaFiscal(*this, fiscal, o, lancamentos);
+        if (visualiza) {
+            visualizaDados();
+            return {};
+        }
+        acompanhaRun();
+        show();
+        Porcento(QLatin1Char('Z'));
+        if (critica && !critica()) {
+            hide();
+            return {};
+        }
+        const QString caminho = vk::efd::escreveArquivoFiscal(*this, fiscal, o, lancamentos);
+        const vk::ui::NumberFormat formato = vk::ui::regionalFormat();
+        parametros.Resultado = vk::efd::mensagemFinalFiscal(
+            *this, fiscal, caminho, [&formato](const vk::Decimal& v) { return vk::ui::formatNumber(v, 2, formato); });
+        hide();
+        vk::efd::Enviar_email_Ctb(m_ctx, parentWidget(), parametros.EmailCtb, parametros.NomeEmpresa, caminho,
+                                  QString::fromUtf8(exportacaoContabil ? vk::efd::kAssuntoEmailExportacaoContabil
+                                                                       : vk::efd::kAssuntoEmailFiscal));
+        return vk::efd::creditoATransportar(fiscal);
+    } catch (const vk::sped::ExecucaoCancelada&) {
         AbandonaArquivo();
         hide();
-        parametros.Resultado.clear();
-        const QString texto = QString::fromUtf8("O arquivo não foi gerado: ") + QString::fromUtf8(e.what());
-        if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->Confirma(texto, QStringLiteral("Mensagem"), 3);
-        else vk::ui::ShowMessage(texto, QStringLiteral("Mensagem"));
+        throw;
+    } catch (const std::exception& e) {
+        mostraFalha(e);
     }
+    return {};
 }

@@ -7,6 +7,7 @@
 
 #include <taxfiles/writers/rules/EscritorEfd.h>
 #include <taxfiles/writers/rules/GeracaoContribuicoesEfd.h>
+#include <taxfiles/writers/rules/GeracaoFiscalEfd.h>
 
 #include <data/Contexto.h>
 
@@ -29,6 +30,16 @@ public:
     // accountant. A failure is told and leaves no file (an earlier one as it was); a stop
     // ("Cancelar") throws vk::sped::ExecucaoCancelada after dropping the file.
     void GeraFile_PC_PVA(int versao, const QString& pasta, bool visualiza, bool creditoIcmsSt, bool gera0145);
+    // The EFD ICMS/IPI file of the gathered period, or with `exportacaoContabil` the accountant's
+    // reduced file (opening credits 0). As GeraFile_PC_PVA for the view, the critique, a failure
+    // and a stop; `confirmaFiscal` keeps what goes with the file before it takes its name.
+    // Answers the credits to carry ("1523.4|0|0"); empty when no file was written.
+    QString GeraFile_FISCAL_PVA(int versao, const QString& pasta, bool visualiza, bool exportacaoContabil, bool creditoIcmsSt,
+                                const vk::Decimal& creditoIcms, const vk::Decimal& creditoIcmsStAnterior,
+                                const vk::Decimal& creditoIpi);
+    std::function<void(const QString& creditoATransportar)> confirmaFiscal;
+    // The ICMS/IPI run state (block E accumulators, the inventory total).
+    vk::efd::EstadoFiscal fiscal;
     // The critique run before the file (the generation window's); true when nothing blocks it.
     std::function<bool()> critica;
     // The document writers the file calls (replaced by tests to make one fail).
@@ -40,6 +51,13 @@ public:
 
 private:
     void FormCreate();
+    // The grids shown modally (a run's view mode).
+    void visualizaDados();
+    // The user names a unit the installation lacks.
+    static vk::efd::PerguntaUnidade perguntaUnidade();
+    // The strip steps with the run, and so does the caller's progress.
+    void acompanhaRun();
+    void mostraFalha(const std::exception& e);
 
     Contexto m_ctx;
     QVBoxLayout* m_corpo;

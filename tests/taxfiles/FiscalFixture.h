@@ -22,6 +22,7 @@ protected:
         FrameFixture::SetUp();
         escritor->Open_File();
         estado = vk::efd::EstadoFiscal();
+        escritor->estado.creditoIcmsSt = true;
         periodo(QDate(2024, 1, 1));
         escritor->parametros.UfEmpresa = QStringLiteral("RS");
         escritor->parametros.Perfil = QStringLiteral("A");
@@ -106,7 +107,7 @@ protected:
     QByteArray geraArquivo(const Blocos& b)
     {
         escritor->CriaArquivo(arquivo());
-        const QString versao = vk::efd::versaoDaExecucao(*escritor, estado);
+        const QString versao = vk::efd::versaoDaExecucao(*escritor);
         const QString ini = escritor->parametros.DataInicial.toString(QStringLiteral("ddMMyyyy"));
         const QString fim = escritor->parametros.DataFinal.toString(QStringLiteral("ddMMyyyy"));
         int& c0 = escritor->contador(QStringLiteral("0"));

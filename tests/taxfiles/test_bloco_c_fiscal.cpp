@@ -33,7 +33,7 @@ TEST_F(BlocoC, AnOwnExitGivesOneGroupAndTheDebitWithItemsOnlyInDirectMode)
         EXPECT_EQ(registros(dados, "C190"), QStringList{"|C190|000|5102|18,00|150|150,00|27,00|0,00|0,00|0,00|0,00||"});
         EXPECT_EQ(registros(dados, "C170").size(), direto ? 2 : 0);
         EXPECT_EQ(estado.apuracao.TotalDebitos, 27.00_dec);
-        EXPECT_EQ(estado.qtdVendas, 1);
+        EXPECT_EQ(escritor->estado.notasVenda.quantidade, 1);
         if (!direto) EXPECT_EQ(chaves("Z%").value(0), "Z00000002");
     }
 }
@@ -57,8 +57,8 @@ TEST_F(BlocoC, ASuppliersNoteHasItsItemsInBothModesAndGivesTheCredit)
         EXPECT_TRUE(c170[0].startsWith("|C170|1|1001||1|UN|200|0|0|000|1102||200|12|24|0|0|0|")) << c170[0].toStdString();
         EXPECT_EQ(estado.apuracao.TotalCreditos, 24.00_dec);
         EXPECT_EQ(estado.apuracao.TotalDebitos, Decimal());
-        EXPECT_EQ(estado.qtdCompras, 1);
-        EXPECT_EQ(estado.vlrCompras, 200.00_dec);
+        EXPECT_EQ(escritor->estado.notasCompra.quantidade, 1);
+        EXPECT_EQ(escritor->estado.notasCompra.valor, 200.00_dec);
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(BlocoC, ObservationsQuoteIpiFirstThenStAndFollowTheStCreditSetting)
         SCOPED_TRACE(c.creditoSt ? "ST credit" : "no ST credit");
         TearDown();
         SetUp();
-        estado.creditoIcmsSt = c.creditoSt;
+        escritor->estado.creditoIcmsSt = c.creditoSt;
         nota({{"vl_doc", 157.00_dec}, {"vl_merc", 140.00_dec}, {"vl_bc_icms", 130.00_dec}, {"vl_icms", 23.40_dec},
               {"vl_bc_imcs_st", 120.00_dec}, {"vl_icms_st", 5.00_dec}, {"vl_ipi", 12.00_dec}});
         item({{"cst_icms", "010"}, {"cfop", "5401"}, {"vl_item", 100.00_dec}, {"vl_bc_icms", 100.00_dec}, {"aliq_icms", 18_dec},
@@ -202,8 +202,8 @@ TEST_F(BlocoC, ANfceHasNoParticipantNorStFieldsAndTheFiveHundredthDocumentCommit
     EXPECT_EQ(registros(dados, "C100").value(0),
               "|C100|1|0||65|00|1|1|" + chave(1) + "|10012024|10012024|10|0|0|0|10|9|0|0|0|10|1,7||||||||");
     EXPECT_EQ(registros(dados, "C170").size(), 0);
-    EXPECT_EQ(estado.qtdNfce, 501);
-    EXPECT_EQ(estado.vlrNfce, 5010.00_dec);
+    EXPECT_EQ(escritor->estado.itensNfce.quantidade, 501);
+    EXPECT_EQ(escritor->estado.itensNfce.valor, 5010.00_dec);
     EXPECT_EQ(estado.apuracao.TotalDebitos, 851.70_dec);
 }
 
@@ -244,7 +244,7 @@ TEST_F(Impressoras, ProfileAWritesTheCouponsAndOneGroupPerCstCfopAndRateProfileB
                                                  : QStringList{}));
         EXPECT_EQ(estado.apuracao.TotalDebitos, a ? 5.40_dec : Decimal());
         EXPECT_EQ(estado.icmsCupons, a ? 5.40_dec : Decimal());
-        EXPECT_EQ(estado.qtdCupons, a ? 1 : 0);
+        EXPECT_EQ(escritor->estado.itensCupom.quantidade, a ? 1 : 0);
     }
 }
 

@@ -81,6 +81,8 @@ TEST_F(Estoque, TheStStockCreditIsSpreadOverItsWindowAndReadBackInTheNextMonths)
         }
         const QByteArray dados = geraArquivo({{}, [&] { vk::efd::LineBloco_E(*escritor, estado); }, {},
                                               [&] { vk::efd::LineBloco_Gerar_dados_1920(*escritor, estado); }});
+        // The finished file's step keeps the month's credit for the next months.
+        vk::efd::GravaCreditoEstoqueST(*escritor, estado);
         EXPECT_EQ(problemas(dados), "");
         EXPECT_EQ(registros(dados, "1921"), (QStringList{QStringLiteral("|1921|RS021920|%1|33,33|").arg(m.parcela), "|1921|RS011921||33,33|"}));
         EXPECT_EQ(registros(dados, "1920"), QStringList{"|1920|0|0|33,33|0|33,33|0|0|0|0|0|0|0|"});
@@ -106,7 +108,7 @@ TEST_F(Estoque, BlockKLeavesOutItemTypesOutsideStock)
     for (const int tipo : {0, 4, 6, 7, 8, 9, 10, 99})
         linhaDe(escritor->registros.tblBlocoK, {}, {{"cod_item", 3000 + tipo}, {"qtd", 1.5_dec}, {"ind_est", tipo == 4 ? 1 : 0}, {"tipo_item", tipo},
                                                     {"cod_part", tipo == 4 ? "F1" : ""}});
-    const QByteArray dados = geraArquivo({{}, {}, [&] { vk::efd::LineBloco_K(*escritor, estado); }, {}});
+    const QByteArray dados = geraArquivo({{}, {}, [&] { vk::efd::LineBloco_K(*escritor); }, {}});
     EXPECT_EQ(problemas(dados), "");
     EXPECT_EQ(registros(dados, "K010"), QStringList{"|K010|2|"});
     EXPECT_EQ(registros(dados, "K100"), QStringList{"|K100|01012024|31012024|"});

@@ -74,7 +74,8 @@ TEST_F(JanelaGeracao, FitsTheScreenWithTheChoicesToComeDisabled)
     EXPECT_EQ(j.windowTitle(), QStringLiteral("Gerador de arquivo EFD PIS/COFINS e EFD Fiscal"));
     EXPECT_TRUE(j.rdSpedPC->isChecked());
     EXPECT_TRUE(j.rdTodos->isChecked());
-    EXPECT_FALSE(j.rdSpedFiscal->isEnabled());
+    EXPECT_TRUE(j.rdSpedFiscal->isEnabled()); // the EFD ICMS/IPI file and the accounting export are offered
+    EXPECT_TRUE(j.rdExpCtb->isEnabled());
     EXPECT_FALSE(j.rdextemporaneo->isEnabled());
     EXPECT_FALSE(j.pnlMultiEmpresa->isVisibleTo(&j)); // no stock control per company on a new installation
     const QDate ref = QDate::currentDate().addDays(-30);

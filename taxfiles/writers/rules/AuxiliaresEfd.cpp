@@ -246,6 +246,17 @@ void EscreveRegistro(vk::sped::EscritorEfd& e, const QString& bloco, const QStri
     ++e.contador(bloco);
 }
 
+void AbreBloco(vk::sped::EscritorEfd& e, const QString& bloco, bool comDados)
+{
+    e.contador(bloco) = 0;
+    EscreveRegistro(e, bloco, bloco + QStringLiteral("001"), {comDados ? QStringLiteral("0") : QStringLiteral("1")});
+}
+
+void FechaBloco(vk::sped::EscritorEfd& e, const QString& bloco)
+{
+    EscreveRegistro(e, bloco, bloco + QStringLiteral("990"), {QString::number(e.contador(bloco) + 1)});
+}
+
 QString dataSped(const QDate& data)
 {
     return data.isValid() ? data.toString(QStringLiteral("ddMMyyyy")) : QString();

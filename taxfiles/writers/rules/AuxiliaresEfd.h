@@ -120,6 +120,10 @@ namespace vk::efd {
 // One register line through the frame: the register, its fields between separators, the line
 // logged for block 9 and the block's counter stepped.
 void EscreveRegistro(vk::sped::EscritorEfd& e, const QString& bloco, const QString& registro, const QStringList& campos);
+// A block's opening line ("0" with data, "1" without); the block's counter starts with it.
+void AbreBloco(vk::sped::EscritorEfd& e, const QString& bloco, bool comDados);
+// The closing line ("0990", "C990"...): the block's lines, itself included.
+void FechaBloco(vk::sped::EscritorEfd& e, const QString& bloco);
 // A date field: DDMMAAAA; empty for a null date.
 QString dataSped(const QDate& data);
 

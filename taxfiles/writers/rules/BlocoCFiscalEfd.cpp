@@ -138,7 +138,7 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
     listas.s_p_c_ExcluiBC_C190 = p.s_p_c_ExcluiBC_C190;
     const bool comExclusao = !SoNumeros(p.s_p_c_ExcluiBC_C190.join(QString())).isEmpty();
     const auto excluido = [&](const QString& cfop) { return comExclusao && listas.cfop_com_exlusao_BC_C190(cfop); };
-    const bool comVabatItem = versaoDaExecucao(e, estado) >= QLatin1String("013");
+    const bool comVabatItem = versaoDaExecucao(e) >= QLatin1String("013");
 
     t0450.setIndexFieldNames(QStringLiteral("cod_inf"));
     c170.setIndexFieldNames(QStringLiteral("num_doc_not;ser;control"));
@@ -155,16 +155,7 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
         const bool nfce = codMod == QLatin1String("65"), nfe55 = codMod == QLatin1String("55");
         const QString tipoEmissao = f("tipo_emisao").trimmed().toLower();
 
-        if (entrada) {
-            ++estado.qtdCompras;
-            estado.vlrCompras += v("vl_doc");
-        } else if (nfce) {
-            ++estado.qtdNfce;
-            estado.vlrNfce += v("vl_doc");
-        } else {
-            ++estado.qtdVendas;
-            estado.vlrVendas += v("vl_doc");
-        }
+        (entrada ? e.estado.notasCompra : nfce ? e.estado.itensNfce : e.estado.notasVenda).soma(v("vl_doc"));
 
         // The document's items: consecutive rows of its key.
         const QVariantList chave = {c100.FieldByName(QStringLiteral("num_doc_not")).AsInteger(), f("ser"),
@@ -184,7 +175,7 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
 
         const Decimal ipiDoc = direto ? v("vl_ipi") : Decimal();
         const Decimal baseStDoc = v("vl_bc_imcs_st");
-        const Decimal stDoc = estado.creditoIcmsSt ? v("vl_icms_st") : Decimal();
+        const Decimal stDoc = e.estado.creditoIcmsSt ? v("vl_icms_st") : Decimal();
         Decimal vlDoc = v("vl_doc"), baseIcms = v("vl_bc_icms"), icms = v("vl_icms") + v("vlr_fcp");
         if (comExclusao) {
             Decimal sItem, sBase, sIcms;
@@ -248,9 +239,9 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
             const QString cfop = is("cfop");
             const bool fora = excluido(cfop);
             const Decimal baseSt = iv("vl_bc_icms_st");
-            const Decimal valorSt = estado.creditoIcmsSt ? iv("vl_icms_st") : Decimal();
-            const Decimal aliqSt = estado.creditoIcmsSt ? iv("aliq_st") : Decimal();
-            const Decimal infoSt = estado.creditoIcmsSt ? Decimal() : iv("vl_icms_st");
+            const Decimal valorSt = e.estado.creditoIcmsSt ? iv("vl_icms_st") : Decimal();
+            const Decimal aliqSt = e.estado.creditoIcmsSt ? iv("aliq_st") : Decimal();
+            const Decimal infoSt = e.estado.creditoIcmsSt ? Decimal() : iv("vl_icms_st");
             Rateio_de_frete(rateio, QStringLiteral("CALCULA"), c100, c170, p.IcmsRateioDespesas);
             const Decimal aliq = iv("aliq_icms") + iv("p_fcp");
             const QString cst = ConvCst_Icms(is("cst_icms"));
@@ -419,8 +410,7 @@ void LineC400_405_460_470Fc(EscritorEfd& e, EstadoFiscal& estado)
                         const auto fc = [&cupom](const char* n) { return cupom.FieldByName(QLatin1String(n)); };
                         const int numDoc = fc("num_doc").AsInteger();
                         posicao = QStringLiteral("CUPOM - ") + QString::number(numDoc);
-                        estado.vlrCupons += fc("vl_doc").AsDecimal();
-                        ++estado.qtdCupons;
+                        e.estado.itensCupom.soma(fc("vl_doc").AsDecimal());
                         reg("C460", {fc("cod_mod").AsString(), fc("cod_sit").AsString(), QString::number(numDoc), dataEfd(fc("dt_doc").AsDate()),
                                      n2(fc("vl_doc").AsDecimal()), n2(fc("vl_pis").AsDecimal()), n2(fc("vl_cofins").AsDecimal()),
                                      SoNumeros(fc("cpf_cnpj").AsString()), fc("nom_adq").AsString().trimmed()});

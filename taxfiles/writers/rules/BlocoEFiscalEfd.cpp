@@ -31,9 +31,10 @@ QString mesAno(const QDate& d)
 
 } // namespace
 
-QString versaoDaExecucao(const vk::sped::EscritorEfd& e, const EstadoFiscal& estado)
+QString versaoDaExecucao(const vk::sped::EscritorEfd& e)
 {
-    return estado.versao.isEmpty() ? versaoFiscalVigente(e.parametros.DataInicial) : estado.versao;
+    const QString v = e.estado.codVer.trimmed();
+    return v.isEmpty() ? versaoFiscalVigente(e.parametros.DataInicial) : v;
 }
 
 QString linhaRegistro(vk::sped::EscritorEfd& e, const QString& registro, const QStringList& campos)
@@ -163,6 +164,20 @@ std::optional<vk::Decimal> creditoGuardadoST(vk::sped::EscritorEfd& e, const QSt
     // Kept with a decimal point; a text that is no number counts as no credit.
     return vk::Decimal::fromString(QStringLiteral("0") + q.FieldByName(QStringLiteral("NOME")).AsString().trimmed())
         .value_or(vk::Decimal());
+}
+
+void GravaCreditoEstoqueST(vk::sped::EscritorEfd& e, const EstadoFiscal& estado)
+{
+    if (!estado.creditoEstoqueAGuardar) return;
+    const EstadoFiscal::CreditoEstoque& c = *estado.creditoEstoqueAGuardar;
+    TdtmNFE& nfe = e.sped().nfe();
+    const QVariantMap k = {{QStringLiteral("k"), c.janela}, {QStringLiteral("v"), FloatParaTextoPonto(c.valor)}};
+    const bool existe = creditoGuardadoST(e, c.janela).has_value();
+    vk::db::Query q(nfe.dtbNFE,
+                    existe ? QStringLiteral("update EFDPC_PART_EXTRA set NOME = :v where CNPJ_PART = :k")
+                           : QStringLiteral("insert into EFDPC_PART_EXTRA (CNPJ_PART, NOME) values (:k, :v)"),
+                    k, &nfe.ibtNFE);
+    q.ExecSQL();
 }
 
 void LineBloco_E(vk::sped::EscritorEfd& e, EstadoFiscal& estado)

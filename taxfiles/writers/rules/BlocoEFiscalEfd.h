@@ -22,28 +22,31 @@ struct ApuracaoIcms {
         CreditoInventarioST, StEntradas, StSaidas;
 };
 
+// The ICMS/IPI part of a run's state. The layout version (COD_VER), the ICMS-ST credit flag and
+// the closing message's tallies are the frame's (EscritorEfd::estado), shared with the
+// EFD-Contribuições driver.
 struct EstadoFiscal {
     ApuracaoIcms apuracao;
-    // COD_VER of the file's 0000: each register is written in that layout's field list. Empty:
-    // the version in force for the period.
-    QString versao;
-    // "Gerar crédito de icms substituído" (always on in the accounting export).
-    bool creditoIcmsSt = true;
     // The accounting export ("Exportar arquivos contábeis") closes block 0 before the inventory
     // and block C run: their 0460 and 0500 lines are neither kept, logged nor counted.
     bool exportacaoContabil = false;
 
-    // Tallies of the closing message: entries, NFC-e, other documents; coupons.
-    int qtdCompras = 0, qtdNfce = 0, qtdVendas = 0, qtdCupons = 0;
-    vk::Decimal vlrCompras, vlrNfce, vlrVendas, vlrCupons;
     // ICMS of the fiscal-printer groups: CFOP 5605 and the others.
     vk::Decimal icmsCupons5605, icmsCupons;
     // The inventory total ("Valor total do inventario R$ = ").
     vk::Decimal ValorInventario;
+
+    // The stock's ST credit of a month in its window, kept in EFDPC_PART_EXTRA only with the
+    // finished file (GravaCreditoEstoqueST): a run that writes no file keeps none.
+    struct CreditoEstoque {
+        QString janela;
+        vk::Decimal valor;
+    };
+    std::optional<CreditoEstoque> creditoEstoqueAGuardar;
 };
 
-// The layout version the run writes (`EstadoFiscal::versao`, or the one in force).
-QString versaoDaExecucao(const vk::sped::EscritorEfd& e, const EstadoFiscal& estado);
+// The layout version the run writes (the frame's codVer, or the one in force for the period).
+QString versaoDaExecucao(const vk::sped::EscritorEfd& e);
 
 // Adds `valor` to the state's ICMS-ST row (tblB_E200): kind "C" to returns (vl_04), refunds
 // (vl_05) or other credits (vl_06) by the CFOP, kind "D" to the debits. Only mode "GRAVAR".
@@ -65,6 +68,9 @@ void ApuraIcmsST(ApuracaoIcms& a, ApuracaoSt& st);
 // "Sem_Lancamento") and the credit kept under it in EFDPC_PART_EXTRA (nothing when none).
 QString chaveJanelaST(int mes);
 std::optional<vk::Decimal> creditoGuardadoST(vk::sped::EscritorEfd& e, const QString& chave);
+// Keeps the month's stock ST credit under its window key (update or insert), in the fiscal
+// database's working transaction; nothing when the month has none.
+void GravaCreditoEstoqueST(vk::sped::EscritorEfd& e, const EstadoFiscal& estado);
 
 // Block E between the driver's E001 and E990 lines (each line adds 1 to the block E counter).
 void LineBloco_E(vk::sped::EscritorEfd& e, EstadoFiscal& estado);

@@ -118,11 +118,11 @@ void Dados_inventario_FC_ST(EscritorEfd& e, EstadoFiscal& estado)
     });
 }
 
-void LineBloco_K(EscritorEfd& e, EstadoFiscal& estado)
+void LineBloco_K(EscritorEfd& e)
 {
     const ParametrosEscrita& p = e.parametros;
     // From layout 017 the block declares its kind: stock positions only.
-    if (versaoDaExecucao(e, estado) >= QLatin1String("017")) escreveRegistro(e, QStringLiteral("K010"), {QStringLiteral("2")});
+    if (versaoDaExecucao(e) >= QLatin1String("017")) escreveRegistro(e, QStringLiteral("K010"), {QStringLiteral("2")});
     escreveRegistro(e, QStringLiteral("K100"), {dataEfd(p.DataInicial), dataEfd(p.DataFinal)});
     vk::db::MemTable& k = e.registros.tblBlocoK;
     k.setIndexFieldNames(QStringLiteral("ind_est"));
@@ -146,14 +146,7 @@ void LineBloco_Gerar_dados_1920(EscritorEfd& e, EstadoFiscal& estado)
     Decimal terco;
     if (a.CreditoInventarioST > 0) {
         terco = a.CreditoInventarioST.divide(3, 2);
-        const QVariantMap k = {{QStringLiteral("k"), janela}, {QStringLiteral("v"), FloatParaTextoPonto(a.CreditoInventarioST)}};
-        vk::db::Query atualiza(nfe.dtbNFE, QStringLiteral("update EFDPC_PART_EXTRA set NOME = :v where CNPJ_PART = :k"), k, &nfe.ibtNFE);
-        if (creditoGuardadoST(e, janela)) {
-            atualiza.ExecSQL();
-        } else {
-            vk::db::Query insere(nfe.dtbNFE, QStringLiteral("insert into EFDPC_PART_EXTRA (CNPJ_PART, NOME) values (:k, :v)"), k, &nfe.ibtNFE);
-            insere.ExecSQL();
-        }
+        estado.creditoEstoqueAGuardar = EstadoFiscal::CreditoEstoque{janela, a.CreditoInventarioST};
     } else if (const auto guardado = creditoGuardadoST(e, janela)) {
         a.CreditoInventarioST = *guardado;
         terco = a.CreditoInventarioST.divide(3, 2);

@@ -14,9 +14,10 @@ void Dados_inventario_FC(vk::sped::EscritorEfd& e, EstadoFiscal& estado);
 // "H005_2" dated the day before the period; the ST credit goes to `CreditoInventarioST`.
 void Dados_inventario_FC_ST(vk::sped::EscritorEfd& e, EstadoFiscal& estado);
 // K100 and one K200 per stock row of the item types 0 to 6 and 10 (after the driver's K001).
-void LineBloco_K(vk::sped::EscritorEfd& e, EstadoFiscal& estado);
+void LineBloco_K(vk::sped::EscritorEfd& e);
 // 1900 to 1921 with the retained-ST lines block C kept; nothing without a third of the stock
-// credit and without kept lines. A month with the stock credit keeps it under its window key.
+// credit and without kept lines. A month with the stock credit leaves it for
+// GravaCreditoEstoqueST, which keeps it under its window key with the finished file.
 void LineBloco_Gerar_dados_1920(vk::sped::EscritorEfd& e, EstadoFiscal& estado);
 
 } // namespace vk::efd

@@ -29,20 +29,6 @@ QString primeiro(const QString& texto)
     return texto.trimmed().left(1);
 }
 
-// A block's opening line; the counter starts with it.
-void abreBloco(EscritorEfd& e, const QString& bloco, bool comDados)
-{
-    e.contador(bloco) = 0;
-    EscreveRegistro(e, bloco, bloco + QStringLiteral("001"), {comDados ? QStringLiteral("0") : QStringLiteral("1")});
-}
-
-// The closing line holds the block's lines, itself included.
-void fechaBloco(EscritorEfd& e, const QString& bloco)
-{
-    EscreveRegistro(e, bloco, (bloco == QLatin1String("0") ? QStringLiteral("0") : bloco) + QStringLiteral("990"),
-                    {QString::number(e.contador(bloco) + 1)});
-}
-
 void bloco0(EscritorEfd& e, const OpcoesContribuicoes& o)
 {
     Line0000(e, o.versao);
@@ -51,7 +37,7 @@ void bloco0(EscritorEfd& e, const OpcoesContribuicoes& o)
     Line0110(e);
     Line0111(e);
     Line0140(e, o.pergunta);
-    fechaBloco(e, QStringLiteral("0"));
+    FechaBloco(e, QStringLiteral("0"));
 }
 
 void blocoP(EscritorEfd& e)
@@ -66,7 +52,7 @@ void blocoP(EscritorEfd& e)
     est.First();
     const QString cnpj = cnpjSped(est.Eof() ? par.CnpjEmpresa : est.FieldByName(QStringLiteral("cnpj")).AsString());
     const QString z = QStringLiteral("0");
-    abreBloco(e, p, true);
+    AbreBloco(e, p, true);
     EscreveRegistro(e, p, QStringLiteral("P010"), {cnpj});
     EscreveRegistro(e, p, QStringLiteral("P100"),
                     {dataSped(par.DataInicial), dataSped(par.DataFinal), z, QStringLiteral("99999999"), z, z, z, z, z,
@@ -74,7 +60,7 @@ void blocoP(EscritorEfd& e)
     EscreveRegistro(e, p, QStringLiteral("P199"), {QString(), QStringLiteral("9")});
     EscreveRegistro(e, p, QStringLiteral("P200"),
                     {par.DataInicial.toString(QStringLiteral("MMyyyy")), z, z, z, z, QStringLiteral("299101")});
-    fechaBloco(e, p);
+    FechaBloco(e, p);
 }
 
 } // namespace
@@ -105,12 +91,17 @@ QString pastaSaida(const QString& configurada)
 
 QString nomeArquivoContribuicoes(const ParametrosEscrita& p)
 {
+    return nomeArquivoEfd(p, QStringLiteral("Efd_PC_Pva_"));
+}
+
+QString nomeArquivoEfd(const ParametrosEscrita& p, const QString& tipo)
+{
     // The additional text names the file, never a folder: what a file name cannot hold goes.
     static const QRegularExpression proibidos(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
     QString prefixo = p.TextoAdicional;
     prefixo.remove(proibidos);
     while (prefixo.startsWith(QLatin1Char('.'))) prefixo.remove(0, 1);
-    return prefixo.trimmed() + QStringLiteral("Efd_PC_Pva_") + SoNumeros(p.CnpjEmpresa) + QLatin1Char('_') + dataSped(p.DataInicial)
+    return prefixo.trimmed() + tipo + SoNumeros(p.CnpjEmpresa) + QLatin1Char('_') + dataSped(p.DataInicial)
            + QLatin1Char('_') + dataSped(p.DataFinal) + QStringLiteral(".txt");
 }
 
@@ -145,50 +136,50 @@ QString escreveArquivoContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o
         bloco0(e, o);
 
         const QString a = QStringLiteral("A");
-        abreBloco(e, a, w.blocoA && !consolidado);
+        AbreBloco(e, a, w.blocoA && !consolidado);
         if (w.blocoA) w.blocoA(e);
-        fechaBloco(e, a);
+        FechaBloco(e, a);
 
         const QString c = QStringLiteral("C");
         vk::db::Query* c500 = &lancamentos.tblB_C500;
-        abreBloco(e, c, w.blocoC && (w.blocoCTemLinhas ? w.blocoCTemLinhas(e, c500) : !consolidado));
+        AbreBloco(e, c, w.blocoC && (w.blocoCTemLinhas ? w.blocoCTemLinhas(e, c500) : !consolidado));
         if (w.blocoC) w.blocoC(e, c500);
-        fechaBloco(e, c);
+        FechaBloco(e, c);
 
         const QString d = QStringLiteral("D");
         const bool temD = w.blocoD && !(lancamentos.tblB_D100.IsEmpty() && lancamentos.tblB_D500.IsEmpty());
-        abreBloco(e, d, temD);
+        AbreBloco(e, d, temD);
         if (temD) w.blocoD(e, lancamentos);
-        fechaBloco(e, d);
+        FechaBloco(e, d);
 
         const QString f = QStringLiteral("F");
         const bool temF120 = w.f120 && !lancamentos.tblF120.IsEmpty();
         const bool temF = (consolidado && w.f550) || temF120;
-        abreBloco(e, f, temF);
+        AbreBloco(e, f, temF);
         if (temF) {
             e.estado.f010Escrito = false;
             if (w.f120) w.f120(e, lancamentos.tblF120);
             if (consolidado && w.f550) w.f550(e);
         }
-        fechaBloco(e, f);
+        FechaBloco(e, f);
 
         const QString m = QStringLiteral("M");
-        abreBloco(e, m, true);
+        AbreBloco(e, m, true);
         LineM100_105(e);
         LineM200_210(e);
         LineM400_410(e);
         LineM500_505(e);
         LineM600_610(e);
         LineM800_810(e);
-        fechaBloco(e, m);
+        FechaBloco(e, m);
 
         blocoP(e);
 
         const QString um = QStringLiteral("1");
         const bool tem1900 = consolidado && w.bloco1900;
-        abreBloco(e, um, tem1900);
+        AbreBloco(e, um, tem1900);
         if (tem1900) w.bloco1900(e);
-        fechaBloco(e, um);
+        FechaBloco(e, um);
 
         e.Line9999();
         e.FechaArquivo();

@@ -44,8 +44,9 @@ struct OpcoesContribuicoes {
 // the data folder. Made when missing.
 QString pastaSaida(const QString& configurada);
 
-// The file's name: the additional text (without what would make it a path), "Efd_PC_Pva_", the
-// CNPJ's digits and the period as DDMMAAAA_DDMMAAAA.
+// A SPED file's name: the additional text (without what would make it a path), the kind
+// ("Efd_PC_Pva_", "Efd_Fiscal_Pva_"...), the CNPJ's digits and the period as DDMMAAAA_DDMMAAAA.
+QString nomeArquivoEfd(const ParametrosEscrita& p, const QString& tipo);
 QString nomeArquivoContribuicoes(const ParametrosEscrita& p);
 
 // The preparation of both modes: the run's flags and separator, the hand-kept registers' queries
