@@ -103,14 +103,19 @@ QString pastaSaida(const QString& configurada)
     return pasta;
 }
 
-QString nomeArquivoContribuicoes(const ParametrosEscrita& p)
+QString prefixoArquivo(const ParametrosEscrita& p)
 {
     // The additional text names the file, never a folder: what a file name cannot hold goes.
     static const QRegularExpression proibidos(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
     QString prefixo = p.TextoAdicional;
     prefixo.remove(proibidos);
     while (prefixo.startsWith(QLatin1Char('.'))) prefixo.remove(0, 1);
-    return prefixo.trimmed() + QStringLiteral("Efd_PC_Pva_") + SoNumeros(p.CnpjEmpresa) + QLatin1Char('_') + dataSped(p.DataInicial)
+    return prefixo.trimmed();
+}
+
+QString nomeArquivoContribuicoes(const ParametrosEscrita& p)
+{
+    return prefixoArquivo(p) + QStringLiteral("Efd_PC_Pva_") + SoNumeros(p.CnpjEmpresa) + QLatin1Char('_') + dataSped(p.DataInicial)
            + QLatin1Char('_') + dataSped(p.DataFinal) + QStringLiteral(".txt");
 }
 

@@ -44,6 +44,9 @@ struct OpcoesContribuicoes {
 // the data folder. Made when missing.
 QString pastaSaida(const QString& configurada);
 
+// The run's additional text as the start of a file name (without what would make it a path).
+QString prefixoArquivo(const ParametrosEscrita& p);
+
 // The file's name: the additional text (without what would make it a path), "Efd_PC_Pva_", the
 // CNPJ's digits and the period as DDMMAAAA_DDMMAAAA.
 QString nomeArquivoContribuicoes(const ParametrosEscrita& p);

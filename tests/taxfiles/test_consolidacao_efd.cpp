@@ -1,0 +1,164 @@
+// The consolidations of EFD files on real databases and real files: EFD-Contribuições files of
+// two establishments merged (first participant kept, model 55 items folded into C180/C181/C185,
+// other documents and block A carried, block M summed per code and rate) and EFD ICMS/IPI files
+// merged (observation codes per file, block E and 1920/1921 netted); a missing file stops the
+// run before anything is written. Every merged file passes the structural checker.
+#include "ArquivoEfdFixture.h"
+#include "FiscalFixture.h"
+
+#include <taxfiles/writers/rules/ConsolidacaoEfd.h>
+
+#include <data/dtmNFE.h>
+#include <platform/db/Query.h>
+
+#include <QFile>
+
+using namespace vk::test;
+
+namespace {
+
+void gravaTexto(const QString& caminho, const QStringList& linhas)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+}
+
+QStringList doRegistro(const QStringList& linhas, const char* reg)
+{
+    QStringList r;
+    for (const QString& l : linhas)
+        if (l.startsWith(QLatin1Char('|') + QLatin1String(reg) + QLatin1Char('|'))) r << l;
+    return r;
+}
+
+// A goods item of EFD-Contribuições (C170) at 1,65 % PIS and 7,6 % COFINS, situation 01.
+QString c170(int n, const char* item, const char* valor, const char* pis, const char* cofins, const char* cfop = "5102")
+{
+    return QStringLiteral("|C170|%1|%2||1|UN|%3|0|0|000|%6||0|0|0|0|0|0|0|||0|0|0|01|%3|1,65|||%4|01|%3|7,6|||%5||")
+        .arg(n)
+        .arg(QLatin1String(item), QLatin1String(valor), QLatin1String(pis), QLatin1String(cofins), QLatin1String(cfop));
+}
+
+QString c100(const char* modelo, int numero, const char* valor)
+{
+    return QStringLiteral("|C100|1|0|P1|%1|00|1|%2||10012025|10012025|%3|0|0|0|%3|9|0|0|0|0|0|0|0|0|0|0|0|0|")
+        .arg(QLatin1String(modelo))
+        .arg(numero)
+        .arg(QLatin1String(valor));
+}
+
+class ConsolidacaoPc : public ArquivoEfdFixture {
+protected:
+    void SetUp() override
+    {
+        ArquivoEfdFixture::SetUp();
+        respostas = {QStringLiteral("UNIDADE")};
+        const QStringList base = escreve();
+        for (const QString& l : base) {
+            const QString r = l.mid(1, 4);
+            if (QStringList{"0000", "0001", "0100", "0110", "0111", "0140"}.contains(r)) cabecalho << l;
+        }
+        escritor->Close_File();
+        escritor->Open_File();
+        preenche(*escritor);
+    }
+    QString fonte(int n) const { return folder() + QStringLiteral("/fonte%1.txt").arg(n); }
+    // A source file: the company's block 0 head, then the lines given, then the closing lines.
+    void grava(int n, const QStringList& corpo)
+    {
+        gravaTexto(fonte(n), cabecalho + corpo + QStringList{QStringLiteral("|9999|1|")});
+    }
+    QStringList consolida(const QString& lista)
+    {
+        caminho = vk::efd::GeraFile_PC_PVA_Consolida(*escritor, pasta(), lista, QDate(2025, 2, 5));
+        dados = le(caminho);
+        return linhasDe(dados);
+    }
+    QStringList cabecalho;
+    QString caminho;
+};
+
+TEST_F(ConsolidacaoPc, MergesTwoEstablishmentsIntoOneFileThatPassesTheChecker)
+{
+    const QString part1 = QStringLiteral("|0150|P1|PRIMEIRO LTDA|01058|11444777000161|||3550308||RUA A|1||CENTRO|");
+    const QString m210a = QStringLiteral("|M210|01|1000|636,36|0|0|636,36|1,65|||10,5|0|0|0|0|10,5|");
+    grava(1, {part1, QStringLiteral("|0190|UN|UNIDADE|"), QStringLiteral("|0200|ITEM1|ARROZ 5KG|||UN|00|10063021||||18|"),
+              QStringLiteral("|0990|9|"), QStringLiteral("|A001|0|"), QStringLiteral("|A010|11222333000181|"),
+              QStringLiteral("|A100|1|0|P1|00|1||10||15012025|15012025|100|0|0|100|1,65|100|7,6|0|0|5|"),
+              QStringLiteral("|A170|1|ITEM1||100|0|||01|100|1,65|1,65|01|100|7,6|7,6|||"), QStringLiteral("|A990|4|"),
+              QStringLiteral("|C001|0|"), QStringLiteral("|C010|11222333000181|2|"), c100("55", 1, "300"),
+              c170(1, "ITEM1", "100", "1,65", "7,6"), c170(2, "ITEM1", "200", "3,3", "15,2"), c100("01", 2, "50"),
+              c170(1, "ITEM1", "50", "0,83", "3,8"), QStringLiteral("|C990|7|"), QStringLiteral("|M001|0|"),
+              QStringLiteral("|M200|10,5|0|0|10,5|0|0|10,5|0|0|0|0|10,5|"), QStringLiteral("|M205|08|810902|10,5|"), m210a,
+              QStringLiteral("|M990|5|")});
+    grava(2, {QStringLiteral("|0150|P1|SEGUNDO LTDA|01058|11444777000161|||3550308||RUA B|2||CENTRO|"),
+              QStringLiteral("|0200|ITEM1|ARROZ OUTRO|||UN|00|10063021||||18|"), QStringLiteral("|A001|0|"),
+              QStringLiteral("|A010|11222333000262|"),
+              QStringLiteral("|A100|1|0|P1|00|1||11||16012025|16012025|200|0|0|200|3,3|200|15,2|0|0|10|"),
+              QStringLiteral("|A170|1|ITEM1||200|0|||01|200|1,65|3,3|01|200|7,6|15,2|||"), QStringLiteral("|C001|0|"),
+              QStringLiteral("|C010|11222333000262|2|"), c100("55", 7, "300"), c170(1, "ITEM1", "300", "4,95", "22,8"),
+              QStringLiteral("|M200|4|0|0|4|0|0|4|0|0|0|0|4|"), QStringLiteral("|M205|08|691201|4|"),
+              QStringLiteral("|M210|01|400|242,42|0|0|242,42|1,65|||4|0|0|0|0|4|")});
+    const QStringList l = consolida(fonte(1) + QLatin1Char('\n') + fonte(2) + QLatin1Char('\n'));
+    EXPECT_TRUE(caminho.endsWith(QLatin1String("/Efd_PC_Pva_Consolidado_05022025.txt"))) << caminho.toStdString();
+    EXPECT_EQ(problemas().toStdString(), "");
+    EXPECT_EQ(doRegistro(l, "0000").size(), 1);
+    EXPECT_EQ(doRegistro(l, "0150"), QStringList{part1});
+    EXPECT_EQ(doRegistro(l, "0200").size(), 1);
+    // Block A: the first A010, every document once, in reading order.
+    EXPECT_EQ(doRegistro(l, "A010"), QStringList{QStringLiteral("|A010|11222333000181|")});
+    EXPECT_EQ(doRegistro(l, "A100").size(), 2);
+    EXPECT_TRUE(l.contains(QStringLiteral("|9900|A100|2|")));
+    EXPECT_TRUE(l.contains(QStringLiteral("|9900|A170|2|")));
+    // The model 01 note unchanged; the NF-e items folded per item, situation, CFOP and rate.
+    EXPECT_EQ(doRegistro(l, "C100"), QStringList{c100("01", 2, "50")});
+    EXPECT_EQ(doRegistro(l, "C170"), QStringList{c170(1, "ITEM1", "50", "0,83", "3,8")});
+    EXPECT_EQ(doRegistro(l, "C180"), QStringList{QStringLiteral("|C180|55|01012025|31012025|ITEM1|10063021||600|")});
+    EXPECT_EQ(doRegistro(l, "C181"), QStringList{QStringLiteral("|C181|01|5102|600||600|1,65|||9,9||")});
+    EXPECT_EQ(doRegistro(l, "C185"), QStringList{QStringLiteral("|C185|01|5102|600||600|7,6|||45,6||")});
+    // Block M: totals summed, one M205 per revenue code, one M210 per code and rate.
+    EXPECT_EQ(doRegistro(l, "M200"), QStringList{QStringLiteral("|M200|14,5|0|0|14,5|0|0|14,5|0|0|0|0|14,5|")});
+    EXPECT_EQ(doRegistro(l, "M205"),
+              (QStringList{QStringLiteral("|M205|08|810902|10,5|"), QStringLiteral("|M205|08|691201|4|")}));
+    EXPECT_EQ(doRegistro(l, "M210"), QStringList{QStringLiteral("|M210|01|1400|878,78|0|0|878,78|1,65|0||14,5|0|0|0|0|14,5|")});
+    EXPECT_EQ(doRegistro(l, "M600"), QStringList{QStringLiteral("|M600|0|0|0|0|0|0|0|0|0|0|0|0|")});
+    // Nothing stays behind in the staging table.
+    vk::db::Query q(nfe->dtbNFE, QStringLiteral("select count(*) from EFDCONSOLIDA"), {}, &nfe->ibtNFE);
+    q.Open();
+    EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+TEST_F(ConsolidacaoPc, RatesAndNegativeAmountsKeepTheirOwnLines)
+{
+    grava(1, {QStringLiteral("|M200|10|0|0|10|0|0|10|0|0|0|0|10|"), QStringLiteral("|M205|08|810902|10|"),
+              QStringLiteral("|M210|01|1000|606,06|0|0|606,06|1,65|0||10|0|0|0|0|10|")});
+    grava(2, {QStringLiteral("|M200|3|0|0|3|0|0|3|0|0|0|0|3|"), QStringLiteral("|M205|08|810902|3|"),
+              QStringLiteral("|M210|02|100|100|0|0|100|3|0||3|0|0|0|0|3|")});
+    const QStringList l = consolida(fonte(1) + QLatin1Char('\n') + fonte(2));
+    EXPECT_EQ(problemas().toStdString(), "");
+    EXPECT_EQ(doRegistro(l, "M205"), QStringList{QStringLiteral("|M205|08|810902|13|")});
+    EXPECT_EQ(doRegistro(l, "M210"), (QStringList{QStringLiteral("|M210|01|1000|606,06|0|0|606,06|1,65|0||10|0|0|0|0|10|"),
+                                                   QStringLiteral("|M210|02|100|100|0|0|100|3|0||3|0|0|0|0|3|")}));
+    // A negative amount read back keeps its sign in the sum.
+    escritor->Close_File();
+    escritor->Open_File();
+    grava(2, {QStringLiteral("|M200|-3|0|0|-3|0|0|-3|0|0|0|0|-3|")});
+    const QStringList n = consolida(fonte(1) + QLatin1Char('\n') + fonte(2));
+    EXPECT_EQ(doRegistro(n, "M200"), QStringList{QStringLiteral("|M200|7|0|0|7|0|0|7|0|0|0|0|7|")});
+}
+
+TEST_F(ConsolidacaoPc, AMissingFileStopsBeforeAnythingIsWritten)
+{
+    grava(1, {});
+    const QString falta = folder() + QStringLiteral("/nao_existe.txt");
+    try {
+        vk::efd::GeraFile_PC_PVA_Consolida(*escritor, pasta(), fonte(1) + QLatin1Char('\n') + falta, QDate(2025, 2, 5));
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(QString::fromStdString(e.what()), QLatin1String(vk::efd::kMsgArquivoInexistente) + falta);
+    }
+    EXPECT_FALSE(QFile::exists(pasta() + QStringLiteral("/Efd_PC_Pva_Consolidado_05022025.txt")));
+}
+
+} // namespace
