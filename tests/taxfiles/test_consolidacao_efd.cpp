@@ -161,4 +161,92 @@ TEST_F(ConsolidacaoPc, AMissingFileStopsBeforeAnythingIsWritten)
     EXPECT_FALSE(QFile::exists(pasta() + QStringLiteral("/Efd_PC_Pva_Consolidado_05022025.txt")));
 }
 
+
+class ConsolidacaoFiscal : public FiscalFixture {
+protected:
+    void SetUp() override
+    {
+        FiscalFixture::SetUp();
+        for (const QString& l : linhasDe(geraArquivo({}))) {
+            const QString r = l.mid(1, 4);
+            if (QStringList{"0000", "0001", "0005", "0100", "0190"}.contains(r)) cabecalho << l;
+            if (r == QLatin1String("1010")) indicadores = l;
+        }
+        escritor->Close_File();
+        escritor->Open_File();
+    }
+    QString fonte(int n) const { return folder() + QStringLiteral("/fiscal%1.txt").arg(n); }
+    // A source file of one establishment: its head, a participant, an NF-e of 150 at 18 % with an
+    // observation, block E with its debits and credits, block 1 with the ST sub-assessment.
+    void grava(int n, const QString& participante, const QString& e110, const QString& e210, const QString& ajuste1921)
+    {
+        const QString c100 = QStringLiteral("|C100|1|0|P1|55|00|1|%1|%2|10012024|10012024|150|0|0|0|150|9|0|0|0|150|27|0|0|0|0|0|0|0|")
+                                 .arg(n)
+                                 .arg(QStringLiteral("4324011122233300018155001") + QString::number(n).rightJustified(9, QLatin1Char('0'))
+                                      + QStringLiteral("1000000019"));
+        gravaTexto(fonte(n), cabecalho + QStringList{
+            QStringLiteral("|0150|P1|%1|01058|11444777000161|||4314902||RUA A|1||CENTRO|").arg(participante),
+            QStringLiteral("|0460|1001|OBSERVACAO DO ARQUIVO %1|").arg(n), QStringLiteral("|0990|9|"), QStringLiteral("|C001|0|"), c100,
+            QStringLiteral("|C190|000|5102|18,00|150|150,00|27,00|0,00|0,00|0,00|0,00|1001|"), QStringLiteral("|C195|1001|IPI|"),
+            QStringLiteral("|C990|5|"), QStringLiteral("|E001|0|"), QStringLiteral("|E100|01012024|31012024|"), e110,
+            QStringLiteral("|E116|000|1|10022024|0211||||||012024|"), QStringLiteral("|E200|RS|01012024|31012024|"), e210,
+            QStringLiteral("|E990|8|"), QStringLiteral("|1001|0|"), indicadores, QStringLiteral("|1900|3|ICMS ST PRESUMIDO|"),
+            QStringLiteral("|1910|01012024|31012024|"), QStringLiteral("|1920|0|10|0|0|5|0|0|0|0|0|0|0|"), ajuste1921,
+            QStringLiteral("|1990|7|"), QStringLiteral("|9999|30|")});
+    }
+    QStringList cabecalho;
+    QString indicadores;
+};
+
+TEST_F(ConsolidacaoFiscal, MergesEstablishmentsWithObservationsPerFileAndNettedAssessments)
+{
+    grava(1, QStringLiteral("PRIMEIRO LTDA"), QStringLiteral("|E110|1000|0|0|0|400|0|0|0|0|600|0|600|0|0|"),
+          QStringLiteral("|E210|1|0|0|0|80|0|0|0|0|0|0|0|80|0|"), QStringLiteral("|1921|RS011921||100|"));
+    grava(2, QStringLiteral("SEGUNDO LTDA"), QStringLiteral("|E110|500|0|0|0|0|0|0|0|0|500|0|500|0|0|"),
+          QStringLiteral("|E210|1|0|0|0|0|0|0|50|0|50|0|50|0|0|"), QStringLiteral("|1921|RS041921||30|"));
+    const QString caminho = vk::efd::GeraFile_FISCAL_PVA_Consolida(*escritor, folder(), fonte(1) + QLatin1Char('\n') + fonte(2),
+                                                                   QDate(2024, 2, 5));
+    EXPECT_TRUE(caminho.endsWith(QLatin1String("/Efd_Fiscal_Pva_Consolidado_05022024.txt"))) << caminho.toStdString();
+    const QByteArray d = le(caminho);
+    EXPECT_EQ(problemas(d), "");
+    EXPECT_EQ(registros(d, QStringLiteral("0150")).size(), 1);
+    EXPECT_TRUE(registros(d, QStringLiteral("0150")).value(0).contains(QLatin1String("PRIMEIRO LTDA")));
+    EXPECT_EQ(registros(d, QStringLiteral("0460")), (QStringList{QStringLiteral("|0460|011001|OBSERVACAO DO ARQUIVO 1|"),
+                                                                 QStringLiteral("|0460|021001|OBSERVACAO DO ARQUIVO 2|")}));
+    EXPECT_EQ(registros(d, QStringLiteral("C195")),
+              (QStringList{QStringLiteral("|C195|011001|IPI|"), QStringLiteral("|C195|021001|IPI|")}));
+    EXPECT_EQ(registros(d, QStringLiteral("C100")).size(), 2);
+    EXPECT_EQ(registros(d, QStringLiteral("E110")), QStringList{QStringLiteral("|E110|1500|0|0|0|400|0|0|0|0|1100|0|1100|0|0|")});
+    EXPECT_EQ(registros(d, QStringLiteral("E116")), QStringList{QStringLiteral("|E116|090|1100|31012024|0211|||||012024|")});
+    EXPECT_EQ(registros(d, QStringLiteral("E210")), QStringList{QStringLiteral("|E210|1|0|0|0|30|0|0|0|0|0|0|0|30|0|")});
+    EXPECT_EQ(registros(d, QStringLiteral("E220")), QStringList{QStringLiteral("|E220|RS121921||30|")});
+    EXPECT_TRUE(registros(d, QStringLiteral("E250")).isEmpty());
+    EXPECT_EQ(registros(d, QStringLiteral("1900")).size(), 1);
+    EXPECT_EQ(registros(d, QStringLiteral("1920")), QStringList{QStringLiteral("|1920|0|20|70|0|10|0|0|0|0|0|0|0|")});
+    EXPECT_EQ(registros(d, QStringLiteral("1921")), QStringList{QStringLiteral("|1921|RS011921||70|")});
+}
+
+TEST_F(ConsolidacaoFiscal, StDebitsLeftOverAreDueOnTheTwentiethOfTheNextMonth)
+{
+    // December: the due date falls in January of the next year.
+    cabecalho.replaceInStrings(QStringLiteral("01012024"), QStringLiteral("01122024"));
+    cabecalho.replaceInStrings(QStringLiteral("31012024"), QStringLiteral("31122024"));
+    grava(1, QStringLiteral("PRIMEIRO LTDA"), QStringLiteral("|E110|100|0|0|0|0|0|0|0|0|100|0|100|0|0|"),
+          QStringLiteral("|E210|1|0|0|0|0|0|0|50|0|50|0|50|0|0|"), QStringLiteral("|1921|RS011921||10|"));
+    QString texto = QString::fromLatin1(le(fonte(1)));
+    texto.replace(QStringLiteral("|E200|RS|01012024|31012024|"), QStringLiteral("|E200|RS|01122024|31122024|"));
+    gravaTexto(fonte(1), texto.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    const QByteArray d = le(vk::efd::GeraFile_FISCAL_PVA_Consolida(*escritor, folder(), fonte(1), QDate(2025, 1, 5)));
+    EXPECT_EQ(registros(d, QStringLiteral("E210")), QStringList{QStringLiteral("|E210|1|0|0|0|0|0|0|50|0|50|0|50|0|0|")});
+    EXPECT_EQ(registros(d, QStringLiteral("E220")), QStringList{QStringLiteral("|E220|RS101921||50|")});
+    EXPECT_EQ(registros(d, QStringLiteral("E250")), QStringList{QStringLiteral("|E250|002|50|20012025|1224|||||122024|")});
+}
+
+TEST_F(ConsolidacaoFiscal, AMissingFileStopsBeforeAnythingIsWritten)
+{
+    const QString falta = folder() + QStringLiteral("/sumiu.txt");
+    EXPECT_THROW(vk::efd::GeraFile_FISCAL_PVA_Consolida(*escritor, folder(), falta, QDate(2024, 2, 5)), std::runtime_error);
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/Efd_Fiscal_Pva_Consolidado_05022024.txt")));
+}
+
 } // namespace
