@@ -1,6 +1,7 @@
 #include "frmEFD_PC_Txt.h"
 
 #include "frmEFD_EnviarEmail.h"
+#include <taxfiles/writers/rules/ConsolidacaoEfd.h>
 
 #include <core/DialogosArquivo.h>
 #include <core/ger_uteis.h>
@@ -133,6 +134,50 @@ void TFrmEFD_PC_Txt::GeraFile_PC_PVA(int versao, const QString& pasta, bool visu
         hide();
         parametros.Resultado.clear();
         const QString texto = QString::fromUtf8("O arquivo não foi gerado: ") + QString::fromUtf8(e.what());
+        if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->Confirma(texto, QStringLiteral("Mensagem"), 3);
+        else vk::ui::ShowMessage(texto, QStringLiteral("Mensagem"));
+    }
+}
+
+void TFrmEFD_PC_Txt::GeraFile_PC_PVA_Consolida(const QString& pasta, const QString& lista)
+{
+    consolida(pasta, lista, false);
+}
+
+void TFrmEFD_PC_Txt::GeraFile_FISCAL_PVA_Consolida(const QString& pasta, const QString& lista)
+{
+    consolida(pasta, lista, true);
+}
+
+void TFrmEFD_PC_Txt::consolida(const QString& pasta, const QString& lista, bool fiscal)
+{
+    parametros.Resultado.clear();
+    try {
+        const auto doChamador = progresso;
+        faixa->reinicia();
+        faixa->acompanha(*this);
+        if (doChamador) {
+            const auto daFaixa = progresso;
+            progresso = [daFaixa, doChamador](QChar modo, int posicao, int linhas) {
+                const bool segue = daFaixa(modo, posicao, linhas);
+                return doChamador(modo, posicao, linhas) && segue;
+            };
+        }
+        show();
+        const QString destino = vk::efd::pastaSaida(pasta);
+        const QString caminho = fiscal ? vk::efd::GeraFile_FISCAL_PVA_Consolida(*this, destino, lista, QDate::currentDate())
+                                       : vk::efd::GeraFile_PC_PVA_Consolida(*this, destino, lista, QDate::currentDate());
+        parametros.Resultado = vk::efd::mensagemConsolidacao(caminho);
+        hide();
+        vk::efd::Enviar_email_Ctb(m_ctx, parentWidget(), parametros.EmailCtb, parametros.NomeEmpresa, caminho,
+                                  QString::fromUtf8(fiscal ? vk::efd::kAssuntoEmailConsolidadoFiscal : vk::efd::kAssuntoEmailConsolidadoPC));
+    } catch (const vk::sped::ExecucaoCancelada&) {
+        hide();
+        throw;
+    } catch (const std::exception& e) {
+        hide();
+        parametros.Resultado.clear();
+        const QString texto = QString::fromUtf8("O arquivo consolidado não foi gerado: ") + QString::fromUtf8(e.what());
         if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->Confirma(texto, QStringLiteral("Mensagem"), 3);
         else vk::ui::ShowMessage(texto, QStringLiteral("Mensagem"));
     }

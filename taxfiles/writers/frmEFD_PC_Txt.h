@@ -29,6 +29,12 @@ public:
     // accountant. A failure is told and leaves no file (an earlier one as it was); a stop
     // ("Cancelar") throws vk::sped::ExecucaoCancelada after dropping the file.
     void GeraFile_PC_PVA(int versao, const QString& pasta, bool visualiza, bool creditoIcmsSt, bool gera0145);
+    // The consolidated EFD-Contribuições / EFD ICMS/IPI file of the listed files (one path a
+    // line) in the folder, with this window's strip; the closing message in parametros.Resultado
+    // and the offer to e-mail the file to the accountant. A failure (a listed file missing among
+    // them) is told and leaves no file; a stop throws vk::sped::ExecucaoCancelada.
+    void GeraFile_PC_PVA_Consolida(const QString& pasta, const QString& lista);
+    void GeraFile_FISCAL_PVA_Consolida(const QString& pasta, const QString& lista);
     // The critique run before the file (the generation window's); true when nothing blocks it.
     std::function<bool()> critica;
     // The document writers the file calls (replaced by tests to make one fail).
@@ -40,6 +46,7 @@ public:
 
 private:
     void FormCreate();
+    void consolida(const QString& pasta, const QString& lista, bool fiscal);
 
     Contexto m_ctx;
     QVBoxLayout* m_corpo;

@@ -6,12 +6,18 @@
 #include "ArquivoEfdFixture.h"
 #include "FiscalFixture.h"
 
+#include <taxfiles/sped/frmEFDGerarPisCofins.h>
 #include <taxfiles/writers/rules/ConsolidacaoEfd.h>
 
 #include <data/dtmNFE.h>
 #include <platform/db/Query.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 
 using namespace vk::test;
 
@@ -247,6 +253,38 @@ TEST_F(ConsolidacaoFiscal, AMissingFileStopsBeforeAnythingIsWritten)
     const QString falta = folder() + QStringLiteral("/sumiu.txt");
     EXPECT_THROW(vk::efd::GeraFile_FISCAL_PVA_Consolida(*escritor, folder(), falta, QDate(2024, 2, 5)), std::runtime_error);
     EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/Efd_Fiscal_Pva_Consolidado_05022024.txt")));
+}
+
+
+TEST_F(ConsolidacaoFiscal, TheConsolidationTabMergesTheListedFilesAndShowsTheResult)
+{
+    grava(1, QStringLiteral("PRIMEIRO LTDA"), QStringLiteral("|E110|1000|0|0|0|400|0|0|0|0|600|0|600|0|0|"),
+          QStringLiteral("|E210|1|0|0|0|80|0|0|0|0|0|0|0|80|0|"), QStringLiteral("|1921|RS011921||100|"));
+    grava(2, QStringLiteral("SEGUNDO LTDA"), QStringLiteral("|E110|500|0|0|0|0|0|0|0|0|500|0|500|0|0|"),
+          QStringLiteral("|E210|1|0|0|0|0|0|0|50|0|50|0|50|0|0|"), QStringLiteral("|1921|RS041921||30|"));
+    escritor->Close_File(); // the run is the window's
+    TFrmEFDGerarPisCofins j(contexto(), *sped);
+    j.resize(1366, 768);
+    j.show();
+    j.Page1->setCurrentIndex(1);
+    EXPECT_TRUE(j.btnConsolida->isVisible());
+    EXPECT_TRUE(j.btnConsolida->isEnabled());
+    EXPECT_TRUE(j.rdConsolidaPC->isChecked()); // the first choice
+    j.RdConsolidaFiscal->setChecked(true);
+    j.files->setPlainText(fonte(1) + QLatin1Char('\n') + fonte(2));
+    j.consolida();
+    const QString texto = j.memores2->toPlainText();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Arquivo consolidado com sucesso... \n"))) << texto.toStdString();
+    const QString caminho = texto.section(QLatin1Char('\n'), 1, 1);
+    EXPECT_TRUE(caminho.endsWith(QStringLiteral("Efd_Fiscal_Pva_Consolidado_") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"))
+                                 + QStringLiteral(".txt")));
+    EXPECT_EQ(problemas(le(caminho)), "");
+    EXPECT_TRUE(j.btnConsolida->isEnabled());
+    QCoreApplication::processEvents();
+    const QString pasta = QCoreApplication::applicationDirPath() + QStringLiteral("/janelas_1366x768");
+    QDir().mkpath(pasta);
+    EXPECT_TRUE(j.grab().save(pasta + QStringLiteral("/FrmEFDGerarPisCofins_consolidacao.png")));
+    QFile::remove(caminho);
 }
 
 } // namespace
