@@ -99,17 +99,7 @@ void TFrmEFD_PC_Txt::GeraFile_PC_PVA(int versao, const QString& pasta, bool visu
             vk::ui::execModal(*this);
             return;
         }
-        // The strip steps with the run, and so does the caller's progress.
-        const auto doChamador = progresso;
-        faixa->reinicia();
-        faixa->acompanha(*this);
-        if (doChamador) {
-            const auto daFaixa = progresso;
-            progresso = [daFaixa, doChamador](QChar modo, int posicao, int linhas) {
-                const bool segue = daFaixa(modo, posicao, linhas);
-                return doChamador(modo, posicao, linhas) && segue;
-            };
-        }
+        acompanhaFaixa();
         show();
         Porcento(QLatin1Char('Z'));
         if (critica && !critica()) {
@@ -139,6 +129,21 @@ void TFrmEFD_PC_Txt::GeraFile_PC_PVA(int versao, const QString& pasta, bool visu
     }
 }
 
+void TFrmEFD_PC_Txt::acompanhaFaixa()
+{
+    // The strip steps with the run, and so does the caller's progress.
+    const auto doChamador = progresso;
+    faixa->reinicia();
+    faixa->acompanha(*this);
+    if (doChamador) {
+        const auto daFaixa = progresso;
+        progresso = [daFaixa, doChamador](QChar modo, int posicao, int linhas) {
+            const bool segue = daFaixa(modo, posicao, linhas);
+            return doChamador(modo, posicao, linhas) && segue;
+        };
+    }
+}
+
 void TFrmEFD_PC_Txt::GeraFile_PC_PVA_Consolida(const QString& pasta, const QString& lista)
 {
     consolida(pasta, lista, false);
@@ -153,16 +158,7 @@ void TFrmEFD_PC_Txt::consolida(const QString& pasta, const QString& lista, bool 
 {
     parametros.Resultado.clear();
     try {
-        const auto doChamador = progresso;
-        faixa->reinicia();
-        faixa->acompanha(*this);
-        if (doChamador) {
-            const auto daFaixa = progresso;
-            progresso = [daFaixa, doChamador](QChar modo, int posicao, int linhas) {
-                const bool segue = daFaixa(modo, posicao, linhas);
-                return doChamador(modo, posicao, linhas) && segue;
-            };
-        }
+        acompanhaFaixa();
         show();
         const QString destino = vk::efd::pastaSaida(pasta);
         const QString caminho = fiscal ? vk::efd::GeraFile_FISCAL_PVA_Consolida(*this, destino, lista, QDate::currentDate())

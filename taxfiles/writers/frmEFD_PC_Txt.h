@@ -47,6 +47,8 @@ public:
 private:
     void FormCreate();
     void consolida(const QString& pasta, const QString& lista, bool fiscal);
+    // This window's strip follows the run, chained to the caller's progress.
+    void acompanhaFaixa();
 
     Contexto m_ctx;
     QVBoxLayout* m_corpo;

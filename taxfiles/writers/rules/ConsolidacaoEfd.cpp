@@ -102,6 +102,39 @@ void limpaConsolidacao(EscritorEfd& e)
     e.sped().dtmSpedCommit().exige();
 }
 
+// The merged file written whole: the staging emptied before and after, the file dropped on any
+// failure or stop.
+QString escreveConsolidado(EscritorEfd& e, const QString& caminho, const std::function<void()>& corpo)
+{
+    limpaConsolidacao(e);
+    e.CriaArquivo(caminho);
+    try {
+        corpo();
+        e.FechaArquivo();
+    } catch (...) {
+        e.AbandonaArquivo();
+        throw;
+    }
+    limpaConsolidacao(e);
+    return caminho;
+}
+
+// A line of a block 0 table (0150, 0190, 0200, 0400...): the first of its key is kept, logged
+// and counted; later ones are dropped. Participants and items lose their single quotes.
+bool guardaPrimeiroDaChave(EscritorEfd& e, Guarda& g, QHash<QString, QSet<QString>>& chaves, const QString& reg, const QString& l,
+                           int nReg = -1)
+{
+    const QString k = campo(l, 2);
+    if (chaves[reg].contains(k)) return false;
+    chaves[reg] << k;
+    QString linha = l;
+    if (reg == QLatin1String("0150") || reg == QLatin1String("0200")) linha.remove(QLatin1Char('\''));
+    e.ContaBloco(reg);
+    ++e.contador(QStringLiteral("0"));
+    g.guarda(reg, linha, nReg);
+    return true;
+}
+
 // Writes a line read from a merged file as it is; the block's counter steps and the line is
 // logged.
 void escreveLida(EscritorEfd& e, const QString& bloco, const QString& linha)
@@ -109,18 +142,6 @@ void escreveLida(EscritorEfd& e, const QString& bloco, const QString& linha)
     e.ContaBloco(campo(linha, 1));
     e.EscreveLinha(linha);
     ++e.contador(bloco);
-}
-
-void abre(EscritorEfd& e, const QString& bloco, bool comDados)
-{
-    e.contador(bloco) = 0;
-    EscreveRegistro(e, bloco, bloco + QStringLiteral("001"), {comDados ? QStringLiteral("0") : QStringLiteral("1")});
-}
-
-void fecha(EscritorEfd& e, const QString& bloco)
-{
-    EscreveRegistro(e, bloco, (bloco == QLatin1String("0") ? QStringLiteral("0") : bloco) + QStringLiteral("990"),
-                    {QString::number(e.contador(bloco) + 1)});
 }
 
 // The rows of a key set, in stored order.
@@ -300,10 +321,8 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
     e.Porcento(QLatin1Char('Z'));
     const QString caminho =
         EscritorEfd::caminhoArquivo(pasta, QStringLiteral("Efd_PC_Pva_Consolidado_") + dataSped(hoje) + QStringLiteral(".txt"));
-    limpaConsolidacao(e);
     Guarda g(e);
-    e.CriaArquivo(caminho);
-    try {
+    return escreveConsolidado(e, caminho, [&] {
         const QString zero = QStringLiteral("0");
         // ---- Pass 1: block 0 and the service documents ----
         QSet<QString> primeiros, vistos;
@@ -330,15 +349,7 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
                     }
                     escreveLida(e, zero, l);
                 } else if (tabelas.contains(reg)) {
-                    const QString k = campo(l, 2);
-                    if (chaves[reg].contains(k)) return;
-                    chaves[reg] << k;
-                    if (reg == QLatin1String("0200")) ncm.insert(k, campo(l, 8));
-                    QString linha = l;
-                    if (reg == QLatin1String("0150") || reg == QLatin1String("0200")) linha.remove(QLatin1Char('\''));
-                    e.ContaBloco(reg);
-                    ++e.contador(zero);
-                    g.guarda(reg, linha);
+                    if (guardaPrimeiroDaChave(e, g, chaves, reg, l) && reg == QLatin1String("0200")) ncm.insert(campo(l, 2), campo(l, 8));
                 } else if (reg == QLatin1String("0206") || reg == QLatin1String("0208")) {
                     e.ContaBloco(reg);
                     ++e.contador(zero);
@@ -350,12 +361,12 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
         }
         g.commit();
         for (const char* k : {"0150", "0190", "0200", "0206", "0208", "0400", "0450"}) GravaChaveConsolidade(e, QLatin1String(k));
-        fecha(e, zero);
+        fechaBloco(e, zero);
 
         // ---- Block A ----
         const QString a = QStringLiteral("A");
         // The indicator says whether any merged file brought service documents.
-        abre(e, a, vistos.contains(QStringLiteral("A010")));
+        abreBloco(e, a, vistos.contains(QStringLiteral("A010")));
         bool a010 = false;
         for (const QString& arq : arquivos) {
             percorreArquivo(arq, [&](const QString& l) {
@@ -367,11 +378,11 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
         }
         percorreGuardadas(e, QStringLiteral("CHAVE in ('A100', 'A170')"), [&](const QString& l) { escreveLida(e, a, l); });
         limpaConsolidacao(e);
-        fecha(e, a);
+        fechaBloco(e, a);
 
         // ---- Pass 3: block C and the block M lines ----
         const QString c = QStringLiteral("C");
-        abre(e, c, vistos.contains(QStringLiteral("C010")));
+        abreBloco(e, c, vistos.contains(QStringLiteral("C010")));
         bool c010 = false, c490 = false;
         std::map<QString, ItemNfe> itens;
         QString cstM400, cstM800;
@@ -434,31 +445,25 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
             escreveLinhasPc(e, QStringLiteral("C185"), it.cofins);
         }
         for (const char* k : {"C490", "C491", "C495"}) GravaChaveConsolidade(e, QLatin1String(k));
-        fecha(e, c);
+        fechaBloco(e, c);
 
         for (const char* b : {"D", "F"}) {
-            abre(e, QLatin1String(b), false);
-            fecha(e, QLatin1String(b));
+            abreBloco(e, QLatin1String(b), false);
+            fechaBloco(e, QLatin1String(b));
         }
         const QString m = QStringLiteral("M");
-        abre(e, m, true);
+        abreBloco(e, m, true);
         LineM100_105(e);
         LineM200_210_Consolidada(e);
         LineM400_410(e);
         LineM500_505(e);
         LineM600_610_Consolidada(e);
         LineM800_810(e);
-        fecha(e, m);
-        abre(e, QStringLiteral("1"), false);
-        fecha(e, QStringLiteral("1"));
+        fechaBloco(e, m);
+        abreBloco(e, QStringLiteral("1"), false);
+        fechaBloco(e, QStringLiteral("1"));
         e.Line9999();
-        e.FechaArquivo();
-    } catch (...) {
-        e.AbandonaArquivo();
-        throw;
-    }
-    limpaConsolidacao(e);
-    return caminho;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -514,7 +519,7 @@ public:
                 const QString r = campo(l, 1);
                 if (r != abertura && r != fechamento) temDados = true;
             });
-        abre(m_e, letra, temDados);
+        abreBloco(m_e, letra, temDados);
         if (letra == QLatin1String("E")) return blocoE(condicoes);
 
         Decimal somaH005;
@@ -656,10 +661,8 @@ QString GeraFile_FISCAL_PVA_Consolida(EscritorEfd& e, const QString& pasta, cons
     e.Porcento(QLatin1Char('Z'));
     const QString caminho = EscritorEfd::caminhoArquivo(
         pasta, prefixoArquivo(e.parametros) + QStringLiteral("Efd_Fiscal_Pva_Consolidado_") + dataSped(hoje) + QStringLiteral(".txt"));
-    limpaConsolidacao(e);
     Guarda g(e);
-    e.CriaArquivo(caminho);
-    try {
+    return escreveConsolidado(e, caminho, [&] {
         const QString zero = QStringLiteral("0");
         SomasFiscais s;
         QSet<QString> primeiros;
@@ -685,14 +688,7 @@ QString GeraFile_FISCAL_PVA_Consolida(EscritorEfd& e, const QString& pasta, cons
                     return;
                 }
                 if (tabelas.contains(reg)) {
-                    const QString k = campo(l, 2);
-                    if (chaves[reg].contains(k)) return;
-                    chaves[reg] << k;
-                    QString linha = l;
-                    if (reg == QLatin1String("0150") || reg == QLatin1String("0200")) linha.remove(QLatin1Char('\''));
-                    e.ContaBloco(reg);
-                    ++e.contador(zero);
-                    g.guarda(reg, linha, r);
+                    guardaPrimeiroDaChave(e, g, chaves, reg, l, r);
                 } else if (reg == QLatin1String("0460") || reg == QLatin1String("C195")) {
                     const QString linha = trocaSegundoCampo(l, codigoObservacao(n, campo(l, 2)));
                     if (reg == QLatin1String("0460")) {
@@ -719,9 +715,9 @@ QString GeraFile_FISCAL_PVA_Consolida(EscritorEfd& e, const QString& pasta, cons
         }
         g.commit();
         for (const char* k : {"0150", "0190", "0200", "0400", "0460", "0500"}) GravaChaveConsolidade(e, QLatin1String(k));
-        fecha(e, zero);
-        abre(e, QStringLiteral("B"), false);
-        fecha(e, QStringLiteral("B"));
+        fechaBloco(e, zero);
+        abreBloco(e, QStringLiteral("B"), false);
+        fechaBloco(e, QStringLiteral("B"));
 
         BlocosFiscais blocos(e, s);
         const std::vector<std::pair<QString, QString>> ordem{{QStringLiteral("C"), QStringLiteral("145")},
@@ -739,16 +735,10 @@ QString GeraFile_FISCAL_PVA_Consolida(EscritorEfd& e, const QString& pasta, cons
                 if (s.rs041921 > Decimal())
                     EscreveRegistro(e, letra, QStringLiteral("1921"), {QStringLiteral("RS041921"), QString(), numVirgula(s.rs041921)});
             }
-            fecha(e, letra);
+            fechaBloco(e, letra);
         }
         e.Line9999Fc();
-        e.FechaArquivo();
-    } catch (...) {
-        e.AbandonaArquivo();
-        throw;
-    }
-    limpaConsolidacao(e);
-    return caminho;
+    });
 }
 
 } // namespace vk::efd

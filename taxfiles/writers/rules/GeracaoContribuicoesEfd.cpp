@@ -29,20 +29,6 @@ QString primeiro(const QString& texto)
     return texto.trimmed().left(1);
 }
 
-// A block's opening line; the counter starts with it.
-void abreBloco(EscritorEfd& e, const QString& bloco, bool comDados)
-{
-    e.contador(bloco) = 0;
-    EscreveRegistro(e, bloco, bloco + QStringLiteral("001"), {comDados ? QStringLiteral("0") : QStringLiteral("1")});
-}
-
-// The closing line holds the block's lines, itself included.
-void fechaBloco(EscritorEfd& e, const QString& bloco)
-{
-    EscreveRegistro(e, bloco, (bloco == QLatin1String("0") ? QStringLiteral("0") : bloco) + QStringLiteral("990"),
-                    {QString::number(e.contador(bloco) + 1)});
-}
-
 void bloco0(EscritorEfd& e, const OpcoesContribuicoes& o)
 {
     Line0000(e, o.versao);
@@ -78,6 +64,18 @@ void blocoP(EscritorEfd& e)
 }
 
 } // namespace
+
+void abreBloco(EscritorEfd& e, const QString& bloco, bool comDados)
+{
+    e.contador(bloco) = 0;
+    EscreveRegistro(e, bloco, bloco + QStringLiteral("001"), {comDados ? QStringLiteral("0") : QStringLiteral("1")});
+}
+
+void fechaBloco(EscritorEfd& e, const QString& bloco)
+{
+    EscreveRegistro(e, bloco, (bloco == QLatin1String("0") ? QStringLiteral("0") : bloco) + QStringLiteral("990"),
+                    {QString::number(e.contador(bloco) + 1)});
+}
 
 EscritoresDocumentos escritoresDocumentos()
 {

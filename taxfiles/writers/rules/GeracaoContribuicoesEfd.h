@@ -44,6 +44,11 @@ struct OpcoesContribuicoes {
 // the data folder. Made when missing.
 QString pastaSaida(const QString& configurada);
 
+// A block's opening line ("0" with data, "1" without); the block's counter starts with it.
+void abreBloco(EscritorEfd& e, const QString& bloco, bool comDados);
+// The closing line holds the block's lines, itself included.
+void fechaBloco(EscritorEfd& e, const QString& bloco);
+
 // The run's additional text as the start of a file name (without what would make it a path).
 QString prefixoArquivo(const ParametrosEscrita& p);
 
