@@ -312,12 +312,7 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
     const QStringList arquivos = arquivosParaConsolidar(lista);
     e.sped().dtmSpedCommit().exige();
     e.Separador = QStringLiteral("|");
-    e.estado.execucaoPC = true;
-    e.estado.execucaoFiscal = false;
-    e.estado.notasVenda = {};
-    e.estado.notasCompra = {};
-    e.estado.itensCupom = {};
-    e.estado.itensNfce = {};
+    marcaExecucao(e, true);
     e.Porcento(QLatin1Char('Z'));
     const QString caminho =
         EscritorEfd::caminhoArquivo(pasta, QStringLiteral("Efd_PC_Pva_Consolidado_") + dataSped(hoje) + QStringLiteral(".txt"));
@@ -656,8 +651,7 @@ QString GeraFile_FISCAL_PVA_Consolida(EscritorEfd& e, const QString& pasta, cons
     const QStringList arquivos = arquivosParaConsolidar(lista);
     e.Separador = QStringLiteral("|");
     e.sped().dtmSpedCommit().exige();
-    e.estado.execucaoPC = false;
-    e.estado.execucaoFiscal = true;
+    marcaExecucao(e, false);
     e.Porcento(QLatin1Char('Z'));
     const QString caminho = EscritorEfd::caminhoArquivo(
         pasta, prefixoArquivo(e.parametros) + QStringLiteral("Efd_Fiscal_Pva_Consolidado_") + dataSped(hoje) + QStringLiteral(".txt"));

@@ -125,8 +125,13 @@ void preparaContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o, Lancamen
     e.Separador = QStringLiteral("|");
     Armazena_0150_Participante(e.sped(), lancamentos, e.registros.tblB_0150, e.parametros.DataInicial, e.parametros.DataFinal, true,
                                BuscaCidade_IBGE);
-    e.estado.execucaoPC = true;
-    e.estado.execucaoFiscal = false;
+    marcaExecucao(e, true);
+}
+
+void marcaExecucao(EscritorEfd& e, bool contribuicoes)
+{
+    e.estado.execucaoPC = contribuicoes;
+    e.estado.execucaoFiscal = !contribuicoes;
     e.estado.notasVenda = {};
     e.estado.notasCompra = {};
     e.estado.itensCupom = {};

@@ -60,6 +60,9 @@ QString nomeArquivoContribuicoes(const ParametrosEscrita& p);
 // of the period with their participants in 0150, the run kind and the tallies reset.
 void preparaContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o, LancamentosDoPeriodo& lancamentos);
 
+// Marks the run as EFD-Contribuições (or EFD ICMS/IPI) and resets the closing message's tallies.
+void marcaExecucao(EscritorEfd& e, bool contribuicoes);
+
 // The file, written whole and put in place under its name; answers its path.
 QString escreveArquivoContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o, LancamentosDoPeriodo& lancamentos);
 
