@@ -7,6 +7,7 @@
 #include "FiscalFixture.h"
 
 #include <taxfiles/sped/frmEFDGerarPisCofins.h>
+#include <taxfiles/writers/rules/BlocoEFiscalEfd.h>
 #include <taxfiles/writers/rules/ConsolidacaoEfd.h>
 
 #include <data/dtmNFE.h>
@@ -285,6 +286,26 @@ TEST_F(ConsolidacaoFiscal, TheConsolidationTabMergesTheListedFilesAndShowsTheRes
     QDir().mkpath(pasta);
     EXPECT_TRUE(j.grab().save(pasta + QStringLiteral("/FrmEFDGerarPisCofins_consolidacao.png")));
     QFile::remove(caminho);
+}
+
+
+TEST_F(ConsolidacaoFiscal, KeptLinesComeBackInTheOrderTheyWereStored)
+{
+    // Numbers that say nothing of the order (0 for every row, or falling) do not reorder a key.
+    vk::efd::guardaLinha(*escritor, QStringLiteral("0460"), QStringLiteral("|0460|001003|TERCEIRA GUARDADA PRIMEIRO|"), 9);
+    vk::efd::guardaLinha(*escritor, QStringLiteral("0460"), QStringLiteral("|0460|001001|SEGUNDA|"), 0);
+    vk::efd::guardaLinha(*escritor, QStringLiteral("0460"), QStringLiteral("|0460|001002|TERCEIRA|"), 0);
+    vk::efd::guardaLinha(*escritor, QStringLiteral("H010"), QStringLiteral("|H010|A|UN|1|10|10||||10|^|H020|000|10|1|"));
+    vk::efd::guardaLinha(*escritor, QStringLiteral("H010"), QStringLiteral("|H010|B|UN|1|5|5||||5|^"));
+    const QString caminho = folder() + QStringLiteral("/guardadas.txt");
+    escritor->CriaArquivo(caminho);
+    vk::efd::GravaChaveConsolidade(*escritor, QStringLiteral("0460"));
+    vk::efd::GravaChaveConsolidade(*escritor, QStringLiteral("H010"));
+    escritor->FechaArquivo();
+    EXPECT_EQ(linhasDe(le(caminho)),
+              (QStringList{QStringLiteral("|0460|001003|TERCEIRA GUARDADA PRIMEIRO|"), QStringLiteral("|0460|001001|SEGUNDA|"),
+                           QStringLiteral("|0460|001002|TERCEIRA|"), QStringLiteral("|H010|A|UN|1|10|10||||10|"),
+                           QStringLiteral("|H020|000|10|1|"), QStringLiteral("|H010|B|UN|1|5|5||||5|")}));
 }
 
 } // namespace
