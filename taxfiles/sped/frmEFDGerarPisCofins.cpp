@@ -2,6 +2,7 @@
 
 #include "CriticaSped.h"
 
+#include <core/DialogosArquivo.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
 #include <core/ger_uteis.h>
@@ -229,23 +230,49 @@ TFrmEFDGerarPisCofins::TFrmEFDGerarPisCofins(const Contexto& ctx, TdtmSped& sped
     g->setRowStretch(6, 1);
     Page1->addTab(tabGera, QString::fromUtf8("Geração de arquivos"));
 
-    // ---- Consolidation (its writers come later) ----
+    // ---- Consolidation: several EFD files merged into one ----
     auto* tabCons = new QWidget;
     auto* lc = new QVBoxLayout(tabCons);
+    auto* lcTipo = new QHBoxLayout;
+    rdConsolidaPC = new QRadioButton(QStringLiteral("Consolidar SPED PIS / COFINS"), tabCons);
+    rdConsolidaPC->setObjectName(QStringLiteral("rdConsolidaPC"));
+    rdConsolidaPC->setChecked(true);
+    RdConsolidaFiscal = new QRadioButton(QStringLiteral("Consolidar SPED FISCAL"), tabCons);
+    RdConsolidaFiscal->setObjectName(QStringLiteral("RdConsolidaFiscal"));
+    lcTipo->addWidget(rdConsolidaPC);
+    lcTipo->addWidget(RdConsolidaFiscal);
+    lcTipo->addStretch(1);
+    lc->addLayout(lcTipo);
     files = new QPlainTextEdit(tabCons);
     files->setObjectName(QStringLiteral("files"));
+    files->setPlaceholderText(QString::fromUtf8("Arquivos a consolidar, um por linha"));
     lc->addWidget(files, 1);
     auto* lcb = new QHBoxLayout;
     btnAddFile = new QPushButton(QStringLiteral("Adicionar"), tabCons);
+    btnAddFile->setObjectName(QStringLiteral("btnAddFile"));
     btnAddFile->setToolTip(QStringLiteral("Adicionar arquivos na lista para consolidar"));
     btnClearList = new QPushButton(QStringLiteral("Limpar"), tabCons);
+    btnClearList->setObjectName(QStringLiteral("btnClearList"));
     btnClearList->setToolTip(QStringLiteral("Limpar lista de arquivos"));
     lcb->addWidget(btnAddFile);
     lcb->addWidget(btnClearList);
     lcb->addStretch(1);
     lc->addLayout(lcb);
-    tabCons->setEnabled(false);
+    p2 = new QProgressBar(tabCons);
+    p2->setObjectName(QStringLiteral("p2"));
+    p2->setRange(0, 500);
+    p2->setValue(0);
+    lc->addWidget(p2);
+    memores2 = new QPlainTextEdit(tabCons);
+    memores2->setObjectName(QStringLiteral("memores2"));
+    memores2->setReadOnly(true);
+    memores2->setPlaceholderText(QString::fromUtf8("Resultado de apuração"));
+    lc->addWidget(memores2, 1);
     Page1->addTab(tabCons, QString::fromUtf8("Consolidação de arquivos"));
+    connect(btnAddFile, &QPushButton::clicked, this, [this] {
+        const QString f = vk::core::escolheArquivoAbrir(QStringLiteral("Adicionar arquivo"), QString(), QStringLiteral("TXT|*.txt"), this);
+        if (!f.isEmpty()) files->appendPlainText(f);
+    });
     connect(btnClearList, &QPushButton::clicked, files, &QPlainTextEdit::clear);
 
     auto* rodape = new QHBoxLayout;
@@ -255,7 +282,7 @@ TFrmEFDGerarPisCofins::TFrmEFDGerarPisCofins(const Contexto& ctx, TdtmSped& sped
     btnGerar->setToolTip(QStringLiteral("Gerar arquivo SPEED"));
     btnConsolida = new QPushButton(QStringLiteral("Consolidar"), this);
     btnConsolida->setObjectName(QStringLiteral("btnConsolida"));
-    btnConsolida->setEnabled(false);
+    btnConsolida->setToolTip(QStringLiteral("Gerar arquivo consolidado do SPEED"));
     btnConsolida->hide();
     btnVoltar = new QPushButton(QStringLiteral("Voltar"), this);
     btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
@@ -268,6 +295,7 @@ TFrmEFDGerarPisCofins::TFrmEFDGerarPisCofins(const Contexto& ctx, TdtmSped& sped
     }
     corpo->addLayout(rodape);
     connect(btnGerar, &QPushButton::clicked, this, &TFrmEFDGerarPisCofins::btnGerarClick);
+    connect(btnConsolida, &QPushButton::clicked, this, &TFrmEFDGerarPisCofins::btnConsolidaClick);
     connect(btnVoltar, &QPushButton::clicked, this, [this] { done(1); });
     connect(Page1, &QTabWidget::currentChanged, this, [this](int i) {
         btnGerar->setVisible(i == 0);
@@ -379,6 +407,48 @@ void TFrmEFDGerarPisCofins::btnGerarClick()
     Tger_uteis* d = m_ctx.dialogosEmUso();
     if (d && !d->Confirma(QStringLiteral("Gerar arquivo ?"), QStringLiteral("Pergunta"), 12)) return;
     gera();
+}
+
+void TFrmEFDGerarPisCofins::btnConsolidaClick()
+{
+    Tger_uteis* d = m_ctx.dialogosEmUso();
+    if (d && !d->Confirma(QStringLiteral("Gerar arquivo ?"), QStringLiteral("Pergunta"), 12)) return;
+    consolida();
+}
+
+void TFrmEFDGerarPisCofins::consolida()
+{
+    btnConsolida->setEnabled(false);
+    memores2->clear();
+    m_escritor = std::make_unique<TFrmEFD_PC_Txt>(m_ctx, m_sped, this);
+    TFrmEFD_PC_Txt& w = *m_escritor;
+    m_cancelado = false;
+    btnCancelar->show();
+    w.progresso = [this](QChar modo, int posicao, int) {
+        p2->setValue(modo == QLatin1Char('Z') ? 0 : posicao);
+        QCoreApplication::processEvents();
+        return !m_cancelado;
+    };
+    try {
+        w.Open_File();
+        ConfigGeralStore& c = m_ctx.configuracao();
+        w.parametros.EmailCtb =
+            c.Busca_Valor_Referencia(QStringLiteral("s_p_c_EmailCtb1")) + c.Busca_Valor_Referencia(QStringLiteral("s_p_c_EmailCtb2"));
+        const QString pasta = c.BuscaTextoDuasChaves(QStringLiteral("s_p_c_PathFile1"), QStringLiteral("s_p_c_PathFile2"));
+        if (RdConsolidaFiscal->isChecked()) w.GeraFile_FISCAL_PVA_Consolida(pasta, files->toPlainText());
+        else w.GeraFile_PC_PVA_Consolida(pasta, files->toPlainText());
+        if (!w.parametros.Resultado.isEmpty()) {
+            memores2->appendPlainText(w.parametros.Resultado);
+            p2->setValue(p2->maximum());
+        }
+    } catch (const vk::sped::ExecucaoCancelada&) {
+        memores2->appendPlainText(QString::fromUtf8("Consolidação cancelada pelo usuário."));
+    } catch (const vk::sped::ExecucaoEmAndamento&) {
+        if (Tger_uteis* d = m_ctx.dialogosEmUso()) d->Confirma(QString::fromUtf8(vk::sped::kMsgExecucaoEmAndamento), QStringLiteral("Mensagem"), 3);
+    }
+    w.Close_File();
+    btnCancelar->hide();
+    btnConsolida->setEnabled(true);
 }
 
 void TFrmEFDGerarPisCofins::gera()

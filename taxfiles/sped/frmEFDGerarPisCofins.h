@@ -2,8 +2,9 @@
 // The SPED generation window ("Gerador de arquivo EFD PIS / COFINS"): the period, the kind of
 // file, the output, original or rectifying, the kinds of documents; "Gerar" gathers the period's
 // documents into the writer's staging and, for "SPED PIS / COFINS", runs the EFD-Contribuições
-// driver (critique, file or grid view, closing message, e-mail offer). The other files and the
-// consolidation of several files come later: their choices stay disabled.
+// driver (critique, file or grid view, closing message, e-mail offer). The other files come
+// later: their choices stay disabled. The consolidation tab merges the listed EFD-Contribuições
+// or EFD ICMS/IPI files into one file ("Consolidar"), its closing message in its result memo.
 #include "ExecucaoSped.h"
 
 #include <data/Contexto.h>
@@ -34,9 +35,12 @@ public:
 
     // Asks "Gerar arquivo ?" and runs.
     void btnGerarClick();
+    // The consolidation of the listed files, after the same question as the generation.
+    void btnConsolidaClick();
     // The run itself: refused input is told and nothing runs; an error or a stop is told in the
     // user's words; the writer is always closed and "Gerar" enabled again.
     void gera();
+    void consolida();
     vk::sped::EscolhasGeracao escolhas() const;
     // Quick-access entries 1001 to 1004: the freight (D100), communication (D500), energy/gas/
     // water (C500) and fixed-asset (F120) registers, shown modally.
@@ -53,7 +57,9 @@ public:
     QWidget* pnlMultiEmpresa;
     QProgressBar* p;
     QLabel* lblprocesso;
-    QPlainTextEdit *memoRes, *files;
+    QPlainTextEdit *memoRes, *files, *memores2;
+    QRadioButton *rdConsolidaPC, *RdConsolidaFiscal;
+    QProgressBar* p2;
     QPushButton *btnGerar, *btnConsolida, *btnAddFile, *btnClearList, *btnVoltar, *btnCancelar;
     // The writer window of the last run (kept to show its staged data and critique).
     TFrmEFD_PC_Txt* escritor() const { return m_escritor.get(); }

@@ -1,6 +1,7 @@
 #include "frmEFD_PC_Txt.h"
 
 #include "frmEFD_EnviarEmail.h"
+#include <taxfiles/writers/rules/ConsolidacaoEfd.h>
 
 #include <core/DialogosArquivo.h>
 #include <core/ger_uteis.h>
@@ -204,4 +205,39 @@ QString TFrmEFD_PC_Txt::GeraFile_FISCAL_PVA(int versao, const QString& pasta, bo
         mostraFalha(e);
     }
     return {};
+}
+
+void TFrmEFD_PC_Txt::GeraFile_PC_PVA_Consolida(const QString& pasta, const QString& lista)
+{
+    consolida(pasta, lista, false);
+}
+
+void TFrmEFD_PC_Txt::GeraFile_FISCAL_PVA_Consolida(const QString& pasta, const QString& lista)
+{
+    consolida(pasta, lista, true);
+}
+
+void TFrmEFD_PC_Txt::consolida(const QString& pasta, const QString& lista, bool fiscal)
+{
+    parametros.Resultado.clear();
+    try {
+        acompanhaRun();
+        show();
+        const QString destino = vk::efd::pastaSaida(pasta);
+        const QString caminho = fiscal ? vk::efd::GeraFile_FISCAL_PVA_Consolida(*this, destino, lista, QDate::currentDate())
+                                       : vk::efd::GeraFile_PC_PVA_Consolida(*this, destino, lista, QDate::currentDate());
+        parametros.Resultado = vk::efd::mensagemConsolidacao(caminho);
+        hide();
+        vk::efd::Enviar_email_Ctb(m_ctx, parentWidget(), parametros.EmailCtb, parametros.NomeEmpresa, caminho,
+                                  QString::fromUtf8(fiscal ? vk::efd::kAssuntoEmailConsolidadoFiscal : vk::efd::kAssuntoEmailConsolidadoPC));
+    } catch (const vk::sped::ExecucaoCancelada&) {
+        hide();
+        throw;
+    } catch (const std::exception& e) {
+        hide();
+        parametros.Resultado.clear();
+        const QString texto = QString::fromUtf8("O arquivo consolidado não foi gerado: ") + QString::fromUtf8(e.what());
+        if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->Confirma(texto, QStringLiteral("Mensagem"), 3);
+        else vk::ui::ShowMessage(texto, QStringLiteral("Mensagem"));
+    }
 }

@@ -40,6 +40,12 @@ public:
     std::function<void(const QString& creditoATransportar)> confirmaFiscal;
     // The ICMS/IPI run state (block E accumulators, the inventory total).
     vk::efd::EstadoFiscal fiscal;
+    // The consolidated EFD-Contribuições / EFD ICMS/IPI file of the listed files (one path a
+    // line) in the folder, with this window's strip; the closing message in parametros.Resultado
+    // and the offer to e-mail the file to the accountant. A failure (a listed file missing among
+    // them) is told and leaves no file; a stop throws vk::sped::ExecucaoCancelada.
+    void GeraFile_PC_PVA_Consolida(const QString& pasta, const QString& lista);
+    void GeraFile_FISCAL_PVA_Consolida(const QString& pasta, const QString& lista);
     // The critique run before the file (the generation window's); true when nothing blocks it.
     std::function<bool()> critica;
     // The document writers the file calls (replaced by tests to make one fail).
@@ -58,6 +64,7 @@ private:
     // The strip steps with the run, and so does the caller's progress.
     void acompanhaRun();
     void mostraFalha(const std::exception& e);
+    void consolida(const QString& pasta, const QString& lista, bool fiscal);
 
     Contexto m_ctx;
     QVBoxLayout* m_corpo;

@@ -99,7 +99,7 @@ protected:
         escritor->contador(b) = 1;
         escritor->EscreveLinha(escritor->ContaBloco(b + QStringLiteral("001")) + (comDados ? QStringLiteral("|0|") : QStringLiteral("|1|")));
     }
-    void fechaBloco(const QString& b)
+    void FechaBloco(const QString& b)
     {
         const int n = ++escritor->contador(b);
         escritor->EscreveLinha(escritor->ContaBloco(b + QStringLiteral("990")) + QLatin1Char('|') + QString::number(n) + QLatin1Char('|'));
@@ -123,18 +123,18 @@ protected:
         linha(QStringLiteral("0190"), {"UN", "UNIDADE"}, QStringLiteral("0"));
         for (const QString& l : guardadas(QStringLiteral("0460")) + guardadas(QStringLiteral("0500"))) escritor->EscreveLinha(l);
         c0 += guardados0;
-        fechaBloco(QStringLiteral("0"));
+        FechaBloco(QStringLiteral("0"));
         blocoVazio(QStringLiteral("B"));
         const QStringList z = guardadas(QStringLiteral("Z%"));
         abre(QStringLiteral("C"), b.temC || !z.isEmpty());
         if (b.c) b.c();
         for (const QString& l : z) escritor->EscreveLinha(l);
         escritor->contador(QStringLiteral("C")) += int(z.size());
-        fechaBloco(QStringLiteral("C"));
+        FechaBloco(QStringLiteral("C"));
         blocoVazio(QStringLiteral("D"));
         abre(QStringLiteral("E"), bool(b.e));
         if (b.e) b.e();
-        fechaBloco(QStringLiteral("E"));
+        FechaBloco(QStringLiteral("E"));
         blocoVazio(QStringLiteral("G"));
         const QStringList chavesH = {"H005_1", "H010_1", "H005_2", "H010_2"};
         int& ch = escritor->contador(QStringLiteral("H"));
@@ -147,15 +147,15 @@ protected:
         abre(QStringLiteral("H"), !h.isEmpty());
         for (const QString& l : h) escritor->EscreveLinha(l);
         ch += guardadosH;
-        fechaBloco(QStringLiteral("H"));
+        FechaBloco(QStringLiteral("H"));
         abre(QStringLiteral("K"), bool(b.k));
         if (b.k) b.k();
-        fechaBloco(QStringLiteral("K"));
+        FechaBloco(QStringLiteral("K"));
         abre(QStringLiteral("1"), true);
         QStringList ind(versao >= QLatin1String("014") ? 13 : versao >= QLatin1String("013") ? 12 : 9, QStringLiteral("N"));
         linha(QStringLiteral("1010"), ind, QStringLiteral("1"));
         if (b.um) b.um();
-        fechaBloco(QStringLiteral("1"));
+        FechaBloco(QStringLiteral("1"));
         escritor->Line9999Fc();
         escritor->FechaArquivo();
         return le(arquivo());

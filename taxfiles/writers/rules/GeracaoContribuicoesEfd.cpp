@@ -89,20 +89,25 @@ QString pastaSaida(const QString& configurada)
     return pasta;
 }
 
-QString nomeArquivoContribuicoes(const ParametrosEscrita& p)
-{
-    return nomeArquivoEfd(p, QStringLiteral("Efd_PC_Pva_"));
-}
-
-QString nomeArquivoEfd(const ParametrosEscrita& p, const QString& tipo)
+QString prefixoArquivo(const ParametrosEscrita& p)
 {
     // The additional text names the file, never a folder: what a file name cannot hold goes.
     static const QRegularExpression proibidos(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
     QString prefixo = p.TextoAdicional;
     prefixo.remove(proibidos);
     while (prefixo.startsWith(QLatin1Char('.'))) prefixo.remove(0, 1);
-    return prefixo.trimmed() + tipo + SoNumeros(p.CnpjEmpresa) + QLatin1Char('_') + dataSped(p.DataInicial)
-           + QLatin1Char('_') + dataSped(p.DataFinal) + QStringLiteral(".txt");
+    return prefixo.trimmed();
+}
+
+QString nomeArquivoEfd(const ParametrosEscrita& p, const QString& tipo)
+{
+    return prefixoArquivo(p) + tipo + SoNumeros(p.CnpjEmpresa) + QLatin1Char('_') + dataSped(p.DataInicial) + QLatin1Char('_')
+           + dataSped(p.DataFinal) + QStringLiteral(".txt");
+}
+
+QString nomeArquivoContribuicoes(const ParametrosEscrita& p)
+{
+    return nomeArquivoEfd(p, QStringLiteral("Efd_PC_Pva_"));
 }
 
 void preparaContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o, LancamentosDoPeriodo& lancamentos)
@@ -113,8 +118,13 @@ void preparaContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o, Lancamen
     e.Separador = QStringLiteral("|");
     Armazena_0150_Participante(e.sped(), lancamentos, e.registros.tblB_0150, e.parametros.DataInicial, e.parametros.DataFinal, true,
                                BuscaCidade_IBGE);
-    e.estado.execucaoPC = true;
-    e.estado.execucaoFiscal = false;
+    marcaExecucao(e, true);
+}
+
+void marcaExecucao(EscritorEfd& e, bool contribuicoes)
+{
+    e.estado.execucaoPC = contribuicoes;
+    e.estado.execucaoFiscal = !contribuicoes;
     e.estado.notasVenda = {};
     e.estado.notasCompra = {};
     e.estado.itensCupom = {};

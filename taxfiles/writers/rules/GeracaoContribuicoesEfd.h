@@ -44,14 +44,19 @@ struct OpcoesContribuicoes {
 // the data folder. Made when missing.
 QString pastaSaida(const QString& configurada);
 
-// A SPED file's name: the additional text (without what would make it a path), the kind
-// ("Efd_PC_Pva_", "Efd_Fiscal_Pva_"...), the CNPJ's digits and the period as DDMMAAAA_DDMMAAAA.
+// The run's additional text as the start of a file name (without what would make it a path).
+QString prefixoArquivo(const ParametrosEscrita& p);
+// A SPED file's name: the additional text, the kind ("Efd_PC_Pva_", "Efd_Fiscal_Pva_"...), the
+// CNPJ's digits and the period as DDMMAAAA_DDMMAAAA.
 QString nomeArquivoEfd(const ParametrosEscrita& p, const QString& tipo);
 QString nomeArquivoContribuicoes(const ParametrosEscrita& p);
 
 // The preparation of both modes: the run's flags and separator, the hand-kept registers' queries
 // of the period with their participants in 0150, the run kind and the tallies reset.
 void preparaContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o, LancamentosDoPeriodo& lancamentos);
+
+// Marks the run as EFD-Contribuições (or EFD ICMS/IPI) and resets the closing message's tallies.
+void marcaExecucao(EscritorEfd& e, bool contribuicoes);
 
 // The file, written whole and put in place under its name; answers its path.
 QString escreveArquivoContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o, LancamentosDoPeriodo& lancamentos);

@@ -1,0 +1,738 @@
+#include "ConsolidacaoEfd.h"
+
+#include "AcumuladoresEfd.h"
+#include "AuxiliaresEfd.h"
+#include "BlocoEFiscalEfd.h"
+#include "BlocoMEfd.h"
+#include "GeracaoContribuicoesEfd.h"
+#include "LinhaEfd.h"
+
+#include <taxfiles/sped/rules/dtmSped.h>
+
+#include <base/frmfuncvkq.h>
+#include <data/dtmNFE.h>
+#include <platform/db/Decimal.h>
+#include <platform/db/MemTable.h>
+#include <platform/db/Query.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace vk::efd {
+
+using vk::Decimal;
+
+namespace {
+
+// The staging inserts are committed every so many lines read, so a long merge holds no huge
+// transaction.
+constexpr int kLinhasPorCommit = 400;
+
+QString campo(const QString& linha, int n)
+{
+    return ExtraiCodigoLinha(linha, n);
+}
+
+// The fields after the register code, as written ("|REG|a|b|" -> a, b).
+QStringList camposDe(const QString& linha)
+{
+    QStringList c = linha.split(QLatin1Char('|'));
+    if (!c.isEmpty()) c.removeFirst();               // before the first "|"
+    if (!c.isEmpty()) c.removeFirst();               // the register code
+    if (!c.isEmpty() && c.last().isEmpty()) c.removeLast(); // after the last "|"
+    return c;
+}
+
+// A number read back from a merged file: decimal comma, sign kept, empty is 0.
+Decimal numero(const QString& texto)
+{
+    return flt(texto);
+}
+
+QString numTexto(const Decimal& v)
+{
+    return vlr_sped(v);
+}
+
+// Every line of a file, without its line end (the files are ISO 8859-1).
+void percorreArquivo(const QString& caminho, const std::function<void(const QString&)>& porLinha)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error((QStringLiteral("Não foi possível ler o arquivo ") + caminho + QStringLiteral(": ") + f.errorString()).toStdString());
+    while (!f.atEnd()) {
+        QByteArray b = f.readLine();
+        while (b.endsWith('\n') || b.endsWith('\r')) b.chop(1);
+        if (b.isEmpty()) continue;
+        porLinha(QString::fromLatin1(b));
+    }
+}
+
+// A run's own staging: every row keeps its place in a running sequence.
+class Guarda {
+public:
+    explicit Guarda(EscritorEfd& e) : m_e(e) {}
+    void guarda(const QString& chave, const QString& linha, int nReg = -1)
+    {
+        ++m_seq;
+        guardaLinha(m_e, chave, linha, nReg < 0 ? m_seq : nReg);
+    }
+    // Counts a line read; commits every kLinhasPorCommit.
+    void lida()
+    {
+        if (++m_lidas % kLinhasPorCommit == 0) m_e.sped().dtmSpedCommit().exige();
+    }
+    void commit() { m_e.sped().dtmSpedCommit().exige(); }
+
+private:
+    EscritorEfd& m_e;
+    int m_seq = 0;
+    int m_lidas = 0;
+};
+
+void limpaConsolidacao(EscritorEfd& e)
+{
+    e.sped().DeleteRegistro(QStringLiteral("EFDCONSOLIDA"), QStringLiteral("1=1"), {});
+    e.sped().dtmSpedCommit().exige();
+}
+
+// The merged file written whole: the staging emptied before and after, the file dropped on any
+// failure or stop.
+QString escreveConsolidado(EscritorEfd& e, const QString& caminho, const std::function<void()>& corpo)
+{
+    limpaConsolidacao(e);
+    e.CriaArquivo(caminho);
+    try {
+        corpo();
+        e.FechaArquivo();
+    } catch (...) {
+        e.AbandonaArquivo();
+        throw;
+    }
+    limpaConsolidacao(e);
+    return caminho;
+}
+
+// A line of a block 0 table (0150, 0190, 0200, 0400...): the first of its key is kept, logged
+// and counted; later ones are dropped. Participants and items lose their single quotes.
+bool guardaPrimeiroDaChave(EscritorEfd& e, Guarda& g, QHash<QString, QSet<QString>>& chaves, const QString& reg, const QString& l,
+                           int nReg = -1)
+{
+    const QString k = campo(l, 2);
+    if (chaves[reg].contains(k)) return false;
+    chaves[reg] << k;
+    QString linha = l;
+    if (reg == QLatin1String("0150") || reg == QLatin1String("0200")) linha.remove(QLatin1Char('\''));
+    e.ContaBloco(reg);
+    ++e.contador(QStringLiteral("0"));
+    g.guarda(reg, linha, nReg);
+    return true;
+}
+
+// Writes a line read from a merged file as it is; the block's counter steps and the line is
+// logged.
+void escreveLida(EscritorEfd& e, const QString& bloco, const QString& linha)
+{
+    e.ContaBloco(campo(linha, 1));
+    e.EscreveLinha(linha);
+    ++e.contador(bloco);
+}
+
+// The rows of a key set, in stored order.
+void percorreGuardadas(EscritorEfd& e, const QString& condicao, const std::function<void(const QString&)>& porLinha)
+{
+    TdtmNFE& nfe = e.sped().nfe();
+    vk::db::Query q(nfe.dtbNFE,
+                    QStringLiteral("select LINE from EFDCONSOLIDA where ") + condicao + QStringLiteral(" order by N_REG, SEQ"), {},
+                    &nfe.ibtNFE);
+    for (q.Open(); !q.Eof(); q.Next()) porLinha(q.FieldByName(QStringLiteral("LINE")).AsString());
+}
+
+// ---- Block M ----
+
+struct GrupoM {
+    QStringList campos; // the first line's fields; the summed ones replaced at the end
+    std::vector<Decimal> somas;
+};
+
+// Kept lines of `registro` added up: fields in `chaves` group the lines (taken as written),
+// fields in `vazios` are written empty, every other is summed. One line per group, in the order
+// the groups first appear.
+void somaGuardadas(EscritorEfd& e, const QString& registro, const std::function<QList<int>(int)>& chaves,
+                   const std::function<QList<int>(int)>& vazios, const QStringList& semLinhas)
+{
+    std::vector<QString> ordem;
+    std::map<QString, GrupoM> grupos;
+    percorreGuardadas(e, QStringLiteral("CHAVE = '") + registro + QLatin1Char('\''), [&](const QString& linha) {
+        const QStringList c = camposDe(linha);
+        const QList<int> k = chaves(c.size());
+        QStringList partes{QString::number(c.size())};
+        for (int i : k) partes << c.value(i).trimmed();
+        const QString chave = partes.join(QLatin1Char('|'));
+        auto it = grupos.find(chave);
+        if (it == grupos.end()) {
+            it = grupos.emplace(chave, GrupoM{c, std::vector<Decimal>(c.size())}).first;
+            ordem.push_back(chave);
+        }
+        const QList<int> v = vazios(c.size());
+        for (int i = 0; i < c.size(); ++i)
+            if (!k.contains(i) && !v.contains(i)) it->second.somas[i] += numero(c[i]);
+    });
+    if (ordem.empty()) {
+        if (!semLinhas.isEmpty()) EscreveRegistro(e, QStringLiteral("M"), registro, semLinhas);
+        return;
+    }
+    for (const QString& chave : ordem) {
+        GrupoM& g = grupos[chave];
+        const QList<int> k = chaves(g.campos.size());
+        const QList<int> v = vazios(g.campos.size());
+        QStringList saida;
+        for (int i = 0; i < g.campos.size(); ++i)
+            saida << (k.contains(i) ? g.campos[i].trimmed() : v.contains(i) ? QString() : numTexto(g.somas[i]));
+        EscreveRegistro(e, QStringLiteral("M"), registro, saida);
+    }
+}
+
+void consolidaM(EscritorEfd& e, const QString& total, const QString& aPagar, const QString& detalhe)
+{
+    // The totals: every field summed; without lines, twelve zeros.
+    somaGuardadas(
+        e, total, [](int) { return QList<int>{}; }, [](int) { return QList<int>{}; }, QStringList(12, QStringLiteral("0")));
+    // Amounts to pay per field number and revenue code.
+    somaGuardadas(
+        e, aPagar, [](int) { return QList<int>{0, 1}; }, [](int) { return QList<int>{}; }, {});
+    // The detail per contribution code and rate; the quantity rate is written empty. The layout
+    // of 006 on has the base adjustments before the rate.
+    somaGuardadas(
+        e, detalhe,
+        [](int n) { return n >= 15 ? QList<int>{0, 6} : QList<int>{0, 3}; },
+        [](int n) { return n >= 15 ? QList<int>{8} : QList<int>{5}; }, {});
+}
+
+} // namespace
+
+void GravaChaveConsolidade(EscritorEfd& e, const QString& chave)
+{
+    const bool dupla = chave == QLatin1String("H010") || chave == QLatin1String("H010_1") || chave == QLatin1String("H010_2");
+    TdtmNFE& nfe = e.sped().nfe();
+    vk::db::Query q(nfe.dtbNFE, QStringLiteral("select LINE from EFDCONSOLIDA where CHAVE = :c order by SEQ"),
+                    {{QStringLiteral("c"), chave}}, &nfe.ibtNFE);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const QString linha = q.FieldByName(QStringLiteral("LINE")).AsString();
+        e.Porcento(QLatin1Char('C'));
+        if (!dupla) {
+            e.EscreveLinha(linha);
+            continue;
+        }
+        const int i = linha.indexOf(QLatin1Char('^'));
+        e.EscreveLinha(i < 0 ? linha : linha.left(i));
+        if (i >= 0 && i + 1 < linha.size()) e.EscreveLinha(linha.mid(i + 1));
+    }
+}
+
+void LineM200_210_Consolidada(EscritorEfd& e)
+{
+    consolidaM(e, QStringLiteral("M200"), QStringLiteral("M205"), QStringLiteral("M210"));
+}
+
+void LineM600_610_Consolidada(EscritorEfd& e)
+{
+    consolidaM(e, QStringLiteral("M600"), QStringLiteral("M605"), QStringLiteral("M610"));
+}
+
+QStringList arquivosParaConsolidar(const QString& lista)
+{
+    QStringList arquivos;
+    for (const QString& l : lista.split(QLatin1Char('\n'))) {
+        const QString c = l.trimmed();
+        if (c.isEmpty()) continue;
+        if (!QFileInfo(c).isFile()) throw std::runtime_error((QLatin1String(kMsgArquivoInexistente) + c).toStdString());
+        arquivos << c;
+    }
+    if (arquivos.isEmpty()) throw std::runtime_error("Nenhum arquivo na lista para consolidar.");
+    return arquivos;
+}
+
+QString mensagemConsolidacao(const QString& caminho)
+{
+    return QStringLiteral("Arquivo consolidado com sucesso... \n") + caminho;
+}
+
+// ---------------------------------------------------------------------------------------------
+// EFD-Contribuições
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+struct LinhaPc {
+    QString cst, cfop;
+    Decimal aliq, item, base, valor;
+};
+
+struct ItemNfe {
+    QString ncm;
+    Decimal total;
+    std::vector<LinhaPc> pis, cofins;
+};
+
+void somaLinhaPc(std::vector<LinhaPc>& linhas, const QString& cst, const QString& cfop, const Decimal& aliq, const Decimal& item)
+{
+    auto it = std::find_if(linhas.begin(), linhas.end(),
+                           [&](const LinhaPc& l) { return l.cst == cst && l.cfop == cfop && l.aliq == aliq; });
+    if (it == linhas.end()) it = linhas.insert(linhas.end(), LinhaPc{cst, cfop, aliq, {}, {}, {}});
+    it->item += item;
+    it->base += item;
+    it->valor += ArredondaCasas(2, (item * aliq).divide(Decimal(100), 8));
+}
+
+void escreveLinhasPc(EscritorEfd& e, const QString& registro, const std::vector<LinhaPc>& linhas)
+{
+    for (const LinhaPc& l : linhas) {
+        const int cst = l.cst.trimmed().toInt();
+        const bool tributa = cst == 1 || cst == 2 || cst == 5 || cst == 49;
+        const Decimal base = tributa || cst == 6 ? l.base : Decimal();
+        const Decimal aliq = tributa ? l.aliq : Decimal();
+        const Decimal valor = tributa ? l.valor : Decimal();
+        EscreveRegistro(e, QStringLiteral("C"), registro,
+                        {PreencheZeros(cst, 2), l.cfop, numTexto(l.item), QString(), numTexto(base), numTexto(aliq), QString(), QString(),
+                         numTexto(valor), contaSped(e)});
+    }
+}
+
+} // namespace
+
+QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QString& lista, const QDate& hoje)
+{
+    const QStringList arquivos = arquivosParaConsolidar(lista);
+    e.sped().dtmSpedCommit().exige();
+    e.Separador = QStringLiteral("|");
+    marcaExecucao(e, true);
+    e.Porcento(QLatin1Char('Z'));
+    const QString caminho =
+        EscritorEfd::caminhoArquivo(pasta, QStringLiteral("Efd_PC_Pva_Consolidado_") + dataSped(hoje) + QStringLiteral(".txt"));
+    Guarda g(e);
+    return escreveConsolidado(e, caminho, [&] {
+        const QString zero = QStringLiteral("0");
+        // ---- Pass 1: block 0 and the service documents ----
+        QSet<QString> primeiros, vistos;
+        QHash<QString, QSet<QString>> chaves;
+        QHash<QString, QString> ncm;
+        QString dtIni, dtFin;
+        for (const QString& arq : arquivos) {
+            percorreArquivo(arq, [&](const QString& l) {
+                g.lida();
+                const QString reg = campo(l, 1);
+                vistos << reg;
+                static const QSet<QString> unicos{QStringLiteral("0000"), QStringLiteral("0001"), QStringLiteral("0100"),
+                                                  QStringLiteral("0110"), QStringLiteral("0111"), QStringLiteral("0140")};
+                static const QSet<QString> tabelas{QStringLiteral("0150"), QStringLiteral("0190"), QStringLiteral("0200"),
+                                                   QStringLiteral("0400"), QStringLiteral("0450")};
+                if (unicos.contains(reg)) {
+                    if (primeiros.contains(reg)) return;
+                    primeiros << reg;
+                    if (reg == QLatin1String("0000")) {
+                        e.contador(zero) = 0;
+                        dtIni = campo(l, 6);
+                        dtFin = campo(l, 7);
+                        e.estado.codVer = campo(l, 2);
+                    }
+                    escreveLida(e, zero, l);
+                } else if (tabelas.contains(reg)) {
+                    if (guardaPrimeiroDaChave(e, g, chaves, reg, l) && reg == QLatin1String("0200")) ncm.insert(campo(l, 2), campo(l, 8));
+                } else if (reg == QLatin1String("0206") || reg == QLatin1String("0208")) {
+                    e.ContaBloco(reg);
+                    ++e.contador(zero);
+                    g.guarda(reg, l);
+                } else if (reg == QLatin1String("A100") || reg == QLatin1String("A170")) {
+                    g.guarda(reg, l);
+                }
+            });
+        }
+        g.commit();
+        for (const char* k : {"0150", "0190", "0200", "0206", "0208", "0400", "0450"}) GravaChaveConsolidade(e, QLatin1String(k));
+        FechaBloco(e, zero);
+
+        // ---- Block A ----
+        const QString a = QStringLiteral("A");
+        // The indicator says whether any merged file brought service documents.
+        AbreBloco(e, a, vistos.contains(QStringLiteral("A010")));
+        bool a010 = false;
+        for (const QString& arq : arquivos) {
+            percorreArquivo(arq, [&](const QString& l) {
+                if (!a010 && campo(l, 1) == QLatin1String("A010")) {
+                    a010 = true;
+                    escreveLida(e, a, l);
+                }
+            });
+        }
+        percorreGuardadas(e, QStringLiteral("CHAVE in ('A100', 'A170')"), [&](const QString& l) { escreveLida(e, a, l); });
+        limpaConsolidacao(e);
+        FechaBloco(e, a);
+
+        // ---- Pass 3: block C and the block M lines ----
+        const QString c = QStringLiteral("C");
+        AbreBloco(e, c, vistos.contains(QStringLiteral("C010")));
+        bool c010 = false, c490 = false;
+        std::map<QString, ItemNfe> itens;
+        QString cstM400, cstM800;
+        for (const QString& arq : arquivos) {
+            bool nfe55 = false, escrito = false;
+            percorreArquivo(arq, [&](const QString& l) {
+                g.lida();
+                const QString reg = campo(l, 1);
+                if (reg == QLatin1String("C010")) {
+                    if (!c010) escreveLida(e, c, l);
+                    c010 = true;
+                } else if (reg == QLatin1String("C100")) {
+                    nfe55 = campo(l, 5).trimmed() == QLatin1String("55");
+                    escrito = !nfe55;
+                    if (escrito) escreveLida(e, c, l);
+                } else if (reg == QLatin1String("C175")) {
+                    escreveLida(e, c, l);
+                } else if (reg == QLatin1String("C170")) {
+                    if (escrito) escreveLida(e, c, l);
+                    else if (nfe55) {
+                        const QString cod = campo(l, 3);
+                        const Decimal valor = numero(campo(l, 7));
+                        const QString cfop = campo(l, 11);
+                        ItemNfe& it = itens[cod];
+                        if (it.ncm.isEmpty()) it.ncm = PreencheZeros(SoNumeros(ncm.value(cod)).toLongLong(), 8);
+                        it.total += valor;
+                        somaLinhaPc(it.pis, campo(l, 25), cfop, numero(campo(l, 27)), valor);
+                        somaLinhaPc(it.cofins, campo(l, 31), cfop, numero(campo(l, 33)), valor);
+                    }
+                } else if (reg == QLatin1String("C490")) {
+                    if (c490) return;
+                    c490 = true;
+                    e.ContaBloco(reg);
+                    ++e.contador(c);
+                    g.guarda(reg, l);
+                } else if (reg == QLatin1String("C491") || reg == QLatin1String("C495")) {
+                    e.ContaBloco(reg);
+                    ++e.contador(c);
+                    g.guarda(reg, l);
+                } else if (reg == QLatin1String("M400")) {
+                    cstM400 = campo(l, 2);
+                } else if (reg == QLatin1String("M800")) {
+                    cstM800 = campo(l, 2);
+                } else if (reg == QLatin1String("M410") || reg == QLatin1String("M810")) {
+                    const bool pis = reg == QLatin1String("M410");
+                    Ajusta_M410_M810(e.registros, pis ? cstM400 : cstM800, pis ? QStringLiteral("P") : QStringLiteral("C"), QString(),
+                                     numero(campo(l, 3)), campo(l, 2).trimmed().toInt());
+                } else if (reg.startsWith(QLatin1String("M2")) || reg.startsWith(QLatin1String("M6"))) {
+                    static const QSet<QString> m{QStringLiteral("M200"), QStringLiteral("M205"), QStringLiteral("M210"),
+                                                 QStringLiteral("M600"), QStringLiteral("M605"), QStringLiteral("M610")};
+                    if (m.contains(reg)) g.guarda(reg, l);
+                }
+            });
+        }
+        g.commit();
+        for (auto& [cod, it] : itens) {
+            EscreveRegistro(e, c, QStringLiteral("C180"),
+                            {QStringLiteral("55"), dtIni, dtFin, EscritorEfd::cp(cod, 60), it.ncm, QString(), numTexto(it.total)});
+            escreveLinhasPc(e, QStringLiteral("C181"), it.pis);
+            escreveLinhasPc(e, QStringLiteral("C185"), it.cofins);
+        }
+        for (const char* k : {"C490", "C491", "C495"}) GravaChaveConsolidade(e, QLatin1String(k));
+        FechaBloco(e, c);
+
+        for (const char* b : {"D", "F"}) {
+            AbreBloco(e, QLatin1String(b), false);
+            FechaBloco(e, QLatin1String(b));
+        }
+        const QString m = QStringLiteral("M");
+        AbreBloco(e, m, true);
+        LineM100_105(e);
+        LineM200_210_Consolidada(e);
+        LineM400_410(e);
+        LineM500_505(e);
+        LineM600_610_Consolidada(e);
+        LineM800_810(e);
+        FechaBloco(e, m);
+        AbreBloco(e, QStringLiteral("1"), false);
+        FechaBloco(e, QStringLiteral("1"));
+        e.Line9999();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// EFD ICMS/IPI
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// What the reading pass adds up for the blocks written after it.
+struct SomasFiscais {
+    Decimal soma1920Campo3, soma1920Campo6;
+    Decimal rs021920, rs041921, rs011921;
+    QString descRs021920;
+};
+
+// An observation code made unique per merged file: the file's number in two digits and the old
+// code as a number in four.
+QString codigoObservacao(int arquivo, const QString& antigo)
+{
+    return PreencheZeros(arquivo, 2) + PreencheZeros(SoNumeros(antigo).toLongLong(), 4);
+}
+
+// The line with its second field replaced.
+QString trocaSegundoCampo(const QString& linha, const QString& valor)
+{
+    QStringList c = linha.split(QLatin1Char('|'));
+    if (c.size() > 2) c[2] = valor;
+    return c.join(QLatin1Char('|'));
+}
+
+QString numVirgula(const Decimal& v)
+{
+    return FloatParaTextoVirgula(v);
+}
+
+class BlocosFiscais {
+public:
+    BlocosFiscais(EscritorEfd& e, SomasFiscais& s) : m_e(e), m_s(s) {}
+
+    // One block of the consolidated file without its closing line.
+    void GravaBlocosFiscaisConsolidados(const QString& letra, const QString& digitos)
+    {
+        QStringList condicoes;
+        if (digitos.isEmpty()) condicoes << QStringLiteral("CHAVE like '") + letra + QStringLiteral("%'");
+        else
+            for (QChar d : digitos)
+                condicoes << QStringLiteral("(CHAVE like '") + letra + d + QStringLiteral("%' or CHAVE like '") + letra + QStringLiteral("0%')");
+        // The opening indicator says whether any merged file brought lines into the block.
+        const QString abertura = letra + QStringLiteral("001"), fechamento = letra + QStringLiteral("990");
+        bool temDados = letra == QLatin1String("E");
+        for (const QString& cond : condicoes)
+            percorreGuardadas(m_e, cond, [&](const QString& l) {
+                const QString r = campo(l, 1);
+                if (r != abertura && r != fechamento) temDados = true;
+            });
+        AbreBloco(m_e, letra, temDados);
+        if (letra == QLatin1String("E")) return blocoE(condicoes);
+
+        Decimal somaH005;
+        QString dataH005, motivoH005;
+        bool temH005 = false;
+        if (letra == QLatin1String("H"))
+            percorreGuardadas(m_e, QStringLiteral("CHAVE = 'H005'"), [&](const QString& l) {
+                temH005 = true;
+                dataH005 = campo(l, 2);
+                motivoH005 = campo(l, 4);
+                somaH005 += numero(campo(l, 3));
+            });
+        if (temH005) escreve(QStringLiteral("H005"), {dataH005, numVirgula(somaH005), motivoH005});
+        QSet<QString> unicos;
+        bool fez1920 = false;
+        for (const QString& cond : condicoes)
+            percorreGuardadas(m_e, cond, [&](const QString& l) {
+                const QString r = campo(l, 1);
+                if (r == abertura || r == fechamento || r == QLatin1String("H005")) return;
+                static const QSet<QString> primeiros{QStringLiteral("K100"), QStringLiteral("1010"), QStringLiteral("1900"),
+                                                     QStringLiteral("1910")};
+                if (primeiros.contains(r)) {
+                    if (unicos.contains(r)) return;
+                    unicos << r;
+                }
+                if (r == QLatin1String("1920")) {
+                    if (!fez1920) consolidado1920();
+                    fez1920 = true;
+                    return;
+                }
+                escreveLida(m_e, letra, l);
+            });
+    }
+
+private:
+    void escreve(const QString& registro, const QStringList& campos)
+    {
+        EscreveRegistro(m_e, registro.left(1), registro, campos);
+    }
+
+    void consolidado1920()
+    {
+        Decimal& j = m_s.rs011921;
+        Decimal& k = m_s.rs041921;
+        if (j > k) {
+            j = ArredondaCasas(2, j - k);
+            k = Decimal();
+        } else {
+            k = ArredondaCasas(2, k - j);
+            j = Decimal();
+        }
+        const QString z = QStringLiteral("0");
+        EscreveRegistro(m_e, QStringLiteral("1"), QStringLiteral("1920"),
+                        {z, numVirgula(m_s.soma1920Campo3), numVirgula(j), z, numVirgula(m_s.soma1920Campo6), z, z, numVirgula(k),
+                         numVirgula(k), z, z, z});
+        if (m_s.rs021920 > Decimal())
+            EscreveRegistro(m_e, QStringLiteral("1"), QStringLiteral("1921"),
+                            {QStringLiteral("RS021920"), m_s.descRs021920, numVirgula(m_s.rs021920)});
+    }
+
+    void blocoE(const QStringList& condicoes)
+    {
+        const QString e = QStringLiteral("E");
+        std::vector<Decimal> e110(14);
+        QString inicio, fim, e200;
+        Decimal credito, debito;
+        bool e001 = false, e100 = false;
+        for (const QString& cond : condicoes)
+            percorreGuardadas(m_e, cond, [&](const QString& l) {
+                const QString r = campo(l, 1);
+                if (r == QLatin1String("E001")) {
+                    e001 = true;
+                } else if (r == QLatin1String("E100")) {
+                    if (e100) return;
+                    e100 = true;
+                    inicio = campo(l, 2);
+                    fim = campo(l, 3);
+                    escreveLida(m_e, e, l);
+                } else if (r == QLatin1String("E110")) {
+                    for (int i = 0; i < 14; ++i) e110[i] += numero(campo(l, i + 2));
+                } else if (r == QLatin1String("E115")) {
+                    SomaRegistro_E115(m_e, campo(l, 4), campo(l, 2), numero(campo(l, 3)));
+                } else if (r == QLatin1String("E200")) {
+                    e200 = l;
+                } else if (r == QLatin1String("E210")) {
+                    credito += numero(campo(l, 6));
+                    debito += numero(campo(l, 9));
+                }
+            });
+        (void)e001;
+        QStringList c110;
+        for (const Decimal& v : e110) c110 << numVirgula(v);
+        EscreveRegistro(m_e, e, QStringLiteral("E110"), c110);
+        vk::db::MemTable& t = m_e.registros.tblB_E115;
+        for (t.First(); !t.Eof(); t.Next())
+            EscreveRegistro(m_e, e, QStringLiteral("E115"),
+                            {t.FieldByName(QStringLiteral("cod_adic")).AsString(), numVirgula(t.FieldByName(QStringLiteral("somaVlr")).AsDecimal()),
+                             t.FieldByName(QStringLiteral("cfop")).AsString()});
+        EscreveRegistro(m_e, e, QStringLiteral("E116"),
+                        {QStringLiteral("090"), numVirgula(e110[11] + e110[13]), fim, QStringLiteral("0211"), QString(), QString(), QString(),
+                         QString(), inicio.mid(2, 6)});
+        if (e200.isEmpty()) return;
+        escreveLida(m_e, e, e200);
+        if (credito > debito) {
+            credito = ArredondaCasas(2, credito - debito);
+            debito = Decimal();
+        } else {
+            debito = ArredondaCasas(2, debito - credito);
+            credito = Decimal();
+        }
+        const QString z = QStringLiteral("0");
+        const QString c = numVirgula(credito), d = numVirgula(debito);
+        EscreveRegistro(m_e, e, QStringLiteral("E210"), {QStringLiteral("1"), z, z, z, c, z, z, d, z, d, z, d, c, z});
+        if (debito > Decimal()) {
+            EscreveRegistro(m_e, e, QStringLiteral("E220"), {QStringLiteral("RS101921"), QString(), d});
+            const QString mes = campo(e200, 3).mid(2, 6);
+            const QDate ref(mes.mid(2, 4).toInt(), mes.left(2).toInt(), 1);
+            const QDate venc = ref.addMonths(1);
+            EscreveRegistro(m_e, e, QStringLiteral("E250"),
+                            {QStringLiteral("002"), d, QStringLiteral("20") + venc.toString(QStringLiteral("MMyyyy")), QStringLiteral("1224"),
+                             QString(), QString(), QString(), QString(), mes});
+        }
+        if (credito > Decimal()) EscreveRegistro(m_e, e, QStringLiteral("E220"), {QStringLiteral("RS121921"), QString(), c});
+    }
+
+    EscritorEfd& m_e;
+    SomasFiscais& m_s;
+};
+
+} // namespace
+
+QString GeraFile_FISCAL_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QString& lista, const QDate& hoje)
+{
+    const QStringList arquivos = arquivosParaConsolidar(lista);
+    e.Separador = QStringLiteral("|");
+    e.sped().dtmSpedCommit().exige();
+    marcaExecucao(e, false);
+    e.Porcento(QLatin1Char('Z'));
+    const QString caminho = EscritorEfd::caminhoArquivo(
+        pasta, prefixoArquivo(e.parametros) + QStringLiteral("Efd_Fiscal_Pva_Consolidado_") + dataSped(hoje) + QStringLiteral(".txt"));
+    Guarda g(e);
+    return escreveConsolidado(e, caminho, [&] {
+        const QString zero = QStringLiteral("0");
+        SomasFiscais s;
+        QSet<QString> primeiros;
+        QHash<QString, QSet<QString>> chaves;
+        int r = 0, n = 0;
+        for (const QString& arq : arquivos) {
+            ++n;
+            percorreArquivo(arq, [&](const QString& l) {
+                ++r;
+                g.lida();
+                const QString reg = campo(l, 1);
+                static const QSet<QString> unicos{QStringLiteral("0000"), QStringLiteral("0001"), QStringLiteral("0005"),
+                                                  QStringLiteral("0100")};
+                static const QSet<QString> tabelas{QStringLiteral("0150"), QStringLiteral("0190"), QStringLiteral("0200"),
+                                                   QStringLiteral("0400"), QStringLiteral("0500")};
+                if (unicos.contains(reg) && !primeiros.contains(reg)) {
+                    primeiros << reg;
+                    if (reg == QLatin1String("0000")) {
+                        e.contador(zero) = 0;
+                        e.estado.codVer = campo(l, 2);
+                    }
+                    escreveLida(e, zero, l);
+                    return;
+                }
+                if (tabelas.contains(reg)) {
+                    guardaPrimeiroDaChave(e, g, chaves, reg, l, r);
+                } else if (reg == QLatin1String("0460") || reg == QLatin1String("C195")) {
+                    const QString linha = trocaSegundoCampo(l, codigoObservacao(n, campo(l, 2)));
+                    if (reg == QLatin1String("0460")) {
+                        e.ContaBloco(reg);
+                        ++e.contador(zero);
+                    }
+                    g.guarda(reg, linha, r);
+                } else if (reg == QLatin1String("1920")) {
+                    s.soma1920Campo3 += numero(campo(l, 3));
+                    s.soma1920Campo6 += numero(campo(l, 6));
+                    g.guarda(reg, l, r);
+                } else if (reg == QLatin1String("1921") && campo(l, 2) == QLatin1String("RS021920")) {
+                    s.rs021920 += numero(campo(l, 4));
+                    s.descRs021920 = campo(l, 3);
+                } else if (reg == QLatin1String("1921") && campo(l, 2) == QLatin1String("RS041921")) {
+                    s.rs041921 += numero(campo(l, 4));
+                } else if (reg == QLatin1String("1921") && campo(l, 2) == QLatin1String("RS011921")) {
+                    s.rs011921 += numero(campo(l, 4));
+                } else {
+                    g.guarda(reg, l, r);
+                }
+                e.Porcento(QLatin1Char('C'));
+            });
+        }
+        g.commit();
+        for (const char* k : {"0150", "0190", "0200", "0400", "0460", "0500"}) GravaChaveConsolidade(e, QLatin1String(k));
+        FechaBloco(e, zero);
+        AbreBloco(e, QStringLiteral("B"), false);
+        FechaBloco(e, QStringLiteral("B"));
+
+        BlocosFiscais blocos(e, s);
+        const std::vector<std::pair<QString, QString>> ordem{{QStringLiteral("C"), QStringLiteral("145")},
+                                                             {QStringLiteral("D"), QStringLiteral("15")},
+                                                             {QStringLiteral("E"), QString()},
+                                                             {QStringLiteral("G"), QString()},
+                                                             {QStringLiteral("H"), QString()},
+                                                             {QStringLiteral("K"), QString()},
+                                                             {QStringLiteral("1"), QString()}};
+        for (const auto& [letra, digitos] : ordem) {
+            blocos.GravaBlocosFiscaisConsolidados(letra, digitos);
+            if (letra == QLatin1String("1")) {
+                if (s.rs011921 > Decimal())
+                    EscreveRegistro(e, letra, QStringLiteral("1921"), {QStringLiteral("RS011921"), QString(), numVirgula(s.rs011921)});
+                if (s.rs041921 > Decimal())
+                    EscreveRegistro(e, letra, QStringLiteral("1921"), {QStringLiteral("RS041921"), QString(), numVirgula(s.rs041921)});
+            }
+            FechaBloco(e, letra);
+        }
+        e.Line9999Fc();
+    });
+}
+
+} // namespace vk::efd
