@@ -5,6 +5,7 @@
 #include "BlocoCombustivelEfd.h"
 #include "BlocoDEfd.h"
 #include "BlocoHKFiscalEfd.h"
+#include "ConsolidacaoEfd.h"
 #include "GeracaoContribuicoesEfd.h"
 
 #include <taxfiles/sped/rules/dtmSped.h>
@@ -25,26 +26,6 @@ bool temLinha(EscritorEfd& e, const QString& sql)
     vk::db::Query q(nfe.dtbNFE, sql, {}, &nfe.ibtNFE);
     q.Open();
     return !q.Eof();
-}
-
-// The kept lines of a key, in the order they were kept; an "H010" row holds its H020 after a "^".
-// They were logged and counted when kept.
-void escreveGuardadas(EscritorEfd& e, const QString& chave)
-{
-    TdtmNFE& nfe = e.sped().nfe();
-    vk::db::Query q(nfe.dtbNFE, QStringLiteral("select LINE from EFDCONSOLIDA where CHAVE = :k order by RDB$DB_KEY"),
-                    {{QStringLiteral("k"), chave}}, &nfe.ibtNFE);
-    const bool h010 = chave.startsWith(QLatin1String("H010"));
-    for (q.Open(); !q.Eof(); q.Next()) {
-        const QString l = q.FieldByName(QStringLiteral("LINE")).AsString();
-        if (!h010) {
-            e.EscreveLinha(l);
-            continue;
-        }
-        const int i = l.indexOf(QLatin1Char('^'));
-        e.EscreveLinha(i < 0 ? l : l.left(i));
-        if (i >= 0 && i + 1 < l.size()) e.EscreveLinha(l.mid(i + 1));
-    }
 }
 
 // The 1010 indicators of the file's layout (9 fields, 12 from 013, 13 from 014); only the fuel
@@ -119,8 +100,8 @@ QString escreveArquivoFiscal(EscritorEfd& e, EstadoFiscal& estado, const OpcoesF
             Dados_inventario_FC_ST(e, estado);
             LineC100_C170_C110Fc(e, estado, false);
             e.sped().dtmSpedCommit().exige();
-            escreveGuardadas(e, QStringLiteral("0460"));
-            escreveGuardadas(e, QStringLiteral("0500"));
+            GravaChaveConsolidade(e, QStringLiteral("0460"));
+            GravaChaveConsolidade(e, QStringLiteral("0500"));
             FechaBloco(e, zero);
             AbreBloco(e, QStringLiteral("B"), false);
             FechaBloco(e, QStringLiteral("B"));
@@ -172,7 +153,7 @@ QString escreveArquivoFiscal(EscritorEfd& e, EstadoFiscal& estado, const OpcoesF
         const bool temH = !e.registros.tblInventario.IsEmpty() || !e.registros.tblInventarioIcmST.IsEmpty();
         e.EscreveLinha(e.ContaBloco(QStringLiteral("H001")) + e.Separador + (temH ? zero : um) + e.Separador);
         ++e.contador(h);
-        for (const char* k : {"H005", "H010", "H005_1", "H010_1", "H005_2", "H010_2"}) escreveGuardadas(e, QLatin1String(k));
+        for (const char* k : {"H005", "H010", "H005_1", "H010_1", "H005_2", "H010_2"}) GravaChaveConsolidade(e, QLatin1String(k));
         FechaBloco(e, h);
 
         const QString k = QStringLiteral("K");
