@@ -12,6 +12,8 @@
 #include <platform/db/MemTable.h>
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/ModalDoor.h>
+#include <platform/ui/NumberFormat.h>
+#include <platform/ui/TextGuard.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/Align.h>
 #include <taxfiles/registers/frmLancamentosEfd.h>
@@ -214,6 +216,24 @@ TFrmEFDGerarPisCofins::TFrmEFDGerarPisCofins(const Contexto& ctx, TdtmSped& sped
     edtAdc = new QLineEdit(tabGera);
     edtAdc->setObjectName(QStringLiteral("edtAdc"));
     lAdc->addRow(QStringLiteral("Texto adicional ao nome do arquivo"), edtAdc);
+    // The previous month's credits: amounts typed with the user's separators, shown with 2
+    // decimals once left ("17.5" becomes "17,50").
+    const auto valorCredor = [&](const char* nome, const char* rotulo) {
+        auto* v = new QLineEdit(tabGera);
+        v->setObjectName(QLatin1String(nome));
+        v->setAlignment(Qt::AlignRight);
+        v->setMaxLength(18);
+        v->setMaximumWidth(160);
+        v->setValidator(new vk::ui::NumberValidator(v, vk::ui::regionalFormat(), vk::db::FieldType::Numeric, false));
+        connect(v, &QLineEdit::editingFinished, v, [v] {
+            const auto n = vk::ui::parseDecimal(v->text().trimmed(), vk::ui::regionalFormat());
+            if (n && *n >= 0 && n->round(2) == *n) v->setText(vk::ui::formatNumber(*n, 2, vk::ui::regionalFormat()));
+        });
+        lAdc->addRow(QString::fromUtf8(rotulo), v);
+        return v;
+    };
+    edtVlrCredIcms = valorCredor("edtVlrCredIcms", "Valor credor de ICMS do mês anterior");
+    edtVlrCredIcmsSt = valorCredor("edtVlrCredIcmsSt", "Valor credor de ICMS-ST do mês anterior");
     g->addLayout(lAdc, 3, 0, 1, 3);
 
     lblprocesso = new QLabel(tabGera);
@@ -396,6 +416,30 @@ vk::sped::EscolhasGeracao TFrmEFDGerarPisCofins::escolhas() const
     return e;
 }
 
+bool TFrmEFDGerarPisCofins::creditosDigitados(vk::Decimal& icms, vk::Decimal& icmsSt)
+{
+    const auto le = [this](QLineEdit* v, vk::Decimal& valor) {
+        const QString t = v->text().trimmed();
+        if (t.isEmpty()) {
+            valor = vk::Decimal();
+            return true;
+        }
+        const auto n = vk::ui::parseDecimal(t, vk::ui::regionalFormat());
+        if (n && *n >= 0 && n->round(2) == *n) {
+            valor = *n;
+            return true;
+        }
+        if (Tger_uteis* d = m_ctx.dialogosEmUso())
+            d->Confirma(QString::fromUtf8("%1: informe um valor positivo com até 2 casas decimais, como 1.523,40.")
+                            .arg(vk::ui::fieldNameOf(v)),
+                        QStringLiteral("Mensagem"), 3);
+        v->setFocus();
+        v->selectAll();
+        return false;
+    };
+    return le(edtVlrCredIcms, icms) && le(edtVlrCredIcmsSt, icmsSt);
+}
+
 void TFrmEFDGerarPisCofins::SayProcesso(const QString& texto)
 {
     lblprocesso->setText(QString(17, QLatin1Char(' ')) + texto);
@@ -482,6 +526,10 @@ void TFrmEFDGerarPisCofins::gera()
             return;
         }
     }
+    // The typed credits only serve the EFD ICMS/IPI file (the accounting export carries none).
+    vk::Decimal caixaIcms, caixaIcmsSt;
+    const bool arquivoFiscal = rdSpedFiscal->isChecked() && !saidaEfd;
+    if (arquivoFiscal && !creditosDigitados(caixaIcms, caixaIcmsSt)) return;
     btnGerar->setEnabled(false);
     memoRes->clear();
     m_escritor = std::make_unique<TFrmEFD_PC_Txt>(m_ctx, m_sped, this);
@@ -603,7 +651,7 @@ void TFrmEFDGerarPisCofins::gera()
             } else {
                 const QString cnpj = w.parametros.CnpjEmpresa;
                 const vk::efd::CreditosAnteriores anterior = vk::sped::creditosAnteriores(
-                    m_ctx, inicio, cnpj, vk::Decimal(), vk::Decimal());
+                    m_ctx, inicio, cnpj, caixaIcms, caixaIcmsSt);
                 // The credits to carry, the out-of-period marks and the stock's ST credit are kept
                 // with the file, or none of them.
                 w.confirmaFiscal = [this, &w, &coleta, inicio, cnpj](const QString& credito) {

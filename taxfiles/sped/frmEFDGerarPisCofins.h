@@ -52,6 +52,9 @@ public:
     QDateEdit *edtDataIn, *edtDataFim;
     QRadioButton *rdSpedPC, *rdSpedFiscal, *rdExpCtb, *s_p_c_chkSaidaPVA, *s_p_c_chkSaidaEFD, *rdOriginal, *rdRetifica;
     QLineEdit *edtNroRecibo, *edtAdc;
+    // The previous month's credit balances as typed (money, 2 decimals); above zero they win
+    // over the carry kept by the previous month's file.
+    QLineEdit *edtVlrCredIcms, *edtVlrCredIcmsSt;
     QCheckBox *rdTodos, *rdVenda, *rdCompra, *rdCupom, *rdNfce, *rdInventario, *rdLmc, *rdBlocoK, *rdextemporaneo,
         *rdInventarioST, *rdInventarioh020, *chkInverteCST, *chkRotSt, *chk0145, *chkverDados;
     QWidget* pnlMultiEmpresa;
@@ -74,6 +77,9 @@ private:
     void SayProcesso(const QString& texto);
     void montaAcessoRapido(QHBoxLayout* linha);
     void mostraCriticas();
+    // The two credit boxes read exactly; false, after telling the user, for a value that is
+    // not an amount of at most 2 decimals (letters, a negative, 17,505).
+    bool creditosDigitados(vk::Decimal& icms, vk::Decimal& icmsSt);
     Contexto m_ctx;
     TdtmSped& m_sped;
     std::unique_ptr<TFrmEFD_PC_Txt> m_escritor;

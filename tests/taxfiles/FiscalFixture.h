@@ -15,6 +15,33 @@
 
 namespace vk::test {
 
+// A row of a staged set: the given fields over the defaults.
+inline void linhaDe(vk::db::MemTable& t, const QVariantMap& padrao, const QVariantMap& campos)
+{
+    t.Append();
+    QVariantMap v = padrao;
+    for (auto it = campos.begin(); it != campos.end(); ++it) v[it.key()] = it.value();
+    for (auto it = v.begin(); it != v.end(); ++it) t.FieldByName(it.key()).setValue(it.value());
+    t.Post();
+}
+// A staged NF-e (an own exit to participant C1, model 55, January 2024) and its items (code
+// 1001, CST 000, 5102), the given fields over those.
+inline void notaEm(RegistrosSped& r, const QVariantMap& campos)
+{
+    linhaDe(r.tblB_C100,
+            {{"ind_oper", "1"}, {"ind_emit", "0"}, {"cod_part", "C1"}, {"cod_mod", "55"}, {"cod_sit", "00"}, {"ser", "1"},
+             {"num_doc_not", 1}, {"chv_nfe", "43240111222333000181550010000000011000000019"}, {"dt_doc", QDate(2024, 1, 10)},
+             {"dt_e_s", QDate(2024, 1, 10)}, {"ind_Pgto", "0"}, {"ind_frt", "9"}, {"control", 1}},
+            campos);
+}
+inline void itemEm(RegistrosSped& r, const QVariantMap& campos)
+{
+    linhaDe(r.tblB_C170,
+            {{"num_doc_not", 1}, {"ser", "1"}, {"control", 1}, {"cod_item", "1001"}, {"qtd", 1}, {"unid", "UN"}, {"ind_mov", "0"},
+             {"cst_icms", "000"}, {"cfop", "5102"}, {"cst_pis", 1}, {"cst_cofins", 1}},
+            campos);
+}
+
 class FiscalFixture : public FrameFixture {
 protected:
     void SetUp() override
@@ -46,30 +73,12 @@ protected:
     }
     QString arquivo() const { return folder() + QStringLiteral("/Efd_Fiscal_Pva_teste.txt"); }
 
-    // A row of a staged set: the given fields over the defaults.
     static void linhaDe(vk::db::MemTable& t, const QVariantMap& padrao, const QVariantMap& campos)
     {
-        t.Append();
-        QVariantMap v = padrao;
-        for (auto it = campos.begin(); it != campos.end(); ++it) v[it.key()] = it.value();
-        for (auto it = v.begin(); it != v.end(); ++it) t.FieldByName(it.key()).setValue(it.value());
-        t.Post();
+        vk::test::linhaDe(t, padrao, campos);
     }
-    void nota(const QVariantMap& campos)
-    {
-        linhaDe(escritor->registros.tblB_C100,
-                {{"ind_oper", "1"}, {"ind_emit", "0"}, {"cod_part", "C1"}, {"cod_mod", "55"}, {"cod_sit", "00"}, {"ser", "1"},
-                 {"num_doc_not", 1}, {"chv_nfe", "43240111222333000181550010000000011000000019"}, {"dt_doc", QDate(2024, 1, 10)},
-                 {"dt_e_s", QDate(2024, 1, 10)}, {"ind_Pgto", "0"}, {"ind_frt", "9"}, {"control", 1}},
-                campos);
-    }
-    void item(const QVariantMap& campos)
-    {
-        linhaDe(escritor->registros.tblB_C170,
-                {{"num_doc_not", 1}, {"ser", "1"}, {"control", 1}, {"cod_item", "1001"}, {"qtd", 1}, {"unid", "UN"}, {"ind_mov", "0"},
-                 {"cst_icms", "000"}, {"cfop", "5102"}, {"cst_pis", 1}, {"cst_cofins", 1}},
-                campos);
-    }
+    void nota(const QVariantMap& campos) { notaEm(escritor->registros, campos); }
+    void item(const QVariantMap& campos) { itemEm(escritor->registros, campos); }
 
     // The kept lines of a key (LIKE pattern), in key order or, for the ST lines, line-number order.
     QStringList guardadas(const QString& padrao, const QString& ordem = QStringLiteral("CHAVE"))

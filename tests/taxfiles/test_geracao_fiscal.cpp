@@ -1,8 +1,11 @@
 // The EFD ICMS/IPI driver through the writer window, and its accounting export: the empty
 // blocks, block K without its box, the 1010 indicators, the credits carried, the grid view and a
-// refused critique or confirmation that leave the earlier file; the carry read from the previous
-// month and kept with the file in one operation (a refused commit keeps nothing).
+// refused critique or confirmation that leave the earlier file (or none), a name the file cannot
+// take that keeps nothing; a fuel station's 1010; a month of documents checked with the Guia's
+// arithmetic; the carry read from the previous month and kept with the file in one operation (a
+// refused commit keeps nothing).
 #include "ArquivoEfdFixture.h"
+#include "FiscalFixture.h"
 
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
@@ -14,6 +17,7 @@
 #include <tests/support/ScriptedDialogs.h>
 
 using namespace vk::test;
+using namespace vk::literals;
 
 namespace {
 
@@ -64,6 +68,31 @@ protected:
     std::string problemas() const
     {
         return vk::test::sped::verificaEfd(dados, vk::test::sped::TipoEfd::IcmsIpi).join(QLatin1Char('\n')).toStdString();
+    }
+    // Each run on a writer of its own, as the generation window does it.
+    void novaExecucao()
+    {
+        janela->Close_File();
+        janela = std::make_unique<TFrmEFD_PC_Txt>(ctx(), *sped);
+        janela->Open_File();
+        preenche(*janela);
+        janela->parametros.Perfil = QStringLiteral("A");
+        janela->estado.execucaoPC = false;
+    }
+    // The unit UN is named in the installation: nobody is asked.
+    void unidadeConhecida()
+    {
+        sped->INSERTFILE(QStringLiteral("UNIDADE_MEDIDA"), {QStringLiteral("APE_UNI"), QStringLiteral("UN"), QStringLiteral("NOM_UNI"),
+                                                            QStringLiteral("UNIDADE")});
+        sped->dtmSpedCommit().exige();
+    }
+    // An item sold on coupons in the period, in unit UN.
+    void itemDeCupom()
+    {
+        janela->registros.tblB_0190.AppendRecord({QStringLiteral("UN"), QStringLiteral("UNIDADE")});
+        linhaDe(janela->registros.tblB_0200,
+                {{"cod_Item", "1001"}, {"desc_item", "ARROZ 5KG"}, {"unid_inv", "UN"}, {"tipo_item", 0}, {"cod_ncm", "10063021"}, {"vd_CF", "T"}},
+                {});
     }
     void antigo()
     {
@@ -200,6 +229,96 @@ TEST_F(GeracaoFiscal, MarchReadsFebruarysCarryAndARefusedCommitKeepsIt)
     vk::sped::confirmaArquivoFiscal(contexto(), *janela, janela->fiscal, coleta, marco, QStringLiteral("300|0|0"));
     EXPECT_EQ(cfg.Busca_Valor_Referencia(marco), QStringLiteral("300|0|0"));
     EXPECT_EQ(vk::efd::creditoGuardadoST(*janela, QStringLiteral("ICM_ST_03-05/2019")), vk::Decimal(100));
+}
+
+TEST_F(GeracaoFiscal, AFuelStationTicksTheFuelIndicatorOutsideTheAccountingExport)
+{
+    const struct {
+        bool exportacao;
+        const char* indicadores;
+    } casos[] = {{false, "|1010|N|N|S|N|N|N|N|N|N|N|N|N|N|"}, {true, "|1010|N|N|N|N|N|N|N|N|N|N|N|N|N|"}};
+    unidadeConhecida();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.exportacao ? "accounting export" : "normal file");
+        novaExecucao();
+        itemDeCupom();
+        linhaDe(janela->registros.tblBombas,
+                {{"cod_pro_lmc", "1"}, {"cod_bomba", 1}, {"num_bico", 1}, {"num_tq", 1}, {"cod_item", "1"}, {"cod_comb", "910101001"},
+                 {"serie", "SER-1"}, {"fabricante", "Wayne"}, {"modelo", "Duplex"}, {"tp_med", "1"}},
+                {});
+        gera(c.exportacao);
+        EXPECT_EQ(problemas(), "");
+        EXPECT_EQ(registros(dados, "1010"), QStringList{QLatin1String(c.indicadores)});
+        // The pump's own register comes with the fuel lines, never in the export.
+        EXPECT_EQ(registros(dados, "1350").size(), c.exportacao ? 0 : 1);
+    }
+}
+
+TEST_F(GeracaoFiscal, AMonthOfDocumentsKeepsTheGuiasArithmeticAndCarriesTheBalance)
+{
+    RegistrosSped& r = janela->registros;
+    r.tblB_0190.AppendRecord({QStringLiteral("UN"), QStringLiteral("UNIDADE")});
+    for (const char* codigo : {"1001", "1002"})
+        linhaDe(r.tblB_0200,
+                {{"cod_Item", codigo}, {"desc_item", "ARROZ 5KG"}, {"unid_inv", "UN"}, {"tipo_item", 0}, {"cod_ncm", "10063021"},
+                 {"cm_NFE_T", "T"}},
+                {});
+    // An own NF-e exit of 100.00 and 50.00 at 18 % and a supplier's note of 200.00 at 12 %.
+    const QVariantMap janeiro{{"dt_doc", QDate(2025, 1, 10)}, {"dt_e_s", QDate(2025, 1, 10)}};
+    QVariantMap saida = janeiro;
+    saida.insert({{"vl_doc", 150.00_dec}, {"vl_merc", 150.00_dec}, {"vl_bc_icms", 150.00_dec}, {"vl_icms", 27.00_dec}});
+    notaEm(r, saida);
+    itemEm(r, {{"vl_item", 100.00_dec}, {"vl_bc_icms", 100.00_dec}, {"aliq_icms", 18_dec}, {"vl_icms", 18.00_dec}});
+    itemEm(r, {{"cod_item", "1002"}, {"vl_item", 50.00_dec}, {"vl_bc_icms", 50.00_dec}, {"aliq_icms", 18_dec}, {"vl_icms", 9.00_dec}});
+    QVariantMap entrada = janeiro;
+    entrada.insert({{"ind_oper", "0"}, {"ind_emit", "1"}, {"cod_part", "F1"}, {"num_doc_not", 2}, {"control", 2},
+                    {"chv_nfe", "35250199888777000166550010000000021000000025"}, {"vl_doc", 200.00_dec}, {"vl_merc", 200.00_dec},
+                    {"vl_bc_icms", 200.00_dec}, {"vl_icms", 24.00_dec}});
+    notaEm(r, entrada);
+    itemEm(r, {{"num_doc_not", 2}, {"control", 2}, {"cfop", "1102"}, {"vl_item", 200.00_dec}, {"vl_bc_icms", 200.00_dec},
+               {"aliq_icms", 12_dec}, {"vl_icms", 24.00_dec}});
+    QString credito;
+    {
+        ScriptedDialogs d;
+        d.expect(QStringLiteral("Apelido: UN")).fill(QStringLiteral("edtTexto"), QStringLiteral("UNIDADE")).click(QStringLiteral("OK"));
+        credito = gera(false, false, "10");
+    }
+    // C100 against its C190, C190 against the note's C170, E110's balance: the checker's arithmetic.
+    EXPECT_EQ(problemas(), "");
+    EXPECT_EQ(registros(dados, "C001"), QStringList{"|C001|0|"});
+    EXPECT_EQ(registros(dados, "C100").size(), 2);
+    EXPECT_EQ(registros(dados, "C170").size(), 1) << "store mode: only the supplier's note lists its items";
+    EXPECT_EQ(registros(dados, "C190"), (QStringList{"|C190|000|5102|18,00|150|150,00|27,00|0,00|0,00|0,00|0,00||",
+                                                     "|C190|000|1102|12,00|200|200,00|24,00|0,00|0,00|0,00|0,00||"}));
+    // Debits 27 against credits 24 and the 10 carried: nothing to pay, 7 to carry.
+    EXPECT_EQ(registros(dados, "E110"), QStringList{"|E110|27|0|0|0|24|0|0|0|10|0|0|0|7|0|"});
+    EXPECT_EQ(credito, QStringLiteral("7|0|0"));
+}
+
+TEST_F(GeracaoFiscal, AFileThatCannotTakeItsNameKeepsNoCarryAndARefusedCommitLeavesNoFile)
+{
+    QStringList confirmados;
+    janela->confirmaFiscal = [&](const QString& c) { confirmados << c; };
+    // A folder stands where the file would go: the carry must not be kept without the file.
+    ASSERT_TRUE(QDir().mkpath(arquivoFiscal()));
+    {
+        ScriptedDialogs d;
+        d.expect(QString::fromUtf8("O arquivo não foi gerado")).click(QStringLiteral("Fechar"));
+        EXPECT_EQ(gera(), QString());
+    }
+    EXPECT_TRUE(confirmados.isEmpty());
+    EXPECT_TRUE(janela->parametros.Resultado.isEmpty());
+    ASSERT_TRUE(QDir(arquivoFiscal()).removeRecursively());
+
+    // No earlier file and the commit refused: nothing is left under the name.
+    janela->confirmaFiscal = [](const QString&) { throw vk::db::DbError(QStringLiteral("commit recusado")); };
+    {
+        ScriptedDialogs d;
+        d.expect(QString::fromUtf8("O arquivo não foi gerado")).click(QStringLiteral("Fechar"));
+        EXPECT_EQ(gera(), QString());
+    }
+    EXPECT_FALSE(QFileInfo::exists(arquivoFiscal()));
+    EXPECT_TRUE(QDir(pasta()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 } // namespace

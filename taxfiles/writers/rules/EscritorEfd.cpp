@@ -6,7 +6,11 @@
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <filesystem>
 
 namespace vk::sped {
 
@@ -249,6 +253,49 @@ void EscritorEfd::FechaArquivo()
     m_arquivo.reset();
     if (!ok)
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(m_caminho, erro).toStdString());
+}
+
+void EscritorEfd::PoeArquivoNoLugar()
+{
+    if (!m_arquivo) return;
+    const QFileInfo destino(m_caminho);
+    m_anterior.clear();
+    if (destino.exists()) {
+        // A copy, not a move: killed here, the earlier file is still under its name.
+        const QString copia = destino.dir().filePath(QLatin1Char('.') + destino.fileName() + QStringLiteral(".anterior"));
+        QFile::remove(copia);
+        if (!QFile::copy(m_caminho, copia)) {
+            AbandonaArquivo();
+            throw std::runtime_error(
+                QStringLiteral("Não foi possível guardar o arquivo anterior %1.").arg(m_caminho).toStdString());
+        }
+        m_anterior = copia;
+    }
+    try {
+        FechaArquivo();
+    } catch (...) {
+        if (!m_anterior.isEmpty()) QFile::remove(m_anterior);
+        m_anterior.clear();
+        throw;
+    }
+    m_noLugar = true;
+}
+
+void EscritorEfd::MantemArquivo()
+{
+    if (!m_anterior.isEmpty()) QFile::remove(m_anterior);
+    m_anterior.clear();
+    m_noLugar = false;
+}
+
+void EscritorEfd::DevolveAnterior() noexcept
+{
+    if (!m_noLugar) return;
+    m_noLugar = false;
+    std::error_code erro;
+    if (m_anterior.isEmpty()) std::filesystem::remove(std::filesystem::path(m_caminho.toStdU16String()), erro);
+    else std::filesystem::rename(std::filesystem::path(m_anterior.toStdU16String()), std::filesystem::path(m_caminho.toStdU16String()), erro); // replaces the new one at once
+    m_anterior.clear();
 }
 
 void EscritorEfd::AbandonaArquivo()

@@ -89,6 +89,13 @@ public:
     void FechaArquivo();
     // Drops the file being written (a failure or a cancel): an earlier file stays as it was.
     void AbandonaArquivo();
+    // A file kept with something else (a commit): PoeArquivoNoLugar gives it its name and keeps
+    // the earlier file aside; then MantemArquivo when the commit went through, or
+    // DevolveAnterior to put the earlier file back (none: nothing is left under the name).
+    // Throws, with nothing changed, when the file cannot take its name.
+    void PoeArquivoNoLugar();
+    void MantemArquivo();
+    void DevolveAnterior() noexcept;
     bool arquivoAberto() const { return m_arquivo != nullptr; }
     const QString& caminho() const { return m_caminho; }
 
@@ -113,6 +120,8 @@ private:
 
     std::unique_ptr<QSaveFile> m_arquivo;
     QString m_caminho;
+    QString m_anterior; // the earlier file kept aside while the new one waits for its commit
+    bool m_noLugar = false;
     std::map<QString, int> m_contadores;
     int m_posicao = 0;
     int m_linhas = 0;

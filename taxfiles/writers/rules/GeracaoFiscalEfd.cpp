@@ -171,8 +171,16 @@ QString escreveArquivoFiscal(EscritorEfd& e, EstadoFiscal& estado, const OpcoesF
         FechaBloco(e, b1);
 
         e.Line9999Fc();
-        if (o.confirma) o.confirma(creditoATransportar(estado));
-        e.FechaArquivo();
+        // The file and what goes with it in one step: the file takes its name first (a rename
+        // that fails keeps nothing), then the commit; a refused commit puts the earlier file back.
+        e.PoeArquivoNoLugar();
+        try {
+            if (o.confirma) o.confirma(creditoATransportar(estado));
+        } catch (...) {
+            e.DevolveAnterior();
+            throw;
+        }
+        e.MantemArquivo();
     } catch (...) {
         e.AbandonaArquivo();
         throw;

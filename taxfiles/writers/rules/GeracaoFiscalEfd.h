@@ -6,9 +6,10 @@
 // closing message. Block C of a normal file is written to EFDCONSOLIDA first (its 0460 lines
 // must close block 0) and copied into the file after C001.
 //
-// The file takes its name only after the caller's confirmation step (the carry-over, the
-// out-of-period marks and the stock's ST credit kept together): a failure anywhere, a stop or a
-// refused confirmation leaves no file under that name and an earlier one as it was.
+// The file and the caller's confirmation step (the carry-over, the out-of-period marks and the
+// stock's ST credit kept together) are one step: the finished file takes its name, then the
+// confirmation commits; a refused commit puts the earlier file back. A failure anywhere, a stop or
+// a refused confirmation leaves no new file under that name and an earlier one as it was.
 #include "BlocoEFiscalEfd.h"
 #include "TabelasTrabalhoEfd.h"
 
@@ -29,8 +30,8 @@ struct OpcoesFiscal {
     bool creditoIcmsSt = false;       // forced on in the accounting export
     vk::Decimal creditoAnterior, creditoAnteriorSt; // carried from the month before (0 in the export)
     PerguntaUnidade pergunta;         // a unit's name the installation lacks
-    // Runs once the last line is written, before the file takes its name, with the credits to
-    // carry ("1523.4|0|0"); it keeps what goes with the file and throws when that is refused.
+    // Runs once the file has taken its name, with the credits to carry ("1523.4|0|0"); it keeps
+    // what goes with the file and throws when that is refused (the earlier file is put back).
     std::function<void(const QString& creditoATransportar)> confirma;
 };
 
