@@ -3,7 +3,7 @@
 // refused critique or confirmation that leave the earlier file (or none), a name the file cannot
 // take that keeps nothing; a fuel station's 1010; a month of documents checked with the Guia's
 // arithmetic; the carry read from the previous month and kept with the file in one operation (a
-// refused commit keeps nothing).
+// refused commit keeps nothing); a run killed while it stages block C or while it writes.
 #include "ArquivoEfdFixture.h"
 #include "FiscalFixture.h"
 
@@ -12,8 +12,12 @@
 #include <taxfiles/sped/ColetaSped.h>
 #include <taxfiles/sped/ExecucaoSped.h>
 #include <taxfiles/writers/frmEFD_PC_Txt.h>
+
+#include <csignal>
+#include <cstdio>
 #include <tests/support/EstruturaSped.h>
 #include <tests/support/Fiacao.h>
+#include <tests/support/ProcessoFilho.h>
 #include <tests/support/ScriptedDialogs.h>
 
 using namespace vk::test;
@@ -93,6 +97,28 @@ protected:
         linhaDe(janela->registros.tblB_0200,
                 {{"cod_Item", "1001"}, {"desc_item", "ARROZ 5KG"}, {"unid_inv", "UN"}, {"tipo_item", 0}, {"cod_ncm", "10063021"}, {"vd_CF", "T"}},
                 {});
+    }
+    // A month of 520 own exits of 10.00 at 18 %, one item each: block C's staging commits on
+    // the way (every 500 steps) before the file is written.
+    void mesDeNotas()
+    {
+        itemDeCupom();
+        RegistrosSped& r = janela->registros;
+        for (int n = 1; n <= 520; ++n) {
+            notaEm(r, {{"num_doc_not", n}, {"control", n}, {"chv_nfe", QStringLiteral("4325011122233300018155001%1").arg(n, 19, 10, QLatin1Char('0'))},
+                       {"dt_doc", QDate(2025, 1, 10)}, {"dt_e_s", QDate(2025, 1, 10)}, {"vl_doc", 10.00_dec}, {"vl_merc", 10.00_dec},
+                       {"vl_bc_icms", 10.00_dec}, {"vl_icms", 1.80_dec}});
+            itemEm(r, {{"num_doc_not", n}, {"control", n}, {"vl_item", 10.00_dec}, {"vl_bc_icms", 10.00_dec}, {"aliq_icms", 18_dec},
+                       {"vl_icms", 1.80_dec}});
+        }
+    }
+    // The carry of January kept with the file, as the generation window keeps it.
+    QString chaveJaneiro() const { return vk::sped::chaveCreditoDoMes(QDate(2025, 1, 1), janela->parametros.CnpjEmpresa); }
+    void confirmaDeVerdade(vk::sped::ColetaSped& coleta)
+    {
+        janela->confirmaFiscal = [this, &coleta](const QString& credito) {
+            vk::sped::confirmaArquivoFiscal(ctx(), *janela, janela->fiscal, coleta, chaveJaneiro(), credito);
+        };
     }
     void antigo()
     {
@@ -319,6 +345,87 @@ TEST_F(GeracaoFiscal, AFileThatCannotTakeItsNameKeepsNoCarryAndARefusedCommitLea
     }
     EXPECT_FALSE(QFileInfo::exists(arquivoFiscal()));
     EXPECT_TRUE(QDir(pasta()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(GeracaoFiscal, ARunKilledWhileStagingOrWritingLeavesTheEarlierFileAndTheCarry)
+{
+    unidadeConhecida();
+    ConfigGeralStore& cfg = contexto().configuracao();
+    cfg.Grava_Valor_Referencia(chaveJaneiro(), QStringLiteral("5|0|0")); // kept by an earlier run
+    contexto().modAplicativo().dtmCommit().exige();
+    // The file an uninterrupted run writes, elsewhere.
+    mesDeNotas();
+    QString credito;
+    janela->confirmaFiscal = [&](const QString& c) { credito = c; };
+    const QString referencia = pasta() + QStringLiteral("/referencia");
+    QDir().mkpath(referencia);
+    janela->GeraFile_FISCAL_PVA(17, referencia, false, false, false, {}, {}, {});
+    const QByteArray esperado = le(referencia + QLatin1Char('/') + QFileInfo(arquivoFiscal()).fileName());
+    ASSERT_FALSE(esperado.isEmpty());
+    dados = esperado;
+    EXPECT_EQ(problemas(), "");
+    EXPECT_EQ(credito, QStringLiteral("0|0|0"));
+    antigo();
+
+    janela->Close_File();
+    janela.reset();
+    escritor.reset();
+    sped.reset();
+    fechaModulos();
+    for (const char* ponto : {"preparo", "escrita"}) {
+        SCOPED_TRACE(ponto);
+        const FimDoFilho fim = rodaTesteFilho(QStringLiteral("GeracaoFiscalMorta.*"),
+                                              {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_PONTO"), QLatin1String(ponto)}});
+        ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+        ASSERT_TRUE(fim.saida.contains(QStringLiteral("MORREU ") + QLatin1String(ponto))) << fim.saida.toStdString();
+        EXPECT_EQ(le(arquivoFiscal()), QByteArray("ARQUIVO ANTERIOR\r\n"));
+        EXPECT_EQ(QDir(pasta()).entryList(QDir::Files), QStringList{QFileInfo(arquivoFiscal()).fileName()});
+    }
+
+    // The next run on the same databases: the carry as it was, then the same file byte for byte.
+    reabreModulos();
+    sped = std::make_unique<TdtmSped>(*nfe);
+    escritor = std::make_unique<vk::sped::EscritorEfd>(*sped);
+    janela = std::make_unique<TFrmEFD_PC_Txt>(ctx(), *sped);
+    janela->Open_File();
+    preenche(*janela);
+    janela->parametros.Perfil = QStringLiteral("A");
+    janela->estado.execucaoPC = false;
+    EXPECT_EQ(contexto().configuracao().Busca_Valor_Referencia(chaveJaneiro()), QStringLiteral("5|0|0"));
+    mesDeNotas();
+    vk::sped::VariaveisExecucao vars;
+    vk::sped::ColetaSped coleta(ctx(), *janela, vars);
+    confirmaDeVerdade(coleta);
+    EXPECT_EQ(gera(), credito);
+    EXPECT_TRUE(dados == esperado);
+    EXPECT_EQ(contexto().configuracao().Busca_Valor_Referencia(chaveJaneiro()), credito);
+}
+
+// The child: the same month, killed at the point its parent names.
+class GeracaoFiscalMorta : public SoComoFilho<GeracaoFiscal> {};
+
+TEST_F(GeracaoFiscalMorta, KilledAtItsPoint)
+{
+    const QByteArray ponto = qgetenv("VORLEN_PONTO");
+    mesDeNotas();
+    vk::sped::VariaveisExecucao vars;
+    vk::sped::ColetaSped coleta(ctx(), *janela, vars);
+    confirmaDeVerdade(coleta);
+    TFrmEFD_PC_Txt* w = janela.get();
+    janela->progresso = [w, ponto](QChar, int, int) {
+        // Staging: block C's kept lines past the first commit, nothing of block E yet. Writing:
+        // the kept lines copied into the file, block H begun.
+        const bool preparo = ponto == "preparo" && w->contador(QStringLiteral("C")) > 700 && w->contador(QStringLiteral("E")) == 0;
+        const bool escrita = ponto == "escrita" && w->contador(QStringLiteral("H")) >= 1;
+        if (preparo || escrita) {
+            std::printf("MORREU %s\n", ponto.constData());
+            std::fflush(stdout);
+            std::raise(SIGKILL);
+        }
+        return true;
+    };
+    janela->GeraFile_FISCAL_PVA(17, pasta(), false, false, false, {}, {}, {});
+    std::printf("NAO MORREU\n");
 }
 
 } // namespace
