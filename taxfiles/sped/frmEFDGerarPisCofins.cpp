@@ -661,7 +661,10 @@ void TFrmEFDGerarPisCofins::gera()
                 w.GeraFile_FISCAL_PVA(versoes.fiscal, pasta, chkverDados->isChecked(), false, ligado("s_p_c_chkG_Cr_Icm_ST"),
                                       anterior.icms, anterior.icmsSt, anterior.ipi);
             }
-            if (!w.parametros.Resultado.isEmpty()) memoRes->appendPlainText(w.parametros.Resultado);
+            if (!w.parametros.Resultado.isEmpty()) {
+                memoRes->appendPlainText(w.parametros.Resultado);
+                p->setValue(p->maximum()); // the file is done: the bar says so
+            }
         } else {
             w.critica = criticaAntes;
             SayProcesso(QStringLiteral("Gerando arquivo SPED PIS / COFINS"));

@@ -137,10 +137,11 @@ TEST_F(JanelaFiscal, MarchOpensWithFebruarysCarryUnlessABoxIsAboveZero)
     BuscaCidade_IBGE = [](const QString&, const QString&, const QString&) { return QStringLiteral("4314902"); };
     TFrmEFDGerarPisCofins j(ctx(), *sped);
     marco(j);
-    // Empty boxes and a box of 0: the carry of February.
+    // Empty boxes and boxes of 0: the carry of February; a box above 0 wins for its own credit.
     const struct {
         const char *icms, *st, *anterior, *carregado;
-    } casos[] = {{"", "", "1523,4", "1523.4|20.5|0"}, {"0", "0,00", "1523,4", "1523.4|20.5|0"}, {"17,50", "", "17,5", "17.5|20.5|0"}};
+    } casos[] = {{"", "", "1523,4", "1523.4|20.5|0"}, {"0", "0,00", "1523,4", "1523.4|20.5|0"}, {"17,50", "", "17,5", "17.5|20.5|0"},
+                  {"", "3,25", "1523,4", "1523.4|3.25|0"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.icms) + " / " + c.st);
         j.edtVlrCredIcms->setText(QString::fromUtf8(c.icms));
@@ -158,6 +159,11 @@ TEST_F(JanelaFiscal, MarchOpensWithFebruarysCarryUnlessABoxIsAboveZero)
         EXPECT_EQ(configGeral->Busca_Valor_Referencia(marcoChave), QLatin1String(c.carregado));
         EXPECT_EQ(configGeral->Busca_Valor_Referencia(fevereiro), QStringLiteral("1523.4|20.5|0"));
     }
+    EXPECT_TRUE(j.memoRes->toPlainText().contains(QString::fromUtf8("Crédito de ICMS ST R$ = 3,25")));
+    j.resize(1366, 768);
+    j.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(j.grab().save(fotos() + QStringLiteral("/FrmEFDGerarPisCofins_fiscal_resultado.png")));
     BuscaCidade_IBGE = nullptr;
 }
 
