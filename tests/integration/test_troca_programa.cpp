@@ -149,7 +149,31 @@ TEST(TrocaProgramaMorta, KilledBetweenTwoRenamesTheOldProgramIsBackAtTheNextStar
     for (const QString& f : QDir(prog.path()).entryList(QDir::Files)) EXPECT_FALSE(f.endsWith(QLatin1String(".part"))) << f.toStdString();
 }
 
-// The child of the test above: it replaces the files and stops after the first rename.
+// The restart hands over only once the old program has ended: the new one starts after it.
+TEST(TrocaProgramaReinicio, TheNewProgramStartsOnceTheOldOneHasClosedDown)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    const QString dir = QCoreApplication::applicationDirPath(), saida = d.filePath(QStringLiteral("saida.txt"));
+    QProcess velho;
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(QStringLiteral("VORLEN_TESTE_SAIDA"), saida);
+    velho.setProcessEnvironment(amb);
+    velho.start(dir + QStringLiteral("/programa_versao_1"), {QStringLiteral("--reinicia"), dir + QStringLiteral("/programa_versao_2")});
+    ASSERT_TRUE(velho.waitForFinished(30000));
+    EXPECT_EQ(velho.exitCode(), 0);
+    QByteArray anotado;
+    QElapsedTimer t;
+    t.start();
+    while (!anotado.contains("versao") && t.elapsed() < 30000) {
+        QThread::msleep(20);
+        QFile f(saida);
+        if (f.open(QIODevice::ReadOnly)) anotado = f.readAll();
+    }
+    EXPECT_EQ(anotado, QByteArray("encerrada 1.0\nversao 2.0\n"));
+}
+
+// The child of the killed replacement: it replaces the files and stops after the first rename.
 TEST(TrocaProgramaFilho, StopsAfterTheFirstRename)
 {
     const QString prog = qEnvironmentVariable("VORLEN_TESTE_TROCA"), novos = qEnvironmentVariable("VORLEN_TESTE_NOVOS");
