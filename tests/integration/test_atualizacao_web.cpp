@@ -135,6 +135,24 @@ protected:
                              conteudo.size(), reinterpret_cast<const unsigned char*>(m_sk.constData()));
         peer.put(nome + QStringLiteral(".sig"), sig.toBase64());
     }
+    // An archive (a zip file made by Python's zipfile, published under a ".rar" address), each
+    // entry holding "conteudo de <entry>".
+    void publicaCompactado(const HttpPeer& peer, const QString& nome, const QStringList& entradas, bool comSig = true)
+    {
+        const QString arq = m_prog.filePath(QStringLiteral("origem_") + nome);
+        QStringList args{QStringLiteral("-c"),
+                         QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                        "for e in sys.argv[2:]: z.writestr(e, 'conteudo de ' + e)\nz.close()"),
+                         arq};
+        args << entradas;
+        ASSERT_EQ(QProcess::execute(QStringLiteral("python3"), args), 0);
+        QFile f(arq);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray conteudo = f.readAll();
+        f.close();
+        QFile::remove(arq);
+        publicaArquivo(peer, nome, conteudo, comSig);
+    }
     void poll(const QTime& hora = QTime(9, 0), bool createFileOk = true)
     {
         at::Ganchos g;
@@ -345,21 +363,8 @@ TEST_F(AtualizacaoWeb, ArchiveGivesOnlyTheExpectedFile)
 {
     HttpPeer peer;
     ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
-    // The archives are zip files made by Python's zipfile, published under ".rar" addresses.
     const auto compacta = [&](const QString& nome, const QStringList& entradas, bool comSig = true) {
-        const QString arq = m_prog.filePath(QStringLiteral("origem_") + nome);
-        QStringList args{QStringLiteral("-c"),
-                         QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                                        "for e in sys.argv[2:]: z.writestr(e, 'conteudo de ' + e)\nz.close()"),
-                         arq};
-        args << entradas;
-        ASSERT_EQ(QProcess::execute(QStringLiteral("python3"), args), 0);
-        QFile f(arq);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray conteudo = f.readAll();
-        f.close();
-        QFile::remove(arq);
-        publicaArquivo(peer, nome, conteudo, comSig);
+        publicaCompactado(peer, nome, entradas, comSig);
     };
     compacta(QStringLiteral("Pacote.rar"), {QStringLiteral("../../x.txt"), QStringLiteral("sub/pacote.txt"), QStringLiteral("PACOTE.TXT")});
     compacta(QStringLiteral("vazio.rar"), {QStringLiteral("outro.txt")});
@@ -533,6 +538,56 @@ TEST_F(AtualizacaoWeb, ProgramFilesReplacedOnlyWhenSignedAndAccepted)
     poll();
     EXPECT_EQ(m_perguntas.size(), perguntas + 1) << "copied again and asked again";
     EXPECT_TRUE(estado(5).startsWith(QStringLiteral("DOWNLOAD-OK-EXE"))) << estado(5).toStdString();
+}
+
+// A program file from a signed archive: checked again before it is placed, the entry written
+// again from the archive (a staged file changed meanwhile does not count); an archive changed
+// meanwhile places nothing.
+TEST_F(AtualizacaoWeb, ProgramFileFromAnArchiveCheckedAgainBeforeItIsPlaced)
+{
+    HttpPeer peer;
+    ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/programa_versao_1"), m_prog.filePath(QStringLiteral("vorlen"))));
+    const auto le = [&](const QString& rel) {
+        QFile f(m_prog.filePath(rel));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+    };
+    const auto muda = [&](const QString& rel) {
+        QFile f(m_prog.filePath(rel));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("trocado");
+    };
+    publicaCompactado(peer, QStringLiteral("Dados.rar"), {QStringLiteral("../../dados.dat"), QStringLiteral("DADOS.DAT")});
+    publicaCompactado(peer, QStringLiteral("Outro.rar"), {QStringLiteral("outro.dat")});
+    const auto item = [&](const QString& arquivo, const QString& nome) {
+        return QStringLiteral("<copiaexe>\n<inicio>\na=%1%2^d=raiz=%3\n<fim>").arg(peer.base(), arquivo, nome);
+    };
+
+    publicaAssinado(job(1, item(QStringLiteral("Dados.rar"), QStringLiteral("dados.dat"))));
+    poll();
+    ASSERT_EQ(m_perguntas.size(), 1);
+    muda(QStringLiteral("download/raiz/dados.dat"));
+    m_respostas = {true};
+    poll();
+    ASSERT_EQ(m_reiniciado.size(), 1);
+    EXPECT_EQ(le(QStringLiteral("dados.dat")), QByteArray("conteudo de DADOS.DAT"));
+    EXPECT_FALSE(QFile::exists(QDir(m_prog.path()).absoluteFilePath(QStringLiteral("../../dados.dat"))));
+    poll();
+    EXPECT_TRUE(estado(1).startsWith(QStringLiteral("OK-EXE-ATUALIZADO"))) << estado(1).toStdString();
+
+    publicaAssinado(job(2, item(QStringLiteral("Outro.rar"), QStringLiteral("outro.dat"))));
+    poll();
+    ASSERT_EQ(m_perguntas.size(), 3);
+    muda(QStringLiteral("download/raiz/outro.rar"));
+    m_respostas = {true};
+    poll();
+    EXPECT_EQ(m_perguntas.size(), 4);
+    EXPECT_EQ(m_reiniciado.size(), 1);
+    EXPECT_EQ(le(QStringLiteral("outro.dat")), QByteArray("<ausente>"));
+    EXPECT_EQ(estado(2), QStringLiteral("PENDENTE"));
+    QFile original(QCoreApplication::applicationDirPath() + QStringLiteral("/programa_versao_1"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(le(QStringLiteral("vorlen")), original.readAll()) << "the program is untouched";
 }
 
 } // namespace

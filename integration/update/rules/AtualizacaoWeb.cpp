@@ -127,6 +127,29 @@ bool confereArquivoPreparado(const ArquivoPreparado& p, const QDir& raiz, const 
     return resumoArquivo(raiz.filePath(p.local)) == p.digest;
 }
 
+// Walks the markup's items of one kind ("<copiatxt>", "<copiaexe>"): each line inside such an
+// item goes to `conteudo`, each end of one to `fim` (false: the walk stops).
+void percorreItens(const QString& markup, const QString& tipoItem, const std::function<void(const QString&)>& conteudo,
+                   const std::function<bool()>& fim)
+{
+    QString tipo;
+    bool dentro = false;
+    for (const QString& linha : markup.split(QRegularExpression(QStringLiteral("\\r?\\n")))) {
+        const QString marca = linhaMarcador(linha);
+        if (marca == QLatin1String("<script>") || marca == QLatin1String("<copiatxt>") || marca == QLatin1String("<copiaexe>")) {
+            tipo = marca;
+        } else if (marca == QLatin1String("<inicio>")) {
+            dentro = true;
+        } else if (marca == QLatin1String("<fim>")) {
+            const bool segue = tipo != tipoItem || !dentro || fim();
+            dentro = false;
+            if (!segue) return;
+        } else if (tipo == tipoItem && dentro) {
+            conteudo(linha);
+        }
+    }
+}
+
 // Deletes the job's rows of that date (every date when `data` is null).
 void apagaLinhas(Operacao& op, const QDate& data, const QString& ref, int id)
 {
@@ -560,71 +583,61 @@ QString TfrmAtualizacaoWeb::preparaPrograma(const QString& linha, const QByteArr
 void TfrmAtualizacaoWeb::executaTextos(int id, const QString& chaveRef, const QString& markup, const QString& cnpj, const QByteArray& chave)
 {
     m_prefixoErro.clear();
-    QString tipo;
-    bool dentro = false, falhou = false;
-    for (const QString& linha : markup.split(QRegularExpression(QStringLiteral("\\r?\\n")))) {
-        const QString marca = linhaMarcador(linha);
-        if (marca == QLatin1String("<script>") || marca == QLatin1String("<copiatxt>") || marca == QLatin1String("<copiaexe>")) {
-            tipo = marca;
-        } else if (marca == QLatin1String("<inicio>")) {
-            dentro = true;
-        } else if (marca == QLatin1String("<fim>")) {
-            if (tipo == QLatin1String("<copiatxt>") && dentro) {
-                const QString prefixo = m_prefixoErro.isEmpty() ? QString() : m_prefixoErro + u'-';
-                At_Bd_com_resultado_executado(id, chaveRef, prefixo + QLatin1String(falhou ? "DOWNLOAD-ERRO-TXT" : "DOWNLOAD-OK-TXT"), falhou ? 22 : 12,
-                                              cnpj, true);
-            }
-            dentro = false;
-        } else if (tipo == QLatin1String("<copiatxt>") && dentro && !falhou && !linha.trimmed().isEmpty()) {
-            if (!copia_file_download(linha, chave)) falhou = true;
-        }
-    }
+    bool falhou = false;
+    percorreItens(
+        markup, QStringLiteral("<copiatxt>"),
+        [&](const QString& linha) {
+            if (!falhou && !linha.trimmed().isEmpty() && !copia_file_download(linha, chave)) falhou = true;
+        },
+        [&] {
+            const QString prefixo = m_prefixoErro.isEmpty() ? QString() : m_prefixoErro + u'-';
+            At_Bd_com_resultado_executado(id, chaveRef, prefixo + QLatin1String(falhou ? "DOWNLOAD-ERRO-TXT" : "DOWNLOAD-OK-TXT"), falhou ? 22 : 12,
+                                          cnpj, true);
+            return true;
+        });
 }
 
 bool TfrmAtualizacaoWeb::executaProgramas(int id, const QString& chaveRef, const QString& markup, const QString& cnpj, const QByteArray& chave)
 {
     m_prefixoErro.clear();
-    QString tipo;
-    bool dentro = false, falhou = false;
+    bool falhou = false, reinicia = false;
     QStringList lista;
-    for (const QString& linha : markup.split(QRegularExpression(QStringLiteral("\\r?\\n")))) {
-        const QString marca = linhaMarcador(linha);
-        if (marca == QLatin1String("<script>") || marca == QLatin1String("<copiatxt>") || marca == QLatin1String("<copiaexe>")) {
-            tipo = marca;
-        } else if (marca == QLatin1String("<inicio>")) {
-            dentro = true;
-        } else if (marca == QLatin1String("<fim>")) {
-            if (tipo == QLatin1String("<copiaexe>") && dentro) {
-                const QString prefixo = m_prefixoErro.isEmpty() ? QString() : m_prefixoErro + u'-';
-                if (falhou) {
-                    // The job stays pending and is tried again at the next poll.
-                    At_Bd_com_resultado_executado(id, chaveRef, prefixo + QStringLiteral("DOWNLOAD-ERRO-EXE"), 22, cnpj, false);
-                } else {
-                    const QString texto = lista.join(u'\n');
-                    {
-                        Operacao op(m_ctx);
-                        apagaLinhas(op, kDataTrocados, chaveRef, id);
-                        insereLinha(op, kDataTrocados, chaveRef, id, QLatin1String(kPendenteExe), texto);
-                        op.commit().exige();
-                    }
-                    At_Bd_com_resultado_executado(id, chaveRef, prefixo + QStringLiteral("DOWNLOAD-OK-EXE"), 12, cnpj, true);
-                    if (m_g.pergunta && m_g.pergunta(QString::fromUtf8(kPerguntaTroca))) return trocaAgora(id, chaveRef, texto, cnpj, chave);
-                    // Declined: asked again at each poll.
-                    Operacao op(m_ctx);
-                    apagaLinhas(op, kDataTrocaPendente, chaveRef, id);
-                    insereLinha(op, kDataTrocaPendente, chaveRef, id, QLatin1String(kTrocaPendente), texto);
-                    op.commit().exige();
-                }
-            }
-            dentro = false;
-        } else if (tipo == QLatin1String("<copiaexe>") && dentro && !falhou) {
+    percorreItens(
+        markup, QStringLiteral("<copiaexe>"),
+        [&](const QString& linha) {
+            if (falhou) return;
             // An empty line inside a program-file item is a failed download too.
             const QString preparado = preparaPrograma(linha, chave);
             if (preparado.isEmpty()) falhou = true;
             else lista << preparado;
-        }
-    }
-    return false;
+        },
+        [&] {
+            const QString prefixo = m_prefixoErro.isEmpty() ? QString() : m_prefixoErro + u'-';
+            if (falhou) {
+                // The job stays pending and is tried again at the next poll.
+                At_Bd_com_resultado_executado(id, chaveRef, prefixo + QStringLiteral("DOWNLOAD-ERRO-EXE"), 22, cnpj, false);
+                return true;
+            }
+            const QString texto = lista.join(u'\n');
+            {
+                Operacao op(m_ctx);
+                apagaLinhas(op, kDataTrocados, chaveRef, id);
+                insereLinha(op, kDataTrocados, chaveRef, id, QLatin1String(kPendenteExe), texto);
+                op.commit().exige();
+            }
+            At_Bd_com_resultado_executado(id, chaveRef, prefixo + QStringLiteral("DOWNLOAD-OK-EXE"), 12, cnpj, true);
+            if (m_g.pergunta && m_g.pergunta(QString::fromUtf8(kPerguntaTroca))) {
+                reinicia = trocaAgora(id, chaveRef, texto, cnpj, chave);
+                return false;
+            }
+            // Declined: asked again at each poll.
+            Operacao op(m_ctx);
+            apagaLinhas(op, kDataTrocaPendente, chaveRef, id);
+            insereLinha(op, kDataTrocaPendente, chaveRef, id, QLatin1String(kTrocaPendente), texto);
+            op.commit().exige();
+            return true;
+        });
+    return reinicia;
 }
 
 bool TfrmAtualizacaoWeb::trocaAgora(int id, const QString& chaveRef, const QString& lista, const QString& cnpj, const QByteArray& chave)
