@@ -150,6 +150,23 @@ void percorreItens(const QString& markup, const QString& tipoItem, const std::fu
     }
 }
 
+// The job rows of one kind and state, in Id order.
+struct LinhaJob {
+    int id;
+    QString ref, memo;
+};
+QList<LinhaJob> linhasJob(const Contexto& ctx, const QDate& data, const QString& valor)
+{
+    QList<LinhaJob> linhas;
+    vk::db::Query q(ctx.modAplicativo().dtbAplicativo);
+    q.setSql(QStringLiteral("select campo_integer, campo_ref, memo_contrato from CONFIG_GERAL where campo_date = :d and campo_valor = :v "
+                            "and campo_ref <> 'ATUALIZA_WEB' order by campo_integer"));
+    q.setParam(QStringLiteral("d"), data);
+    q.setParam(QStringLiteral("v"), valor);
+    for (q.Open(); !q.Eof(); q.Next()) linhas << LinhaJob{q.Fields(0).AsInteger(), q.Fields(1).AsString(), q.Fields(2).AsString()};
+    return linhas;
+}
+
 // Deletes the job's rows of that date (every date when `data` is null).
 void apagaLinhas(Operacao& op, const QDate& data, const QString& ref, int id)
 {
@@ -159,6 +176,18 @@ void apagaLinhas(Operacao& op, const QDate& data, const QString& ref, int id)
     q.setParam(QStringLiteral("r"), ref);
     q.setParam(QStringLiteral("i"), id);
     if (data.isValid()) q.setParam(QStringLiteral("d"), data);
+    q.ExecSQL();
+}
+
+// The job row's state (CAMPO_VALOR).
+void gravaEstado(Operacao& op, const QString& ref, int id, const QString& valor)
+{
+    vk::db::Query q(op.aplicativo().dtbAplicativo);
+    q.setSql(QStringLiteral("update CONFIG_GERAL set campo_valor = :v where campo_date = :d and campo_ref = :r and campo_integer = :i"));
+    q.setParam(QStringLiteral("v"), valor);
+    q.setParam(QStringLiteral("d"), kDataJob);
+    q.setParam(QStringLiteral("r"), ref);
+    q.setParam(QStringLiteral("i"), id);
     q.ExecSQL();
 }
 
@@ -416,13 +445,7 @@ void TfrmAtualizacaoWeb::At_Bd_com_resultado_executado(int id, const QString& ch
                                  .left(50);
     if (atualiza) {
         Operacao op(m_ctx);
-        vk::db::Query q(op.aplicativo().dtbAplicativo);
-        q.setSql(QStringLiteral("update CONFIG_GERAL set campo_valor = :v where campo_date = :d and campo_ref = :r and campo_integer = :i"));
-        q.setParam(QStringLiteral("v"), mensagem);
-        q.setParam(QStringLiteral("d"), kDataJob);
-        q.setParam(QStringLiteral("r"), chave);
-        q.setParam(QStringLiteral("i"), id);
-        q.ExecSQL();
+        gravaEstado(op, chave, id, mensagem);
         op.commit().exige();
     }
     const bool aberta = m_con != nullptr;
@@ -667,13 +690,7 @@ bool TfrmAtualizacaoWeb::trocaAgora(int id, const QString& chaveRef, const QStri
         Operacao op(m_ctx);
         apagaLinhas(op, kDataTrocados, chaveRef, id);
         apagaLinhas(op, kDataTrocaPendente, chaveRef, id);
-        vk::db::Query q(op.aplicativo().dtbAplicativo);
-        q.setSql(QStringLiteral("update CONFIG_GERAL set campo_valor = :v where campo_date = :d and campo_ref = :r and campo_integer = :i"));
-        q.setParam(QStringLiteral("v"), QLatin1String(kPendente));
-        q.setParam(QStringLiteral("d"), kDataJob);
-        q.setParam(QStringLiteral("r"), chaveRef);
-        q.setParam(QStringLiteral("i"), id);
-        q.ExecSQL();
+        gravaEstado(op, chaveRef, id, QLatin1String(kPendente));
         op.commit().exige();
     }
     m_trocaFalhou << id;
@@ -683,16 +700,8 @@ bool TfrmAtualizacaoWeb::trocaAgora(int id, const QString& chaveRef, const QStri
 
 bool TfrmAtualizacaoWeb::ofereceTrocaPendente(const QString& cnpj, const QByteArray& chave)
 {
-    vk::db::Query q(m_ctx.modAplicativo().dtbAplicativo);
-    q.setSql(QStringLiteral("select campo_integer, campo_ref, memo_contrato from CONFIG_GERAL where campo_date = :d and campo_valor = :v "
-                            "order by campo_integer"));
-    q.setParam(QStringLiteral("d"), kDataTrocaPendente);
-    q.setParam(QStringLiteral("v"), QLatin1String(kTrocaPendente));
-    q.Open();
-    if (q.Eof()) return false;
-    const int id = q.Fields(0).AsInteger();
-    const QString ref = q.Fields(1).AsString(), lista = q.Fields(2).AsString();
-    q.Close();
+    const QList<LinhaJob> trocas = linhasJob(m_ctx, kDataTrocaPendente, QLatin1String(kTrocaPendente));
+    if (trocas.isEmpty()) return false;
     if (!m_g.pergunta || !m_g.pergunta(QString::fromUtf8(kPerguntaTroca))) return false;
     {
         Operacao op(m_ctx);
@@ -703,32 +712,20 @@ bool TfrmAtualizacaoWeb::ofereceTrocaPendente(const QString& cnpj, const QByteAr
         d.ExecSQL();
         op.commit().exige();
     }
-    return trocaAgora(id, ref, lista, cnpj, chave);
+    return trocaAgora(trocas.first().id, trocas.first().ref, trocas.first().memo, cnpj, chave);
 }
 
 bool TfrmAtualizacaoWeb::confereTrocados(const QString& cnpj)
 {
-    struct Linha {
-        int id;
-        QString ref, lista;
-    };
-    QList<Linha> linhas;
-    {
-        vk::db::Query q(m_ctx.modAplicativo().dtbAplicativo);
-        q.setSql(QStringLiteral("select campo_integer, campo_ref, memo_contrato from CONFIG_GERAL where campo_date = :d and campo_valor = :v "
-                                "order by campo_integer"));
-        q.setParam(QStringLiteral("d"), kDataTrocados);
-        q.setParam(QStringLiteral("v"), QLatin1String(kPendenteExe));
-        for (q.Open(); !q.Eof(); q.Next()) linhas << Linha{q.Fields(0).AsInteger(), q.Fields(1).AsString(), q.Fields(2).AsString()};
-    }
+    const QList<LinhaJob> linhas = linhasJob(m_ctx, kDataTrocados, QLatin1String(kPendenteExe));
     if (linhas.isEmpty()) return true;
     const QDir raiz(vk::os::localPath(vk::os::programFolder()));
     bool confirmou = false;
-    for (const Linha& l : linhas) {
+    for (const LinhaJob& l : linhas) {
         // A restart still declined: nothing to check yet.
         if (existeLinha(kDataTrocaPendente, l.ref, l.id, QLatin1String(kTrocaPendente))) continue;
         bool todos = true;
-        for (const QString& linha : l.lista.split(u'\n', Qt::SkipEmptyParts)) {
+        for (const QString& linha : l.memo.split(u'\n', Qt::SkipEmptyParts)) {
             const std::optional<ArquivoPreparado> p = ArquivoPreparado::le(linha);
             const QFileInfo alvo(raiz.filePath(p ? p->nome : QString()));
             todos = todos && p && alvo.isFile() && alvo.lastModified().toSecsSinceEpoch() == p->tempo && resumoArquivo(alvo.filePath()) == p->digest;
@@ -752,20 +749,8 @@ bool TfrmAtualizacaoWeb::confereTrocados(const QString& cnpj)
 
 void TfrmAtualizacaoWeb::executaPendentes(const QString& cnpjMascarado, const QByteArray& chave)
 {
-    struct Linha {
-        int id;
-        QString ref, memo;
-    };
-    QList<Linha> pendentes;
-    {
-        vk::db::Query q(m_ctx.modAplicativo().dtbAplicativo);
-        q.setSql(QStringLiteral("select campo_integer, campo_ref, memo_contrato from CONFIG_GERAL where campo_date = :d and campo_valor = :v "
-                                "and campo_ref <> 'ATUALIZA_WEB' order by campo_integer"));
-        q.setParam(QStringLiteral("d"), kDataJob);
-        q.setParam(QStringLiteral("v"), QLatin1String(kPendente));
-        for (q.Open(); !q.Eof(); q.Next())
-            pendentes << Linha{q.Fields(0).AsInteger(), q.Fields(1).AsString(), q.Fields(2).AsString()};
-    }
+    using Linha = LinhaJob;
+    const QList<Linha> pendentes = linhasJob(m_ctx, kDataJob, QLatin1String(kPendente));
     QList<Linha> soCreateFile;
     for (const Linha& l : pendentes) {
         if (m_trocaFalhou.contains(l.id)) continue;
