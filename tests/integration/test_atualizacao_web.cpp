@@ -542,7 +542,7 @@ TEST_F(AtualizacaoWeb, ProgramFilesReplacedOnlyWhenSignedAndAccepted)
 
 // A program file from a signed archive: checked again before it is placed, the entry written
 // again from the archive (a staged file changed meanwhile does not count); an archive changed
-// meanwhile places nothing.
+// meanwhile places nothing. The schema upgrade waits for the replacement to be confirmed.
 TEST_F(AtualizacaoWeb, ProgramFileFromAnArchiveCheckedAgainBeforeItIsPlaced)
 {
     HttpPeer peer;
@@ -563,17 +563,23 @@ TEST_F(AtualizacaoWeb, ProgramFileFromAnArchiveCheckedAgainBeforeItIsPlaced)
         return QStringLiteral("<copiaexe>\n<inicio>\na=%1%2^d=raiz=%3\n<fim>").arg(peer.base(), arquivo, nome);
     };
 
+    // The schema upgrade asked alongside waits until the replaced files are confirmed.
     publicaAssinado(job(1, item(QStringLiteral("Dados.rar"), QStringLiteral("dados.dat"))));
+    publicaAssinado(job(9, QStringLiteral("<executar_at_create_file>")));
     poll();
     ASSERT_EQ(m_perguntas.size(), 1);
+    EXPECT_EQ(m_upgrades, 0);
     muda(QStringLiteral("download/raiz/dados.dat"));
     m_respostas = {true};
     poll();
     ASSERT_EQ(m_reiniciado.size(), 1);
     EXPECT_EQ(le(QStringLiteral("dados.dat")), QByteArray("conteudo de DADOS.DAT"));
     EXPECT_FALSE(QFile::exists(QDir(m_prog.path()).absoluteFilePath(QStringLiteral("../../dados.dat"))));
+    EXPECT_EQ(m_upgrades, 0);
     poll();
     EXPECT_TRUE(estado(1).startsWith(QStringLiteral("OK-EXE-ATUALIZADO"))) << estado(1).toStdString();
+    EXPECT_EQ(m_upgrades, 1);
+    EXPECT_TRUE(estado(9).startsWith(QStringLiteral("EXECUTOU-OK-SCRIPT"))) << estado(9).toStdString();
 
     publicaAssinado(job(2, item(QStringLiteral("Outro.rar"), QStringLiteral("outro.dat"))));
     poll();
