@@ -37,6 +37,7 @@
 #include <core/ger_uteis.h>
 #include <data/Aviso.h>
 #include <integration/nfse/frmVendasPostUrl.h>
+#include <integration/update/rules/TrocaPrograma.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmClientes.h>
@@ -142,6 +143,9 @@ bool ProgramaVorlen::login()
 bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
 {
     m_opcoes = opcoes;
+    // Before anything opens: a new program's self-check ends here, and a replacement of the
+    // program's files stopped half way is rolled back.
+    if (vk::atualizacao::inicioDoPrograma(QCoreApplication::arguments(), vk::os::localPath(vk::os::programFolder()))) return falha(0, QString());
     ConfiguraRegional();
     std::unique_ptr<TfrmSplash> splash = std::make_unique<TfrmSplash>();
     if (!m_opcoes.smoke) vk::ui::showNow(*splash);

@@ -13,6 +13,7 @@
 #include "tests/support/HttpPeer.h"
 #include "tests/support/MySqlServer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -134,9 +135,32 @@ protected:
                              conteudo.size(), reinterpret_cast<const unsigned char*>(m_sk.constData()));
         peer.put(nome + QStringLiteral(".sig"), sig.toBase64());
     }
+    // An archive (a zip file made by Python's zipfile, published under a ".rar" address), each
+    // entry holding "conteudo de <entry>".
+    void publicaCompactado(const HttpPeer& peer, const QString& nome, const QStringList& entradas, bool comSig = true)
+    {
+        const QString arq = m_prog.filePath(QStringLiteral("origem_") + nome);
+        QStringList args{QStringLiteral("-c"),
+                         QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                                        "for e in sys.argv[2:]: z.writestr(e, 'conteudo de ' + e)\nz.close()"),
+                         arq};
+        args << entradas;
+        ASSERT_EQ(QProcess::execute(QStringLiteral("python3"), args), 0);
+        QFile f(arq);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray conteudo = f.readAll();
+        f.close();
+        QFile::remove(arq);
+        publicaArquivo(peer, nome, conteudo, comSig);
+    }
     void poll(const QTime& hora = QTime(9, 0), bool createFileOk = true)
     {
         at::Ganchos g;
+        g.pergunta = [this](const QString& texto) {
+            m_perguntas << texto;
+            return !m_respostas.isEmpty() && m_respostas.takeFirst();
+        };
+        g.reinicia = [this](const QString& exe) { m_reiniciado << exe; };
         g.agora = [hora] { return QDateTime(QDate(2026, 12, 16), hora); };
         g.nomeComputador = [] { return QStringLiteral("CAIXA1"); };
         g.versao = QStringLiteral("0.1.0");
@@ -158,6 +182,9 @@ protected:
     QString m_progAntes;
     QByteArray m_pk, m_sk;
     int m_upgrades = 0;
+    QStringList m_perguntas;   // the questions asked
+    QList<bool> m_respostas;   // the answers given, in turn (none left: no)
+    QStringList m_reiniciado;  // the programs started in this one's place
 };
 
 QString script(const QString& comando) { return QStringLiteral("<script>\n<inicio>\n") + comando + QStringLiteral("\n<fim>"); }
@@ -336,21 +363,8 @@ TEST_F(AtualizacaoWeb, ArchiveGivesOnlyTheExpectedFile)
 {
     HttpPeer peer;
     ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
-    // The archives are zip files made by Python's zipfile, published under ".rar" addresses.
     const auto compacta = [&](const QString& nome, const QStringList& entradas, bool comSig = true) {
-        const QString arq = m_prog.filePath(QStringLiteral("origem_") + nome);
-        QStringList args{QStringLiteral("-c"),
-                         QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                                        "for e in sys.argv[2:]: z.writestr(e, 'conteudo de ' + e)\nz.close()"),
-                         arq};
-        args << entradas;
-        ASSERT_EQ(QProcess::execute(QStringLiteral("python3"), args), 0);
-        QFile f(arq);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray conteudo = f.readAll();
-        f.close();
-        QFile::remove(arq);
-        publicaArquivo(peer, nome, conteudo, comSig);
+        publicaCompactado(peer, nome, entradas, comSig);
     };
     compacta(QStringLiteral("Pacote.rar"), {QStringLiteral("../../x.txt"), QStringLiteral("sub/pacote.txt"), QStringLiteral("PACOTE.TXT")});
     compacta(QStringLiteral("vazio.rar"), {QStringLiteral("outro.txt")});
@@ -391,6 +405,195 @@ TEST_F(AtualizacaoWeb, SchemaUpgradeWaitsForPendingJobs)
     EXPECT_TRUE(estado(1).startsWith(QStringLiteral("EXECUTOU-OK-SCRIPT")));
     poll();
     EXPECT_EQ(m_upgrades, 1);
+}
+
+// A "<copiaexe>" job replaces a real small program (built by the tests in versions 1.0, 2.0 and
+// 3.0, whose self-check fails) in the program folder; its new files come signed from the local
+// HTTP peer. Refused, nothing changes; declined, it is asked again; accepted, the new program is
+// in place and started, the old one kept, and the next poll confirms it.
+TEST_F(AtualizacaoWeb, ProgramFilesReplacedOnlyWhenSignedAndAccepted)
+{
+    HttpPeer peer;
+    ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
+    const auto bytes = [](const QString& arquivo) {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+    };
+    const auto le = [&](const QString& rel) { return bytes(m_prog.filePath(rel)); };
+    const auto programa = [](int v) { return QCoreApplication::applicationDirPath() + QStringLiteral("/programa_versao_%1").arg(v); };
+    const auto roda = [](const QString& exe) {
+        QProcess p;
+        p.start(exe, {});
+        return p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput()).trimmed() : QStringLiteral("<parado>");
+    };
+    ASSERT_TRUE(QFile::copy(programa(1), m_prog.filePath(QStringLiteral("vorlen"))));
+    {
+        QFile f(m_prog.filePath(QStringLiteral("dados.dat")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("dados antigos");
+    }
+    const QByteArray v1 = le(QStringLiteral("vorlen")), v2 = bytes(programa(2)), v3 = bytes(programa(3));
+    ASSERT_EQ(roda(m_prog.filePath(QStringLiteral("vorlen"))), QStringLiteral("versao 1.0"));
+    publicaArquivo(peer, QStringLiteral("v2/vorlen"), v2);
+    publicaArquivo(peer, QStringLiteral("v2/dados.dat"), "dados novos");
+    publicaArquivo(peer, QStringLiteral("v3/vorlen"), v3);
+    publicaArquivo(peer, QStringLiteral("ruim/vorlen"), v1);
+    peer.put(QStringLiteral("ruim/vorlen"), v2); // its signature is for other bytes
+    const QString b = peer.base();
+    const auto item = [&](const QString& pasta) {
+        return QStringLiteral("<copiaexe>\n<inicio>\na=%1%2/vorlen^d=raiz=vorlen\na=%1%2/dados.dat^d=raiz=dados.dat\n<fim>").arg(b, pasta);
+    };
+    const auto item1 = [&](const QString& pasta) {
+        return QStringLiteral("<copiaexe>\n<inicio>\na=%1%2/vorlen^d=raiz=vorlen\n<fim>").arg(b, pasta);
+    };
+    const auto nadaMudou = [&](const QByteArray& exe, const QByteArray& dados) {
+        EXPECT_EQ(le(QStringLiteral("vorlen")), exe);
+        EXPECT_EQ(le(QStringLiteral("dados.dat")), dados);
+        EXPECT_FALSE(QFile::exists(m_prog.filePath(QStringLiteral("troca_programa.plano"))));
+    };
+    const auto linhas = [&](const char* data, int id) {
+        return valor(QStringLiteral("select count(*) from config_geral where campo_date = '%1' and campo_integer = :i").arg(QLatin1String(data)),
+                     {{QStringLiteral("i"), id}})
+            .toInt();
+    };
+
+    // Signed wrong: the job's markup changed after signing, and a file whose ".sig" is for
+    // other bytes. Nothing is asked and not a byte changes.
+    at::Job j1 = job(1, item(QStringLiteral("v2")));
+    QString m1 = assina(j1);
+    m1.replace(QStringLiteral("/v2/vorlen"), QStringLiteral("/ruim/vorlen"));
+    publica(j1, m1);
+    publicaAssinado(job(2, item1(QStringLiteral("ruim"))));
+    poll();
+    EXPECT_TRUE(m_perguntas.isEmpty());
+    EXPECT_TRUE(m_reiniciado.isEmpty());
+    nadaMudou(v1, "dados antigos");
+    EXPECT_EQ(estado(1), QString());
+    EXPECT_EQ(estado(2), QStringLiteral("PENDENTE")) << "a failed download is tried again";
+    EXPECT_EQ(linhas("1900-02-02", 2), 0);
+    EXPECT_EQ(servidor->value(QStringLiteral("select group_concat(concat(id_at, ':', log_ok_at, ':', left(at_ok, 17)) order by id_at) "
+                                             "from atualiza_nfe_cnpj")),
+              QStringLiteral("1:20:ASSINATURA-INVALI,2:22:DOWNLOAD-ERRO-EXE"));
+    EXPECT_EQ(roda(m_prog.filePath(QStringLiteral("vorlen"))), QStringLiteral("versao 1.0"));
+    sql(QStringLiteral("update config_geral set campo_valor = 'RETIRADO' where campo_integer = 2 and campo_date = '1900-01-01'"));
+
+    // Signed right and declined: staged, asked again at the next poll.
+    publicaAssinado(job(3, item(QStringLiteral("v2"))));
+    poll();
+    ASSERT_EQ(m_perguntas.size(), 1);
+    EXPECT_EQ(m_perguntas.first(), QString::fromUtf8(at::kPerguntaTroca));
+    EXPECT_TRUE(estado(3).startsWith(QStringLiteral("DOWNLOAD-OK-EXE"))) << estado(3).toStdString();
+    EXPECT_EQ(linhas("1900-02-02", 3), 1);
+    EXPECT_EQ(linhas("1900-03-03", 3), 1);
+    nadaMudou(v1, "dados antigos");
+    EXPECT_EQ(le(QStringLiteral("download/raiz/vorlen")), v2);
+
+    // Accepted at the next poll: in place, the old kept, the new program started.
+    m_respostas = {true};
+    poll(QTime(14, 0));
+    ASSERT_EQ(m_perguntas.size(), 2);
+    ASSERT_EQ(m_reiniciado, QStringList{m_prog.filePath(QStringLiteral("vorlen"))});
+    EXPECT_EQ(le(QStringLiteral("vorlen")), v2);
+    EXPECT_EQ(le(QStringLiteral("dados.dat")), QByteArray("dados novos"));
+    EXPECT_EQ(le(QStringLiteral("exe_anterior/-20261216_1400/vorlen")), v1);
+    EXPECT_EQ(le(QStringLiteral("exe_anterior/-20261216_1400/dados.dat")), QByteArray("dados antigos"));
+    EXPECT_EQ(roda(m_reiniciado.first()), QStringLiteral("versao 2.0"));
+    EXPECT_EQ(linhas("1900-03-03", 3), 0);
+    EXPECT_FALSE(QFile::exists(m_prog.filePath(QStringLiteral("troca_programa.plano"))));
+
+    // The next poll (the new program's) confirms the files: "OK-EXE-ATUALIZADO", with a ticket.
+    poll();
+    EXPECT_EQ(m_perguntas.size(), 2);
+    EXPECT_TRUE(estado(3).startsWith(QStringLiteral("OK-EXE-ATUALIZADO"))) << estado(3).toStdString();
+    EXPECT_EQ(linhas("1900-02-02", 3), 0);
+    EXPECT_EQ(servidor->value(QStringLiteral("select group_concat(left(at_ok, 17) order by at_ok) from atualiza_nfe_cnpj where id_at = 3")),
+              QStringLiteral("DOWNLOAD-OK-EXE (,OK-EXE-ATUALIZADO"));
+
+    // Accepted, but the new program fails its self-check: every byte back, the job pending.
+    publicaAssinado(job(4, item1(QStringLiteral("v3"))));
+    m_respostas = {true};
+    poll();
+    EXPECT_EQ(m_perguntas.size(), 3);
+    EXPECT_EQ(m_reiniciado.size(), 1);
+    nadaMudou(v2, "dados novos");
+    EXPECT_EQ(estado(4), QStringLiteral("PENDENTE"));
+    EXPECT_EQ(linhas("1900-02-02", 4), 0);
+    EXPECT_EQ(roda(m_prog.filePath(QStringLiteral("vorlen"))), QStringLiteral("versao 2.0"));
+    sql(QStringLiteral("update config_geral set campo_valor = 'RETIRADO' where campo_integer = 4 and campo_date = '1900-01-01'"));
+
+    // Staged and accepted, then the placed file changed before the check: the job's rows are
+    // deleted, so the job is copied again and repeated.
+    publicaAssinado(job(5, item1(QStringLiteral("v2"))));
+    m_respostas = {true};
+    poll();
+    EXPECT_EQ(m_reiniciado.size(), 2);
+    {
+        QFile f(m_prog.filePath(QStringLiteral("vorlen")));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("x");
+    }
+    poll();
+    EXPECT_EQ(linhas("1900-01-01", 5) + linhas("1900-02-02", 5), 0);
+    const qsizetype perguntas = m_perguntas.size();
+    poll();
+    EXPECT_EQ(m_perguntas.size(), perguntas + 1) << "copied again and asked again";
+    EXPECT_TRUE(estado(5).startsWith(QStringLiteral("DOWNLOAD-OK-EXE"))) << estado(5).toStdString();
+}
+
+// A program file from a signed archive: checked again before it is placed, the entry written
+// again from the archive (a staged file changed meanwhile does not count); an archive changed
+// meanwhile places nothing. The schema upgrade waits for the replacement to be confirmed.
+TEST_F(AtualizacaoWeb, ProgramFileFromAnArchiveCheckedAgainBeforeItIsPlaced)
+{
+    HttpPeer peer;
+    ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/programa_versao_1"), m_prog.filePath(QStringLiteral("vorlen"))));
+    const auto le = [&](const QString& rel) {
+        QFile f(m_prog.filePath(rel));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+    };
+    const auto muda = [&](const QString& rel) {
+        QFile f(m_prog.filePath(rel));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("trocado");
+    };
+    publicaCompactado(peer, QStringLiteral("Dados.rar"), {QStringLiteral("../../dados.dat"), QStringLiteral("DADOS.DAT")});
+    publicaCompactado(peer, QStringLiteral("Outro.rar"), {QStringLiteral("outro.dat")});
+    const auto item = [&](const QString& arquivo, const QString& nome) {
+        return QStringLiteral("<copiaexe>\n<inicio>\na=%1%2^d=raiz=%3\n<fim>").arg(peer.base(), arquivo, nome);
+    };
+
+    // The schema upgrade asked alongside waits until the replaced files are confirmed.
+    publicaAssinado(job(1, item(QStringLiteral("Dados.rar"), QStringLiteral("dados.dat"))));
+    publicaAssinado(job(9, QStringLiteral("<executar_at_create_file>")));
+    poll();
+    ASSERT_EQ(m_perguntas.size(), 1);
+    EXPECT_EQ(m_upgrades, 0);
+    muda(QStringLiteral("download/raiz/dados.dat"));
+    m_respostas = {true};
+    poll();
+    ASSERT_EQ(m_reiniciado.size(), 1);
+    EXPECT_EQ(le(QStringLiteral("dados.dat")), QByteArray("conteudo de DADOS.DAT"));
+    EXPECT_FALSE(QFile::exists(QDir(m_prog.path()).absoluteFilePath(QStringLiteral("../../dados.dat"))));
+    EXPECT_EQ(m_upgrades, 0);
+    poll();
+    EXPECT_TRUE(estado(1).startsWith(QStringLiteral("OK-EXE-ATUALIZADO"))) << estado(1).toStdString();
+    EXPECT_EQ(m_upgrades, 1);
+    EXPECT_TRUE(estado(9).startsWith(QStringLiteral("EXECUTOU-OK-SCRIPT"))) << estado(9).toStdString();
+
+    publicaAssinado(job(2, item(QStringLiteral("Outro.rar"), QStringLiteral("outro.dat"))));
+    poll();
+    ASSERT_EQ(m_perguntas.size(), 3);
+    muda(QStringLiteral("download/raiz/outro.rar"));
+    m_respostas = {true};
+    poll();
+    EXPECT_EQ(m_perguntas.size(), 4);
+    EXPECT_EQ(m_reiniciado.size(), 1);
+    EXPECT_EQ(le(QStringLiteral("outro.dat")), QByteArray("<ausente>"));
+    EXPECT_EQ(estado(2), QStringLiteral("PENDENTE"));
+    QFile original(QCoreApplication::applicationDirPath() + QStringLiteral("/programa_versao_1"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(le(QStringLiteral("vorlen")), original.readAll()) << "the program is untouched";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/os/Drives.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +31,8 @@ namespace vk::atualizacao {
 namespace {
 
 const QDate kDataJob(1900, 1, 1);
+const QDate kDataTrocados(1900, 2, 2);
+const QDate kDataTrocaPendente(1900, 3, 3);
 const QString kMarcaAssinatura = QStringLiteral("<assinatura>");
 
 QString linhaMarcador(const QString& linha) { return linha.trimmed().toLower(); }
@@ -49,6 +52,155 @@ QString assinaturaDe(const QString& markup)
     if (p < 0) return {};
     const qsizetype fimMarca = markup.indexOf(kMarcaAssinatura, p, Qt::CaseInsensitive) + kMarcaAssinatura.size();
     return markup.mid(fimMarca).trimmed();
+}
+
+// A relative path below the download folder, with no part that climbs out.
+bool dentroDeDownload(const QString& rel)
+{
+    if (!rel.startsWith(QLatin1String("download/")) || rel.contains(u'\\') || rel.contains(u':')) return false;
+    for (const QString& p : rel.split(u'/'))
+        if (p.isEmpty() || p == QLatin1String("..") || p == QLatin1String(".")) return false;
+    return true;
+}
+
+QByteArray resumoArquivo(const QString& arquivo)
+{
+    QFile f(arquivo);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f)) return {};
+    return h.result().toHex();
+}
+
+// One line of the staged list (see the header).
+struct ArquivoPreparado {
+    qint64 tempo = 0;
+    QByteArray digest;
+    QString nome, local, assinado, entrada;
+
+    QString linha() const
+    {
+        QStringList c{QString::number(tempo), QString::fromLatin1(digest), nome, local};
+        if (!entrada.isEmpty()) c << assinado << entrada;
+        for (const QString& x : c)
+            if (x.contains(u'=') || x.contains(u'\n')) return QString();
+        return c.join(u'=');
+    }
+    static std::optional<ArquivoPreparado> le(const QString& linha)
+    {
+        const QStringList c = linha.trimmed().split(u'=');
+        if (c.size() != 4 && c.size() != 6) return std::nullopt;
+        ArquivoPreparado p;
+        bool ok = false;
+        p.tempo = c.at(0).toLongLong(&ok);
+        p.digest = c.at(1).toLatin1();
+        p.nome = c.at(2);
+        p.local = c.at(3);
+        p.assinado = c.size() == 6 ? c.at(4) : p.local;
+        p.entrada = c.size() == 6 ? c.at(5) : QString();
+        static const QRegularExpression simples(QStringLiteral("^[^/\\\\:]+$"));
+        if (!ok || p.digest.size() != 64 || !simples.match(p.nome).hasMatch() || p.nome == QLatin1String("..") || !dentroDeDownload(p.local) ||
+            !dentroDeDownload(p.assinado) || (c.size() == 6 && !simples.match(p.entrada).hasMatch()))
+            return std::nullopt;
+        return p;
+    }
+};
+
+bool conferePorArquivo(const QString& arquivo, const QByteArray& assinaturaBase64, const QByteArray& chave)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) && confereAssinatura(f.readAll(), assinaturaBase64, chave);
+}
+
+// A staged file checked again before it replaces a program file: its signed file against the
+// signature kept beside it (an archive's entry written again from it) and its digest.
+bool confereArquivoPreparado(const ArquivoPreparado& p, const QDir& raiz, const QByteArray& chave)
+{
+    QFile sig(raiz.filePath(p.assinado + QStringLiteral(".sig")));
+    if (!sig.open(QIODevice::ReadOnly) || !conferePorArquivo(raiz.filePath(p.assinado), sig.readAll(), chave)) return false;
+    if (!p.entrada.isEmpty()) {
+        if (!extraiArquivo(raiz.filePath(p.assinado), p.entrada, raiz.filePath(p.local))) return false;
+        // Written again: its time is the one the list keeps, which the placed file will carry.
+        QFile f(raiz.filePath(p.local));
+        if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(QDateTime::fromSecsSinceEpoch(p.tempo), QFileDevice::FileModificationTime))
+            return false;
+    }
+    return resumoArquivo(raiz.filePath(p.local)) == p.digest;
+}
+
+// Walks the markup's items of one kind ("<copiatxt>", "<copiaexe>"): each line inside such an
+// item goes to `conteudo`, each end of one to `fim` (false: the walk stops).
+void percorreItens(const QString& markup, const QString& tipoItem, const std::function<void(const QString&)>& conteudo,
+                   const std::function<bool()>& fim)
+{
+    QString tipo;
+    bool dentro = false;
+    for (const QString& linha : markup.split(QRegularExpression(QStringLiteral("\\r?\\n")))) {
+        const QString marca = linhaMarcador(linha);
+        if (marca == QLatin1String("<script>") || marca == QLatin1String("<copiatxt>") || marca == QLatin1String("<copiaexe>")) {
+            tipo = marca;
+        } else if (marca == QLatin1String("<inicio>")) {
+            dentro = true;
+        } else if (marca == QLatin1String("<fim>")) {
+            const bool segue = tipo != tipoItem || !dentro || fim();
+            dentro = false;
+            if (!segue) return;
+        } else if (tipo == tipoItem && dentro) {
+            conteudo(linha);
+        }
+    }
+}
+
+// The job rows of one kind and state, in Id order.
+struct LinhaJob {
+    int id;
+    QString ref, memo;
+};
+QList<LinhaJob> linhasJob(const Contexto& ctx, const QDate& data, const QString& valor)
+{
+    QList<LinhaJob> linhas;
+    vk::db::Query q(ctx.modAplicativo().dtbAplicativo);
+    q.setSql(QStringLiteral("select campo_integer, campo_ref, memo_contrato from CONFIG_GERAL where campo_date = :d and campo_valor = :v "
+                            "and campo_ref <> 'ATUALIZA_WEB' order by campo_integer"));
+    q.setParam(QStringLiteral("d"), data);
+    q.setParam(QStringLiteral("v"), valor);
+    for (q.Open(); !q.Eof(); q.Next()) linhas << LinhaJob{q.Fields(0).AsInteger(), q.Fields(1).AsString(), q.Fields(2).AsString()};
+    return linhas;
+}
+
+// Deletes the job's rows of that date (every date when `data` is null).
+void apagaLinhas(Operacao& op, const QDate& data, const QString& ref, int id)
+{
+    vk::db::Query q(op.aplicativo().dtbAplicativo);
+    q.setSql(QStringLiteral("delete from CONFIG_GERAL where campo_ref = :r and campo_integer = :i") +
+             (data.isValid() ? QStringLiteral(" and campo_date = :d") : QString()));
+    q.setParam(QStringLiteral("r"), ref);
+    q.setParam(QStringLiteral("i"), id);
+    if (data.isValid()) q.setParam(QStringLiteral("d"), data);
+    q.ExecSQL();
+}
+
+// The job row's state (CAMPO_VALOR).
+void gravaEstado(Operacao& op, const QString& ref, int id, const QString& valor)
+{
+    vk::db::Query q(op.aplicativo().dtbAplicativo);
+    q.setSql(QStringLiteral("update CONFIG_GERAL set campo_valor = :v where campo_date = :d and campo_ref = :r and campo_integer = :i"));
+    q.setParam(QStringLiteral("v"), valor);
+    q.setParam(QStringLiteral("d"), kDataJob);
+    q.setParam(QStringLiteral("r"), ref);
+    q.setParam(QStringLiteral("i"), id);
+    q.ExecSQL();
+}
+
+void insereLinha(Operacao& op, const QDate& data, const QString& ref, int id, const QString& valor, const QString& memo)
+{
+    vk::db::Query q(op.aplicativo().dtbAplicativo);
+    q.setSql(QStringLiteral("insert into CONFIG_GERAL (campo_date, campo_ref, campo_integer, campo_valor, memo_contrato) values (:d, :r, :i, :v, :m)"));
+    q.setParam(QStringLiteral("d"), data);
+    q.setParam(QStringLiteral("r"), ref);
+    q.setParam(QStringLiteral("i"), id);
+    q.setParam(QStringLiteral("v"), valor);
+    q.setParam(QStringLiteral("m"), memo);
+    q.ExecSQL();
 }
 
 } // namespace
@@ -293,13 +445,7 @@ void TfrmAtualizacaoWeb::At_Bd_com_resultado_executado(int id, const QString& ch
                                  .left(50);
     if (atualiza) {
         Operacao op(m_ctx);
-        vk::db::Query q(op.aplicativo().dtbAplicativo);
-        q.setSql(QStringLiteral("update CONFIG_GERAL set campo_valor = :v where campo_date = :d and campo_ref = :r and campo_integer = :i"));
-        q.setParam(QStringLiteral("v"), mensagem);
-        q.setParam(QStringLiteral("d"), kDataJob);
-        q.setParam(QStringLiteral("r"), chave);
-        q.setParam(QStringLiteral("i"), id);
-        q.ExecSQL();
+        gravaEstado(op, chave, id, mensagem);
         op.commit().exige();
     }
     const bool aberta = m_con != nullptr;
@@ -347,15 +493,7 @@ void TfrmAtualizacaoWeb::copiaJobs(const QString& cnpjDigitos, const QByteArray&
         const QString memo = mensagem ? markupSemAssinatura(j.markup)
                                       : QString::fromUtf8(textoAssinado(j)) + QStringLiteral("\n<assinatura>\n") + assinaturaDe(j.markup);
         Operacao op(m_ctx);
-        vk::db::Query q(op.aplicativo().dtbAplicativo);
-        q.setSql(QStringLiteral("insert into CONFIG_GERAL (campo_date, campo_ref, campo_integer, campo_valor, memo_contrato) "
-                                "values (:d, :r, :i, :v, :m)"));
-        q.setParam(QStringLiteral("d"), kDataJob);
-        q.setParam(QStringLiteral("r"), ref);
-        q.setParam(QStringLiteral("i"), j.id);
-        q.setParam(QStringLiteral("v"), QLatin1String(mensagem ? kMensagem : kPendente));
-        q.setParam(QStringLiteral("m"), memo);
-        q.ExecSQL();
+        insereLinha(op, kDataJob, ref, j.id, QLatin1String(mensagem ? kMensagem : kPendente), memo);
         op.commit().exige();
     }
 }
@@ -397,89 +535,225 @@ void TfrmAtualizacaoWeb::executaScripts(int id, const QString& chaveRef, const Q
     }
 }
 
-bool TfrmAtualizacaoWeb::copia_file_download(const QString& linha, const QByteArray& chave)
+bool TfrmAtualizacaoWeb::baixa(const LinhaDownload& l, const QByteArray& chave, Baixado& b)
 {
-    const std::optional<LinhaDownload> l = leLinhaDownload(linha);
-    if (!l) return false;
-    const QString prog = vk::os::localPath(vk::os::programFolder());
-    QDir raiz(prog);
-    const QString pastaDownload = QStringLiteral("download/") + (l->pasta.isEmpty() ? QStringLiteral("raiz") : l->pasta);
+    QDir raiz(vk::os::localPath(vk::os::programFolder()));
+    const QString pastaDownload = QStringLiteral("download/") + (l.pasta.isEmpty() ? QStringLiteral("raiz") : l.pasta);
     if (!raiz.mkpath(pastaDownload) || !raiz.mkpath(QStringLiteral("exe_anterior"))) return false;
-    const QString local = raiz.filePath(pastaDownload + u'/' + l->nome);
-    // The file runs or is read by the program: its signature at "<address>.sig" must check.
+    b.local = raiz.filePath(pastaDownload + u'/' + l.nome);
+    // The file runs or is read by the program: its signature at "<address>.sig" must check. It
+    // is kept beside the file, which is checked again before it replaces a program file.
     const auto baixaAssinado = [&](const QString& arquivo) {
         QFile::remove(arquivo);
+        QFile::remove(arquivo + QStringLiteral(".sig"));
         vk::net::Request req;
-        req.url = l->url;
+        req.url = l.url;
         if (!vk::net::download(req, arquivo).ok) return false;
-        req.url = l->url + QStringLiteral(".sig");
+        req.url = l.url + QStringLiteral(".sig");
         const vk::net::Response sig = vk::net::get(req, 4096);
-        QFile f(arquivo);
-        const bool assinado = sig.ok && f.open(QIODevice::ReadOnly) && confereAssinatura(f.readAll(), sig.body, chave);
-        f.close();
+        bool assinado = sig.ok && conferePorArquivo(arquivo, sig.body, chave);
+        if (assinado) {
+            QFile f(arquivo + QStringLiteral(".sig"));
+            assinado = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(sig.body) == sig.body.size();
+        }
         if (!assinado) QFile::remove(arquivo);
         return assinado;
     };
-    if (l->arquivoCompactado) {
+    if (l.arquivoCompactado) {
         // The signed archive gives only the file the item expects, under the item's name.
-        const QString nomeArquivo = nomeArquivoCompactado(l->url);
-        const QString esperado = arquivoEsperado(l->url, l->nome);
-        const QString compactado = raiz.filePath(pastaDownload + u'/' + nomeArquivo);
-        QFile::remove(local);
-        if (esperado.isEmpty() || !baixaAssinado(compactado) || !extraiArquivo(compactado, esperado, local)) {
+        b.entrada = arquivoEsperado(l.url, l.nome);
+        b.assinado = raiz.filePath(pastaDownload + u'/' + nomeArquivoCompactado(l.url));
+        QFile::remove(b.local);
+        if (b.entrada.isEmpty() || !baixaAssinado(b.assinado) || !extraiArquivo(b.assinado, b.entrada, b.local)) {
             m_prefixoErro = QStringLiteral("WINRAR");
             return false;
         }
-    } else if (!baixaAssinado(local)) {
-        return false;
+        return true;
     }
+    b.assinado = b.local;
+    b.entrada.clear();
+    return baixaAssinado(b.local);
+}
+
+bool TfrmAtualizacaoWeb::copia_file_download(const QString& linha, const QByteArray& chave)
+{
+    const std::optional<LinhaDownload> l = leLinhaDownload(linha);
+    Baixado b;
+    if (!l || !baixa(*l, chave, b)) return false;
+    QDir raiz(vk::os::localPath(vk::os::programFolder()));
     const QString destino = raiz.filePath(l->pasta.isEmpty() ? l->nome : l->pasta + u'/' + l->nome);
     raiz.mkpath(QFileInfo(destino).absolutePath());
-    return poeInteiro(local, destino);
+    return poeInteiro(b.local, destino);
+}
+
+QString TfrmAtualizacaoWeb::preparaPrograma(const QString& linha, const QByteArray& chave)
+{
+    const std::optional<LinhaDownload> l = leLinhaDownload(linha);
+    Baixado b;
+    if (!l || !baixa(*l, chave, b)) return QString();
+    // Program files always go to the program folder, whatever the line's folder.
+    const QDir raiz(vk::os::localPath(vk::os::programFolder()));
+    ArquivoPreparado p;
+    p.tempo = QFileInfo(b.local).lastModified().toSecsSinceEpoch();
+    p.digest = resumoArquivo(b.local);
+    p.nome = l->nome;
+    p.local = raiz.relativeFilePath(b.local);
+    p.assinado = raiz.relativeFilePath(b.assinado);
+    p.entrada = b.entrada;
+    return p.digest.isEmpty() ? QString() : p.linha();
 }
 
 void TfrmAtualizacaoWeb::executaTextos(int id, const QString& chaveRef, const QString& markup, const QString& cnpj, const QByteArray& chave)
 {
     m_prefixoErro.clear();
-    QString tipo;
-    bool dentro = false, falhou = false;
-    for (const QString& linha : markup.split(QRegularExpression(QStringLiteral("\\r?\\n")))) {
-        const QString marca = linhaMarcador(linha);
-        if (marca == QLatin1String("<script>") || marca == QLatin1String("<copiatxt>") || marca == QLatin1String("<copiaexe>")) {
-            tipo = marca;
-        } else if (marca == QLatin1String("<inicio>")) {
-            dentro = true;
-        } else if (marca == QLatin1String("<fim>")) {
-            if (tipo == QLatin1String("<copiatxt>") && dentro) {
-                const QString prefixo = m_prefixoErro.isEmpty() ? QString() : m_prefixoErro + u'-';
-                At_Bd_com_resultado_executado(id, chaveRef, prefixo + QLatin1String(falhou ? "DOWNLOAD-ERRO-TXT" : "DOWNLOAD-OK-TXT"), falhou ? 22 : 12,
-                                              cnpj, true);
+    bool falhou = false;
+    percorreItens(
+        markup, QStringLiteral("<copiatxt>"),
+        [&](const QString& linha) {
+            if (!falhou && !linha.trimmed().isEmpty() && !copia_file_download(linha, chave)) falhou = true;
+        },
+        [&] {
+            const QString prefixo = m_prefixoErro.isEmpty() ? QString() : m_prefixoErro + u'-';
+            At_Bd_com_resultado_executado(id, chaveRef, prefixo + QLatin1String(falhou ? "DOWNLOAD-ERRO-TXT" : "DOWNLOAD-OK-TXT"), falhou ? 22 : 12,
+                                          cnpj, true);
+            return true;
+        });
+}
+
+bool TfrmAtualizacaoWeb::executaProgramas(int id, const QString& chaveRef, const QString& markup, const QString& cnpj, const QByteArray& chave)
+{
+    m_prefixoErro.clear();
+    bool falhou = false, reinicia = false;
+    QStringList lista;
+    percorreItens(
+        markup, QStringLiteral("<copiaexe>"),
+        [&](const QString& linha) {
+            if (falhou) return;
+            // An empty line inside a program-file item is a failed download too.
+            const QString preparado = preparaPrograma(linha, chave);
+            if (preparado.isEmpty()) falhou = true;
+            else lista << preparado;
+        },
+        [&] {
+            const QString prefixo = m_prefixoErro.isEmpty() ? QString() : m_prefixoErro + u'-';
+            if (falhou) {
+                // The job stays pending and is tried again at the next poll.
+                At_Bd_com_resultado_executado(id, chaveRef, prefixo + QStringLiteral("DOWNLOAD-ERRO-EXE"), 22, cnpj, false);
+                return true;
             }
-            dentro = false;
-        } else if (tipo == QLatin1String("<copiatxt>") && dentro && !falhou && !linha.trimmed().isEmpty()) {
-            if (!copia_file_download(linha, chave)) falhou = true;
+            const QString texto = lista.join(u'\n');
+            {
+                Operacao op(m_ctx);
+                apagaLinhas(op, kDataTrocados, chaveRef, id);
+                insereLinha(op, kDataTrocados, chaveRef, id, QLatin1String(kPendenteExe), texto);
+                op.commit().exige();
+            }
+            At_Bd_com_resultado_executado(id, chaveRef, prefixo + QStringLiteral("DOWNLOAD-OK-EXE"), 12, cnpj, true);
+            if (m_g.pergunta && m_g.pergunta(QString::fromUtf8(kPerguntaTroca))) {
+                reinicia = trocaAgora(id, chaveRef, texto, cnpj, chave);
+                return false;
+            }
+            // Declined: asked again at each poll.
+            Operacao op(m_ctx);
+            apagaLinhas(op, kDataTrocaPendente, chaveRef, id);
+            insereLinha(op, kDataTrocaPendente, chaveRef, id, QLatin1String(kTrocaPendente), texto);
+            op.commit().exige();
+            return true;
+        });
+    return reinicia;
+}
+
+bool TfrmAtualizacaoWeb::trocaAgora(int id, const QString& chaveRef, const QString& lista, const QString& cnpj, const QByteArray& chave)
+{
+    const QString prog = vk::os::localPath(vk::os::programFolder());
+    const QDir raiz(prog);
+    QList<ArquivoTroca> arquivos;
+    bool ok = !m_g.executavel.isEmpty();
+    // Nothing is put in place unless every staged file still checks.
+    for (const QString& linha : lista.split(u'\n', Qt::SkipEmptyParts)) {
+        const std::optional<ArquivoPreparado> p = ArquivoPreparado::le(linha);
+        if (!ok || !p || !confereArquivoPreparado(*p, raiz, chave)) {
+            ok = false;
+            break;
+        }
+        arquivos << ArquivoTroca{raiz.filePath(p->local), p->nome};
+    }
+    if (ok && !arquivos.isEmpty() &&
+        trocaProgramas(prog, arquivos, m_g.executavel, u'-' + agora().toString(QStringLiteral("yyyyMMdd_HHmm")))) {
+        const QString novo = raiz.filePath(m_g.executavel);
+        if (m_g.reinicia) m_g.reinicia(novo);
+        else reiniciaPrograma(novo);
+        return true;
+    }
+    // Every file is as it was and this program goes on: the job is pending for the next poll.
+    {
+        Operacao op(m_ctx);
+        apagaLinhas(op, kDataTrocados, chaveRef, id);
+        apagaLinhas(op, kDataTrocaPendente, chaveRef, id);
+        gravaEstado(op, chaveRef, id, QLatin1String(kPendente));
+        op.commit().exige();
+    }
+    m_trocaFalhou << id;
+    At_Bd_com_resultado_executado(id, chaveRef, QStringLiteral("DOWNLOAD-ERRO-EXE"), 22, cnpj, false);
+    return false;
+}
+
+bool TfrmAtualizacaoWeb::ofereceTrocaPendente(const QString& cnpj, const QByteArray& chave)
+{
+    const QList<LinhaJob> trocas = linhasJob(m_ctx, kDataTrocaPendente, QLatin1String(kTrocaPendente));
+    if (trocas.isEmpty()) return false;
+    if (!m_g.pergunta || !m_g.pergunta(QString::fromUtf8(kPerguntaTroca))) return false;
+    {
+        Operacao op(m_ctx);
+        vk::db::Query d(op.aplicativo().dtbAplicativo);
+        d.setSql(QStringLiteral("delete from CONFIG_GERAL where campo_date = :d and campo_valor = :v"));
+        d.setParam(QStringLiteral("d"), kDataTrocaPendente);
+        d.setParam(QStringLiteral("v"), QLatin1String(kTrocaPendente));
+        d.ExecSQL();
+        op.commit().exige();
+    }
+    return trocaAgora(trocas.first().id, trocas.first().ref, trocas.first().memo, cnpj, chave);
+}
+
+bool TfrmAtualizacaoWeb::confereTrocados(const QString& cnpj)
+{
+    const QList<LinhaJob> linhas = linhasJob(m_ctx, kDataTrocados, QLatin1String(kPendenteExe));
+    if (linhas.isEmpty()) return true;
+    const QDir raiz(vk::os::localPath(vk::os::programFolder()));
+    bool confirmou = false;
+    for (const LinhaJob& l : linhas) {
+        // A restart still declined: nothing to check yet.
+        if (existeLinha(kDataTrocaPendente, l.ref, l.id, QLatin1String(kTrocaPendente))) continue;
+        bool todos = true;
+        for (const QString& linha : l.memo.split(u'\n', Qt::SkipEmptyParts)) {
+            const std::optional<ArquivoPreparado> p = ArquivoPreparado::le(linha);
+            const QFileInfo alvo(raiz.filePath(p ? p->nome : QString()));
+            todos = todos && p && alvo.isFile() && alvo.lastModified().toSecsSinceEpoch() == p->tempo && resumoArquivo(alvo.filePath()) == p->digest;
+        }
+        Operacao op(m_ctx);
+        if (todos) {
+            apagaLinhas(op, kDataTrocados, l.ref, l.id);
+            apagaLinhas(op, kDataTrocaPendente, l.ref, l.id);
+        } else {
+            // Not in place: the job is copied again at the next poll and repeated.
+            apagaLinhas(op, QDate(), l.ref, l.id);
+        }
+        op.commit().exige();
+        if (todos) {
+            At_Bd_com_resultado_executado(l.id, l.ref, QStringLiteral("OK-EXE-ATUALIZADO"), 12, cnpj, true);
+            confirmou = true;
         }
     }
+    return confirmou;
 }
 
 void TfrmAtualizacaoWeb::executaPendentes(const QString& cnpjMascarado, const QByteArray& chave)
 {
-    struct Linha {
-        int id;
-        QString ref, memo;
-    };
-    QList<Linha> pendentes;
-    {
-        vk::db::Query q(m_ctx.modAplicativo().dtbAplicativo);
-        q.setSql(QStringLiteral("select campo_integer, campo_ref, memo_contrato from CONFIG_GERAL where campo_date = :d and campo_valor = :v "
-                                "and campo_ref <> 'ATUALIZA_WEB' order by campo_integer"));
-        q.setParam(QStringLiteral("d"), kDataJob);
-        q.setParam(QStringLiteral("v"), QLatin1String(kPendente));
-        for (q.Open(); !q.Eof(); q.Next())
-            pendentes << Linha{q.Fields(0).AsInteger(), q.Fields(1).AsString(), q.Fields(2).AsString()};
-    }
+    using Linha = LinhaJob;
+    const QList<Linha> pendentes = linhasJob(m_ctx, kDataJob, QLatin1String(kPendente));
     QList<Linha> soCreateFile;
     for (const Linha& l : pendentes) {
+        if (m_trocaFalhou.contains(l.id)) continue;
         QString markup;
         // Checked again before it runs: a row changed since it was copied runs nothing.
         if (!memoAssinado(l.memo, chave, &markup)) {
@@ -489,7 +763,6 @@ void TfrmAtualizacaoWeb::executaPendentes(const QString& cnpjMascarado, const QB
         const QString baixo = markup.toLower();
         const bool temScript = baixo.contains(QLatin1String("<script>"));
         const bool temArquivos = baixo.contains(QLatin1String("<copiatxt>")) || baixo.contains(QLatin1String("<copiaexe>"));
-        // Program files are not replaced by this build: such a job stays pending.
         if (baixo.contains(QLatin1String("<executar_at_create_file>"))) {
             if (!existeLinha(kDataJob, QStringLiteral("ATUALIZA_WEB"), 0)) {
                 Operacao op(m_ctx);
@@ -504,7 +777,11 @@ void TfrmAtualizacaoWeb::executaPendentes(const QString& cnpjMascarado, const QB
         }
         if (temScript) executaScripts(l.id, l.ref, markup, cnpjMascarado);
         if (baixo.contains(QLatin1String("<copiatxt>"))) executaTextos(l.id, l.ref, markup, cnpjMascarado, chave);
+        // The new program is starting: it runs what is left at its first poll.
+        if (baixo.contains(QLatin1String("<copiaexe>")) && executaProgramas(l.id, l.ref, markup, cnpjMascarado, chave)) return;
     }
+    // Replaced program files not confirmed hold the schema upgrade back.
+    if (!confereTrocados(cnpjMascarado)) return;
 
     // The schema upgrade waits for every pending job but those that only ask for it.
     vk::db::Query q(m_ctx.modAplicativo().dtbAplicativo);
@@ -549,6 +826,7 @@ void TfrmAtualizacaoWeb::Procura_atualizacao_do_emissor(const QString& cnpj)
         }
     }
     DisConectBanco();
+    if (ofereceTrocaPendente(mascarado, chave)) return;
     executaPendentes(mascarado, chave);
 }
 

@@ -13,6 +13,17 @@
 // the job's Id (always matched with the key), CAMPO_VALOR "PENDENTE", "MENSAGEM" or the last
 // outcome, MEMO_CONTRATO the signed text and its signature (a message: its text alone). The
 // schema-upgrade request is the row 01/01/1900 "ATUALIZA_WEB" / "CREATE_FILE_PENDENTE".
+//
+// Program files ("<copiaexe>"): each downloaded signed into `download/<folder>/` (its ".sig"
+// kept beside it) and staged; the job's 02/02/1900 "PENDENTE_EXE" row keeps the staged list, one
+// line per file "<modification time, seconds since 1970 UTC>=<SHA-256 hex>=<name>=<staged file>"
+// (relative to the program folder), for an archive item followed by "=<archive>=<entry>" (the
+// signed file and the entry it gives). Asked "Pergunta": yes, every staged file is
+// checked against its signature again, then trocaProgramas() puts them in place and the new
+// program starts while this one closes down; no, a 03/03/1900 "TROCA_EXE_PENDENTE" row with the
+// same list asks again at each poll. A replacement that fails leaves everything as it was and
+// the job pending. The next poll confirms the placed files (time and digest): "OK-EXE-ATUALIZADO";
+// a mismatch deletes the job's rows, so it is copied and repeated.
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -104,6 +115,7 @@ struct Ganchos {
     std::function<bool(const QString&)> pergunta; // a yes/no question
     std::function<bool()> executaCreateFile;      // the schema upgrade; true when it ran
     std::function<QString()> nomeComputador;
+    std::function<void(const QString&)> reinicia; // starts the new program, this one closes (reiniciaPrograma)
     QString versao;                               // the program's version (VersaoVorlen)
     QString executavel;                           // the executable's file name
 };
@@ -126,6 +138,24 @@ private:
     void executaScripts(int id, const QString& chaveRef, const QString& markup, const QString& cnpj);
     void executaTextos(int id, const QString& chaveRef, const QString& markup, const QString& cnpj, const QByteArray& chave);
     bool copia_file_download(const QString& linha, const QByteArray& chave);
+    // The line's file downloaded signed into `download/<folder>/` (its signature kept beside it;
+    // an archive gives its expected entry under the item's name). False when it failed.
+    struct Baixado {
+        QString local;    // the file obtained
+        QString assinado; // the file the signature is over (the archive, for an archive item)
+        QString entrada;  // the archive's entry, for an archive item
+    };
+    bool baixa(const LinhaDownload& l, const QByteArray& chave, Baixado& b);
+    // One "<copiaexe>" line downloaded and staged: its staged-list line, empty when it failed.
+    QString preparaPrograma(const QString& linha, const QByteArray& chave);
+    // True when the user accepted and the new program is starting (the poll stops).
+    bool executaProgramas(int id, const QString& chaveRef, const QString& markup, const QString& cnpj, const QByteArray& chave);
+    // Checks the staged list again and puts the files in place; true when the new program starts.
+    bool trocaAgora(int id, const QString& chaveRef, const QString& lista, const QString& cnpj, const QByteArray& chave);
+    // The restart declined at an earlier poll, asked again; true when the new program starts.
+    bool ofereceTrocaPendente(const QString& cnpj, const QByteArray& chave);
+    // The files placed by a replacement confirmed; false when some are still awaited.
+    bool confereTrocados(const QString& cnpj);
     void InsertLogAt(int id, const QString& mensagem, int codigo, const QString& cnpj, const QDateTime& quando);
     bool existeLinha(const QDate& data, const QString& ref, int id, const QString& valor = QString());
     QDateTime agora() const;
@@ -135,10 +165,15 @@ private:
     std::unique_ptr<TConexaoLojasRede> m_con;
     QString m_idCliente = QStringLiteral("0");
     QString m_prefixoErro; // "WINRAR" when an archive was not unpacked
+    QList<int> m_trocaFalhou; // jobs whose replacement failed in this poll: tried at the next
 };
 
 inline constexpr const char* kPendente = "PENDENTE";
 inline constexpr const char* kMensagem = "MENSAGEM";
 inline constexpr const char* kAssinaturaInvalida = "ASSINATURA-INVALIDA";
+inline constexpr const char* kPendenteExe = "PENDENTE_EXE";
+inline constexpr const char* kTrocaPendente = "TROCA_EXE_PENDENTE";
+inline constexpr const char* kPerguntaTroca =
+    "Há uma atualização de sistema para ser realizada.\r\nO tempo do processo e de no máximo 1 minuto.\r\nDeseja executar a mesma agora?";
 
 } // namespace vk::atualizacao

@@ -1,7 +1,10 @@
 #include "integration/update/rules/TrocaPrograma.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 
@@ -50,12 +53,21 @@ bool desfaz(const QDir& prog)
 
 } // namespace
 
-bool poeInteiro(const QString& origem, const QString& destino)
+bool poeInteiro(const QString& origem, const QString& destino, QFileDevice::Permissions permissoes)
 {
     const QString parte = destino + QStringLiteral(".part");
     QFile::remove(parte);
     if (!QFile::copy(origem, parte)) return false;
-    QFile::setPermissions(parte, QFile::permissions(origem));
+    QFile::setPermissions(parte, permissoes ? permissoes : QFile::permissions(origem));
+    {
+        // The update's later check compares the placed file's time with the staged one's.
+        QFile f(parte);
+        if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(QFileInfo(origem).lastModified(), QFileDevice::FileModificationTime)) {
+            f.close();
+            QFile::remove(parte);
+            return false;
+        }
+    }
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(parte).toStdString(), QFile::encodeName(destino).toStdString(), ec);
     if (ec) QFile::remove(parte);
@@ -75,7 +87,7 @@ bool autoTestePrograma(const QString& executavel)
 }
 
 bool trocaProgramas(const QString& pastaPrograma, const QList<ArquivoTroca>& arquivos, const QString& executavel, const QString& carimbo,
-                    const std::function<bool(const QString&)>& autoTeste)
+                    const std::function<bool(const QString&)>& autoTeste, const std::function<void(const QString&)>& aposTroca)
 {
     const QDir prog(pastaPrograma);
     recuperaTrocaInterrompida(pastaPrograma);
@@ -97,8 +109,12 @@ bool trocaProgramas(const QString& pastaPrograma, const QList<ArquivoTroca>& arq
     }
     if (!gravaInteiro(prog.filePath(QLatin1String(kPlano)), plano.join(u'\n').toUtf8() + '\n')) return false;
     bool ok = true;
-    for (const ArquivoTroca& a : ordem)
-        if (ok) ok = poeInteiro(a.novo, prog.filePath(a.nome));
+    for (const ArquivoTroca& a : ordem) {
+        // A replaced file keeps its permissions (a downloaded program is not executable itself).
+        const QString alvo = prog.filePath(a.nome);
+        if (ok) ok = poeInteiro(a.novo, alvo, QFile::exists(alvo) ? QFile::permissions(alvo) : QFileDevice::Permissions());
+        if (ok && aposTroca) aposTroca(a.nome);
+    }
     if (ok) ok = autoTeste(prog.filePath(executavel));
     if (!ok) {
         desfaz(prog);
@@ -113,6 +129,28 @@ bool recuperaTrocaInterrompida(const QString& pastaPrograma)
     const QDir prog(pastaPrograma);
     if (!QFile::exists(prog.filePath(QLatin1String(kPlano)))) return false;
     return desfaz(prog);
+}
+
+bool inicioDoPrograma(const QStringList& argumentos, const QString& pastaPrograma)
+{
+    if (argumentos.mid(1).contains(QLatin1String(kArgumentoAutoTeste))) return true;
+    recuperaTrocaInterrompida(pastaPrograma);
+    return false;
+}
+
+namespace {
+QString g_novoPrograma;
+void iniciaNovoPrograma() { QProcess::startDetached(g_novoPrograma, {}, QFileInfo(g_novoPrograma).absolutePath()); }
+} // namespace
+
+void reiniciaPrograma(const QString& executavel)
+{
+    // Started as the application object goes, after the close-down freed the databases: two
+    // programs never hold them at once.
+    if (g_novoPrograma.isEmpty()) qAddPostRoutine(iniciaNovoPrograma);
+    g_novoPrograma = executavel;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 } // namespace vk::atualizacao
