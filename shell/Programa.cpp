@@ -484,7 +484,18 @@ void ProgramaVorlen::encerra()
 
     // The databases are closed now: an embedded file can be read by the backup tool.
     if (!m_opcoes.copiaAoEncerrar || m_bancos.isEmpty()) return;
-    m_copia = ExecutaCopiaSeguranca(m_bancos, m_pastaCopia, QDate::currentDate());
+    // The copies take seconds: the splash tells which database is being copied, so the close
+    // is not taken for a hang.
+    std::unique_ptr<TfrmSplash> splash;
+    ProgressoCopia progresso;
+    if (!m_opcoes.smoke) {
+        splash = std::make_unique<TfrmSplash>();
+        progresso = [&splash](int feito, int total, const QString& banco) {
+            splash->mostraEtapa(feito, total, QStringLiteral("Cópia de segurança: %1 (%2 de %3)").arg(banco).arg(feito + 1).arg(total));
+        };
+    }
+    m_copia = ExecutaCopiaSeguranca(m_bancos, m_pastaCopia, QDate::currentDate(), QStringLiteral("gbak"), progresso);
+    splash.reset();
     if (!m_copia.ok) {
         const QString texto = QStringLiteral("Cópia de segurança com erros:\r\n") + m_copia.erros.join(QStringLiteral("\r\n"));
         if (m_opcoes.smoke) qCritical().noquote() << texto;
