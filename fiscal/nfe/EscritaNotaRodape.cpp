@@ -95,9 +95,13 @@ QString grupoDosTotais(const QString& grupo)
 // Where a key of an item group goes among the totals, or -1.
 int campoDoTotal(QStringView grupo, QStringView chave)
 {
-    for (int i = 0; i < int(std::size(kCamposTotal)); ++i)
-        if (grupo == QLatin1String(kCamposTotal[i].grupo) && chave.compare(QLatin1String(kCamposTotal[i].chave), Qt::CaseInsensitive) == 0)
+    // Every key of the totals begins with "v": most lines of an item stop at that test.
+    if (chave.isEmpty() || chave.front().toLower() != QLatin1Char('v')) return -1;
+    for (int i = 0; i < int(std::size(kCamposTotal)); ++i) {
+        const QLatin1String c(kCamposTotal[i].chave);
+        if (chave.size() == c.size() && grupo == QLatin1String(kCamposTotal[i].grupo) && chave.compare(c, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return -1;
 }
 
