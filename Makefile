@@ -25,8 +25,11 @@ test: build
 	@bash scripts/check-layering
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# Offscreen unless told otherwise; bench_startup also times the start on a screen of its own.
 bench: build
-	for b in $(BUILD)/bench/bench_*; do [ -f $$b ] && [ -x $$b ] || continue; echo "== $$(basename $$b)"; $$b || exit 1; done
+	@bash scripts/install-deps bench
+	for b in $(BUILD)/bench/bench_*; do [ -f $$b ] && [ -x $$b ] || continue; echo "== $$(basename $$b)"; \
+	  QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} $$b || exit 1; done
 
 # The fuzz targets, built with clang in their own folder, each run for FUZZ_SECONDS.
 FUZZ_BUILD ?= build-fuzz

@@ -5,7 +5,10 @@
 //   - from the start to the login window on the screen (goal: under 0.5 s);
 //   - from the login's confirmation to the main window after its first activation (goal: 1 s).
 // The first start of a new installation (five databases created, the defaults and reference
-// lists written) is timed apart, in an empty data folder.
+// lists written) is timed apart, in an empty data folder. The starts in their own process run
+// offscreen and, when Xvfb and openbox are installed, again on a screen with a window manager:
+// there a window counts once the server has exposed it and it is painted. The close-down with
+// its backups is timed last, on a screen when there is one.
 #include <data/dtmAplicativo.h>
 #include <data/frmPathIB.h>
 #include <platform/db/Database.h>
@@ -29,6 +32,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWindow>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <functional>
@@ -143,23 +151,47 @@ void criaLoja()
           });
 }
 
+// The process's processor time so far, user and system, in seconds.
+double processador()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Waits until the window server has exposed the shown window, then paints it (offscreen a
+// window is exposed when shown).
+void naTela(QWidget& w)
+{
+    QElapsedTimer limite;
+    limite.start();
+    QCoreApplication::sendPostedEvents();
+    while ((!w.windowHandle() || !w.windowHandle()->isExposed()) && limite.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents, 20);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 // Answers the start's windows as a clerk would: the login with the bench's user, anything else
 // acknowledged (and listed, since a start on a shop's data should show none).
 struct Balcao : vk::ui::ModalHook {
     QElapsedTimer* relogio = nullptr;
     double login = -1;
     double confirmado = -1;
+    double cpuLogin = 0, cpuConfirmado = 0;
     int answer(QDialog& d) override
     {
         if (d.objectName() == QLatin1String("frmLogin")) {
             // On the screen: shown and painted (the posted events; the timers come after).
             d.show();
-            QCoreApplication::sendPostedEvents();
+            naTela(d);
             login = relogio->nsecsElapsed() / 1e9;
+            cpuLogin = processador();
             QCoreApplication::processEvents();
             d.findChild<QLineEdit*>(QStringLiteral("edtUsuario"))->setText(QLatin1String(kUsuario));
             d.findChild<QLineEdit*>(QStringLiteral("edtSenha"))->setText(QLatin1String(kSenha));
             confirmado = relogio->nsecsElapsed() / 1e9;
+            cpuConfirmado = processador();
             d.findChild<QPushButton*>(QStringLiteral("btnConfirma"))->click();
             return d.result();
         }
@@ -194,21 +226,102 @@ int partida(int argc, char** argv)
     balcao.relogio = &t;
     vk::ui::setModalHook(&balcao);
     vk::shell::OpcoesPrograma o;
-    o.copiaAoEncerrar = false;
+    o.copiaAoEncerrar = argc > 2 && qstrcmp(argv[2], "--copia") == 0;
     vk::shell::ProgramaVorlen p;
     if (!p.inicia(o)) {
         std::fprintf(stderr, "start failed: %s\n", qPrintable(p.erro()));
         return 1;
     }
     p.principal()->FormActivate();
+    naTela(*p.principal());
     const double fim = t.nsecsElapsed() / 1e9;
-    std::printf("%lld %lld %lld\n", inicio + qint64(balcao.login * 1000), inicio + qint64(balcao.confirmado * 1000),
-                inicio + qint64(fim * 1000));
-    std::fflush(stdout);
+    const double cpuFim = processador();
+    QElapsedTimer fecho;
+    fecho.start();
     p.encerra();
+    if (!p.copia().ok) std::fprintf(stderr, "backup: %s\n", qPrintable(p.copia().erros.join(QLatin1Char(' '))));
+    // The moments, the processor time to the login window and from its confirmation to the main
+    // window, and the close-down's time (with its backups when asked), in milliseconds.
+    std::printf("%lld %lld %lld %lld %lld %lld\n", inicio + qint64(balcao.login * 1000), inicio + qint64(balcao.confirmado * 1000),
+                inicio + qint64(fim * 1000), qint64(balcao.cpuLogin * 1000), qint64((cpuFim - balcao.cpuConfirmado) * 1000),
+                fecho.elapsed());
+    std::fflush(stdout);
     vk::ui::setModalHook(nullptr);
     return 0;
 }
+
+namespace {
+
+// A screen for the starts: Xvfb at 1366x768 with openbox over it, while this object lives.
+struct Tela {
+    QProcess servidor, gerente;
+    QString display;
+    Tela()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (xvfb.isEmpty() || openbox.isEmpty()) return;
+        // The server picks a free display and writes its number on the descriptor it is given.
+        servidor.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                              QStringLiteral("1366x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!servidor.waitForStarted(5000)) return;
+        QElapsedTimer t;
+        t.start();
+        while (!servidor.canReadLine() && t.elapsed() < 10000) servidor.waitForReadyRead(200);
+        const QByteArray n = servidor.readLine().trimmed();
+        if (n.isEmpty()) return;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(n));
+        gerente.setProcessEnvironment(env);
+        gerente.start(openbox, {});
+        if (!gerente.waitForStarted(5000)) return;
+        QThread::msleep(1000); // the window manager takes the screen
+        display = QLatin1Char(':') + QString::fromLatin1(n);
+    }
+    ~Tela()
+    {
+        for (QProcess* p : {&gerente, &servidor})
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(3000)) p->kill();
+                p->waitForFinished(1000);
+            }
+    }
+};
+
+struct Partida {
+    double login = 0, principal = 0, cpuLogin = 0, cpuPrincipal = 0, fecho = 0;
+};
+
+// One start in a new process: offscreen, or on `display` with the X11 platform.
+bool partidaNova(const QString& display, bool copia, Partida& r)
+{
+    QProcess filho;
+    filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (display.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), display);
+    }
+    filho.setProcessEnvironment(env);
+    QStringList args{QStringLiteral("--partida")};
+    if (copia) args << QStringLiteral("--copia");
+    const qint64 antes = QDateTime::currentMSecsSinceEpoch();
+    filho.start(QCoreApplication::applicationFilePath(), args);
+    if (!filho.waitForFinished(300000) || filho.exitCode() != 0) return false;
+    const QList<QByteArray> m = filho.readAllStandardOutput().trimmed().split(' ');
+    if (m.size() != 6) return false;
+    r.login = (m[0].toLongLong() - antes) / 1000.0;
+    r.principal = (m[2].toLongLong() - m[1].toLongLong()) / 1000.0;
+    r.cpuLogin = m[3].toLongLong() / 1000.0;
+    r.cpuPrincipal = m[4].toLongLong() / 1000.0;
+    r.fecho = m[5].toLongLong() / 1000.0;
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -283,34 +396,47 @@ int main(int argc, char** argv)
         principal.push_back(fim - balcao.confirmado);
         p.encerra();
     }
-    // A new process each time, as a clerk starts the program: the engine and libraries load too.
-    std::vector<double> loginFrio, principalFrio;
+    // A new process each time, as a clerk starts the program: the engine and libraries load too;
+    // offscreen, then on a screen.
+    std::vector<Partida> frias;
     for (int i = 0; i < kVezes; ++i) {
-        QProcess filho;
-        filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        const qint64 antes = QDateTime::currentMSecsSinceEpoch();
-        filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--partida")});
-        if (!filho.waitForFinished(120000) || filho.exitCode() != 0) {
+        Partida r;
+        if (!partidaNova(QString(), false, r)) {
             std::fprintf(stderr, "the start in its own process failed\n");
             return 1;
         }
-        const QList<QByteArray> m = filho.readAllStandardOutput().trimmed().split(' ');
-        if (m.size() != 3) return 1;
-        loginFrio.push_back((m[0].toLongLong() - antes) / 1000.0);
-        principalFrio.push_back((m[2].toLongLong() - m[1].toLongLong()) / 1000.0);
+        frias.push_back(r);
+    }
+    Tela tela;
+    std::vector<Partida> naTelaFrias;
+    for (int i = 0; i < kVezes && !tela.display.isEmpty(); ++i) {
+        Partida r;
+        if (!partidaNova(tela.display, false, r)) {
+            std::fprintf(stderr, "the start on the screen failed\n");
+            return 1;
+        }
+        naTelaFrias.push_back(r);
     }
     // The day's first start on this workstation also reads the secondary databases whole.
     double primeiraDoDia = 0;
     {
         QFile::remove(vk::os::localPath(QStringLiteral("C:\\DriveVKQ\\conferencia_bancos.ini")));
-        QProcess filho;
-        filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--partida")});
-        if (!filho.waitForFinished(120000) || filho.exitCode() != 0) return 1;
-        const QList<QByteArray> m = filho.readAllStandardOutput().trimmed().split(' ');
-        if (m.size() != 3) return 1;
-        primeiraDoDia = (m[2].toLongLong() - m[1].toLongLong()) / 1000.0;
+        Partida r;
+        if (!partidaNova(QString(), false, r)) return 1;
+        primeiraDoDia = r.principal;
     }
+    // The close-down with its backups of the shop's databases.
+    Partida comCopia;
+    if (!partidaNova(tela.display, true, comCopia)) {
+        std::fprintf(stderr, "the start with the close-down's backups failed\n");
+        return 1;
+    }
+    const auto coluna = [](const std::vector<Partida>& v, double Partida::*c) {
+        std::vector<double> r;
+        for (const Partida& p : v) r.push_back(p.*c);
+        return r;
+    };
+    const std::vector<double> loginFrio = coluna(frias, &Partida::login), principalFrio = coluna(frias, &Partida::principal);
     std::printf("shop: %d products, %d sales with %d items, %d credit instalments, %d cash-book entries, %d NFC-e\n", kProdutos,
                 365 * kCuponsPorDia, 365 * kCuponsPorDia * kItensPorCupom, 365 * kCuponsPorDia / 5 * 3, 365 * kCuponsPorDia,
                 365 * kCuponsPorDia);
@@ -321,6 +447,22 @@ int main(int argc, char** argv)
                 kVezes);
     std::printf("new process, login to the main window: %.3f s (best %.3f, median of %d)\n", mediana(principalFrio),
                 melhor(principalFrio), kVezes);
+    std::printf("new process, processor time to the login window: %.3f s; login to the main window: %.3f s (medians)\n",
+                mediana(coluna(frias, &Partida::cpuLogin)), mediana(coluna(frias, &Partida::cpuPrincipal)));
+    if (naTelaFrias.empty()) {
+        std::printf("on a screen: not measured (Xvfb and openbox are not installed)\n");
+    } else {
+        std::printf("on a screen (Xvfb 1366x768, openbox), new process, start to the login window: %.3f s (best %.3f, median of %d; "
+                    "goal 0.5 s), processor %.3f s\n",
+                    mediana(coluna(naTelaFrias, &Partida::login)), melhor(coluna(naTelaFrias, &Partida::login)), kVezes,
+                    mediana(coluna(naTelaFrias, &Partida::cpuLogin)));
+        std::printf("on a screen (Xvfb 1366x768, openbox), new process, login to the main window: %.3f s (best %.3f, median of %d; "
+                    "goal 1 s), processor %.3f s\n",
+                    mediana(coluna(naTelaFrias, &Partida::principal)), melhor(coluna(naTelaFrias, &Partida::principal)), kVezes,
+                    mediana(coluna(naTelaFrias, &Partida::cpuPrincipal)));
+    }
+    std::printf("close-down with the backups of the shop's databases%s: %.3f s\n",
+                tela.display.isEmpty() ? "" : " (on the screen, its progress on the splash)", comCopia.fecho);
     std::printf("new process, the day's first start (secondary databases read whole), login to the main window: %.3f s\n",
                 primeiraDoDia);
     std::printf("first start of a new installation (five databases, defaults, lists): %.3f s\n", primeira);

@@ -49,7 +49,7 @@ QString nomeDoBanco(const QString& banco)
 
 using NomeDaCopia = std::function<QString(const QString& pastaLocal, const QString& banco)>;
 ResultadoCopia executaCopias(const QStringList& bancos, const QString& pastaDestino, const NomeDaCopia& nomeDaCopia,
-                             const QString& programa);
+                             const QString& programa, const ProgressoCopia& progresso = {});
 
 } // namespace
 
@@ -136,11 +136,11 @@ QStringList ConfereBancosDoDia(const QStringList& bancos, const QDate& hoje, con
 }
 
 ResultadoCopia ExecutaCopiaSeguranca(const QStringList& bancos, const QString& pastaDestino, const QDate& dia,
-                                     const QString& programa)
+                                     const QString& programa, const ProgressoCopia& progresso)
 {
     return executaCopias(
         bancos, pastaDestino, [&dia](const QString& pasta, const QString& banco) { return ArquivoDaCopia(pasta, banco, dia); },
-        programa);
+        programa, progresso);
 }
 
 ResultadoCopia ExecutaCopiaAntesDaAtualizacao(const QStringList& bancos, const QString& pastaDestino, int versao,
@@ -220,7 +220,7 @@ QString copiaBanco(const QString& exe, const QProcessEnvironment& env, const QSt
 }
 
 ResultadoCopia executaCopias(const QStringList& bancos, const QString& pastaDestino, const NomeDaCopia& nomeDaCopia,
-                             const QString& programa)
+                             const QString& programa, const ProgressoCopia& progresso)
 {
     ResultadoCopia r;
     const QString exe = QFileInfo(programa).isAbsolute() ? programa : QStandardPaths::findExecutable(programa);
@@ -241,7 +241,9 @@ ResultadoCopia executaCopias(const QStringList& bancos, const QString& pastaDest
     env.insert(QStringLiteral("ISC_USER"), conta.user);
     if (!conta.password.isEmpty()) env.insert(QStringLiteral("ISC_PASSWORD"), conta.password);
 
-    for (const QString& banco : bancos) {
+    for (int i = 0; i < int(bancos.size()); ++i) {
+        const QString& banco = bancos.at(i);
+        if (progresso) progresso(i, int(bancos.size()), QFileInfo(NomeBancoFirebird(banco)).fileName());
         const QString destino = nomeDaCopia(pasta, banco);
         // gbak reads every row and stops at one stuck in limbo: connecting ends first what a
         // stopped commit left there.

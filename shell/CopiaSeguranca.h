@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TdtmGerencia;
 class TfrmPathIB;
 
@@ -45,11 +47,14 @@ QStringList ConfereBancos(const QStringList& bancos, bool inteiro = true);
 // connected at the later ones; a database with a defect is read whole again at the next start.
 QStringList ConfereBancosDoDia(const QStringList& bancos, const QDate& hoje, const QString& arquivoMarcas);
 
+// Told before each database is copied: `feito` of `total` done, and the database's file name.
+using ProgressoCopia = std::function<void(int feito, int total, const QString& banco)>;
+
 // Backs the databases up (their connections must be closed: an embedded file is held by its
 // process). `programa` is the backup tool, "gbak" on the PATH by default. A missing tool
 // gives one clear error and no crash.
 ResultadoCopia ExecutaCopiaSeguranca(const QStringList& bancos, const QString& pastaDestino, const QDate& dia,
-                                     const QString& programa = QStringLiteral("gbak"));
+                                     const QString& programa = QStringLiteral("gbak"), const ProgressoCopia& progresso = {});
 
 // The backup taken before the start upgrades a database from structure version `versao`:
 // <folder>/<file name without extension>_antes_da_atualizacao_<versao>_<AAAAMMDD-HHMMSS>.fbk,

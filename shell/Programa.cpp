@@ -261,16 +261,17 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         ger_uteis->chamaMenuPrincipal = [principal = m_principal.get()](int menu, const QString& nome) {
             principal->ChamaMenu(menu, nome);
         };
-        // The general configuration form: created hidden at the first activation, it edits the
-        // program's one settings store; its menu item shows it over the main window.
-        TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfigGeral"), [this] {
+        // The general configuration form edits the program's one settings store: made hidden at
+        // the first use of its menu item (its thousand controls would cost the main window's
+        // first showing a fifth of its time), it then lives for the run.
+        const auto criaConfigForm = [this] {
             if (m_configForm) return;
             // The cash book is a screen's module, made and dropped during the run: the form
             // reads the one in use when it loads (its money-account lists).
             Contexto ctx = Contexto::doProgramaEmUso();
             ctx.caixa = nullptr;
             m_configForm = std::make_unique<TfrmConfigGeral>(ctx);
-        });
+        };
         // The transport documents' commands of the fiscal windows.
         vk::cte::instalaComandosCte();
         // A stock transfer order prints on the graphic layouts' transfer page, in the preview.
@@ -302,8 +303,8 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         // The counter's scale owns its serial port for the whole run.
         m_libTimerBal = std::make_unique<TLibTimerBal>();
         LibTimerBal = m_libTimerBal.get();
-        RegistraAcaoMenu(QStringLiteral("ConfiguracoesGerais1"), [this] {
-            if (!m_configForm) return;
+        RegistraAcaoMenu(QStringLiteral("ConfiguracoesGerais1"), [this, criaConfigForm] {
+            criaConfigForm();
             // Its money-account lists and chart-of-accounts searches read the cash book: the
             // module for the screen when no other has it.
             std::unique_ptr<TdtmCaixaVKQ> caixa;
@@ -439,7 +440,6 @@ void ProgramaVorlen::encerra()
 {
     // What was registered over this object must not outlive it: a later main window (another
     // start in the same process) would call into a program already closed.
-    TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfigGeral"), nullptr);
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("LibFiscal"), nullptr);
     RemoveAcaoMenu(QStringLiteral("ConfiguracoesGerais1"));
     RemoveAcaoMenu(QStringLiteral("DadosdaEmpresa1"));
@@ -488,7 +488,18 @@ void ProgramaVorlen::encerra()
 
     // The databases are closed now: an embedded file can be read by the backup tool.
     if (!m_opcoes.copiaAoEncerrar || m_bancos.isEmpty()) return;
-    m_copia = ExecutaCopiaSeguranca(m_bancos, m_pastaCopia, QDate::currentDate());
+    // The copies take seconds: the splash tells which database is being copied, so the close
+    // is not taken for a hang.
+    std::unique_ptr<TfrmSplash> splash;
+    ProgressoCopia progresso;
+    if (!m_opcoes.smoke) {
+        splash = std::make_unique<TfrmSplash>();
+        progresso = [&splash](int feito, int total, const QString& banco) {
+            splash->mostraEtapa(feito, total, QStringLiteral("Cópia de segurança: %1 (%2 de %3)").arg(banco).arg(feito + 1).arg(total));
+        };
+    }
+    m_copia = ExecutaCopiaSeguranca(m_bancos, m_pastaCopia, QDate::currentDate(), QStringLiteral("gbak"), progresso);
+    splash.reset();
     if (!m_copia.ok) {
         const QString texto = QStringLiteral("Cópia de segurança com erros:\r\n") + m_copia.erros.join(QStringLiteral("\r\n"));
         if (m_opcoes.smoke) qCritical().noquote() << texto;

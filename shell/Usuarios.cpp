@@ -76,8 +76,16 @@ namespace {
 
 const QString& HashFicticio()
 {
-    // Made once, by the same routine and parameters as the users' hashes.
-    static const QString hash = HashSenha(QStringLiteral("-"));
+    // A hash of a random password nobody kept, with the parameters of the users' hashes: checking
+    // against it costs what a login check costs, and the start does not spend a hashing of its own
+    // on it while the login window is on the screen. Made anew if the parameters ever change.
+    static const QString hash = [] {
+        static const char kFicticio[] = "$argon2id$v=19$m=65536,t=2,p=1$AgmfE2Vrqb8WHBOjRb2lEg$YdEYP52Nakcll5K9Knk6JXVJzE1afaV6/qtf4bbDV5Q";
+        if (sodium_init() >= 0
+            && crypto_pwhash_str_needs_rehash(kFicticio, crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) == 0)
+            return QString::fromLatin1(kFicticio);
+        return HashSenha(QStringLiteral("-"));
+    }();
     return hash;
 }
 

@@ -16,8 +16,8 @@ TfrmLogin::TfrmLogin(TdtmGerencia& gerencia, const QString& sistema, QWidget* pa
 {
     setObjectName(QStringLiteral("frmLogin"));
     // The stand-in hash an unknown name is checked against costs as much as a login check: it is
-    // made once the window is on the screen, before anyone could have typed a name (a check
-    // that comes first makes it itself).
+    // ready once the window is on the screen, before anyone could have typed a name (a check
+    // that comes first readies it itself).
     QTimer::singleShot(0, this, [] { Usuarios::preparaConferencia(); });
     setWindowTitle(QStringLiteral("Acesso ao sistema"));
     edtUsuario = new QLineEdit(this);

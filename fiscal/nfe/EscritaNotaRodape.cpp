@@ -92,12 +92,25 @@ QString grupoDosTotais(const QString& grupo)
     return {};
 }
 
+// Where the first " = " of a line begins, or -1 (a plain scan: every item line is read).
+qsizetype separador(const QString& linha)
+{
+    const QChar* const c = linha.constData();
+    for (qsizetype i = 1; i + 1 < linha.size(); ++i)
+        if (c[i] == QLatin1Char('=') && c[i - 1] == QLatin1Char(' ') && c[i + 1] == QLatin1Char(' ')) return i - 1;
+    return -1;
+}
+
 // Where a key of an item group goes among the totals, or -1.
 int campoDoTotal(QStringView grupo, QStringView chave)
 {
-    for (int i = 0; i < int(std::size(kCamposTotal)); ++i)
-        if (grupo == QLatin1String(kCamposTotal[i].grupo) && chave.compare(QLatin1String(kCamposTotal[i].chave), Qt::CaseInsensitive) == 0)
+    // Every key of the totals begins with "v": most lines of an item stop at that test.
+    if (chave.isEmpty() || chave.front().toLower() != QLatin1Char('v')) return -1;
+    for (int i = 0; i < int(std::size(kCamposTotal)); ++i) {
+        const QLatin1String c(kCamposTotal[i].chave);
+        if (chave.size() == c.size() && grupo == QLatin1String(kCamposTotal[i].grupo) && chave.compare(c, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return -1;
 }
 
@@ -120,7 +133,7 @@ EscritaNota::TotaisItens EscritaNota::somaDosItens() const
         }
         // Only the lines of a group with totals are read any further.
         if (l.grupoTotal.isEmpty() || l.itens.empty()) continue;
-        const qsizetype igual = linha.indexOf(QLatin1String(" = "));
+        const qsizetype igual = separador(linha);
         if (igual < 0) continue;
         const QStringView chave = QStringView(linha).left(igual).trimmed();
         const QStringView valor = QStringView(linha).mid(igual + 3).trimmed();

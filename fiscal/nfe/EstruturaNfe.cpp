@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace vk::nfe {
 
@@ -638,8 +639,13 @@ void EstruturaNfe::completaEstrutura()
             AtualizacoesExecutadas += QStringLiteral("Tabela ") + tabela + QStringLiteral(", ");
             continue;
         }
+        // The table's columns in one read: the start runs this on every table of the database.
+        QSet<QString> campos;
+        for (const QVariantMap& l : m_nfe.linhas(QStringLiteral("RDB$RELATION_FIELDS"), QStringLiteral("RDB$RELATION_NAME = :t"),
+                                                 {{QStringLiteral("t"), tabela.toUpper()}}, {}, QStringLiteral("RDB$FIELD_NAME")))
+            campos.insert(l.value(QStringLiteral("RDB$FIELD_NAME")).toString().trimmed());
         for (const vk::schema::ColumnDef& c : t.columns)
-            if (!existeCampo(tabela, QLatin1String(c.name))) {
+            if (!campos.contains(QString::fromLatin1(c.name).toUpper())) {
                 adicionaCampo(tabela, QLatin1String(c.name));
                 AtualizacoesExecutadas += tabela + QLatin1Char('.') + QLatin1String(c.name) + QStringLiteral(", ");
             }

@@ -32,6 +32,8 @@
 #include <QLineEdit>
 
 #include <QDialog>
+#include <QEvent>
+#include <QLabel>
 #include <QFileInfo>
 #include <QDir>
 #include <QAbstractButton>
@@ -58,6 +60,18 @@ QString bancoPrincipal()
 {
     return QDir(pastaBancos()).filePath(QStringLiteral("Aplicativo.vkq"));
 }
+
+// Keeps the step each time the splash paints one (the close-down's backup tells its progress).
+struct EtapasDoSplash : QObject {
+    QStringList etapas;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && o->objectName() == QLatin1String("frmSplash"))
+            if (auto* l = o->findChild<QLabel*>(QStringLiteral("lblEtapa")); l && l->isVisible() && etapas.value(etapas.size() - 1) != l->text())
+                etapas << l->text();
+        return false;
+    }
+};
 
 // An installation whose five databases stand at a structure version, with its company and the
 // administrator "admin" / "segredo1".
@@ -466,6 +480,31 @@ TEST_F(ShellPrograma, BackupWithGbakRestoresWithItsRows)
     q.Open();
     ASSERT_FALSE(q.Eof());
     EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("Padaria São João; rm -rf $HOME"));
+}
+
+TEST_F(ShellPrograma, TheCloseShowsEachDatabaseItBacksUp)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("gbak")).isEmpty()) GTEST_SKIP() << "gbak is not installed";
+    dialogs.expect("Primeira execução").fill("edtEmpresa", "Mercado Bom Preço").fill("edtUsuario", "dono")
+        .fill("edtSenha", "senha-forte").fill("edtConfirma", "senha-forte").click("Confirma");
+    dialogs.expect("Acesso ao sistema").fill("edtUsuario", "dono").fill("edtSenha", "senha-forte").click("Confirma");
+    dialogs.expect("Dados da empresa")
+        .fill("edtEndereco", "Rua do Comércio, 150").fill("edtCidade", "Ijuí")
+        .inspect([](QDialog& d) { d.findChild<QComboBox*>("cbUf")->setCurrentText(QStringLiteral("RS")); })
+        .fill("edtCep", "98700-000").fill("edtCnpj", "11.222.333/0001-81").click("Salvar");
+    ProgramaVorlen p;
+    ASSERT_TRUE(p.inicia(vk::shell::OpcoesPrograma{})) << p.erro().toStdString();
+    EtapasDoSplash splash;
+    qApp->installEventFilter(&splash);
+    p.encerra();
+    qApp->removeEventFilter(&splash);
+    ASSERT_TRUE(p.copia().ok) << p.copia().erros.join(QLatin1Char('\n')).toStdString();
+    const int n = int(p.copia().copias.size());
+    ASSERT_GE(n, 2);
+    // One step per database, numbered, before its copy is made.
+    ASSERT_EQ(splash.etapas.size(), n) << splash.etapas.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(splash.etapas.first(), QStringLiteral("Cópia de segurança: GERENCIA.VKQ (1 de %1)").arg(n));
+    EXPECT_TRUE(splash.etapas.last().endsWith(QStringLiteral("(%1 de %1)").arg(n))) << splash.etapas.last().toStdString();
 }
 
 TEST_F(ShellPrograma, BackupWithoutTheToolSaysSoAndWritesNothing)
