@@ -209,14 +209,8 @@ void TfrmCompras_V2_Lancar::criaCabecalho()
     g->addWidget(btnFornecedor, linha, 4);
     g->addWidget(lblCnpjFornecedor, linha, 5, 1, 2);
     ++linha;
-    edtNota = inteiro("edtNota");
-    edtSerie = edit("edtSerie", 5);
-    edtSerie->setMaximumWidth(80);
-    g->addWidget(rotulo(QString::fromUtf8("Número da nota"), edtNota), linha, 0);
-    g->addWidget(edtNota, linha, 1);
-    g->addWidget(rotulo(QString::fromUtf8("Série"), edtSerie), linha, 2);
-    g->addWidget(edtSerie, linha, 3);
-    ++linha;
+    // The nature comes before the number and series: leaving those checks the header, and a
+    // clerk typing from the top has chosen it by then.
     edtNat = new QComboBox(tabCabecalho);
     edtNat->setObjectName(QStringLiteral("edtNat"));
     edtNat->setMinimumWidth(380);
@@ -231,6 +225,14 @@ void TfrmCompras_V2_Lancar::criaCabecalho()
     g->addWidget(edtNat, linha, 1, 1, 3);
     g->addWidget(btnNatureza, linha, 4);
     g->addWidget(lblCfop, linha, 5, 1, 2);
+    ++linha;
+    edtNota = inteiro("edtNota");
+    edtSerie = edit("edtSerie", 5);
+    edtSerie->setMaximumWidth(80);
+    g->addWidget(rotulo(QString::fromUtf8("Número da nota"), edtNota), linha, 0);
+    g->addWidget(edtNota, linha, 1);
+    g->addWidget(rotulo(QString::fromUtf8("Série"), edtSerie), linha, 2);
+    g->addWidget(edtSerie, linha, 3);
     ++linha;
     edtDtEmis = data("edtDtEmis");
     edtDtaEntr = data("edtDtaEntr");
@@ -1542,7 +1544,7 @@ bool TfrmCompras_V2_Lancar::gravaNota(NotaCompra& n)
 void TfrmCompras_V2_Lancar::btnCancelarClick()
 {
     Tger_uteis* u = m_ctx.dialogosEmUso();
-    if (!u || !u->Confirma(QString::fromUtf8("Cancelar lançamento do nota ?"), QStringLiteral("Pergunta"), 12)) return;
+    if (!u || !u->Confirma(QString::fromUtf8("Cancelar lançamento da nota ?"), QStringLiteral("Pergunta"), 12)) return;
     botoesEdicao(false);
     AtivarBotoes(true);
     done(2);

@@ -359,6 +359,12 @@ void AtualizacaoDados::Ajusta_Padrao_dos_GRIDS_Ordem_Filtros()
     ordem(natureza, QStringLiteral("Natureza"), QStringLiteral("NOM_NAT"), true, QStringLiteral("order by n.nom_nat"));
     ordem(natureza, QStringLiteral("CFOP"), QStringLiteral("CFOP"), false, QStringLiteral("order by n.cfop, n.nom_nat"));
     ordem(natureza, QStringLiteral("Código"), QStringLiteral("COD_NAT"), false, QStringLiteral("order by n.cod_nat"));
+    // The general cash book's entries: newest first, found by account, history or number.
+    const QString livro = QStringLiteral("frmMovCaixa");
+    ordem(livro, QStringLiteral("Data"), QStringLiteral("DATA"), true, QStringLiteral("order by m.data desc, m.nro_mov desc"));
+    ordem(livro, QStringLiteral("Nome da conta"), QStringLiteral("NOM_CON"), false, QStringLiteral("order by c.nom_con, m.data desc"));
+    ordem(livro, QStringLiteral("Histórico"), QStringLiteral("HISTORICO"), false, QStringLiteral("order by m.historico, m.data desc"));
+    ordem(livro, QStringLiteral("Código"), QStringLiteral("NRO_MOV"), false, QStringLiteral("order by m.nro_mov desc"));
 
     // Settlement of goods on approval: its list filtered by date (the window positions it on the
     // last 45 days) and by customer.

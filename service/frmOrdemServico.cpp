@@ -898,7 +898,7 @@ void TFrmOrdemServico::btnSomaClick()
     }
     ajustaSubTotal(ordem);
     const Totais t = somaOrdem(ordem);
-    lblMer->setText(QStringLiteral("Valor de  podutos: ") + reais(t.produtos));
+    lblMer->setText(QStringLiteral("Valor de produtos: ") + reais(t.produtos));
     lblSer->setText(QString::fromUtf8("Valor de serviços: ") + reais(t.servicos));
     LblDiv->setText(QStringLiteral("Valor de diversos: ") + reais(t.diversos));
     lblVlrDA->setText(QStringLiteral("Valor desc/acres: ") + reais(ordem.cab.descAcre));

@@ -40,16 +40,16 @@ TfrmCadastroPadrao::Parametros parametrosMovimento(const Contexto& ctx, TdtmCaix
     p.gerador = QStringLiteral("GEN_NRO_MOVCAIXA");
     p.primeiroCampo = QStringLiteral("edtconta");
     p.perguntaEliminar = QStringLiteral("Eliminar movimento do caixa?");
-    p.colunas = {coluna(QStringLiteral("Codigo"), QStringLiteral("NRO_MOV"), 60),
+    p.colunas = {coluna(QStringLiteral("Código"), QStringLiteral("NRO_MOV"), 60),
                  coluna(QStringLiteral("Data"), QStringLiteral("DATA"), 76),
                  coluna(QStringLiteral("Valor"), QStringLiteral("VALOR"), 90),
                  coluna(QStringLiteral("D / C"), QStringLiteral("TIPO"), 40),
                  coluna(QStringLiteral("Nome da conta"), QStringLiteral("NOM_CON"), 273),
-                 coluna(QStringLiteral("Historico"), QStringLiteral("HISTORICO"), 260),
-                 coluna(QStringLiteral(".."), QStringLiteral("HISTORICO2"), 120),
-                 coluna(QStringLiteral("..."), QStringLiteral("HISTORICO3"), 120),
-                 coluna(QStringLiteral("...."), QStringLiteral("HISTORICO4"), 120),
-                 coluna(QStringLiteral("....."), QStringLiteral("HISTORICO5"), 120)};
+                 coluna(QStringLiteral("Histórico"), QStringLiteral("HISTORICO"), 260),
+                 coluna(QStringLiteral("Histórico (2ª linha)"), QStringLiteral("HISTORICO2"), 140),
+                 coluna(QStringLiteral("Histórico (3ª linha)"), QStringLiteral("HISTORICO3"), 140),
+                 coluna(QStringLiteral("Histórico (4ª linha)"), QStringLiteral("HISTORICO4"), 140),
+                 coluna(QStringLiteral("Histórico (5ª linha)"), QStringLiteral("HISTORICO5"), 140)};
     return p;
 }
 

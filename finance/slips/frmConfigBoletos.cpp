@@ -11,6 +11,7 @@
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
 #include <data/dtmCaixaVKQ.h>
+#include <data/dtmGerencia.h>
 #include <data/dtmReceber.h>
 #include <finance/slips/rules/CodigosBoleto.h>
 #include <finance/slips/rules/ConfigBoletos.h>
@@ -300,9 +301,18 @@ TfrmConfigBoletosJanela::TfrmConfigBoletosJanela(const Contexto& ctx, QWidget* p
     setObjectName(QStringLiteral("frmConfigBoletos"));
     setWindowTitle(QStringLiteral("Configurações gerais dos bancos"));
     resize(1100, 680);
-    if (TdtmCaixaVKQ* caixa = m_ctx.atual(&Contexto::caixa); caixa && caixa->mainDb.connected())
-        for (const QVariantMap& l : caixa->linhas(QStringLiteral("CONTAS_DINHEIRO"), QStringLiteral("COD_CON IS NOT NULL"), {}, QStringLiteral("NOM_CON")))
-            m_contas << qMakePair(l.value(QStringLiteral("COD_CON")).toString(), l.value(QStringLiteral("NOM_CON")).toString());
+    // The registered money accounts: the cash-book database connects when first used, and a
+    // window opened before that still offers them.
+    if (TdtmCaixaVKQ* caixa = m_ctx.atual(&Contexto::caixa)) try {
+            caixa->dtmConectBanco(true);
+            for (const QVariantMap& l : caixa->linhas(QStringLiteral("CONTAS_DINHEIRO"), QStringLiteral("COD_CON IS NOT NULL"), {}, QStringLiteral("NOM_CON")))
+                m_contas << qMakePair(l.value(QStringLiteral("COD_CON")).toString(), l.value(QStringLiteral("NOM_CON")).toString().trimmed());
+        } catch (const std::exception&) {
+            // No cash-book database here: the slips name no money account.
+        }
+    // The company's data ("Dados da empresa") fill the cedente's boxes a bank has not kept yet.
+    if (TdtmGerencia* g = m_ctx.atual(&Contexto::gerencia); g && g->mainDb.connected())
+        m_empresa = g->primeiraLinha(QStringLiteral("EMPRESA"), QStringLiteral("CODIGO = :c"), {{QStringLiteral("c"), qMax(1, g->CodigoEmpresa())}});
 
     // The quick side menu goes left of the window's body at the first showing.
     m_fora = new QHBoxLayout(this);
@@ -596,9 +606,11 @@ void TfrmConfigBoletosJanela::leCampos(const Pagina& p, const QString& carteira)
     const bool deCarteira = !carteira.isNull();
     const bool nova = carteira == QLatin1String("-1");
     for (const Campo& c : p.campos) {
-        const QString v = nova ? QString()
-                          : deCarteira ? m_config->Busca_Valor_Referencia_Carteira(carteira, c.chave)
-                                       : m_config->Busca_Valor_Referencia(c.chave);
+        QString v = nova ? QString()
+                    : deCarteira ? m_config->Busca_Valor_Referencia_Carteira(carteira, c.chave)
+                                 : m_config->Busca_Valor_Referencia(c.chave);
+        // The cedente of a bank or wallet not kept yet is the company ("Dados da empresa").
+        if (v.isEmpty() && (nova || !deCarteira)) v = doCedente(p, c);
         // A bank-level key never stored keeps what its control shows (the defaults).
         if (!deCarteira && v.isEmpty()) continue;
         QWidget* w = m_controles.value(c.chave);
@@ -628,6 +640,25 @@ void TfrmConfigBoletosJanela::leCampos(const Pagina& p, const QString& carteira)
             break;
         }
     }
+}
+
+QString TfrmConfigBoletosJanela::doCedente(const Pagina& p, const Campo& c) const
+{
+    if (m_empresa.isEmpty()) return {};
+    const auto v = [this](const char* k) { return m_empresa.value(QLatin1String(k)).toString().trimmed(); };
+    if (c.chave == p.prefixo + QLatin1String("NOME")) return v("NOME");
+    if (c.chave == p.prefixo + QLatin1String("CNPJ")) return v("CNPJ");
+    if (c.legenda == QStringLiteral("Endereço do cedente")) {
+        const QString bairro = v("BAIRRO");
+        return bairro.isEmpty() ? v("ENDERECO") : v("ENDERECO") + QStringLiteral(" - ") + bairro;
+    }
+    if (c.legenda == QStringLiteral("Cidade / UF / CEP")) {
+        QStringList partes;
+        for (const char* k : {"NOME_CID", "UF", "CEP"})
+            if (!v(k).isEmpty()) partes << v(k);
+        return partes.join(QStringLiteral(" / "));
+    }
+    return {};
 }
 
 QString TfrmConfigBoletosJanela::recusa(const Pagina& p) const

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -76,6 +77,8 @@ private:
     void pageChange();
     void estado(bool edicao);
     void carregaBancos();
+    // What the company's data give a cedente box of the page (empty when nothing).
+    QString doCedente(const Pagina& p, const Campo& c) const;
     QString recusa(const Pagina& p) const;
     void leCampos(const Pagina& p, const QString& carteira);
     void gravaCampos(const Pagina& p, const QString& carteira);
@@ -88,4 +91,5 @@ private:
     QMap<QString, QWidget*> m_controles;
     QMap<QString, QList<QRadioButton*>> m_radios;
     QList<QPair<QString, QString>> m_contas; // money accounts: code, name
+    QVariantMap m_empresa;                    // the company's row ("Dados da empresa")
 };

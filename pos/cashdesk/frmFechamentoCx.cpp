@@ -198,7 +198,7 @@ TfrmFechamentoCx::TfrmFechamentoCx(const Contexto& ctx, QWidget* parent)
     btnMais->setGeometry(230, 164, 170, 24); // under the amount: the row fits beside the totals
     btnMenos = new QToolButton(pnlFechamento);
     btnMenos->setObjectName(QStringLiteral("btnMenos"));
-    btnMenos->setText(QString::fromUtf8("Lançar dédito no caixa"));
+    btnMenos->setText(QString::fromUtf8("Lançar débito no caixa"));
     btnMenos->setGeometry(410, 164, 170, 24);
     chkGerente = new QCheckBox(QStringLiteral("Caixa gerente"), pnlFechamento);
     chkGerente->setObjectName(QStringLiteral("chkGerente"));

@@ -117,7 +117,7 @@ void TfrmVendasDBv40_Dig_Nfse::montaBarra(QVBoxLayout* v)
     btnVoltar = botao(QStringLiteral("Voltar"), "btnVoltar");
     btnIncluir = botao(QString::fromUtf8("Incluir nota de serviço"), "btnIncluir");
     barra->addSpacing(12);
-    btnFechaNota = botao(QStringLiteral("Proximo: fechamento da nota"), "btnFechaNota");
+    btnFechaNota = botao(QStringLiteral("Próximo: fechamento da nota"), "btnFechaNota");
     btnRetornaNota = botao(QString::fromUtf8("Voltar: lançamento de itens"), "btnRetornaNota");
     btnSalvar = botao(QString::fromUtf8("Salvar nota de serviço"), "btnSalvar");
     btnCancelar = botao(QString::fromUtf8("Cancelar nota de serviço"), "btnCancelar");

@@ -1,7 +1,7 @@
 #pragma once
 // "Movimento de notas de serviço": the service invoice (NFS-e) typed one at a time, opened by
 // the invoice list's "Nota fiscal - Serviço". The header, the service items (one, more when
-// `chkNfse_mais_de_1` allows), the closing step "Proximo: fechamento da nota" with the service
+// `chkNfse_mais_de_1` allows), the closing step "Próximo: fechamento da nota" with the service
 // taxes (vk::servico rules), the nature of taxation and the city of rendering, the observations
 // and the payment page, and "Salvar nota de serviço", which stores the whole invoice in one
 // operation (gravaNotaServico). A refused or failed save keeps the form and its data. Enter
@@ -43,7 +43,7 @@ public:
 
     // ---- tool bar ----
     void btnIncluirClick();     // "Incluir nota de serviço"
-    void btnFechaNotaClick();   // "Proximo: fechamento da nota"
+    void btnFechaNotaClick();   // "Próximo: fechamento da nota"
     void btnRetornaNotaClick(); // "Voltar: lançamento de itens"
     bool btnSalvarClick();      // "Salvar nota de serviço": true when stored
     void btnCancelarClick();    // "Cancelar nota de serviço"

@@ -122,8 +122,8 @@ TfrmCondicional_Ajustes_v2::TfrmCondicional_Ajustes_v2(const Contexto& ctx, QWid
     bn->setContentsMargins(0, 0, 0, 0);
     botao(btnPrimeiro, "btnPrimeiro", QStringLiteral("Primeiro"), barraNavegacao, bn);
     botao(btnAnterior, "btnAnterior", QStringLiteral("Anterior"), barraNavegacao, bn);
-    botao(btnProximo, "btnProximo", QStringLiteral("Proximo"), barraNavegacao, bn);
-    botao(btnUltimo, "btnUltimo", QStringLiteral("Ultimo"), barraNavegacao, bn);
+    botao(btnProximo, "btnProximo", QString::fromUtf8("Próximo"), barraNavegacao, bn);
+    botao(btnUltimo, "btnUltimo", QString::fromUtf8("Último"), barraNavegacao, bn);
     bn->addSpacing(20);
     auto* pesq = new QLabel(QStringLiteral("Localizar cliente"), barraNavegacao);
     edtPesquisa = new QLineEdit(barraNavegacao);

@@ -70,8 +70,8 @@ TfrmEntregaPedidos_V2::TfrmEntregaPedidos_V2(const Contexto& ctx, QWidget* paren
     barra->addSpacing(16);
     botao(btnPrimeiro, "btnPrimeiro", QStringLiteral("Primeiro"), this, barra);
     botao(btnAnterior, "btnAnterior", QStringLiteral("Anterior"), this, barra);
-    botao(btnProximo, "btnProximo", QStringLiteral("Proximo"), this, barra);
-    botao(btnUltimo, "btnUltimo", QStringLiteral("Ultimo"), this, barra);
+    botao(btnProximo, "btnProximo", QString::fromUtf8("Próximo"), this, barra);
+    botao(btnUltimo, "btnUltimo", QString::fromUtf8("Último"), this, barra);
     auto* rotulo = new QLabel(QStringLiteral("Localizar cliente"), this);
     edtPesquisa = new QLineEdit(this);
     edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));

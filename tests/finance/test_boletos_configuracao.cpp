@@ -6,6 +6,7 @@
 #include "finance/slips/rules/ConfigBoletos.h"
 
 #include "tests/core/FuncoesFixture.h"
+#include "data/SqlDireto.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -376,4 +377,50 @@ TEST_F(ConfigBoletosJanelaTest, TheFolderChooserIsAWindowOfTheModalDoor)
     }
     f.btnConfirmarClick();
     EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("BB_DAR")), QDir::toNativeSeparators(pasta));
+}
+
+// On a first opening the cedente's boxes show the company's data ("Dados da empresa") and the
+// bank-account box the registered money accounts, even when the cash-book database was not yet
+// opened by another window; what a bank has kept wins over the company's data.
+TEST_F(ConfigBoletosJanelaTest, TheCedenteComesFromTheCompanyAndTheAccountsFromTheRegister)
+{
+    vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET NOME = 'MERCADO DO BAIRRO LTDA', CNPJ = '11.222.333/0001-81', "
+                                                    "ENDERECO = 'Rua do Comércio, 150', BAIRRO = 'Centro', NOME_CID = 'Ijuí', UF = 'RS', "
+                                                    "CEP = '98700-000' WHERE CODIGO = 1"));
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    caixaVKQ->dtmConectBanco(true);
+    vk::dados::executaSql(*caixaVKQ, QStringLiteral("INSERT INTO CONTAS_DINHEIRO (COD_CON, NOM_CON, NOM_BANCO, NRO_CONTA) "
+                                                    "VALUES (7, 'BANCO DO BRASIL', '3064-3', '12345-5')"));
+    ASSERT_TRUE(caixaVKQ->ibtCaixaVKQ.commit());
+    caixaVKQ->dtmConectBanco(false);
+    cfg->Grava_Valor_Referencia(QStringLiteral("BAN_DADOS1"), QStringLiteral("Avenida Kept 9"));
+
+    TfrmConfigBoletosJanela f(contexto());
+    const struct {
+        const char* chave;
+        QString esperado;
+    } casos[] = {
+        {"BB_NOME", QStringLiteral("MERCADO DO BAIRRO LTDA")},
+        {"BB_CNPJ", QStringLiteral("11.222.333/0001-81")},
+        {"BB_ENDERECO_CED", QStringLiteral("Rua do Comércio, 150 - Centro")},
+        {"BB_CIDADE_UF_CEP", QStringLiteral("Ijuí / RS / 98700-000")},
+        {"BAN_DADOS1", QStringLiteral("Avenida Kept 9")},
+        {"IT_SAC_CNPJ", QString()}, // the drawer is someone else
+    };
+    for (const auto& c : casos) {
+        ASSERT_NE(f.edit(QLatin1String(c.chave)), nullptr) << c.chave;
+        EXPECT_EQ(f.edit(QLatin1String(c.chave))->text(), c.esperado) << c.chave;
+    }
+    auto* conta = f.findChild<QComboBox*>(QStringLiteral("BB_CT_DIN"));
+    ASSERT_NE(conta, nullptr);
+    EXPECT_NE(conta->findText(QStringLiteral("BANCO DO BRASIL")), -1);
+    // A new wallet's cedente is the company too.
+    f.btnEditarClick();
+    const int brd = pagina(f, QStringLiteral("Bradesco ( 237 )"));
+    f.page->setCurrentIndex(brd);
+    f.carregaCarteira(brd);
+    EXPECT_EQ(f.edit(QStringLiteral("BRD_NOME"))->text(), QStringLiteral("MERCADO DO BAIRRO LTDA"));
+    EXPECT_EQ(f.edit(QStringLiteral("BRD_CIDADE_UF_CEP"))->text(), QStringLiteral("Ijuí / RS / 98700-000"));
+    // Opening stores nothing: the company's data are kept when the user saves.
+    EXPECT_EQ(cfg->Busca_Valor_Referencia(QStringLiteral("BB_NOME")), QString());
 }

@@ -267,7 +267,7 @@ TEST_F(CompraForm, TheTotalsRefuseAnItemAndCancelAsks)
     dialogs.expect(QString::fromUtf8("Nenhum item foi lançado")).click(QStringLiteral("Fechar"));
     f.Page->setCurrentWidget(f.tabFechamento);
     EXPECT_EQ(f.Page->currentWidget(), f.tabItens);
-    dialogs.expect(QString::fromUtf8("Cancelar lançamento do nota ?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QString::fromUtf8("Cancelar lançamento da nota ?")).click(QStringLiteral("Confirma"));
     f.btnCancelarClick();
     EXPECT_EQ(f.result(), 2);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM COMPRAS")).toInt(), 0);
@@ -303,9 +303,10 @@ TEST_F(CompraForm, SettingsTheKeyboardAndTheGridLayout)
     QTest::keyClick(f.edtNota, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), f.edtSerie);
+    // The nature sits above the number: from the series the dates follow.
     QTest::keyClick(f.edtSerie, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), f.edtNat);
+    EXPECT_EQ(QApplication::focusWidget(), f.edtDtEmis);
     // The item dialog opens over the form, with its PIS/COFINS panel (credits apply).
     dialogs.inspect([&f](QDialog& d) {
         EXPECT_EQ(d.geometry(), f.geometry());

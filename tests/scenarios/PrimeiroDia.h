@@ -46,6 +46,9 @@ public:
     // The steps, in the order of the day; each starts where the one before left the program.
     void passo1_PrimeiroInicio();
     void passo2_Configuracoes();
+    // Step 2's emitter alone: the issuer, its tax regime and the emitter's exchange folders in
+    // "Configuração nota fiscal eletrônica", as the README says.
+    void passo2_Emissor();
     void passo3_Cadastros();
     void passo4_AberturaCaixa();
     void passo5_VendaBalcao(); // PrimeiroDia_venda.cpp

@@ -57,7 +57,7 @@ void PrimeiroDia::passo1_PrimeiroInicio()
         EXPECT_TRUE(QFile::exists(bancoArquivo(QLatin1String(f)))) << f;
 }
 
-void PrimeiroDia::passo2_Configuracoes()
+void PrimeiroDia::passo2_Emissor()
 {
     // The emitting company (the issuer the first start's company data wrote), its tax regime and
     // the emitter's communication folder.
@@ -98,7 +98,12 @@ void PrimeiroDia::passo2_Configuracoes()
     EXPECT_EQ(emitente[0][4].toString(), QStringLiteral("PORTO ALEGRE"));
     EXPECT_EQ(emitente[0][5].toInt(), 4314902);
     EXPECT_EQ(emitente[0][6].toString(), pastaEmissor);
+}
 
+void PrimeiroDia::passo2_Configuracoes()
+{
+    passo2_Emissor();
+    ASSERT_FALSE(HasFatalFailure());
     // The scale on COM2 (Toledo) and card payments through the PayGo manager.
     abreJanela(QStringLiteral("ConfiguracoesGerais1"), [this](QDialog& j) {
         mostraAbaPeloTitulo(j, QStringLiteral("Configuracao TEF"));
