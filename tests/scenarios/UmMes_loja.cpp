@@ -1,0 +1,218 @@
+// The shop's month beyond its counter (see UmMes_loja.h), through the program's windows.
+#include "UmMes_loja.h"
+
+#include "tests/integration/desks/PastasCaixa.h"
+
+#include <platform/dbf/DbfTable.h>
+#include <platform/os/Drives.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace vk::test {
+
+namespace {
+
+const QString kApp = QStringLiteral("Aplicativo.vkq");
+
+// The desk exchange windows list every desk of their kind, each ticked: the user leaves only
+// this desk ticked (the space bar on a line), the others are not in this step.
+void soEsteCaixa(QListWidget* lista)
+{
+    const QString nosso = QStringLiteral(" %1 - ").arg(UmMesLoja::kCaixa, 2, 10, QLatin1Char('0'));
+    int achados = 0;
+    for (int i = 0; i < lista->count(); ++i) {
+        QListWidgetItem* item = lista->item(i);
+        const bool ehNosso = item->text().startsWith(nosso);
+        achados += ehNosso;
+        if (ehNosso == (item->checkState() == Qt::Checked)) continue;
+        lista->setCurrentItem(item);
+        QTest::keyClick(lista, Qt::Key_Space);
+        EXPECT_EQ(item->checkState() == Qt::Checked, ehNosso) << item->text().toStdString();
+    }
+    QStringList linhas;
+    for (int i = 0; i < lista->count(); ++i) linhas << lista->item(i)->text();
+    EXPECT_EQ(achados, 1) << "the desk is not listed once: " << linhas.join(QLatin1String(" / ")).toStdString();
+}
+
+} // namespace
+
+QString UmMesLoja::pastaCaixa(const char* sub)
+{
+    QString p = vk::os::localPath(QStringLiteral("C:\\PDV\\") + QLatin1String(sub) + QLatin1Char('\\'));
+    if (!p.endsWith(QLatin1Char('/'))) p += QLatin1Char('/');
+    return p;
+}
+
+void UmMesLoja::caixaInstalado()
+{
+    // The desk program's installation on the shared folder: its base tables.
+    criaBase(pastaCaixa("BASE"));
+    QDir().mkpath(pastaCaixa("CAIXA02"));
+    QDir().mkpath(pastaCaixa("SERVIDOR02"));
+    // The desk answers on its folder once its program runs.
+    escreveArquivo(pastaCaixa("CAIXA02") + QStringLiteral("FluxoCx.txt"), "LIBERADO\r\n");
+
+    BotoesRegistro b;
+    b.pergunta = QStringLiteral("Confirma caixa ?");
+    registra(QStringLiteral("CadastrodeCaixas1"), QStringLiteral("loja_caixa_cadastro"), [](QDialog& j) {
+        digitaNaAba(j, QStringLiteral("edtNroCai"), QString::number(kCaixa));
+        digitaNaAba(j, QStringLiteral("edtOpeCai"), QStringLiteral("CAIXA DA LOJA"));
+        digitaNaAba(j, QStringLiteral("edtDrive"), QStringLiteral("C:\\PDV\\CAIXA02\\"));
+        digitaNaAba(j, QStringLiteral("edtDriveServer"), QStringLiteral("C:\\PDV\\SERVIDOR02\\"));
+        digitaNaAba(j, QStringLiteral("edtDriveBase"), QStringLiteral("C:\\PDV\\BASE\\"));
+    }, b);
+    const auto caixa = linhasSql(kApp, QStringLiteral("SELECT OPE_CAI, PODEENVIAR, DRIVE, DRIVESERVER, DRIVEBASE FROM MER_CAIXAS WHERE NRO_CAI = :n"),
+                                 {{QStringLiteral("n"), kCaixa}});
+    ASSERT_EQ(caixa.size(), 1) << "the desk was not registered";
+    EXPECT_EQ(caixa[0][0].toString(), QStringLiteral("CAIXA DA LOJA"));
+    EXPECT_EQ(caixa[0][1].toString(), QStringLiteral("T")) << "a new desk is closed";
+    EXPECT_EQ(caixa[0][2].toString(), QStringLiteral("C:\\PDV\\CAIXA02\\"));
+}
+
+void UmMesLoja::caixaAberto()
+{
+    abreJanela(QStringLiteral("AberturadeCaixas1"), [this](QDialog& j) {
+        auto* lista = campo<QListWidget>(j, QStringLiteral("lstCaixas"));
+        ASSERT_NE(lista, nullptr);
+        soEsteCaixa(lista);
+        foto(j, QStringLiteral("loja_caixa_abertura"));
+        clica(j, QStringLiteral("btnAtualiza"));
+        foto(j, QStringLiteral("loja_caixa_aberto"));
+        clica(j, QStringLiteral("btnVoltar"));
+    });
+    EXPECT_EQ(valorSql(kApp, QStringLiteral("SELECT PODEENVIAR FROM MER_CAIXAS WHERE NRO_CAI = :n"), {{QStringLiteral("n"), kCaixa}}).toString(),
+              QStringLiteral("F"))
+        << "the desk was not opened";
+    const QString cx = pastaCaixa("CAIXA02");
+    for (const char* n : {"Config.dbf", "Vendas.dbf", "ItensVenda.dbf", "Mercadorias.dbf", "Formas.dbf"})
+        EXPECT_FALSE(vk::dbf::findNoCase(cx, QLatin1String(n)).isEmpty()) << n << " not in the desk's folder";
+    EXPECT_EQ(dbfread(vk::dbf::findNoCase(cx, QStringLiteral("Vendas.dbf"))), QString()) << "the desk starts its day without sales";
+}
+
+QList<UmMesLoja::VendaDoCaixa> UmMesLoja::vendasNoCaixa()
+{
+    const QString cx = pastaCaixa("CAIXA02");
+    // The desk sells what its opening gave it: code and price of its products table.
+    const QStringList produtos = dbfread(vk::dbf::findNoCase(cx, QStringLiteral("Mercadorias.dbf"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_GE(produtos.size(), 2) << "the desk received fewer than two products";
+    if (produtos.size() < 2) return {};
+    const auto campo = [](const QString& linha, int i) { return linha.section(QLatin1Char('|'), i, i); };
+    const int p1 = campo(produtos[0], 5).toInt(), p2 = campo(produtos[1], 5).toInt();
+    const vk::Decimal preco1 = vk::Decimal::parse(campo(produtos[0], 4)), preco2 = vk::Decimal::parse(campo(produtos[1], 4));
+    const QString dia = QDate::currentDate().toString(Qt::ISODate);
+    const int ultimo = dbfread(vk::dbf::findNoCase(cx, QStringLiteral("Config.dbf"))).section(QLatin1Char('|'), 2, 2).toInt();
+
+    QList<VendaDoCaixa> vendas;
+    // Two receipts in cash: two items, then one item of three.
+    VendaDoCaixa a{ultimo + 1, QStringLiteral("00"), {}, {}};
+    a.itens = {{p1, QStringLiteral("2"), (preco1 * vk::Decimal(2)).round(2).toString()}, {p2, QStringLiteral("1"), preco2.round(2).toString()}};
+    a.total = (preco1 * vk::Decimal(2) + preco2).round(2).toString();
+    VendaDoCaixa b{ultimo + 2, QStringLiteral("00"), {}, {}};
+    b.itens = {{p2, QStringLiteral("3"), (preco2 * vk::Decimal(3)).round(2).toString()}};
+    b.total = (preco2 * vk::Decimal(3)).round(2).toString();
+    vendas << a << b;
+
+    QStringList cabecalhos, linhas;
+    for (const VendaDoCaixa& v : vendas) {
+        cabecalhos << QStringLiteral(R"({"Nro_Cupom": %1, "Nro_Cai": %2, "Data_Ven": "%3", "Operador": "ANA", "For_Pag": "%4", "Tip_Ven": "V", )"
+                                     R"("Sub_tot": %5, "Vlr_Pag": %5, "Vlr_Tro": 0, "Cod_Cli": 0})")
+                          .arg(v.cupom)
+                          .arg(kCaixa)
+                          .arg(dia, v.forma, v.total);
+        int n = 0;
+        for (const auto& [produto, qtd, total] : v.itens)
+            linhas << QStringLiteral(R"({"Nro_Cupom": %1, "Nro_Cai": %2, "Data_Ven": "%3", "Nro_Item": %4, "Cod_Mer": %5, "Vlr_Uni": %6, )"
+                                     R"("Qtd_Ven": %7, "Sub_Tot": %8})")
+                          .arg(v.cupom)
+                          .arg(kCaixa)
+                          .arg(dia)
+                          .arg(++n)
+                          .arg(produto)
+                          .arg(vk::Decimal::parse(total).divide(vk::Decimal::parse(qtd), 2).toString(), qtd, total);
+    }
+    adicionaLinhas(vk::dbf::findNoCase(cx, QStringLiteral("Vendas.dbf")), (QLatin1Char('[') + cabecalhos.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8());
+    adicionaLinhas(vk::dbf::findNoCase(cx, QStringLiteral("ItensVenda.dbf")), (QLatin1Char('[') + linhas.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8());
+    // The day's end at the desk: released for the closing.
+    escreveArquivo(cx + QStringLiteral("FluxoCx.txt"), "LIBERADO\r\n");
+    return vendas;
+}
+
+QMap<int, double> UmMesLoja::estoques(const QList<VendaDoCaixa>& vendas)
+{
+    QMap<int, double> m;
+    for (const VendaDoCaixa& v : vendas)
+        for (const auto& it : v.itens) {
+            const int p = std::get<0>(it);
+            m[p] = valorSql(kApp, QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = :c"), {{QStringLiteral("c"), p}}).toDouble();
+        }
+    return m;
+}
+
+void UmMesLoja::caixaFechado(const QString& nomeFoto)
+{
+    abreJanela(QStringLiteral("FechamentodosCaixas1"), [&](QDialog& j) {
+        auto* lista = campo<QListWidget>(j, QStringLiteral("lstCaixas"));
+        ASSERT_NE(lista, nullptr);
+        soEsteCaixa(lista);
+        foto(j, nomeFoto);
+        clica(j, QStringLiteral("btnAtualiza"));
+        foto(j, nomeFoto + QStringLiteral("_fim"));
+        for (int i = 0; i < lista->count(); ++i)
+            if (lista->item(i)->text().contains(QStringLiteral("CAIXA DA LOJA")))
+                EXPECT_TRUE(lista->item(i)->text().endsWith(QStringLiteral("( Caixa Fechado )"))) << lista->item(i)->text().toStdString();
+        clica(j, QStringLiteral("btnVoltar"));
+    });
+}
+
+void UmMesLoja::confereVendasDoCaixa(const QList<VendaDoCaixa>& vendas, const QMap<int, double>& estoqueAntes)
+{
+    QMap<int, double> vendido;
+    for (const VendaDoCaixa& v : vendas) {
+        SCOPED_TRACE(v.cupom);
+        const QVariantMap k{{QStringLiteral("c"), v.cupom}, {QStringLiteral("x"), kCaixa}};
+        const auto cupom = linhasSql(kApp, QStringLiteral("SELECT SUB_TOT, VLR_PAG, DATA_CUPOM, FORMA_PAG, BAIXA_ESTOQUE FROM CUPOM_FISCAL "
+                                                          "WHERE NRO_CUPOM = :c AND NRO_CX = :x"),
+                                     k);
+        ASSERT_EQ(cupom.size(), 1) << "the receipt is not stored once";
+        EXPECT_EQ(vk::Decimal::parse(cupom[0][0].toString()).round(2).toString(), v.total);
+        EXPECT_EQ(cupom[0][2].toDate(), QDate::currentDate());
+        EXPECT_EQ(cupom[0][3].toString(), QStringLiteral("Dinheiro"));
+        const auto itens = linhasSql(kApp, QStringLiteral("SELECT COD_MER, QTD_VEN, SUB_TOT FROM ITENSCUPOM WHERE NRO_CUPOM = :c AND NRO_CX = :x "
+                                                          "ORDER BY NRO_ITEM"),
+                                     k);
+        ASSERT_EQ(itens.size(), v.itens.size()) << "its items are not stored once each";
+        for (int i = 0; i < itens.size(); ++i) {
+            const auto& [produto, qtd, total] = v.itens[i];
+            EXPECT_EQ(itens[i][0].toInt(), produto);
+            EXPECT_DOUBLE_EQ(itens[i][1].toDouble(), qtd.toDouble());
+            EXPECT_EQ(vk::Decimal::parse(itens[i][2].toString()).round(2).toString(), total);
+            vendido[produto] += qtd.toDouble();
+        }
+    }
+    // The stock moved once for each item, and logged once.
+    for (auto it = vendido.cbegin(); it != vendido.cend(); ++it) {
+        SCOPED_TRACE(it.key());
+        const double agora =
+            valorSql(kApp, QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = :c"), {{QStringLiteral("c"), it.key()}}).toDouble();
+        EXPECT_NEAR(agora, estoqueAntes.value(it.key()) - it.value(), 0.0005);
+    }
+    int itens = 0;
+    for (const VendaDoCaixa& v : vendas) itens += v.itens.size();
+    EXPECT_EQ(valorSql(kApp, QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM WHERE NRO_CX = :x"), {{QStringLiteral("x"), kCaixa}}).toInt(), itens);
+    EXPECT_EQ(valorSql(kApp, QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL WHERE NRO_CX = :x"), {{QStringLiteral("x"), kCaixa}}).toInt(),
+              vendas.size());
+    EXPECT_EQ(valorSql(kApp, QStringLiteral("SELECT PODEENVIAR FROM MER_CAIXAS WHERE NRO_CAI = :n"), {{QStringLiteral("n"), kCaixa}}).toString(),
+              QStringLiteral("T"))
+        << "the desk is not closed";
+}
+
+} // namespace vk::test
