@@ -216,3 +216,72 @@ void UmMesLoja::confereVendasDoCaixa(const QList<VendaDoCaixa>& vendas, const QM
 }
 
 } // namespace vk::test
+
+namespace vk::test {
+
+namespace {
+
+// The chain's remote tables of its company 12.345.678/0001-95, as the chain set them up: the
+// stores, their customers and each store's balances.
+QString tabelasDaRede()
+{
+    return QStringLiteral(
+        "create table 12345678000195_loja (id_loj int, ape_loj varchar(30), cnpj_loj varchar(18), ultima_atualizacao date, "
+        "usuario_vorlen varchar(100));"
+        "create table 12345678000195_cliente (id int auto_increment primary key, cnpj_cpf varchar(18), nom_cli varchar(100), "
+        "end_cli varchar(100), bai_cli varchar(50), cid_cli varchar(50), uf_cli varchar(2), cep_cli varchar(10), "
+        "fone1 varchar(20), fone2 varchar(20), celular1 varchar(20), email1 varchar(100), email2 varchar(100), ativo int);"
+        "create table 12345678000195_conta (id int auto_increment primary key, cnpj_cpf varchar(18), id_loj int, "
+        "sal_vencer decimal(15,2), sal_vencido decimal(15,2), sal_credor decimal(15,2), sal_compra decimal(15,2), "
+        "primeiro_vencimento date, ultimo_vencimento date);"
+        "insert into 12345678000195_loja (id_loj, ape_loj) values (2, 'LOJA CENTRO')");
+}
+
+} // namespace
+
+void UmMesLoja::redeConfigurada(const MySqlServer& servidor)
+{
+    ASSERT_TRUE(const_cast<MySqlServer&>(servidor).sql(tabelasDaRede())) << servidor.error().toStdString();
+    abreJanela(QStringLiteral("ConfiguracoesGerais1"), [&](QDialog& j) {
+        auto* ligado = campo<QCheckBox>(j, QStringLiteral("recWeb_Habil_Saldo"));
+        ASSERT_NE(ligado, nullptr);
+        mostraAbaDe(*ligado);
+        if (!ligado->isChecked()) clica(ligado);
+        digitaNaAba(j, QStringLiteral("recWeb_ape_loja"), QStringLiteral("LOJA MATRIZ"));
+        digitaNaAba(j, QStringLiteral("recWeb_nro_loja"), QStringLiteral("1"));
+        digitaNaAba(j, QStringLiteral("recWeb_cnpj_principa"), QStringLiteral("12345678000195"));
+        digitaNaAba(j, QStringLiteral("recWeb_servidor"), QStringLiteral("127.0.0.1"));
+        digitaNaAba(j, QStringLiteral("recWeb_porta"), QString::number(servidor.port()));
+        digitaNaAba(j, QStringLiteral("recWeb_banco"), servidor.banco());
+        digitaNaAba(j, QStringLiteral("recWeb_usuario"), QStringLiteral("rede"));
+        digitaNaAba(j, QStringLiteral("recWeb_senha"), QStringLiteral("senha da rede"));
+        foto(j, QStringLiteral("loja_rede_configuracao"));
+        dialogs.expect(QStringLiteral("Confirma configuração e sair?")).click(QStringLiteral("Confirma"));
+        clica(j, QStringLiteral("btnOk"));
+    });
+    // The chain's password is kept sealed.
+    const QString guardado = linhasSql(kApp, QStringLiteral("SELECT CAMPO_VALOR, MEMO_CONTRATO FROM CONFIG_GERAL WHERE UPPER(CAMPO_REF) = 'RECWEB_SENHA'"))
+                                 .value(0)
+                                 .value(0)
+                                 .toString();
+    EXPECT_FALSE(guardado.contains(QStringLiteral("senha da rede")));
+}
+
+QString UmMesLoja::redeEnviada(const QString& nomeFoto)
+{
+    QString ultima;
+    abreJanela(QStringLiteral("LanarsaldodecontasparaWEB1"), [&](QDialog& j) {
+        foto(j, nomeFoto);
+        clica(j, QStringLiteral("btnLancaWeb"));
+        foto(j, nomeFoto + QStringLiteral("_fim"));
+        auto* memo = campo<QPlainTextEdit>(j, QStringLiteral("Memo"));
+        ASSERT_NE(memo, nullptr);
+        const QStringList linhas = memo->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ultima = linhas.isEmpty() ? QString() : linhas.last();
+        EXPECT_EQ(linhas.filter(QStringLiteral("Erro")).size(), 0) << memo->toPlainText().toStdString();
+        clica(j, QStringLiteral("btnSair"));
+    });
+    return ultima;
+}
+
+} // namespace vk::test

@@ -25,6 +25,60 @@ TEST_F(UmMesLoja, DiaDoCaixaPelaPastaCompartilhada)
     confereVendasDoCaixa(vendas, antes);
 }
 
+// The chain exchange with the chain's MariaDB server, typed in the settings and sent twice from
+// its window: the store, its customers and their balances once each on the server, as the
+// shop's own rows say.
+TEST_F(UmMesLoja, TrocaDaRedeEnviadaDuasVezes)
+{
+    vk::test::MySqlServer servidor(QStringLiteral("rede"), QStringLiteral("rede"), QStringLiteral("senha da rede"));
+    ASSERT_TRUE(servidor.ok()) << servidor.error().toStdString();
+    primeiroDia();
+    ASSERT_FALSE(HasFatalFailure());
+    redeConfigurada(servidor);
+    ASSERT_FALSE(HasFatalFailure());
+
+    const QString receber = QStringLiteral("RECEBER.VKQ");
+    const int cliente = codigoDoCliente();
+    ASSERT_GT(cliente, 0);
+    const auto local = [&] {
+        return linhasSql(receber, QStringLiteral("SELECT (SELECT COUNT(*) FROM CLIENTES), (SELECT COUNT(*) FROM CONTASARECEBER), "
+                                                 "(SELECT COALESCE(SUM(VLR_SALDO), 0) FROM CONTASARECEBER) "
+                                                 "FROM RDB$DATABASE"));
+    };
+    const auto antes = local();
+    const auto remoto = [&](const QString& sql) { return servidor.value(sql); };
+    QString depoisDoPrimeiro;
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        EXPECT_EQ(redeEnviada(QStringLiteral("loja_rede_envio%1").arg(vez)), QString::fromUtf8("Processo concluído"));
+        ASSERT_FALSE(HasFatalFailure());
+        // This store once beside the chain's other store; each customer once, with one balance row.
+        EXPECT_EQ(remoto(QStringLiteral("select count(*) from 12345678000195_loja where id_loj = 1")), QStringLiteral("1"));
+        EXPECT_EQ(remoto(QStringLiteral("select ape_loj from 12345678000195_loja where id_loj = 1")), QStringLiteral("LOJA MATRIZ"));
+        EXPECT_EQ(remoto(QStringLiteral("select count(*) from 12345678000195_loja")), QStringLiteral("2"));
+        const QString clientes = remoto(QStringLiteral("select count(*) from 12345678000195_cliente"));
+        EXPECT_GE(clientes.toInt(), 1);
+        EXPECT_EQ(remoto(QStringLiteral("select count(distinct cnpj_cpf) from 12345678000195_cliente")), clientes);
+        EXPECT_EQ(remoto(QStringLiteral("select count(*) from 12345678000195_conta where id_loj = 1")), clientes);
+        EXPECT_EQ(remoto(QStringLiteral("select count(distinct cnpj_cpf) from 12345678000195_conta where id_loj = 1")), clientes);
+        // The first day's customer: its open balance, due and to come, as its titles hold it.
+        const double saldo = valorSql(receber, QStringLiteral("SELECT COALESCE(SUM(VLR_SALDO), 0) FROM CONTASARECEBER WHERE COD_CLI = :c"),
+                                      {{QStringLiteral("c"), cliente}})
+                                 .toDouble();
+        EXPECT_GT(saldo, 0) << "the first day's credit sale left no open title";
+        EXPECT_NEAR(remoto(QStringLiteral("select sal_vencer + sal_vencido from 12345678000195_conta where id_loj = 1 and cnpj_cpf = '%1'")
+                               .arg(QLatin1String(kCpfCliente)))
+                        .toDouble(),
+                    saldo, 0.001);
+        const QString todas = remoto(QStringLiteral("select group_concat(concat_ws('|', cnpj_cpf, sal_vencer, sal_vencido, sal_credor) "
+                                                    "order by cnpj_cpf) from 12345678000195_conta"));
+        if (vez == 1) depoisDoPrimeiro = todas;
+        else EXPECT_EQ(todas, depoisDoPrimeiro) << "the second run changed the balances";
+        // The shop's own rows are only read.
+        EXPECT_EQ(local(), antes);
+    }
+}
+
 // Where the child dies while the closing reads the desk's sales.
 const PontoDeParada kPontos[] = {
     // the first receipt stored, the second one being written
