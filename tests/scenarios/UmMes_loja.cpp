@@ -1,12 +1,21 @@
 // The shop's month beyond its counter (see UmMes_loja.h), through the program's windows.
 #include "UmMes_loja.h"
+#include "UmMes_vendas.h"
 
 #include "tests/integration/desks/PastasCaixa.h"
 
+#include <agro/frmReceituarioCad_Receitas_Dig_v2.h>
+#include <agro/frmReceituarioCad_mercadoria_V2.h>
+#include <data/ConfigGeral.h>
+#include <data/dtmAplicativo.h>
 #include <platform/dbf/DbfTable.h>
 #include <platform/os/Drives.h>
+#include <sales/invoices/frmVendasBDv40_v2.h>
+#include <sales/orders/frmPacoteBD_V2.h>
+#include <sales/orders/frm_PDV_Fechamento.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -282,6 +291,190 @@ QString UmMesLoja::redeEnviada(const QString& nomeFoto)
         clica(j, QStringLiteral("btnSair"));
     });
     return ultima;
+}
+
+} // namespace vk::test
+
+namespace vk::test {
+
+namespace {
+
+constexpr const char* kHerbicida = "HERBICIDA GLIFOSATO 20L";
+constexpr const char* kBarrasHerbicida = "7898000000013";
+
+} // namespace
+
+void UmMesLoja::agroReceita()
+{
+    // The prescription settings: the technician's ART numbers and series.
+    abreJanela(QStringLiteral("ConfiguraesdeReceitas"), [this](QDialog& j) {
+        clica(j, QStringLiteral("btnEditar"));
+        digita(j, QStringLiteral("edtNroItens"), QStringLiteral("4"));
+        digita(j, QStringLiteral("edtArtIni"), QStringLiteral("1"));
+        digita(j, QStringLiteral("edtArtFin"), QStringLiteral("500"));
+        digita(j, QStringLiteral("edtArtAtual"), QStringLiteral("7"));
+        digita(j, QStringLiteral("edtSerieArt"), QStringLiteral("RS-2026/01"));
+        foto(j, QStringLiteral("loja_agro_configuracao"));
+        clica(j, QStringLiteral("btnSalvar"));
+    });
+    EXPECT_EQ(valorSql(kApp, QStringLiteral("SELECT ART_ATUAL FROM CONFIGRECEITA")).toInt(), 7);
+
+    // The agronomist who signs.
+    abreJanela(QStringLiteral("CadastrodeResponsvelTcnico"), [this](QDialog& j) {
+        clica(j, QStringLiteral("btnIncluir"));
+        digita(j, QStringLiteral("edtNome"), QStringLiteral("CARLA MENDES"));
+        digita(j, QStringLiteral("edtEND_TEC"), QStringLiteral("RUA DO CAMPO, 45"));
+        // The postal code first: leaving it fills city and state from the shop's list, emptied
+        // when it knows none.
+        digita(j, QStringLiteral("edtCep"), QStringLiteral("90010-000"));
+        digita(j, QStringLiteral("edtCidade"), QStringLiteral("PORTO ALEGRE"));
+        digita(j, QStringLiteral("edtUF"), QStringLiteral("RS"));
+        digita(j, QStringLiteral("edtCpf"), QStringLiteral("111.444.777-35"));
+        foto(j, QStringLiteral("loja_agro_tecnico"));
+        clica(j, QStringLiteral("btnSalvar"));
+    });
+    const int tecnico = valorSql(kApp, QStringLiteral("SELECT COD_TEC FROM TECNICOAGRICOLA WHERE NOM_TEC = 'CARLA MENDES'")).toInt();
+    ASSERT_GT(tecnico, 0) << "the technician was not stored";
+
+    // The pesticide, marked as sold with a prescription.
+    BotoesRegistro mercadoria;
+    mercadoria.pergunta.clear();
+    mercadoria.salvar = QStringLiteral("btnSalvaMer");
+    registra(QStringLiteral("PRODUTOS1"), QStringLiteral("loja_agro_produto"), [this](QDialog& j) {
+        digitaNaAba(j, QStringLiteral("edtCOD_BAR"), QLatin1String(kBarrasHerbicida));
+        digitaNaAba(j, QStringLiteral("edtNOM_MER"), QLatin1String(kHerbicida));
+        digitaNaAba(j, QStringLiteral("edtAPE_CUP"), QLatin1String(kHerbicida));
+        escolhe(j, QStringLiteral("cmbDEP_MER"), QStringLiteral("MERCEARIA"));
+        digitaNaAba(j, QStringLiteral("edtQTD_EST"), QStringLiteral("40"));
+        digitaNaAba(j, QStringLiteral("edtUNI_MER"), QStringLiteral("UN"));
+        digitaNaAba(j, QStringLiteral("edtCOD_NCM"), QStringLiteral("38089329"));
+        escolhe(j, QStringLiteral("cmbCOD_TRI_ICM"), QLatin1String(vendas::kRegraSt));
+        escolhe(j, QStringLiteral("cmbCOD_TRI_NFCE"), QStringLiteral("CST= 0102"));
+        escolhe(j, QStringLiteral("cmbCOD_TRI_PC"), QStringLiteral("49"));
+        digitaNaAba(j, QStringLiteral("edtValorOriginal"), QStringLiteral("80,00"));
+        digitaNaAba(j, QStringLiteral("edtLUCRO"), QStringLiteral("50"));
+        auto* receita = campo<QCheckBox>(j, QStringLiteral("chkCAD_RECEITA"));
+        ASSERT_NE(receita, nullptr);
+        mostraAbaDe(*receita);
+        if (!receita->isChecked()) clica(receita);
+    }, mercadoria);
+    const auto produto = linhasSql(kApp, QStringLiteral("SELECT COD_RED, CAD_RECEITA, QTD_EST FROM MERCADORIAS WHERE COD_BAR = :b"),
+                                   {{QStringLiteral("b"), QLatin1String(kBarrasHerbicida)}});
+    ASSERT_EQ(produto.size(), 1) << "the pesticide was not registered";
+    EXPECT_EQ(produto[0][1].toString(), QStringLiteral("T"));
+    const int codigo = produto[0][0].toInt();
+
+    // The prescriptions' reference lists of cultures, pests and sale units come with the
+    // installation, not from a window; a new installation holds none of them yet (of the units,
+    // only the packing and a few area units), so they are written here as shipped.
+    {
+        ConfigGeralStore& config = contexto().configuracao();
+        const QString unidades = config.Busca_Valor_ReferenciaMemo(QStringLiteral("memoUnidade"));
+        ASSERT_FALSE(unidades.isEmpty()) << "the installation has no units";
+        config.Grava_Valor_ReferenciaMemo(QStringLiteral("memoUnidade"), unidades.trimmed() + QStringLiteral("\r\n195;ha\r\n102;litro"));
+        config.Grava_Valor_ReferenciaMemo(QStringLiteral("memoCultura"), QStringLiteral("10;Soja\r\n20;Milho"));
+        config.Grava_Valor_ReferenciaMemo(QStringLiteral("MemoDiagnostic1"), QStringLiteral("5;Conyza bonariensis;Buva\r\n6;Spodoptera frugiperda;Lagarta do cartucho"));
+        ASSERT_TRUE(contexto().modAplicativo().dtmCommit());
+    }
+
+    // Its prescription data: the dose a hectare, the pest, its MAPA registration.
+    abreJanela(QStringLiteral("CadastrodeReceituario"), [&](QDialog& j) {
+        auto* f = qobject_cast<TfrmReceituarioCad_mercadoria_V2*>(&j);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->localiza(codigo)) << "the pesticide is not listed";
+        // The product's MAPA registration added to the list first.
+        clica(f->btnAddCodMapa);
+        digita(f->edtCodMapaNovo, QStringLiteral("08506"));
+        digita(f->edtDescMapaNovo, QStringLiteral("GLIFOSATO"));
+        foto(j, QStringLiteral("loja_agro_codigo_mapa"));
+        dialogs.expect(QString::fromUtf8("Confirma adicionar código MAPA ?")).click(QStringLiteral("Confirma"));
+        clica(f->btnSalvar);
+        clica(f->btnEditar);
+        digita(f->edits.value(QStringLiteral("DIAGNOSTICO")), QStringLiteral("BUVA"));
+        digita(f->edits.value(QStringLiteral("QTD_P_HEC")), QStringLiteral("2,5"));
+        escolhe(f->codigos.value(QStringLiteral("COD_DIAG")), QStringLiteral("CONYZA"));
+        escolhe(f->codigos.value(QStringLiteral("COD_CULT")), QStringLiteral("SOJA"));
+        escolhe(f->codigos.value(QStringLiteral("COD_UNI_A")), QStringLiteral("ha"));
+        escolhe(f->codigos.value(QStringLiteral("COD_UNI_V")), QStringLiteral("litro"));
+        digita(f->edtBuscaMapa, QStringLiteral("08506"));
+        clica(f->btnbuscaMapa);
+        EXPECT_EQ(f->codigos.value(QStringLiteral("COD_PRO_MAPA"))->currentData().toString(), QStringLiteral("08506"));
+        foto(j, QStringLiteral("loja_agro_dados_receita"));
+        dialogs.expect(QStringLiteral("Confirma receita da mercadoria ?")).click(QStringLiteral("Confirma"));
+        clica(f->btnSalvar);
+        clica(f->btnVoltar);
+    });
+    EXPECT_EQ(valorSql(kApp, QStringLiteral("SELECT COUNT(*) FROM RECEITUARIO WHERE COD_MER = :c"), {{QStringLiteral("c"), codigo}}).toInt(), 1);
+
+    // The farmer's order at the counter: 10 of the pesticide and a soft drink; invoiced.
+    const int empresa = codigoDaEmpresa(0);
+    ASSERT_GT(empresa, 0);
+    abreJanela(QStringLiteral("erminaldeVenda1"), [&](QDialog& j) {
+        auto* f = qobject_cast<TfrmPacoteBD_V2*>(&j);
+        ASSERT_NE(f, nullptr);
+        digita(f->edtMercadorias, QStringLiteral("10"), Qt::Key_F8);
+        digita(f->edtMercadorias, QLatin1String(kBarrasHerbicida), Qt::Key_Return);
+        digita(f->edtMercadorias, vendas::produtosSt()[0].barras, Qt::Key_Return);
+        EXPECT_EQ(f->NumeroItens, 2);
+        foto(*f, QStringLiteral("loja_agro_pedido"));
+        esperaJanela(QStringLiteral("Fechamento Pedido de venda"), [&](QDialog& d) {
+            auto& p = static_cast<Tfrm_PDV_Fechamento&>(d);
+            digita(p.edtCodigoCliente, QString::number(empresa));
+            QTest::keyClick(p.edtObs1, Qt::Key_F9);
+        });
+        QTest::keyClick(f->edtMercadorias, Qt::Key_F4);
+        EXPECT_EQ(f->NumeroItens, 0) << "the order was not stored";
+        QTest::keyClick(f->edtMercadorias, Qt::Key_F10);
+    });
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    int nroVen = 0;
+    abreJanela(QStringLiteral("NOTAFISCAL2"), [&](QDialog& j) {
+        auto* lista = qobject_cast<TfrmVendasBDv40_v2*>(&j);
+        ASSERT_NE(lista, nullptr);
+        nroVen = passo3_GravaNota(*lista);
+        clica(lista->btnSair);
+    });
+    ASSERT_GT(nroVen, 0);
+    const double vendido = valorSql(kApp, QStringLiteral("SELECT SUM(QTD_MER) FROM ITENS_NOTA WHERE NRO_VEN = :v AND COD_MER = :c"),
+                                    {{QStringLiteral("v"), nroVen}, {QStringLiteral("c"), codigo}})
+                               .toDouble();
+    EXPECT_EQ(vendido, 10.0);
+
+    // The prescription of the invoice's pesticide, through the three steps.
+    abreJanela(QStringLiteral("ReceiturioAgronmico"), [&](QDialog& lista) {
+        esperaJanela(QStringLiteral("Incluir Receituario Agronomico"), [&](QDialog& d) {
+            auto* f = qobject_cast<TfrmReceituarioCad_Receitas_Dig_v2*>(&d);
+            ASSERT_NE(f, nullptr);
+            ASSERT_TRUE(f->localizaNota(nroVen)) << "the invoice is not offered";
+            foto(d, QStringLiteral("loja_agro_receita_nota"));
+            clica(f->btnProximo);
+            ASSERT_EQ(f->passo(), 2);
+            int linha = -1;
+            for (int i = 0; i < f->itens().size(); ++i)
+                if (f->itens()[i].codMer == codigo) linha = i;
+            ASSERT_GE(linha, 0) << "the pesticide is not among the invoice's items";
+            f->alternaGera(linha);
+            foto(d, QStringLiteral("loja_agro_receita_itens"));
+            clica(f->btnProximo);
+            ASSERT_EQ(f->passo(), 3);
+            f->cmbTecnico->setCurrentIndex(f->cmbTecnico->findData(tecnico));
+            foto(d, QStringLiteral("loja_agro_receita"));
+            dialogs.expect(QStringLiteral("Confirmar receita ?")).click(QStringLiteral("Confirma"));
+            clica(f->btnSalvar);
+        });
+        clica(lista, QStringLiteral("btnIncluir"));
+        foto(lista, QStringLiteral("loja_agro_receitas"));
+    });
+    const auto receita = linhasSql(kApp, QStringLiteral("SELECT r.NRO_ART, r.SERIE_ART, r.COD_TEC, i.COD_MER, i.QTD_REC FROM RECEITA r "
+                                                        "JOIN ITENSRECEITA i ON i.NRO_REC = r.NRO_REC WHERE r.NRO_VEN_NOTA = :v"),
+                                   {{QStringLiteral("v"), nroVen}});
+    ASSERT_EQ(receita.size(), 1) << "the prescription was not stored once";
+    EXPECT_EQ(receita[0][0].toInt(), 7);
+    EXPECT_EQ(receita[0][1].toString(), QStringLiteral("RS-2026/01"));
+    EXPECT_EQ(receita[0][2].toInt(), tecnico);
+    EXPECT_EQ(receita[0][3].toInt(), codigo);
+    EXPECT_DOUBLE_EQ(receita[0][4].toDouble(), vendido);
+    EXPECT_EQ(valorSql(kApp, QStringLiteral("SELECT ART_ATUAL FROM CONFIGRECEITA")).toInt(), 8);
 }
 
 } // namespace vk::test

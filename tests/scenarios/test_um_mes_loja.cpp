@@ -79,6 +79,22 @@ TEST_F(UmMesLoja, TrocaDaRedeEnviadaDuasVezes)
     }
 }
 
+// A farm store's sale: the prescription settings, the technician, the pesticide and its
+// prescription data typed in their windows; the pesticide ordered and invoiced with the month's
+// invoices, and its prescription written over the invoice.
+TEST_F(UmMesLoja, VendaDeAgrotoxicoComReceita)
+{
+    primeiroDia();
+    ASSERT_FALSE(HasFatalFailure());
+    abreCaixa();
+    ASSERT_FALSE(HasFatalFailure());
+    passo2_PedidoECondicional();
+    ASSERT_FALSE(HasFatalFailure());
+    passo3_Naturezas();
+    ASSERT_FALSE(HasFatalFailure());
+    agroReceita();
+}
+
 // Where the child dies while the closing reads the desk's sales.
 const PontoDeParada kPontos[] = {
     // the first receipt stored, the second one being written
