@@ -3,6 +3,7 @@
 #include "UmMes_vendas.h"
 
 #include "tests/integration/desks/PastasCaixa.h"
+#include "tests/support/ReportFiles.h"
 
 #include <agro/frmReceituarioCad_Receitas_Dig_v2.h>
 #include <agro/frmReceituarioCad_mercadoria_V2.h>
@@ -15,8 +16,11 @@
 #include <sales/orders/frm_PDV_Fechamento.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -475,6 +479,80 @@ void UmMesLoja::agroReceita()
     EXPECT_EQ(receita[0][3].toInt(), codigo);
     EXPECT_DOUBLE_EQ(receita[0][4].toDouble(), vendido);
     EXPECT_EQ(valorSql(kApp, QStringLiteral("SELECT ART_ATUAL FROM CONFIGRECEITA")).toInt(), 8);
+
+    livroDoMes(codigo);
+}
+
+void UmMesLoja::livroDoMes(int codigo)
+{
+    const QDate hoje = QDate::currentDate();
+    const QDate inicio(hoje.year(), hoje.month(), 1), fim = inicio.addMonths(1).addDays(-1);
+    const QString pdf = QDir(pastaFotos()).filePath(QStringLiteral("loja_agro_livro.pdf"));
+    QFile::remove(pdf);
+    // The month's book, model 1, printed and kept as a PDF; the period typed in its date boxes.
+    abreJanela(QStringLiteral("InventriodeAgrotxicos1"), [&](QDialog& j) {
+        for (const auto& [nome, data] : {std::pair{"dtInicio", inicio}, std::pair{"dtFim", fim}}) {
+            auto* d = campo<QDateEdit>(j, QLatin1String(nome));
+            ASSERT_NE(d, nullptr);
+            QApplication::setActiveWindow(&j);
+            d->setFocus();
+            // Each part of the date selected with the keys and typed over: year, month, day.
+            for (const auto& [inicioParte, tamanho, parte] :
+                 {std::tuple{6, 4, data.toString(QStringLiteral("yyyy"))}, std::tuple{3, 2, data.toString(QStringLiteral("MM"))},
+                  std::tuple{0, 2, data.toString(QStringLiteral("dd"))}}) {
+                QTest::keyClick(d, Qt::Key_Home);
+                for (int k = 0; k < inicioParte; ++k) QTest::keyClick(d, Qt::Key_Right);
+                for (int k = 0; k < tamanho; ++k) QTest::keyClick(d, Qt::Key_Right, Qt::ShiftModifier);
+                QTest::keyClicks(d, parte);
+            }
+            ASSERT_EQ(d->date(), data) << nome;
+        }
+        escolhe(j, QStringLiteral("cmbModelo"), QString::fromUtf8("Inventário de agrotóxicos ( modelo 1 )"));
+        foto(j, QStringLiteral("loja_agro_livro_janela"));
+        esperaPreviaEmPdf(QStringLiteral("loja_agro_livro"), pdf);
+        clica(j, QStringLiteral("btnImprimir"));
+        clica(j, QStringLiteral("btnVoltar"));
+    });
+    ASSERT_TRUE(QFile::exists(pdf)) << "the book was not kept as a PDF";
+
+    // The book's balances from its definition: the stock the product data was given, less the
+    // prescriptions, plus the ordinary purchases, before the month; then the month's.
+    const QVariantMap p{{QStringLiteral("c"), codigo}, {QStringLiteral("i"), inicio}, {QStringLiteral("f"), fim}};
+    const auto soma = [&](const char* sql) {
+        QVariantMap usados; // only the parameters the statement names
+        for (auto it = p.cbegin(); it != p.cend(); ++it)
+            if (QLatin1String(sql).contains(QLatin1Char(':') + it.key())) usados.insert(it.key(), it.value());
+        return valorSql(kApp, QLatin1String(sql), usados).toDouble();
+    };
+    const double estIni = soma("SELECT COALESCE(MAX(EST_INI), 0) FROM RECEITUARIO WHERE COD_MER = :c");
+    const double receitasAntes = soma("SELECT COALESCE(SUM(I.QTD_REC), 0) FROM ITENSRECEITA I JOIN RECEITA R ON R.NRO_REC = I.NRO_REC "
+                                      "WHERE I.COD_MER = :c AND R.DATA_OPE < :i");
+    const double receitasNoMes = soma("SELECT COALESCE(SUM(I.QTD_REC), 0) FROM ITENSRECEITA I JOIN RECEITA R ON R.NRO_REC = I.NRO_REC "
+                                      "WHERE I.COD_MER = :c AND R.DATA_OPE BETWEEN :i AND :f");
+    const double comprasAntes = soma("SELECT COALESCE(SUM(I.QTD_TOTAL), 0) FROM ITENSCOMPRA I JOIN COMPRAS C ON C.NRO_NOT = I.NRO_NOT "
+                                     "AND C.COD_FOR = I.COD_FOR WHERE I.COD_MER = :c AND C.DATA_EMI < :i AND C.ENTRADA_PEDIDO = 'F'");
+    const double comprasNoMes = soma("SELECT COALESCE(SUM(I.QTD_TOTAL), 0) FROM ITENSCOMPRA I JOIN COMPRAS C ON C.NRO_NOT = I.NRO_NOT "
+                                     "AND C.COD_FOR = I.COD_FOR WHERE I.COD_MER = :c AND C.DATA_EMI BETWEEN :i AND :f AND C.ENTRADA_PEDIDO = 'F'");
+    const double anterior = estIni - receitasAntes + comprasAntes, atual = anterior - receitasNoMes + comprasNoMes;
+    EXPECT_GT(receitasNoMes, 0);
+    // The book agrees with the stock the invoice left.
+    EXPECT_DOUBLE_EQ(atual, valorSql(kApp, QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = :c"), {{QStringLiteral("c"), codigo}}).toDouble());
+
+    // Read back from the PDF: the product's two balances and its prescription line.
+    const QString texto = pdfText(pdf);
+    const QStringList linhas = texto.split(QLatin1Char('\n'));
+    const auto numeroApos = [&](const QString& rotulo) {
+        for (const QString& l : linhas) {
+            const QRegularExpressionMatch m = QRegularExpression(rotulo + QStringLiteral("\\s+([\\d.]+(,\\d+)?)")).match(l);
+            if (m.hasMatch()) return m.captured(1).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        }
+        ADD_FAILURE() << rotulo.toStdString() << " not in the book:\n" << texto.toStdString();
+        return -1.0;
+    };
+    EXPECT_TRUE(texto.contains(QLatin1String(kHerbicida))) << texto.toStdString();
+    EXPECT_DOUBLE_EQ(numeroApos(QStringLiteral("Saldo Anterior")), anterior);
+    EXPECT_DOUBLE_EQ(numeroApos(QStringLiteral("Saldo Atual")), atual);
+    EXPECT_TRUE(texto.contains(hoje.toString(QStringLiteral("dd/MM/yyyy")))) << "the prescription's line is not in the book";
 }
 
 } // namespace vk::test

@@ -41,7 +41,11 @@ public:
     QString redeEnviada(const QString& foto);
 
     // --- the farm store ---------------------------------------------------------------------
+    // The prescription settings, technician, pesticide and its data typed; the pesticide ordered
+    // and invoiced for the month's company, its prescription written over the invoice.
     void agroReceita();
+    // The month's agrochemical book printed to PDF, its balances checked against SQL.
+    void livroDoMes(int codigo);
 
     static constexpr int kCaixa = 2;
 
