@@ -1,6 +1,7 @@
-// The shop's month beyond its counter, after the first day (see UmMes_loja.h): a desk program's
-// day through the shared folders, and that desk's closing killed (SIGKILL) while it reads the
-// desk's sales, run again after the restart through the login.
+// The shop's month beyond its counter (see UmMes_loja.h): a desk program's day through the
+// shared folders, the chain exchange and the farm store's prescribed sale, each after the first
+// day and all together after the month's steps; and the desk's closing killed (SIGKILL) while it
+// reads the desk's sales, run again after the restart through the login.
 #include "UmMes_loja.h"
 
 namespace {
@@ -93,6 +94,73 @@ TEST_F(UmMesLoja, VendaDeAgrotoxicoComReceita)
     passo3_Naturezas();
     ASSERT_FALSE(HasFatalFailure());
     agroReceita();
+}
+
+// The whole month as the month's scenario runs it, then the shop's steps on what it left: the
+// desk program's day, the farm store's prescribed sale and its book, the chain exchange twice.
+TEST_F(UmMesLoja, DoMesInteiroAoDiaDaLoja)
+{
+    vk::test::MySqlServer servidor(QStringLiteral("rede"), QStringLiteral("rede"), QStringLiteral("senha da rede"));
+    ASSERT_TRUE(servidor.ok()) << servidor.error().toStdString();
+    primeiroDia();
+    ASSERT_FALSE(HasFatalFailure());
+    abreCaixa();
+    ASSERT_FALSE(HasFatalFailure());
+    passo1_Compras();
+    ASSERT_FALSE(HasFatalFailure());
+    passo2_PedidoECondicional();
+    ASSERT_FALSE(HasFatalFailure());
+    configuraBanco();
+    ASSERT_FALSE(HasFatalFailure());
+    passo3_NotasFiscais();
+    ASSERT_FALSE(HasFatalFailure());
+    passo4_Boletos(codigoDaEmpresa());
+    ASSERT_FALSE(HasFatalFailure());
+    passo5_Oficina();
+    ASSERT_FALSE(HasFatalFailure());
+    passo5_Transporte();
+    ASSERT_FALSE(HasFatalFailure());
+
+    caixaInstalado();
+    ASSERT_FALSE(HasFatalFailure());
+    caixaAberto();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto vendas = vendasNoCaixa();
+    ASSERT_EQ(vendas.size(), 2);
+    const auto antes = estoques(vendas);
+    caixaFechado(QStringLiteral("loja_caixa_fechamento"));
+    ASSERT_FALSE(HasFatalFailure());
+    confereVendasDoCaixa(vendas, antes);
+    ASSERT_FALSE(HasFatalFailure());
+
+    agroReceita();
+    ASSERT_FALSE(HasFatalFailure());
+
+    redeConfigurada(servidor);
+    ASSERT_FALSE(HasFatalFailure());
+    QString primeira;
+    for (int vez = 1; vez <= 2; ++vez) {
+        EXPECT_EQ(redeEnviada(QStringLiteral("loja_rede_envio%1").arg(vez)), QString::fromUtf8("Processo concluído"));
+        ASSERT_FALSE(HasFatalFailure());
+        // The month's customers with a document, once each, with one balance row each.
+        const QString clientes = servidor.value(QStringLiteral("select count(*) from 12345678000195_cliente"));
+        EXPECT_EQ(servidor.value(QStringLiteral("select count(distinct cnpj_cpf) from 12345678000195_cliente")), clientes);
+        EXPECT_EQ(servidor.value(QStringLiteral("select count(*) from 12345678000195_conta where id_loj = 1")), clientes);
+        const QString todas = servidor.value(QStringLiteral("select group_concat(concat_ws('|', cnpj_cpf, sal_vencer, sal_vencido, sal_credor) "
+                                                             "order by cnpj_cpf) from 12345678000195_conta"));
+        if (vez == 1) primeira = todas;
+        else EXPECT_EQ(todas, primeira) << "the second run changed the balances";
+    }
+    // The month's company with its open invoice titles: its balance as its titles hold it.
+    const QString cnpj = valorSql(QStringLiteral("RECEBER.VKQ"), QStringLiteral("SELECT CNPJ FROM CLIENTES WHERE CODIGO = :c"),
+                                  {{QStringLiteral("c"), codigoDaEmpresa()}})
+                             .toString();
+    const double saldo = valorSql(QStringLiteral("RECEBER.VKQ"), QStringLiteral("SELECT COALESCE(SUM(VLR_SALDO), 0) FROM CONTASARECEBER WHERE COD_CLI = :c"),
+                                  {{QStringLiteral("c"), codigoDaEmpresa()}})
+                             .toDouble();
+    EXPECT_NEAR(servidor.value(QStringLiteral("select sal_vencer + sal_vencido from 12345678000195_conta where id_loj = 1 and cnpj_cpf = '%1'").arg(cnpj))
+                    .toDouble(),
+                saldo, 0.001);
 }
 
 // Where the child dies while the closing reads the desk's sales.
