@@ -177,8 +177,9 @@ void UmMesLoja::caixaFechado(const QString& nomeFoto)
         clica(j, QStringLiteral("btnAtualiza"));
         foto(j, nomeFoto + QStringLiteral("_fim"));
         for (int i = 0; i < lista->count(); ++i)
-            if (lista->item(i)->text().contains(QStringLiteral("CAIXA DA LOJA")))
+            if (lista->item(i)->text().contains(QStringLiteral("CAIXA DA LOJA"))) {
                 EXPECT_TRUE(lista->item(i)->text().endsWith(QStringLiteral("( Caixa Fechado )"))) << lista->item(i)->text().toStdString();
+            }
         clica(j, QStringLiteral("btnVoltar"));
     });
 }

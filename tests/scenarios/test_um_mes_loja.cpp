@@ -73,8 +73,11 @@ TEST_F(UmMesLoja, TrocaDaRedeEnviadaDuasVezes)
                     saldo, 0.001);
         const QString todas = remoto(QStringLiteral("select group_concat(concat_ws('|', cnpj_cpf, sal_vencer, sal_vencido, sal_credor) "
                                                     "order by cnpj_cpf) from 12345678000195_conta"));
-        if (vez == 1) depoisDoPrimeiro = todas;
-        else EXPECT_EQ(todas, depoisDoPrimeiro) << "the second run changed the balances";
+        if (vez == 1) {
+            depoisDoPrimeiro = todas;
+        } else {
+            EXPECT_EQ(todas, depoisDoPrimeiro) << "the second run changed the balances";
+        }
         // The shop's own rows are only read.
         EXPECT_EQ(local(), antes);
     }
@@ -148,8 +151,11 @@ TEST_F(UmMesLoja, DoMesInteiroAoDiaDaLoja)
         EXPECT_EQ(servidor.value(QStringLiteral("select count(*) from 12345678000195_conta where id_loj = 1")), clientes);
         const QString todas = servidor.value(QStringLiteral("select group_concat(concat_ws('|', cnpj_cpf, sal_vencer, sal_vencido, sal_credor) "
                                                              "order by cnpj_cpf) from 12345678000195_conta"));
-        if (vez == 1) primeira = todas;
-        else EXPECT_EQ(todas, primeira) << "the second run changed the balances";
+        if (vez == 1) {
+            primeira = todas;
+        } else {
+            EXPECT_EQ(todas, primeira) << "the second run changed the balances";
+        }
     }
     // The month's company with its open invoice titles: its balance as its titles hold it.
     const QString cnpj = valorSql(QStringLiteral("RECEBER.VKQ"), QStringLiteral("SELECT CNPJ FROM CLIENTES WHERE CODIGO = :c"),
