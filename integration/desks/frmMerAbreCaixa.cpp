@@ -30,9 +30,19 @@ void TfrmMerAbreCaixa::btnAtualizaClick()
     vk::caixas::Andamento andamento;
     andamento.status = [this](const QString& s) { status(s); };
     andamento.barra = [this](int tipo, int valor) { ajustaBarra(1, tipo, valor); };
+    bool gerouBase = m_baseGerada;
     if (!m_baseGerada) {
-        const QStringList erros = vk::caixas::PreparaBase(m_ctx, m_caixas.first().pastaBase, opcoesBase(false, true), andamento);
-        if (!erros.isEmpty()) mensagem(erros.join(QLatin1Char('\n')));
+        // The desks share one base folder: the first ticked desk that names one holds it. A
+        // desk registered without folders (the back office's own counter) cannot, and building
+        // there would leave the ticked desks without their files.
+        QString pastaBase;
+        for (int i = 0; i < m_caixas.size() && pastaBase.isEmpty(); ++i)
+            if (marcada(i)) pastaBase = m_caixas[i].pastaBase;
+        if (!pastaBase.isEmpty()) {
+            gerouBase = true;
+            const QStringList erros = vk::caixas::PreparaBase(m_ctx, pastaBase, opcoesBase(false, true), andamento);
+            if (!erros.isEmpty()) mensagem(erros.join(QLatin1Char('\n')));
+        }
     }
     const bool parou = percorre([&](int i, QStringList& mensagens) {
         const vk::caixas::Caixa& c = m_caixas[i];
@@ -42,7 +52,7 @@ void TfrmMerAbreCaixa::btnAtualizaClick()
         return c.terminal() ? QStringLiteral("   ( Terminal de Consulta Aberto )") : QStringLiteral("   ( Caixa Aberto )");
     });
     QThread::msleep(1000);
-    m_baseGerada = true;
+    m_baseGerada = gerouBase;
     termina();
     if (parou) mensagem(QString::fromUtf8("Abertura interrompida: os caixas já marcados como abertos estão prontos; os demais continuam fechados."));
 }

@@ -212,3 +212,30 @@ TEST_F(AberturaCaixas, TheWindowBuildsTheBaseOncePerWindowAndNamesTheUnreachable
 }
 
 } // namespace
+
+namespace {
+
+// The back office's own counter is a desk without folders; listed first and left ticked, it is
+// named unreachable while the shared base is built in the next desk's base folder, which opens.
+TEST_F(AberturaCaixas, ADeskWithoutFoldersListedFirstLeavesTheBaseToTheNextDesk)
+{
+    sql(QStringLiteral("INSERT INTO MER_CAIXAS (NRO_CAI, OPE_CAI, CONTROL, SELECTT, PODEENVIAR) VALUES (1, 'DONO', 1, 'F', 'T')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    caixa(2, QStringLiteral("Caixa dois"), QStringLiteral("T"), QStringLiteral("F"), true);
+    vk::test::ScriptedDialogs dialogos;
+    TfrmMerAbreCaixa w(contexto());
+    w.show();
+    ASSERT_EQ(w.lstCaixas->count(), 2);
+    EXPECT_EQ(w.lstCaixas->item(0)->text(), QStringLiteral(" 01 - DONO"));
+    dialogos.expect(kMsgCaixaInalcancavel).click(QStringLiteral("Fechar"));
+    w.btnAtualizaClick();
+    EXPECT_EQ(dialogos.pending(), 0);
+    EXPECT_EQ(estado(1), QStringLiteral("T"));
+    EXPECT_EQ(estado(2), QStringLiteral("F"));
+    EXPECT_EQ(w.lstCaixas->item(1)->text(), QStringLiteral(" 02 - Caixa dois   ( Caixa Aberto )"));
+    EXPECT_EQ(vk::test::dbfread(base + QStringLiteral("Mercadorias.dbf")), QStringLiteral("7891|Arroz|UN|01|12.36|1|"));
+    for (const char* n : {"Cabecalho.txt", "ConfigFrente.ini", "SenhaCli.txt", "ImpostoMer.txt"})
+        EXPECT_FALSE(vk::dbf::findNoCase(pastaDo(2), QLatin1String(n)).isEmpty()) << n;
+}
+
+} // namespace
