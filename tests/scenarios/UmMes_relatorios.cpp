@@ -6,6 +6,7 @@
 
 #include "tests/support/ReportFiles.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -118,6 +119,11 @@ void UmMesRelatorios::passo8_Relatorios()
     relatorioFluxoDeCaixa();
     relatorioExtratoBancario();
     indicadores();
+    livroInventario();
+    curvaABC();
+    relatorioNotas();
+    relatorioComissaoVendas();
+    extratoClientes();
 }
 
 // "Log estoque": each product moved in the month closes on its stock by the log, which is the
@@ -327,6 +333,287 @@ void UmMesRelatorios::indicadores()
     EXPECT_EQ(figuras.value(QStringLiteral("lblCR_TR")), br(aberto(QString(), {})));
     EXPECT_EQ(figuras.value(QStringLiteral("lblCR_Dia")), br(aberto(QStringLiteral(" AND c.DATA_VEN >= :hoje"), hoje)));
     EXPECT_EQ(figuras.value(QStringLiteral("lblCR_Atraso")), br(aberto(QStringLiteral(" AND c.DATA_VEN < :hoje"), hoje)));
+}
+
+} // namespace vk::test
+
+namespace vk::test {
+
+namespace {
+
+// The rows of a report's text whose first word is a product's code: the code and the amounts
+// of the line, in cents.
+QMap<int, QList<qint64>> linhasPorCodigo(const QString& texto)
+{
+    QMap<int, QList<qint64>> r;
+    static const QRegularExpression inicio(QStringLiteral("^\\s{0,2}(\\d+)\\s"));
+    for (const QString& l : texto.split(QLatin1Char('\n'))) {
+        const auto m = inicio.match(l);
+        if (!m.hasMatch()) continue;
+        QList<qint64> valores;
+        for (auto it = kValorBr.globalMatch(l); it.hasNext();) valores << centavosBr(it.next().captured());
+        if (!valores.isEmpty()) r.insert(m.captured(1).toInt(), valores);
+    }
+    return r;
+}
+
+// An amount in cents rounded to the cent, half to even, as money is rounded.
+qint64 centavosPar(long double centavos)
+{
+    const long double baixo = std::floor(centavos);
+    if (std::fabs(centavos - baixo - 0.5L) < 1e-6L) return static_cast<qint64>(baixo) + (static_cast<qint64>(baixo) % 2 == 0 ? 0 : 1);
+    return std::llround(centavos);
+}
+
+} // namespace
+
+void UmMesRelatorios::marca(QDialog& j, const char* nome)
+{
+    auto* c = j.findChild<QCheckBox*>(QLatin1String(nome));
+    ASSERT_NE(c, nullptr) << nome;
+    if (!c->isChecked()) clica(c);
+}
+
+// "Livro de inventário - produtos", by taxation at average cost: each product of the book is
+// its stock by the stock log (every "+" added, every other letter taken off) times its average
+// cost, rounded to the cent (half to even); products whose value is not above 0 are not printed. The book
+// lists the active products whose NFC-e tax code names a tax row.
+void UmMesRelatorios::livroInventario()
+{
+    QString texto;
+    QMap<QString, QString> planilha;
+    abreJanela(QStringLiteral("LIVRODEINVENTRIOPRODUTOS1"), [&](QDialog& j) {
+        clica(j, QStringLiteral("rdProduto"));
+        clica(j, QStringLiteral("rdInventario"));
+        EXPECT_EQ(campo<QLineEdit>(j, QStringLiteral("edtDL"))->text(), dataBr(QDate::currentDate()));
+        foto(j, QStringLiteral("mes8_livro_inventario"));
+        texto = imprimeEmPdf(j, QStringLiteral("mes8_livro_inventario"));
+        planilha = exportaPlanilha(j, QStringLiteral("mes8_livro_inventario"));
+        clica(j, QStringLiteral("btnVoltar"));
+    });
+    ASSERT_FALSE(texto.isEmpty());
+    const auto linhas = linhasSql(kApp, QStringLiteral("SELECT m.COD_RED, m.VLR_CUS, COALESCE((SELECT SUM(CASE WHEN l.OPER = '+' THEN l.QTD_EST_LOG ELSE -l.QTD_EST_LOG END) "
+                                                       "FROM LOGESTOQUE l WHERE l.COD_MER = m.COD_RED), 0) FROM MERCADORIAS m "
+                                                       "WHERE m.COD_RED > 0 AND m.PRO_ATIVO = 'T' AND EXISTS (SELECT 1 FROM TRIBUTOS_ICM t WHERE t.COD_TRIB = m.COD_TRI_NFCE)"));
+    QMap<int, qint64> esperado;
+    qint64 total = 0;
+    for (const QVariantList& l : linhas) {
+        const qint64 v = centavosPar(static_cast<long double>(l[1].toDouble()) * l[2].toDouble() * 100.0L);
+        if (v <= 0) continue;
+        esperado.insert(l[0].toInt(), v);
+        total += v;
+    }
+    ASSERT_FALSE(esperado.isEmpty()) << "no product of the book has stock at a cost";
+    const auto doLivro = linhasPorCodigo(texto);
+    EXPECT_EQ(doLivro.keys(), esperado.keys()) << texto.toStdString();
+    for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
+        EXPECT_EQ(br(doLivro.value(it.key()).value(0, -1)), br(*it)) << "product " << it.key() << "\n" << texto.toStdString();
+    const auto soma = valoresApos(texto, QStringLiteral("Total do inventario"));
+    ASSERT_EQ(soma.size(), 1) << texto.toStdString();
+    EXPECT_EQ(br(soma[0]), br(total));
+    EXPECT_EQ(planilha.value(QStringLiteral("H1")), QStringLiteral("Valor do estoque"));
+    EXPECT_EQ(br(somaColuna(planilha, u'H')), br(total));
+}
+
+// "Curva ABC de vendas" of the month, coupons and invoices: each product's sales are the
+// sum of its coupon items and invoice items of the period, whatever the document's state;
+// the products ranked by their share, the largest first.
+void UmMesRelatorios::curvaABC()
+{
+    const QDate hoje = QDate::currentDate(), inicio(hoje.year(), hoje.month(), 1);
+    QString texto;
+    abreJanela(QStringLiteral("CURVAABC1"), [&](QDialog& j) {
+        digita(j, QStringLiteral("edtData1"), dataBr(inicio));
+        digita(j, QStringLiteral("edtData2"), dataBr(hoje));
+        foto(j, QStringLiteral("mes8_curva_abc"));
+        texto = imprimeEmPdf(j, QStringLiteral("mes8_curva_abc"));
+        clica(j, QStringLiteral("btnVoltar"));
+    });
+    ASSERT_FALSE(texto.isEmpty());
+    const auto linhas = linhasSql(kApp, QStringLiteral("SELECT p, SUM(v) FROM (SELECT i.COD_MER p, i.SUB_TOT v FROM ITENSCUPOM i WHERE i.NRO_CUPOM > 0 "
+                                                       "AND i.DATA_CUPOM BETWEEN :de AND :ate UNION ALL SELECT i.COD_MER, i.SUB_TOT FROM ITENS_NOTA i "
+                                                       "JOIN NOTA_FISCAL n ON n.NRO_VEN = i.NRO_VEN AND n.COD_CLI = i.COD_CLI WHERE i.NRO_VEN > 0 "
+                                                       "AND n.DATA_EMI BETWEEN :de AND :ate) GROUP BY p ORDER BY 2 DESC, 1"),
+                                      {{QStringLiteral("de"), inicio}, {QStringLiteral("ate"), hoje}});
+    ASSERT_FALSE(linhas.isEmpty()) << "the month sold nothing";
+    qint64 total = 0;
+    for (const QVariantList& l : linhas) total += centavosSql(l[1]);
+    // The product lines, in the order printed: code and sales total (the fourth amount).
+    QList<int> ordem;
+    QMap<int, qint64> vendas;
+    QMap<int, QString> classes;
+    static const QRegularExpression linha(QStringLiteral("^\\s{0,2}(\\d+)\\s.*\\s(-?\\d+,\\d\\d)\\s+(?:[\\d.]+,\\d\\d %\\s+)?-?[\\d.]+,\\d\\d %\\s+([ABC])\\s*$"));
+    for (const QString& l : texto.split(QLatin1Char('\n'))) {
+        const auto m = linha.match(l);
+        if (!m.hasMatch()) continue;
+        ordem << m.captured(1).toInt();
+        vendas.insert(m.captured(1).toInt(), centavosBr(m.captured(2)));
+        classes.insert(m.captured(1).toInt(), m.captured(3));
+    }
+    ASSERT_EQ(ordem.size(), linhas.size()) << texto.toStdString();
+    // The classes: the shares (in hundredths of a per cent, rounded) added up from the largest;
+    // "A" up to 80 % (and always the first), "B" up to 95 %, "C" after.
+    qint64 acumulado = 0;
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const int produto = linhas[i][0].toInt();
+        EXPECT_EQ(ordem[i], produto) << "rank " << i + 1 << "\n" << texto.toStdString();
+        EXPECT_EQ(br(vendas.value(produto)), br(centavosSql(linhas[i][1]))) << "product " << produto;
+        acumulado += centavosPar(static_cast<long double>(centavosSql(linhas[i][1])) * 10000.0L / total);
+        const QString classe = i == 0 || acumulado <= 8000 ? QStringLiteral("A") : acumulado <= 9500 ? QStringLiteral("B") : QStringLiteral("C");
+        EXPECT_EQ(classes.value(produto), classe) << "product " << produto << "\n" << texto.toStdString();
+    }
+    const auto final_ = valoresApos(texto, QStringLiteral("Total final:"));
+    ASSERT_EQ(final_.size(), 2) << texto.toStdString();
+    EXPECT_EQ(br(final_[1]), br(total)) << texto.toStdString();
+}
+
+// "Nota fiscal", the invoices' conference of the month: every invoice issued in the month with
+// its body row, its products' value and its total.
+void UmMesRelatorios::relatorioNotas()
+{
+    const QDate hoje = QDate::currentDate(), inicio(hoje.year(), hoje.month(), 1);
+    QString texto;
+    QMap<QString, QString> planilha;
+    abreJanela(QStringLiteral("NOTAFISCAL1"), [&](QDialog& j) {
+        clica(j, QStringLiteral("rdConfNotas"));
+        marca(j, "chkDataEmi");
+        digita(j, QStringLiteral("edtData1"), dataBr(inicio));
+        digita(j, QStringLiteral("edtData2"), dataBr(hoje));
+        foto(j, QStringLiteral("mes8_notas"));
+        texto = imprimeEmPdf(j, QStringLiteral("mes8_notas"));
+        planilha = exportaPlanilha(j, QStringLiteral("mes8_notas"));
+        clica(j, QStringLiteral("btnVoltar"));
+    });
+    ASSERT_FALSE(texto.isEmpty());
+    const auto soma = linhasSql(kApp, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(n.VLR_PRO), 0), COALESCE(SUM(n.VLR_TOTAL), 0) FROM NOTA_FISCAL n "
+                                                     "WHERE n.DATA_EMI BETWEEN :de AND :ate AND EXISTS (SELECT 1 FROM OBSCORPONOTA o "
+                                                     "WHERE o.NRO_VEN = n.NRO_VEN AND o.NRO_NOTA = n.NRO_VEN AND o.COD_CLI = n.COD_CLI)"),
+                                  {{QStringLiteral("de"), inicio}, {QStringLiteral("ate"), hoje}});
+    ASSERT_EQ(soma.size(), 1);
+    ASSERT_GT(soma[0][0].toInt(), 0) << "the month issued no invoice";
+    const qint64 produtos = centavosSql(soma[0][1]), total = centavosSql(soma[0][2]);
+    const auto linha = valoresApos(texto, QString::fromUtf8("Total de conferência:"));
+    ASSERT_EQ(linha.size(), 2) << texto.toStdString();
+    EXPECT_EQ(br(linha[0]), br(produtos)) << texto.toStdString();
+    EXPECT_EQ(br(linha[1]), br(total)) << texto.toStdString();
+    EXPECT_EQ(planilha.value(QStringLiteral("E1")), QStringLiteral("Valor total"));
+    EXPECT_EQ(linhaDaPlanilha(planilha, QString()), 0);
+    EXPECT_EQ(br(somaColuna(planilha, u'D')), br(produtos));
+    EXPECT_EQ(br(somaColuna(planilha, u'E')), br(total));
+}
+
+// "Comissão de vendas" by the rules: every item of the salespeople's coupons, invoiced orders,
+// goods on approval and invoices of the month rated by its product's commission (any rate but 0), else its salesperson's (above
+// 0); an invoice item without either takes the invoice's own rate; each item's commission
+// rounded to the cent.
+void UmMesRelatorios::relatorioComissaoVendas()
+{
+    const QDate hoje = QDate::currentDate(), inicio(hoje.year(), hoje.month(), 1);
+    ASSERT_EQ(valorSql(kApp, QStringLiteral("SELECT COUNT(*) FROM COMISSAOPRO")).toInt(), 0) << "the month set no salesperson's own rule";
+    // The owner gives the salesperson her rate, 2,5 %, in her register before the report.
+    abreJanela(QStringLiteral("CADASTRO2"), [&](QDialog& j) {
+        // Her row of the list, pointed at, then "Editar".
+        auto* lista = j.findChild<QTableView*>();
+        ASSERT_NE(lista, nullptr);
+        int linha = -1;
+        for (int r = 0; r < lista->model()->rowCount() && linha < 0; ++r)
+            for (int c = 0; c < lista->model()->columnCount(); ++c)
+                if (lista->model()->index(r, c).data().toString().trimmed() == QStringLiteral("ANA PAULA")) linha = r;
+        ASSERT_GE(linha, 0) << "the salesperson is not listed";
+        clicaCelula(lista, linha, 0);
+        clica(j, QStringLiteral("btnEditar"));
+        ASSERT_EQ(campo<QLineEdit>(j, QStringLiteral("EdtNome"))->text(), QStringLiteral("ANA PAULA"));
+        digita(j, QStringLiteral("edtCOM_VEN"), QStringLiteral("2,5"));
+        foto(j, QStringLiteral("mes8_vendedor_comissao"));
+        clica(j, QStringLiteral("btnSalvar"));
+        clica(j, QStringLiteral("btnVoltar"));
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(valorSql(kApp, QStringLiteral("SELECT COM_VEN FROM VENDEDORES WHERE NOM_VEN = 'ANA PAULA'")).toDouble(), 2.5);
+    QString texto;
+    abreJanela(QStringLiteral("MOVIMENTAOGERAL1"), [&](QDialog& j) {
+        clica(j, QStringLiteral("rdCom_Indv"));
+        marca(j, "chkData");
+        digita(j, QStringLiteral("edtData1"), dataBr(inicio));
+        digita(j, QStringLiteral("edtData2"), dataBr(hoje));
+        foto(j, QStringLiteral("mes8_comissao_vendas"));
+        texto = imprimeEmPdf(j, QStringLiteral("mes8_comissao_vendas"));
+        clica(j, QStringLiteral("btnVoltar"));
+    });
+    ASSERT_FALSE(texto.isEmpty());
+    const QString taxa = QStringLiteral("CASE WHEN m.COMISSAO <> 0 THEN m.COMISSAO WHEN v.COM_VEN > 0 THEN v.COM_VEN ELSE %1 END");
+    const auto itens = linhasSql(
+        kApp,
+        QStringLiteral("SELECT i.SUB_TOT, ") + taxa.arg(QStringLiteral("0")) +
+            QStringLiteral(" FROM CUPOM_FISCAL c JOIN ITENSCUPOM i ON i.NRO_CUPOM = c.NRO_CUPOM AND i.NRO_CX = c.NRO_CX AND i.DATA_CUPOM = c.DATA_CUPOM "
+                           "JOIN VENDEDORES v ON v.COD_VEN = c.COD_VEN LEFT JOIN MERCADORIAS m ON m.COD_RED = i.COD_MER "
+                           "WHERE c.COD_VEN > 0 AND c.NRO_CUPOM > 0 AND c.BAIXA_ESTOQUE = 'T' AND c.DATA_CUPOM BETWEEN :de AND :ate "
+                           "UNION ALL SELECT i.SUB_TOT, ") +
+            taxa.arg(QStringLiteral("0")) +
+            QStringLiteral(" FROM PACOTEVENDA p JOIN ITENSPACOTE i ON i.NRO_PACOTE = p.NRO_PACOTE JOIN VENDEDORES v ON v.COD_VEN = p.COD_VEN "
+                           "LEFT JOIN MERCADORIAS m ON m.COD_RED = i.COD_MER WHERE p.COD_VEN > 0 AND p.DATA_PCTE BETWEEN :de AND :ate "
+                           "AND ((p.TIP_VEN = 'F' AND p.FORMA_PAG LIKE 'Venda%') OR (p.TIP_VEN = '+' AND p.FORMA_PAG = 'Condicional')) "
+                           "UNION ALL SELECT i.SUB_TOT, ") +
+            taxa.arg(QStringLiteral("COALESCE(n.PERC_COM, 0)")) +
+            QStringLiteral(" FROM NOTA_FISCAL n JOIN ITENS_NOTA i ON i.NRO_VEN = n.NRO_VEN AND i.COD_CLI = n.COD_CLI JOIN VENDEDORES v ON v.COD_VEN = n.COD_VEN "
+                           "LEFT JOIN MERCADORIAS m ON m.COD_RED = i.COD_MER WHERE n.COD_VEN > 0 AND n.NRO_VEN > 0 AND n.NRO_CF <= 0 "
+                           "AND n.NROTITULO <> 'OUTRAS OPERACOES' AND n.DATA_EMI BETWEEN :de AND :ate"),
+        {{QStringLiteral("de"), inicio}, {QStringLiteral("ate"), hoje}});
+    ASSERT_FALSE(itens.isEmpty()) << "no salesperson sold in the month";
+    qint64 comissao = 0;
+    for (const QVariantList& i : itens) comissao += centavosPar(static_cast<long double>(centavosSql(i[0])) * i[1].toDouble() / 100.0L);
+    const auto final_ = valoresApos(texto, QString::fromUtf8("Total final das comissões:"));
+    ASSERT_FALSE(final_.isEmpty()) << texto.toStdString();
+    ASSERT_GT(comissao, 0) << "the month's sales earned no commission";
+    EXPECT_EQ(br(final_.last()), br(comissao)) << texto.toStdString();
+    // Quantities in the user's separators: the meat sold by weight reads 1,25.
+    static const QRegularExpression pontoDecimal(QStringLiteral("\\s\\d+\\.\\d{1,2}\\s"));
+    EXPECT_FALSE(texto.contains(pontoDecimal)) << texto.toStdString();
+}
+
+// "Extrato de clientes" of the month: for each customer with a title issued or an instalment
+// received in the month, the balance at the month's end is what the customer paid up to then
+// (less the interest charged, plus the discounts given) less every title issued to them.
+void UmMesRelatorios::extratoClientes()
+{
+    const QDate hoje = QDate::currentDate(), inicio(hoje.year(), hoje.month(), 1);
+    QString texto;
+    abreJanela(QStringLiteral("EXTRATODECLIENTES2"), [&](QDialog& j) {
+        clica(j, QStringLiteral("rdRelatorio"));
+        digita(j, QStringLiteral("EdtDataIn"), dataBr(inicio));
+        digita(j, QStringLiteral("EdtDataFim"), dataBr(hoje));
+        foto(j, QStringLiteral("mes8_extrato_clientes"));
+        texto = imprimeEmPdf(j, QStringLiteral("mes8_extrato_clientes"));
+        clica(j, QStringLiteral("btnVoltar"));
+    });
+    ASSERT_FALSE(texto.isEmpty());
+    const QString titulos = QStringLiteral("(SELECT COD_CLI, NRO_TIT, VLR_TIT, DATA_EMI FROM CONTASARECEBER UNION SELECT COD_CLI, NRO_TIT, VLR_TIT, DATA_EMI FROM CONTASRECEBIDAS)");
+    const auto linhas = linhasSql(
+        kReceber,
+        QStringLiteral("SELECT cl.CODIGO, COALESCE((SELECT SUM(r.VLR_PAG - COALESCE(r.VLR_JURO_CALC, 0) + COALESCE(r.VLR_DESC, 0)) FROM CONTASRECEBIDAS r "
+                       "WHERE r.COD_CLI = cl.CODIGO AND r.DATA_PAG <= :ate), 0) - COALESCE((SELECT SUM(t.VLR_TIT) FROM ") + titulos +
+            QStringLiteral(" t WHERE t.COD_CLI = cl.CODIGO AND t.DATA_EMI <= :ate), 0) FROM CLIENTES cl WHERE cl.CODIGO > 0 AND "
+                           "(EXISTS (SELECT 1 FROM ") + titulos +
+            QStringLiteral(" t WHERE t.COD_CLI = cl.CODIGO AND t.DATA_EMI BETWEEN :de AND :ate) OR EXISTS (SELECT 1 FROM CONTASRECEBIDAS r "
+                           "WHERE r.COD_CLI = cl.CODIGO AND r.DATA_PAG BETWEEN :de AND :ate)) ORDER BY cl.CODIGO"),
+        {{QStringLiteral("de"), inicio}, {QStringLiteral("ate"), hoje}});
+    ASSERT_FALSE(linhas.isEmpty()) << "no customer moved in the month";
+    // Each customer's block: "Cliente: code name" up to its "Saldo até a data: dd/mm/yyyy x Dev." line.
+    QMap<int, qint64> doExtrato;
+    static const QRegularExpression bloco(QString::fromUtf8("Cliente:\\s+(\\d+)[\\s\\S]*?Saldo até a data:\\s*\\S+\\s+([\\d.]+,\\d\\d)\\s*(Cre|Dev)\\."));
+    for (auto it = bloco.globalMatch(texto); it.hasNext();) {
+        const auto m = it.next();
+        const qint64 v = centavosBr(m.captured(2));
+        doExtrato.insert(m.captured(1).toInt(), m.captured(3) == QStringLiteral("Dev") ? -v : v);
+    }
+    EXPECT_EQ(doExtrato.size(), linhas.size()) << texto.toStdString();
+    for (const QVariantList& l : linhas) {
+        const int cliente = l[0].toInt();
+        ASSERT_TRUE(doExtrato.contains(cliente)) << "customer " << cliente << " missing\n" << texto.toStdString();
+        const qint64 saldo = centavosSql(l[1]);
+        // A balance of nothing reads as a credit.
+        EXPECT_EQ(br(doExtrato.value(cliente)), br(saldo)) << "customer " << cliente << "\n" << texto.toStdString();
+    }
 }
 
 } // namespace vk::test

@@ -21,6 +21,11 @@ public:
     void relatorioFluxoDeCaixa();
     void relatorioExtratoBancario();
     void indicadores();
+    void livroInventario();
+    void curvaABC();
+    void relatorioNotas();
+    void relatorioComissaoVendas();
+    void extratoClientes();
 
 protected:
     // "Imprimir" of an open report window: the preview's picture `nome`, the report saved to
@@ -29,6 +34,8 @@ protected:
     // "Excel" of an open report window: the file `nome`.xlsx chosen in the save dialog, the
     // message of success closed, and the sheet's cells read back.
     QMap<QString, QString> exportaPlanilha(QDialog& janela, const QString& nome);
+    // Ticks a filter's box of an open window, as the user does when it is not ticked yet.
+    static void marca(QDialog& janela, const char* nome);
 };
 
 } // namespace vk::test
