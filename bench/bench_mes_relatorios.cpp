@@ -30,14 +30,6 @@ using namespace vk::relatorios;
 
 namespace {
 
-// A read with the connection it ran on (the titles and customers sit in their own database).
-struct LidaEm {
-    vk::db::Database* db;
-    vk::db::Transaction* tr;
-    QString sql;
-    QVariantMap params;
-};
-
 // Row numbers 0..n-1 (n up to 1,000,000): a thousand crossed with itself, the engine's recursion
 // stopping at 1,024.
 QString linhas(int n)
@@ -179,20 +171,10 @@ int main(int argc, char** argv)
             roda(m);
         };
         // The statements the report reads, recorded once.
-        QList<LidaEm> lidas;
-        vk::db::setReadHook([&](const QString& banco, const QString& sql, const QVariantMap& p, int) {
-            const bool titulos = banco.contains(QLatin1String("receber"), Qt::CaseInsensitive);
-            lidas.append({titulos ? &receber : &principal, titulos ? trReceber : trPrincipal, sql, p});
+        const QList<LidaEm> lidas = leiturasEm(relatorio, [&](const QString& banco) {
+            return banco.contains(QLatin1String("receber"), Qt::CaseInsensitive) ? std::pair{&receber, trReceber} : std::pair{&principal, trPrincipal};
         });
-        relatorio();
-        vk::db::setReadHook({});
-        const double cru = msMediano([&] {
-            for (const LidaEm& x : lidas) {
-                vk::db::Query q(*x.db, x.sql, x.params, x.tr);
-                for (q.Open(); !q.Eof(); q.Next()) {
-                }
-            }
-        });
+        const double cru = msMediano([&] { leBrutoEm(lidas); });
         const double nosso = msMediano(relatorio);
         std::printf("%-20s %3d statement(s); whole report %8.1f ms against raw selects %8.1f ms: %.2fx, %d pages\n", nome, int(lidas.size()), nosso,
                     cru, nosso / cru, rdp.documento().pageCount());
