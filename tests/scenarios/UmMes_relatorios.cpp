@@ -571,9 +571,10 @@ void UmMesRelatorios::relatorioComissaoVendas()
     EXPECT_FALSE(texto.contains(pontoDecimal)) << texto.toStdString();
 }
 
-// "Extrato de clientes" of the month: for each customer with a title issued or an instalment
-// received in the month, the balance at the month's end is what the customer paid up to then
-// (less the interest charged, plus the discounts given) less every title issued to them.
+// "Extrato de clientes" of the month, active customers as the window first offers: for each
+// customer with a title issued or an instalment received in the month, the balance at the
+// month's end is what the customer paid up to then (less the interest charged, plus the
+// discounts given) less every title issued to them.
 void UmMesRelatorios::extratoClientes()
 {
     const QDate hoje = QDate::currentDate(), inicio(hoje.year(), hoje.month(), 1);
@@ -592,7 +593,7 @@ void UmMesRelatorios::extratoClientes()
         kReceber,
         QStringLiteral("SELECT cl.CODIGO, COALESCE((SELECT SUM(r.VLR_PAG - COALESCE(r.VLR_JURO_CALC, 0) + COALESCE(r.VLR_DESC, 0)) FROM CONTASRECEBIDAS r "
                        "WHERE r.COD_CLI = cl.CODIGO AND r.DATA_PAG <= :ate), 0) - COALESCE((SELECT SUM(t.VLR_TIT) FROM ") + titulos +
-            QStringLiteral(" t WHERE t.COD_CLI = cl.CODIGO AND t.DATA_EMI <= :ate), 0) FROM CLIENTES cl WHERE cl.CODIGO > 0 AND "
+            QStringLiteral(" t WHERE t.COD_CLI = cl.CODIGO AND t.DATA_EMI <= :ate), 0) FROM CLIENTES cl WHERE cl.CODIGO > 0 AND cl.ATIVO = 'A' AND "
                            "(EXISTS (SELECT 1 FROM ") + titulos +
             QStringLiteral(" t WHERE t.COD_CLI = cl.CODIGO AND t.DATA_EMI BETWEEN :de AND :ate) OR EXISTS (SELECT 1 FROM CONTASRECEBIDAS r "
                            "WHERE r.COD_CLI = cl.CODIGO AND r.DATA_PAG BETWEEN :de AND :ate)) ORDER BY cl.CODIGO"),
