@@ -93,6 +93,39 @@ void leBruto(vk::db::Database& db, Transacao* tr, const QList<Lida>& lidas)
     }
 }
 
+// A read with the connection it ran on, for reports that read more than one database.
+struct LidaEm {
+    vk::db::Database* db;
+    vk::db::Transaction* tr;
+    QString sql;
+    QVariantMap params;
+};
+using ConexaoDoBanco = std::function<std::pair<vk::db::Database*, vk::db::Transaction*>(const QString& banco)>;
+
+// The statements `roda` reads, recorded on one run, each with the connection `conexao` gives
+// for the database it read.
+inline QList<LidaEm> leiturasEm(const std::function<void()>& roda, const ConexaoDoBanco& conexao)
+{
+    QList<LidaEm> lidas;
+    vk::db::setReadHook([&](const QString& banco, const QString& sql, const QVariantMap& p, int) {
+        const auto [db, tr] = conexao(banco);
+        lidas.append({db, tr, sql, p});
+    });
+    roda();
+    vk::db::setReadHook({});
+    return lidas;
+}
+
+// The raw side of such a report's ratio: each recorded statement read to its end on its connection.
+inline void leBrutoEm(const QList<LidaEm>& lidas)
+{
+    for (const LidaEm& x : lidas) {
+        vk::db::Query q(*x.db, x.sql, x.params, x.tr);
+        for (q.Open(); !q.Eof(); q.Next()) {
+        }
+    }
+}
+
 class BancosBench {
 public:
     BancosBench()

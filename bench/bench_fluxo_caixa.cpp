@@ -25,24 +25,6 @@
 
 using namespace vk::relatorios;
 
-namespace {
-
-struct LidaEm {
-    QString banco, sql;
-    QVariantMap params;
-};
-
-QList<LidaEm> leituras(const std::function<void()>& roda)
-{
-    QList<LidaEm> r;
-    vk::db::setReadHook([&](const QString& banco, const QString& sql, const QVariantMap& p, int) { r.append({banco, sql, p}); });
-    roda();
-    vk::db::setReadHook({});
-    return r;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -185,17 +167,8 @@ int main(int argc, char** argv)
         const bool principal = QByteArray(nome).startsWith("dashboard");
         registra(principal ? a.mainDb : a.dtbAplicativoMrg, principal ? &a.mainTx : &a.ibtAplicativoMrg);
         registra(principal ? r.mainDb : r.dtbReceberMrg, principal ? &r.mainTx : &r.ibtReceberMrg);
-        const QList<LidaEm> lidas = leituras(roda);
-        const double cru = msMediano(
-            [&] {
-                for (const LidaEm& x : lidas) {
-                    const auto c = conexoes.value(x.banco);
-                    vk::db::Query q(*c.first, x.sql, x.params, c.second);
-                    for (q.Open(); !q.Eof(); q.Next()) {
-                    }
-                }
-            },
-            3);
+        const QList<LidaEm> lidas = leiturasEm(roda, [&](const QString& banco) { return conexoes.value(banco); });
+        const double cru = msMediano([&] { leBrutoEm(lidas); }, 3);
         const double nosso = msMediano(roda, 3);
         std::printf("%-30s %3d statements; %8.1f ms against raw selects %8.1f ms: %.2fx\n", nome, int(lidas.size()), nosso, cru, nosso / cru);
     }

@@ -23,17 +23,6 @@
 using namespace vk::relatorios;
 using namespace vk::relatorios::notas;
 
-namespace {
-
-// A read with the connection it ran on (the titles sit in their own database).
-struct LidaEm {
-    vk::db::Database* db;
-    QString sql;
-    QVariantMap params;
-};
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -128,19 +117,11 @@ int main(int argc, char** argv)
             roda(m);
         };
         // The statements the report reads, recorded once.
-        QList<LidaEm> lidas;
-        vk::db::setReadHook([&](const QString& banco, const QString& sql, const QVariantMap& p, int) {
-            lidas.append({banco.contains(QLatin1String("receber"), Qt::CaseInsensitive) ? &titulos.db : &base.db, sql, p});
+        const QList<LidaEm> lidas = leiturasEm(relatorio, [&](const QString& banco) {
+            const Base& b = banco.contains(QLatin1String("receber"), Qt::CaseInsensitive) ? titulos : base;
+            return std::pair{&b.db, b.tr};
         });
-        relatorio();
-        vk::db::setReadHook({});
-        const double cru = msMediano([&] {
-            for (const LidaEm& x : lidas) {
-                vk::db::Query q(*x.db, x.sql, x.params, x.db == &titulos.db ? titulos.tr : base.tr);
-                for (q.Open(); !q.Eof(); q.Next()) {
-                }
-            }
-        });
+        const double cru = msMediano([&] { leBrutoEm(lidas); });
         const double nosso = msMediano(relatorio);
         std::printf("%-22s %d statement(s); whole report %8.1f ms against raw selects %8.1f ms: %.2fx, %d pages\n", nome, int(lidas.size()), nosso, cru,
                     nosso / cru, rdp.documento().pageCount());

@@ -24,15 +24,6 @@
 using namespace vk::relatorios;
 using namespace vk::relatorios::vendas;
 
-namespace {
-
-struct LidaEm {
-    QString banco;
-    Lida lida;
-};
-
-}
-
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -110,22 +101,15 @@ int main(int argc, char** argv)
     };
     for (const auto& [nome, relatorio] : relatorios) {
         // The statements the report reads and their database, recorded once.
-        QList<LidaEm> lidas;
-        vk::db::setReadHook([&](const QString& banco, const QString& sql, const QVariantMap& p, int) { lidas.append({banco, {sql, p}}); });
-        {
-            Molde m(rdp, nullptr);
-            relatorio(m);
-        }
-        vk::db::setReadHook({});
-        const double cru = msMediano([&] {
-            for (const LidaEm& l : lidas) {
-                const bool doReceber = l.banco == r.dtbReceberMrg.params().database;
-                if (doReceber)
-                    leBruto(r.dtbReceberMrg, &r.ibtReceberMrg, {l.lida});
-                else
-                    leBruto(base.db, base.tr, {l.lida});
-            }
-        });
+        const QList<LidaEm> lidas = leiturasEm(
+            [&] {
+                Molde m(rdp, nullptr);
+                relatorio(m);
+            },
+            [&](const QString& banco) {
+                return banco == r.dtbReceberMrg.params().database ? std::pair{&r.dtbReceberMrg, &r.ibtReceberMrg} : std::pair{&base.db, base.tr};
+            });
+        const double cru = msMediano([&] { leBrutoEm(lidas); });
         const double nosso = msMediano([&] {
             Molde m(rdp, nullptr);
             relatorio(m);

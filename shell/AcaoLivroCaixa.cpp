@@ -1,6 +1,7 @@
 #include "AcaoLivroCaixa.h"
 
 #include "AcaoProdutos.h"
+#include "AcaoRelatoriosReceber.h"
 
 #include <core/frmRdp.h>
 #include <data/dtmAplicativo.h>
@@ -78,6 +79,7 @@ void AcaoExtratoBancos()
 
 void AcaoPrevisaoLivroCaixa()
 {
+    const auto receberProprio = receberDaJanela();
     if (!frmRdp || !dtmAplicativo || !dtmReceber)
         return;
     comTabelasCaixa({QStringLiteral("CONTASCAIXA")}, [](TdtmCaixaVKQ& caixa) {
@@ -88,6 +90,7 @@ void AcaoPrevisaoLivroCaixa()
 
 void AcaoFluxoCaixa()
 {
+    const auto receberProprio = receberDaJanela();
     if (!frmRdp || !dtmAplicativo || !dtmReceber)
         return;
     // Every report of one opening reads the snapshot taken here.
@@ -103,6 +106,7 @@ void AcaoFluxoCaixa()
 
 void AcaoIndicadores()
 {
+    const auto receberProprio = receberDaJanela();
     if (!dtmAplicativo || !dtmReceber)
         return;
     comTabelasCaixa({QStringLiteral("CONTASDINHEIRO")}, [](TdtmCaixaVKQ& caixa) {

@@ -6,6 +6,7 @@
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
+#include <data/frmPathIB.h>
 #include <registers/people/frmClientesBD_v2.h>
 #include <reports/finance/CartasCobranca.h>
 #include <reports/finance/JanelaRecebimentos.h>
@@ -14,12 +15,20 @@
 
 // The report connections are connected while the window is open, so every run of one opening
 // reads one state of the databases; they are let go when the window closes.
+std::unique_ptr<TdtmReceber> receberDaJanela()
+{
+    if (dtmReceber || !frmPathIB)
+        return {};
+    return std::make_unique<TdtmReceber>(*frmPathIB);
+}
+
 namespace {
 
 // A window reading both report connections, held for its life.
 template <class Janela>
 void mostraComAsDuasConexoes()
 {
+    const auto receberProprio = receberDaJanela();
     if (!dtmAplicativo || !dtmReceber || !frmRdp)
         return;
     dtmAplicativo->dtmConectBanco(true);
@@ -43,6 +52,7 @@ void AcaoRelatorioContasAReceber()
 
 void AcaoExtratoClientes()
 {
+    const auto receberProprio = receberDaJanela();
     if (!dtmReceber || !frmRdp)
         return;
     dtmReceber->dtmConectBanco(true);
@@ -61,6 +71,7 @@ void AcaoRecebimentosClientes()
 
 void AcaoDiarioAuxiliar()
 {
+    const auto receberProprio = receberDaJanela();
     if (!dtmReceber || !frmRdp)
         return;
     dtmReceber->dtmConectBanco(true);
@@ -74,6 +85,7 @@ void AcaoDiarioAuxiliar()
 
 void AcaoPrevisaoRecebimentosData()
 {
+    const auto receberProprio = receberDaJanela();
     if (!dtmReceber || !frmRdp)
         return;
     dtmReceber->dtmConectBanco(true);
@@ -87,6 +99,7 @@ void AcaoPrevisaoRecebimentosData()
 
 void AcaoPrevisaoRecebimentosPeriodo()
 {
+    const auto receberProprio = receberDaJanela();
     if (!dtmReceber || !frmRdp)
         return;
     dtmReceber->dtmConectBanco(true);

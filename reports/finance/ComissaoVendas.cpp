@@ -265,7 +265,7 @@ private:
         for (const ItemLinha& i : l) {
             m.TestaEnd(1);
             m.em(15, QString::number(i.produto) + u(" - ") + taxas.nomeProduto(i.produto));
-            m.ate(65, i.quantidade.toShortString());
+            m.ate(65, curto(i.quantidade)); // in the user's separators, 1,25
             m.ate(80, receber::semMilhar(i.unitario));
             m.ate(95, receber::semMilhar(i.subtotal));
             m.ate(115, receber::semMilhar(i.taxa) + u(" %"));

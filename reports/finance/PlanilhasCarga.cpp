@@ -126,7 +126,7 @@ void sheetCidades(Molde& m, Leitura principal, const QHash<int, ClientePlanilha>
                     m.TestaEnd(1);
                     m.em(5, QString::number(it.produto) + u(" - ") + it.barras);
                     m.em(25, it.nome);
-                    m.ate(93, it.quantidade.toShortString());
+                    m.ate(93, curto(it.quantidade));
                     m.em(95, it.unidade);
                     m.ate(112, receber::semMilhar(it.unitario));
                     m.ate(125, receber::semMilhar(it.total));
@@ -210,7 +210,7 @@ void linhaProduto(Molde& m, const LinhaProduto& l, bool valores, bool milhares)
         m.em(1, l.chave);
         m.em(10, l.nome);
     }
-    m.ate(78, l.quantidade.toShortString());
+    m.ate(78, curto(l.quantidade));
     m.em(80, l.unidade);
     if (valores)
         m.ate(95, milhares ? valor(l.total) : receber::semMilhar(l.total));

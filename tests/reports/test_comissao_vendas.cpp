@@ -400,7 +400,7 @@ TEST_F(ComissaoItensTest, TheRuleModelRatesEveryItemAndListsThem)
         cabecalho("Vendedor: 7 - ANA SOUZA"),
         sublinhado("Vendedor: 7 - ANA SOUZA"),
         doc(5, "Cupom", "PADARIA SOL", "Dinheiro", "5,00 %", "50,00", "2,50"),
-        item("101 - PRODUTO COM REGRA", "2.5", "9,80", "24,50", "5,00 %", "1,22"),
+        item("101 - PRODUTO COM REGRA", "2,5", "9,80", "24,50", "5,00 %", "1,22"),
         item("101 - PRODUTO COM REGRA", "1", "25,50", "25,50", "5,00 %", "1,28"),
         doc(5, "Cupom", "MERCADO CENTRAL", "Dinheiro", "3,00 %", "100,00", "3,00"),
         item("102 - PRODUTO COM TAXA", "1", "100,00", "100,00", "3,00 %", "3,00"),

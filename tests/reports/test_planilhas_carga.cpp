@@ -233,7 +233,7 @@ TEST_F(PlanilhasCargaTest, TheSheetWithItemsListsEachDocumentsItems)
         totalCidade("SAO JOSE", "30,00", "0,00"),
         cidade("SAO PAULO"),
         doc(80, "Ped.", "MERCADO CENTRAL", "99,90", "2,50"),
-        item("101 -", "ARROZ", "2.5", "SC", "10,00", "25,00"),
+        item("101 -", "ARROZ", "2,5", "SC", "10,00", "25,00"),
         item("103 -", "OLEO", "3", "UN", "24,97", "74,90"),
         doc(500, "Nfe", "MERCADO CENTRAL", "50,00", "0,00"),
         item("102 -", "FEIJAO", "5", "SC", "10,00", "50,00"),
@@ -263,8 +263,8 @@ TEST_F(PlanilhasCargaTest, TheProductSheetsSumEachProductAndUnit)
     o.valores = true;
     // One product from an order and a coupon in one line; the order without items as code 0.
     const QStringList porProduto{
-        produto("0", "", "0", "", "0,00"),      produto("101", "ARROZ", "3.5", "SC", "55,00"), produto("102", "FEIJAO", "5", "SC", "50,00"),
-        produto("103", "OLEO", "4", "UN", "94,90"), regua, unidade("SC", "8.5", "105,00"), unidade("UN", "4", "94,90"), unidade("", "0", "0,00"),
+        produto("0", "", "0", "", "0,00"),      produto("101", "ARROZ", "3,5", "SC", "55,00"), produto("102", "FEIJAO", "5", "SC", "50,00"),
+        produto("103", "OLEO", "4", "UN", "94,90"), regua, unidade("SC", "8,5", "105,00"), unidade("UN", "4", "94,90"), unidade("", "0", "0,00"),
     };
     EXPECT_EQ(corpo(o), porProduto);
     // The unit total over two products against the items themselves.
@@ -281,7 +281,7 @@ TEST_F(PlanilhasCargaTest, TheProductSheetsSumEachProductAndUnit)
     o.valores = false;
     const QStringList semValores = corpo(o);
     ASSERT_EQ(semValores.size(), porProduto.size());
-    EXPECT_EQ(semValores[1], produto("101", "ARROZ", "3.5", "SC", ""));
+    EXPECT_EQ(semValores[1], produto("101", "ARROZ", "3,5", "SC", ""));
 
     o = OpcoesPlanilhas{};
     o.modelo = ModeloPlanilha::ProdutoCidade;
@@ -291,13 +291,13 @@ TEST_F(PlanilhasCargaTest, TheProductSheetsSumEachProductAndUnit)
         produto("0", "", "0", "", "0,00"),
         produto("101", "ARROZ", "1", "SC", "30,00"),
         cidade("SAO PAULO"),
-        produto("101", "ARROZ", "2.5", "SC", "25,00"),
+        produto("101", "ARROZ", "2,5", "SC", "25,00"),
         produto("102", "FEIJAO", "5", "SC", "50,00"),
         produto("103", "OLEO", "3", "UN", "74,90"),
         cidade("Sem cidade"),
         produto("103", "OLEO", "1", "UN", "20,00"),
         regua,
-        unidade("SC", "8.5", "105,00"),
+        unidade("SC", "8,5", "105,00"),
         unidade("UN", "4", "94,90"),
         unidade("", "0", "0,00"),
     };
