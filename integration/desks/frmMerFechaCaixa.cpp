@@ -118,9 +118,12 @@ void TfrmMerFechaCaixa::btnAtualizaClick()
     opcoes.barra = [this](int barra, int tipo, int valor) { ajustaBarra(barra, tipo, valor); };
     opcoes.cupom = [this](int cupom) { lblCupom->setText(QString::number(cupom)); };
     opcoes.cancelado = [this] { return m_cancelar; };
+    opcoes.marcaNoLancamento = m_caixaGeral;
 
     m_totalAVista = vk::Decimal();
     bool leuAlgum = false, parou = false;
+    QList<vk::caixas::CaixaLido> lidos; // closed with the posting
+    QList<int> linhasLidas;
     for (int i = 0; i < m_caixas.size(); ++i) {
         ajustaBarra(0, 3);
         if (m_cancelar) {
@@ -137,7 +140,14 @@ void TfrmMerFechaCaixa::btnAtualizaClick()
                 leuAlgum = true;
                 m_totalAVista = m_totalAVista + r.vendasAVista;
             }
-            if (r.estado == vk::caixas::FechamentoDoCaixa::Fechado) marca(i, false, QStringLiteral("   ( Caixa Fechado )"));
+            if (r.estado == vk::caixas::FechamentoDoCaixa::Fechado) {
+                if (opcoes.marcaNoLancamento) {
+                    lidos.append({c.nro, r.maiorCupom});
+                    linhasLidas.append(i);
+                } else {
+                    marca(i, false, QStringLiteral("   ( Caixa Fechado )"));
+                }
+            }
             for (const QString& m : r.mensagens) mensagem(m);
             parou = r.estado == vk::caixas::FechamentoDoCaixa::Interrompido;
         }
@@ -149,10 +159,12 @@ void TfrmMerFechaCaixa::btnAtualizaClick()
     termina();
     if (m_caixaGeral && leuAlgum) {
         QString erro;
-        if (!vk::caixas::LancaVendasAVista(m_ctx, biblioteca, edtPlanoContas->text(), cmbContaDinheiro->currentData().toInt(), edtDataLanc->date(),
-                                           m_totalAVista, &erro) &&
-            !erro.isEmpty())
-            Tger_uteis::mostraFalhaGravacao(erro);
+        if (vk::caixas::LancaVendasAVista(m_ctx, biblioteca, edtPlanoContas->text(), cmbContaDinheiro->currentData().toInt(), edtDataLanc->date(),
+                                          m_totalAVista, lidos, &erro)) {
+            for (int i : linhasLidas) marca(i, false, QStringLiteral("   ( Caixa Fechado )"));
+        } else {
+            Tger_uteis::mostraFalhaGravacao(erro); // the desks stay open, their sales read once
+        }
     }
 }
 

@@ -434,6 +434,7 @@ FechamentoDoCaixa FechaCaixa(const Contexto& ctx, const Caixa& caixa, const Opco
         r.mensagens << QString::fromUtf8("O caixa %1 continua aberto: há vendas que não foram gravadas.").arg(caixa.nro);
         return r;
     }
+    if (opcoes.marcaNoLancamento) return r;
     Operacao op(ctx);
     GravaEstadoCaixa(op.aplicativo(), caixa.nro, true, r.maiorCupom);
     const vk::Gravacao g = op.commit();
@@ -445,13 +446,22 @@ FechamentoDoCaixa FechaCaixa(const Contexto& ctx, const Caixa& caixa, const Opco
 }
 
 bool LancaVendasAVista(const Contexto& ctx, BibliotecaFechamento& biblioteca, const QString& conta, int contaDinheiro,
-                       const QDate& data, const vk::Decimal& total, QString* erro)
+                       const QDate& data, const vk::Decimal& total, const QList<CaixaLido>& caixas, QString* erro)
 {
-    Operacao op(ctx);
-    if (!biblioteca.lancaCaixaGeral(op, conta, kHistoricoFechamento, total, data, contaDinheiro)) return false;
-    const vk::Gravacao g = op.commit();
-    if (!g && erro) *erro = g.motivo();
-    return bool(g);
+    try {
+        Operacao op(ctx);
+        if (!biblioteca.lancaCaixaGeral(op, conta, kHistoricoFechamento, total, data, contaDinheiro)) {
+            if (erro) *erro = QStringLiteral("Plano de contas invalido.");
+            return false;
+        }
+        for (const CaixaLido& c : caixas) GravaEstadoCaixa(op.aplicativo(), c.nro, true, c.maiorCupom);
+        const vk::Gravacao g = op.commit();
+        if (!g && erro) *erro = g.motivo();
+        return bool(g);
+    } catch (const vk::db::DbError&) {
+        if (erro) erro->clear(); // the window shows the standard "not stored" message, never the engine's
+        return false;
+    }
 }
 
 } // namespace vk::caixas

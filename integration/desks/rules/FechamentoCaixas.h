@@ -65,6 +65,9 @@ struct OpcoesFechamento {
     std::function<void(int barra, int tipo, int valor)> barra; // 1 "Vendas", 2 "Itens de venda"
     std::function<void(int cupom)> cupom;                    // the receipt being read
     std::function<bool()> cancelado;                          // asked between rows
+    // With the cash-book posting, the desk is marked closed by LancaVendasAVista, in the
+    // posting's operation: a stop between the two leaves the desk open to be run again.
+    bool marcaNoLancamento = false;
 };
 
 struct FechamentoDoCaixa {
@@ -84,8 +87,15 @@ FechamentoDoCaixa FechaCaixa(const Contexto& ctx, const Caixa& caixa, const Opco
 // Reads the sales and items of the server folder's tables into the back office (GravaVendas).
 void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento& opcoes, FechamentoDoCaixa& r);
 
-// The one cash-book posting of the run's immediate sales; false with the reason when it failed.
+// A desk read whole whose closed mark waits for the posting.
+struct CaixaLido {
+    int nro = 0;
+    int maiorCupom = 0;
+};
+
+// The one cash-book posting of the run's immediate sales, with the closed marks of the desks it
+// counts, in one operation; false with the reason when it failed (the desks stay open).
 bool LancaVendasAVista(const Contexto& ctx, BibliotecaFechamento& biblioteca, const QString& conta, int contaDinheiro, const QDate& data,
-                       const vk::Decimal& total, QString* erro);
+                       const vk::Decimal& total, const QList<CaixaLido>& caixas, QString* erro);
 
 } // namespace vk::caixas

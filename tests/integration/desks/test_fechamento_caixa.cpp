@@ -302,4 +302,39 @@ TEST_F(FechamentoCaixas, TheWindowPostsTheImmediateSalesOfEveryDeskReadOnce)
     EXPECT_EQ(linhasEm(*caixaVKQ, QStringLiteral("SELECT COUNT(*) FROM MOV_CAIXA")), QStringList{QStringLiteral("1")});
 }
 
+TEST_F(FechamentoCaixas, APostingRefusedLeavesTheDesksOpenAndTheNextRunPostsOnce)
+{
+    caixaVKQ->dtmConectBanco(true);
+    caixaVKQ->INSERTFILE(QStringLiteral("CONTASC"), {"COD_CON", "7", "NOM_CON", "Vendas PDV", "TIP_CON", "C", "COD_N1", "1", "COD_N2", "2",
+                                                     "COD_N3", "5", "COD_N4", "0", "COD_N5", "0", "COD_N6", "0"});
+    caixaVKQ->INSERTFILE(QStringLiteral("CONTAS_DINHEIRO"), {"COD_CON", "3", "NOM_CON", "Cofre"});
+    ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+    ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
+    ajuste(QStringLiteral("pc_fecham_mercado"), QStringLiteral("1.2.05"));
+    ajuste(QStringLiteral("pc_fecham_din"), QStringLiteral("3"));
+    caixa(1);
+    vendas(1, R"([{"Nro_Cupom": 1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Tip_Ven": "V", "Sub_tot": 150.00}])");
+    TfrmMerFechaCaixa w(contexto());
+    w.show();
+    ASSERT_EQ(w.lstCaixas->count(), 1);
+    {
+        // The posting fails after the desk's sales were stored: the desk keeps its open mark.
+        vk::test::ScriptedDialogs dialogs;
+        dialogs.expect(QString::fromUtf8(kMsgTransacaoNaoEfetuada)).click(QStringLiteral("OK"));
+        vk::db::setStatementHook([](const QString&, const QString& sql, const QVariantMap&) {
+            if (sql.contains(QLatin1String("Mov_Caixa"), Qt::CaseInsensitive)) throw vk::db::DbError(QStringLiteral("falha de teste"));
+        });
+        w.btnAtualizaClick();
+        vk::db::setStatementHook({});
+    }
+    EXPECT_EQ(estado(1), QStringLiteral("F"));
+    EXPECT_EQ(linhasEm(*caixaVKQ, QStringLiteral("SELECT COUNT(*) FROM MOV_CAIXA")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(linhasEm(*aplicativo, QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), QStringList{QStringLiteral("1")});
+    // Run again: the receipt is not stored twice and the whole day is posted once.
+    w.btnAtualizaClick();
+    EXPECT_EQ(estado(1), QStringLiteral("T"));
+    EXPECT_EQ(linhasEm(*caixaVKQ, QStringLiteral("SELECT VALOR FROM MOV_CAIXA")), QStringList{QStringLiteral("150")});
+    EXPECT_EQ(linhasEm(*aplicativo, QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), QStringList{QStringLiteral("1")});
+}
+
 } // namespace
