@@ -1,4 +1,5 @@
 #include "AcaoCaixaDiario.h"
+#include "ModuloReceber.h"
 
 #include "MenuPrincipal.h"
 #include "frmPrincipal.h"
@@ -28,9 +29,7 @@ void mostra()
 {
     if (!dtmAplicativo || !frmPathIB)
         return;
-    std::unique_ptr<TdtmReceber> receberProprio;
-    if (!dtmReceber)
-        receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto receberProprio = receberDaJanela();
     dtmReceber->dtmConectBanco(true);
     Janela janela(Contexto::doPrograma(), frmPrincipal);
     vk::ui::execModal(janela);

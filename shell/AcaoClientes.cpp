@@ -1,4 +1,5 @@
 #include "AcaoClientes.h"
+#include "ModuloReceber.h"
 
 #include "AcaoProdutos.h"
 
@@ -25,8 +26,7 @@ QString novoId()
 // The receivables module connected, created for the screen when no other has it.
 TdtmReceber& receberConectado(std::unique_ptr<TdtmReceber>& proprio)
 {
-    if (!dtmReceber)
-        proprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    proprio = receberDaJanela();
     dtmReceber->dtmConectBanco(true);
     return *dtmReceber;
 }

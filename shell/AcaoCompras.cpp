@@ -1,4 +1,5 @@
 #include "AcaoCompras.h"
+#include "ModuloReceber.h"
 
 #include "AcaoProdutos.h"
 
@@ -41,8 +42,7 @@ void AcaoVerificarXml()
     if (!dtmAplicativo || !frmPathIB || !frmFuncoesAplicativo) return;
     dtmAplicativo->dtmConectBanco(true);
     // The import of sales documents writes customers on the receivables database.
-    std::unique_ptr<TdtmReceber> receber;
-    if (!dtmReceber) receber = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto receber = receberDaJanela();
     dtmReceber->dtmConectBanco(true);
     TfrmTratar_file_xml form(Contexto::doPrograma());
     form.setWindowState(Qt::WindowMaximized);

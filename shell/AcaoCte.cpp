@@ -1,4 +1,5 @@
 #include "AcaoCte.h"
+#include "ModuloReceber.h"
 
 #include "AcaoProdutos.h"
 
@@ -42,9 +43,8 @@ void AcaoCte()
     dtmAplicativo->dtmConectBanco(true);
     // The CT-e writes titles on the receivables database and posts on the cash book: their
     // modules, connected, for the window's life when no other has them.
-    std::unique_ptr<TdtmReceber> receber;
+    auto receber = receberDaJanela();
     std::unique_ptr<TdtmCaixaVKQ> caixa;
-    if (!dtmReceber) receber = std::make_unique<TdtmReceber>(*frmPathIB);
     if (!dtmCaixaVKQ) caixa = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
     dtmReceber->dtmConectBanco(true);
     dtmCaixaVKQ->dtmConectBanco(true);
@@ -69,8 +69,7 @@ void AcaoMdfe()
     dtmAplicativo->dtmConectBanco(true);
     // The staging reads the contracting party from the receivables database: its module,
     // connected, for the window's life when no other has it.
-    std::unique_ptr<TdtmReceber> receber;
-    if (!dtmReceber) receber = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto receber = receberDaJanela();
     dtmReceber->dtmConectBanco(true);
     TfrmMDFe lista(Contexto::doPrograma(), frmPrincipal);
     // "Incluir": the manifest typed in its entry laid over the list; the code stored, or 0.

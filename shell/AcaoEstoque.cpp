@@ -1,4 +1,5 @@
 #include "AcaoEstoque.h"
+#include "ModuloReceber.h"
 
 #include "AcaoProdutos.h"
 
@@ -30,11 +31,8 @@ namespace {
 // The receivables module for a screen that names customers, opened for it when no other has it.
 std::unique_ptr<TdtmReceber> receberDaTela()
 {
-    std::unique_ptr<TdtmReceber> proprio;
-    if (!dtmReceber && frmPathIB) {
-        proprio = std::make_unique<TdtmReceber>(*frmPathIB);
-        proprio->dtmConectBanco(true);
-    }
+    auto proprio = receberDaJanela();
+    if (proprio) proprio->dtmConectBanco(true);
     return proprio;
 }
 

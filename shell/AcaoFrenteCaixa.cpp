@@ -1,4 +1,5 @@
 #include "AcaoFrenteCaixa.h"
+#include "ModuloReceber.h"
 
 #include "frmPrincipal.h"
 
@@ -50,9 +51,8 @@ QString executaFrente(const std::function<void(TfrmFrenteBD&)>& prepara, QWidget
     if (frmFuncoesAplicativo) frmFuncoesAplicativo->dialogoTroco = &TfrmLerTroco::doacao;
     // The customers of the sale live in the receivables database: its module, connected, and the
     // customer module (the credit limit test reads it) for the counter's life when no other has them.
-    std::unique_ptr<TdtmReceber> receberProprio;
+    auto receberProprio = receberDaJanela();
     std::unique_ptr<TdtmClientes> clientesProprio;
-    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
     if (dtmReceber) {
         dtmReceber->dtmConectBanco(true);
         if (!dtmClientes) clientesProprio = std::make_unique<TdtmClientes>();

@@ -1,7 +1,7 @@
 #include "AcaoLivroCaixa.h"
 
 #include "AcaoProdutos.h"
-#include "AcaoRelatoriosReceber.h"
+#include "ModuloReceber.h"
 
 #include <core/frmRdp.h>
 #include <data/dtmAplicativo.h>

@@ -1,4 +1,5 @@
 #include "AcaoLojasRede.h"
+#include "ModuloReceber.h"
 
 #include "MenuPrincipal.h"
 #include "frmPrincipal.h"
@@ -17,8 +18,7 @@ namespace {
 template <class F>
 void comReceber(F&& f)
 {
-    std::unique_ptr<TdtmReceber> proprio;
-    if (!dtmReceber && frmPathIB) proprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto proprio = receberDaJanela();
     f(Contexto::doPrograma());
 }
 

@@ -1,4 +1,5 @@
 #include "AcaoNotas.h"
+#include "ModuloReceber.h"
 
 #include "frmPrincipal.h"
 
@@ -18,8 +19,7 @@ void AcaoNotaFiscal()
 {
     // The customers of an invoice live in the receivables database: its module, connected, for
     // the window's life when no other has it.
-    std::unique_ptr<TdtmReceber> receberProprio;
-    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto receberProprio = receberDaJanela();
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
     // An invoice on instalments tests the customer's credit through the customer register.
     std::unique_ptr<TdtmClientes> clientesProprio;
@@ -43,8 +43,7 @@ void AcaoNotaFiscal()
 void AcaoVendasClientes()
 {
     // The customers live in the receivables database.
-    std::unique_ptr<TdtmReceber> receberProprio;
-    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto receberProprio = receberDaJanela();
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
     TfrmConsultaComprasCli form(Contexto::doPrograma(), frmPrincipal);
     vk::ui::execModal(form);

@@ -1,4 +1,5 @@
 #include "AcaoPedidos.h"
+#include "ModuloReceber.h"
 
 #include "MenuPrincipal.h"
 #include "frmPrincipal.h"
@@ -36,8 +37,7 @@ template <typename F>
 void comReceber(F abre)
 {
     if (!dtmAplicativo || !frmPathIB) return;
-    std::unique_ptr<TdtmReceber> receberProprio;
-    if (!dtmReceber) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto receberProprio = receberDaJanela();
     dtmReceber->dtmConectBanco(true);
     // The payment dialog reads a typed customer code through the customer register.
     std::unique_ptr<TdtmClientes> clientesProprio;

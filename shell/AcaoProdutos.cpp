@@ -1,4 +1,5 @@
 #include "AcaoProdutos.h"
+#include "ModuloReceber.h"
 
 #include "frmPrincipal.h"
 
@@ -30,9 +31,7 @@ void AcaoCadastroProdutos()
 
 void AcaoGruposClientes()
 {
-    std::unique_ptr<TdtmReceber> proprio;
-    if (!dtmReceber)
-        proprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto proprio = receberDaJanela();
     TdtmReceber& receber = *dtmReceber;
     receber.dtmConectBanco(true);
     vk::db::Table tabela(receber.dtbReceber, QStringLiteral("CATCLIENTES"), &receber.ibtReceber);

@@ -1,4 +1,5 @@
 #include "AcaoReceber.h"
+#include "ModuloReceber.h"
 
 #include "AcaoProdutos.h"
 
@@ -48,7 +49,7 @@ struct ModulosReceber {
     explicit ModulosReceber(bool comCaixa)
     {
         if (!dtmAplicativo || !frmPathIB) return;
-        if (!dtmReceber) receber = std::make_unique<TdtmReceber>(*frmPathIB);
+        receber = receberDaJanela();
         dtmReceber->dtmConectBanco(true);
         if (comCaixa) {
             if (!dtmCaixaVKQ) caixa = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);

@@ -1,4 +1,5 @@
 #include "AcaoReceituario.h"
+#include "ModuloReceber.h"
 
 #include "AcaoProdutos.h"
 #include "frmPrincipal.h"
@@ -50,8 +51,7 @@ void AcaoReceitasAgronomicas()
     dtmAplicativo->dtmConectBanco(true);
     // "Imprimir NFE" emits through the invoice list, whose customers live in the receivables
     // database: its module, connected, for the window's life when no other has it.
-    std::unique_ptr<TdtmReceber> receberProprio;
-    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto receberProprio = receberDaJanela();
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
     TfrmReceituarioCad_Receitas_v2::imprimeReceita = &vk::agro::ImprimirReceita;
     TfrmReceituarioCad_Receitas_v2 form(Contexto::doPrograma(), frmPrincipal);
@@ -63,8 +63,7 @@ void AcaoInventarioAgrotoxicos()
     if (!dtmAplicativo || !frmRdp) return;
     dtmAplicativo->dtmConectBanco(true);
     // Entry invoices and prescriptions name customers of the receivables database.
-    std::unique_ptr<TdtmReceber> receberProprio;
-    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto receberProprio = receberDaJanela();
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
     TMrgInventarioAgrcotoxicos form(Contexto::doPrograma(), *frmRdp, frmPrincipal);
     vk::ui::execModal(form);
@@ -74,8 +73,7 @@ void AcaoUploadSiga()
 {
     if (!dtmAplicativo) return;
     dtmAplicativo->dtmConectBanco(true);
-    std::unique_ptr<TdtmReceber> receberProprio;
-    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto receberProprio = receberDaJanela();
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
     TfrmReceituarioUpload_v2 form(Contexto::doPrograma(), frmPrincipal);
     vk::ui::execModal(form);

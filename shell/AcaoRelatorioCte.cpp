@@ -1,4 +1,5 @@
 #include "AcaoRelatorioCte.h"
+#include "ModuloReceber.h"
 
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
@@ -15,8 +16,7 @@ void AcaoRelatorioCte()
         return;
     dtmAplicativo->dtmConectBanco(true);
     // The customers' names are read on the receivables database.
-    std::unique_ptr<TdtmReceber> receberProprio;
-    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto receberProprio = receberDaJanela();
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
     dtmAplicativo->dtmConectBancoMrg(true);
     {

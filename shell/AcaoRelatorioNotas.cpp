@@ -1,4 +1,5 @@
 #include "AcaoRelatorioNotas.h"
+#include "ModuloReceber.h"
 
 #include "AcaoProdutos.h"
 
@@ -18,10 +19,8 @@ void AcaoRelatorioNotaFiscal()
         return;
     // The customers and their titles live in the receivables database, the cancelled NF-e in the
     // fiscal one: made for the window when no other screen has them.
-    std::unique_ptr<TdtmReceber> receber;
+    auto receber = receberDaJanela();
     std::unique_ptr<TdtmNFE> nfe;
-    if (!dtmReceber)
-        receber = std::make_unique<TdtmReceber>(*frmPathIB);
     if (!dtmNFE)
         nfe = std::make_unique<TdtmNFE>(*frmPathIB);
     dtmReceber->dtmConectBanco(true);

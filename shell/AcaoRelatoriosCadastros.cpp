@@ -1,4 +1,5 @@
 #include "AcaoRelatoriosCadastros.h"
+#include "ModuloReceber.h"
 
 #include "AcaoProdutos.h"
 
@@ -18,9 +19,7 @@ void AcaoRelatorioClientes()
         return;
     // The customers live in the receivables database: its module is made for the window when no
     // other screen has it. Each run takes a fresh snapshot of its report connection.
-    std::unique_ptr<TdtmReceber> receber;
-    if (!dtmReceber)
-        receber = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto receber = receberDaJanela();
     dtmReceber->dtmConectBanco(true);
     dtmAplicativo->dtmConectBanco(true);
     dtmReceber->dtmConectBancoMrg(true);

@@ -1,4 +1,5 @@
 #include "AcaoRelatoriosReceber.h"
+#include "ModuloReceber.h"
 
 #include "AcaoProdutos.h"
 
@@ -6,7 +7,6 @@
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
-#include <data/frmPathIB.h>
 #include <registers/people/frmClientesBD_v2.h>
 #include <reports/finance/CartasCobranca.h>
 #include <reports/finance/JanelaRecebimentos.h>
@@ -15,13 +15,6 @@
 
 // The report connections are connected while the window is open, so every run of one opening
 // reads one state of the databases; they are let go when the window closes.
-std::unique_ptr<TdtmReceber> receberDaJanela()
-{
-    if (dtmReceber || !frmPathIB)
-        return {};
-    return std::make_unique<TdtmReceber>(*frmPathIB);
-}
-
 namespace {
 
 // A window reading both report connections, held for its life.

@@ -1,13 +1,5 @@
 #pragma once
 // Menu items of "Relatórios / Contas a receber".
-#include <memory>
-
-class TdtmReceber;
-
-// The receivables module for a report window's life when no other window holds one (its
-// constructor sets the global the reports read); empty when one is there.
-std::unique_ptr<TdtmReceber> receberDaJanela();
-
 // "Contas a receber": the overdue receivables, open slips, letters and receivables by product.
 void AcaoRelatorioContasAReceber();
 // "Extrato de clientes": the customer statement and its models.

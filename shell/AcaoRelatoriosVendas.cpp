@@ -1,4 +1,5 @@
 #include "AcaoRelatoriosVendas.h"
+#include "ModuloReceber.h"
 
 #include "AcaoProdutos.h"
 
@@ -29,10 +30,8 @@ void AcaoRelatorioCupomFiscal()
         return;
     // The customers and their categories live in the receivables database, the cancelled NFC-e
     // in the fiscal one: made for the window when no other screen has them.
-    std::unique_ptr<TdtmReceber> receber;
+    auto receber = receberDaJanela();
     std::unique_ptr<TdtmNFE> nfe;
-    if (!dtmReceber)
-        receber = std::make_unique<TdtmReceber>(*frmPathIB);
     if (!dtmNFE)
         nfe = std::make_unique<TdtmNFE>(*frmPathIB);
     dtmReceber->dtmConectBanco(true);
@@ -52,9 +51,7 @@ void AcaoRelatorioCondicional()
     if (!dtmAplicativo || !frmRdp || !frmPathIB)
         return;
     // The customers' look-up reads the receivables database.
-    std::unique_ptr<TdtmReceber> receber;
-    if (!dtmReceber)
-        receber = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto receber = receberDaJanela();
     dtmReceber->dtmConectBanco(true);
     dtmAplicativo->dtmConectBanco(true);
     dtmAplicativo->dtmConectBancoMrg(true);
@@ -88,9 +85,7 @@ void abreComReceber()
 {
     if (!dtmAplicativo || !frmRdp || !frmPathIB)
         return;
-    std::unique_ptr<TdtmReceber> receber;
-    if (!dtmReceber)
-        receber = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto receber = receberDaJanela();
     dtmReceber->dtmConectBanco(true);
     dtmAplicativo->dtmConectBanco(true);
     dtmAplicativo->dtmConectBancoMrg(true);

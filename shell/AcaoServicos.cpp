@@ -1,4 +1,5 @@
 #include "AcaoServicos.h"
+#include "ModuloReceber.h"
 
 #include "AcaoProdutos.h"
 
@@ -25,8 +26,7 @@ void AcaoProdutosAssistencia()
     dtmAplicativo->dtmConectBanco(true);
     // The customers live in the receivables database: a module is made for the screen's length
     // when none is open (its constructor sets the global).
-    std::unique_ptr<TdtmReceber> receberProprio;
-    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto receberProprio = receberDaJanela();
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
     TfrmOrdemServico_Produtos form(Contexto::doPrograma());
     MostraCadastro(form);
@@ -37,8 +37,7 @@ void AcaoOrdemServico()
     if (!dtmAplicativo)
         return;
     dtmAplicativo->dtmConectBanco(true);
-    std::unique_ptr<TdtmReceber> receberProprio;
-    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto receberProprio = receberDaJanela();
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
     std::unique_ptr<TdtmCaixaVKQ> caixaProprio;
     if (!dtmCaixaVKQ && frmPathIB) caixaProprio = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
@@ -79,8 +78,7 @@ void AcaoRelatorioOrdens()
         return;
     dtmAplicativo->dtmConectBanco(true);
     // The customer lists read the receivables database.
-    std::unique_ptr<TdtmReceber> receberProprio;
-    if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto receberProprio = receberDaJanela();
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
     dtmAplicativo->dtmConectBancoMrg(true);
     TMrgServicos form(Contexto::doPrograma());
