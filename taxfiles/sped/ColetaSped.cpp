@@ -530,6 +530,44 @@ void ColetaSped::Dados_de_NFCE(bool registra)
         cab("vl_produtos", vlProdutos);
         c100.Post();
     }
+    if (!registra) nfceCanceladas();
+}
+
+void ColetaSped::nfceCanceladas()
+{
+    // A cancelled NFC-e keeps only its number, key and state in the emitter's table (its coupon
+    // is gone): the ICMS/IPI file declares it cancelled (COD_SIT 02), identity only.
+    MemTable& c100 = m_escritor.registros.tblB_C100;
+    TdtmNFE& nfe = m_ctx.modNfe();
+    nfe.dtmConectBanco(true);
+    QString sql = QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA, CHAVE_NFE, DATA_ENVIO FROM DANFENFE "
+                                 "WHERE MODELO_NF = 65 AND STATUS_NFE = 6 AND DATA_ENVIO BETWEEN :ini AND :fim");
+    QVariantMap p{{QStringLiteral("ini"), m_vars.inicio}, {QStringLiteral("fim"), m_vars.fim}};
+    if (m_vars.CodFilial > 0) {
+        sql += QStringLiteral(" AND COD_FILIAL = :f");
+        p.insert(QStringLiteral("f"), m_vars.CodFilial);
+    }
+    Query q(nfe.dtbNFE, sql + QStringLiteral(" ORDER BY DATA_ENVIO, NRO_NOTA"), p, &nfe.ibtNFE);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        passo();
+        ++m_vars.Controle;
+        const QDate data = q.FieldByName(QStringLiteral("DATA_ENVIO")).AsDate();
+        c100.Append();
+        const auto cab = [&](const char* nome, const QVariant& v) { c100.FieldByName(QLatin1String(nome)).setValue(v); };
+        cab("cod_est", QStringLiteral("1"));
+        cab("ind_oper", QStringLiteral("1"));
+        cab("operacao", QStringLiteral("Venda"));
+        cab("control", m_vars.Controle);
+        cab("ind_emit", QStringLiteral("0"));
+        cab("cod_mod", QStringLiteral("65"));
+        cab("ser", QString::number(q.FieldByName(QStringLiteral("SERIE_NOTA")).AsString().trimmed().toInt()));
+        cab("chv_nfe", q.FieldByName(QStringLiteral("CHAVE_NFE")).AsString().trimmed());
+        cab("cod_sit", QStringLiteral("02"));
+        cab("num_doc_not", q.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger());
+        cab("dt_doc", data);
+        cab("dt_e_s", data);
+        c100.Post();
+    }
 }
 
 void ColetaSped::Dados_de_Cupom_Fiscal_Consolidado()
