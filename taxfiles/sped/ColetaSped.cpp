@@ -53,6 +53,10 @@ bool ligado(const QString& v) { return v == QLatin1String("SIM") || v == QLatin1
 
 bool umDe(int v, std::initializer_list<int> l) { return std::find(l.begin(), l.end(), v) != l.end(); }
 
+// A situation whose item carries the ICMS-ST it charges: CST 10, 30, 70, 90 and the Simples
+// Nacional's CSOSN 201, 202, 203 and 900.
+bool cobraSubstituicao(int cst) { return umDe(cst, {10, 30, 70, 90, 201, 202, 203, 900}); }
+
 } // namespace
 
 struct ColetaSped::Produto {
@@ -761,7 +765,7 @@ void ColetaSped::Dados_de_Nota_Fiscal_Compra()
                 sBase = (sBase + subTot).round(2);
                 sIcms = (sIcms + icms).round(2);
             }
-            if (umDe(cst, {10, 30, 70, 90, 201, 202, 203, 900}) && vlrIcmsSt > Decimal()) {
+            if (cobraSubstituicao(cst) && vlrIcmsSt > Decimal()) {
                 f("vl_bc_icms_st", it("BC_ICMS_ST").AsDecimal());
                 f("aliq_st", it("P_ICMS_ST").AsDecimal());
                 f("vl_icms_st", vlrIcmsSt);
@@ -1081,7 +1085,7 @@ void ColetaSped::itemNota(vk::db::Query& nota, vk::db::Query& item, const QStrin
         f("vl_icms", it("VLR_ICMS").AsDecimal());
     }
     const Decimal vlrIcmsSt = it("VLR_ICMS_ST").AsDecimal();
-    if (umDe(cst, {10, 30, 90}) && vlrIcmsSt > Decimal()) {
+    if (cobraSubstituicao(cst) && vlrIcmsSt > Decimal()) {
         f("vl_bc_icms_st", it("BASE_ICMS_ST").AsDecimal());
         f("aliq_st", it("P_ICMS_ST").AsDecimal());
         f("vl_icms_st", vlrIcmsSt);
