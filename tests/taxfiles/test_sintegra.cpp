@@ -157,6 +157,20 @@ TEST_F(Sintegra, NotesReductionsAndCouponsFollowTheLayoutAndKeepTheirIdentity)
     EXPECT_EQ(doTipo(a.linhas, "60I")[1].mid(94, 4), QStringLiteral("I   "));
 }
 
+// A note the shop issued for an entry (a customer's return) is its own issue: "P", as its sales.
+TEST_F(Sintegra, AnOwnEntryNoteIsMarkedAsTheShopsOwnIssue)
+{
+    nota(1, 123, 5, QStringLiteral("2026-03-10"), {{1, "17", "100.00"}});
+    nota(2, 124, 6, QStringLiteral("2026-03-11"), {{1, "17", "30.00"}});
+    sql("UPDATE NOTA_FISCAL SET TIPO_NOTA = 'E' WHERE NRO_VEN = 2");
+    sql("UPDATE ITENS_NOTA SET CFOP_ITEM = '1.202' WHERE NRO_VEN = 2");
+    const vk::sintegra::ArquivoGerado a = gera();
+    EXPECT_EQ(confere(a.linhas), QStringList{});
+    QStringList emitentes;
+    for (const QString& l : doTipo(a.linhas, QStringLiteral("50"))) emitentes << l.mid(45, 6) + l.mid(51, 4) + l.mid(55, 1);
+    EXPECT_EQ(emitentes, (QStringList{"0001235102P", "0001241202P"}));
+}
+
 TEST_F(Sintegra, RegistroRSummarisesTheCouponsByProductWithTheStartMonth)
 {
     reducao();
