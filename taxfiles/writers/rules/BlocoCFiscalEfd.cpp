@@ -239,6 +239,9 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
 
         RateioNota rateio;
         Rateio_de_frete(rateio, QStringLiteral("ACUMULA"), c100, c170, p.IcmsRateioDespesas);
+        // The last item takes what is left of the freight, insurance, other expenses and
+        // discount: the C190 groups add up to VL_DOC.
+        paraCadaItem([&] { ++rateio.ItensRestantes; });
 
         // The head of the document's 1921 line.
         int numero1921 = 0;
