@@ -541,7 +541,6 @@ void ColetaSped::nfceCanceladas()
 {
     // A cancelled NFC-e keeps only its number, key and state in the emitter's table (its coupon
     // is gone): the ICMS/IPI file declares it cancelled (COD_SIT 02), identity only.
-    MemTable& c100 = m_escritor.registros.tblB_C100;
     TdtmNFE& nfe = m_ctx.modNfe();
     nfe.dtmConectBanco(true);
     QString sql = QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA, CHAVE_NFE, DATA_ENVIO FROM DANFENFE "
@@ -555,23 +554,30 @@ void ColetaSped::nfceCanceladas()
     for (q.Open(); !q.Eof(); q.Next()) {
         passo();
         ++m_vars.Controle;
-        const QDate data = q.FieldByName(QStringLiteral("DATA_ENVIO")).AsDate();
-        c100.Append();
-        const auto cab = [&](const char* nome, const QVariant& v) { c100.FieldByName(QLatin1String(nome)).setValue(v); };
-        cab("cod_est", QStringLiteral("1"));
-        cab("ind_oper", QStringLiteral("1"));
-        cab("operacao", QStringLiteral("Venda"));
-        cab("control", m_vars.Controle);
-        cab("ind_emit", QStringLiteral("0"));
-        cab("cod_mod", QStringLiteral("65"));
-        cab("ser", QString::number(q.FieldByName(QStringLiteral("SERIE_NOTA")).AsString().trimmed().toInt()));
-        cab("chv_nfe", q.FieldByName(QStringLiteral("CHAVE_NFE")).AsString().trimmed());
-        cab("cod_sit", QStringLiteral("02"));
-        cab("num_doc_not", q.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger());
-        cab("dt_doc", data);
-        cab("dt_e_s", data);
-        c100.Post();
+        documentoCancelado(true, QStringLiteral("65"), q.FieldByName(QStringLiteral("SERIE_NOTA")).AsString().trimmed().toInt(),
+                           q.FieldByName(QStringLiteral("CHAVE_NFE")).AsString().trimmed(), q.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger(),
+                           q.FieldByName(QStringLiteral("DATA_ENVIO")).AsDate());
     }
+}
+
+void ColetaSped::documentoCancelado(bool saida, const QString& modelo, int serie, const QString& chave, int numero, const QDate& data)
+{
+    MemTable& c100 = m_escritor.registros.tblB_C100;
+    c100.Append();
+    const auto cab = [&](const char* nome, const QVariant& v) { c100.FieldByName(QLatin1String(nome)).setValue(v); };
+    cab("cod_est", QStringLiteral("1"));
+    cab("ind_oper", saida ? QStringLiteral("1") : QStringLiteral("0"));
+    cab("operacao", saida ? QStringLiteral("Venda") : QStringLiteral("Ent.(Proprio)"));
+    cab("control", m_vars.Controle);
+    cab("ind_emit", QStringLiteral("0"));
+    cab("cod_mod", modelo);
+    cab("ser", QString::number(serie));
+    cab("chv_nfe", chave);
+    cab("cod_sit", QStringLiteral("02"));
+    cab("num_doc_not", numero);
+    cab("dt_doc", data);
+    cab("dt_e_s", data);
+    c100.Post();
 }
 
 void ColetaSped::Dados_de_Cupom_Fiscal_Consolidado()
@@ -904,6 +910,14 @@ void ColetaSped::Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo
                 if (s > 0) serieNfe = s;
             }
             const int estado = inteiro(BuscaChaveNfe(nroNota, serieNfe, QStringLiteral("Status_nfe"), 55, m_vars.CodFilial));
+            // A cancelled NF-e of the shop's own: the ICMS/IPI file declares it (situation 02,
+            // identity only); the contributions file leaves it out.
+            if (situacao != QLatin1String("01") && estado == 6 && !registra) {
+                documentoCancelado(tipoNota != QLatin1String("E"), QStringLiteral("55"), serieNfe,
+                                   BuscaChaveNfe(nroNota, serieNfe, QStringLiteral("chave_nfe"), 55, m_vars.CodFilial), nroNota,
+                                   n("DATA_EMI").AsDate());
+                continue;
+            }
             if (situacao != QLatin1String("01") && (estado < 2 || estado > 5)) continue;
         }
         c100.Append();

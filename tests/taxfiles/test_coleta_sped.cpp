@@ -188,6 +188,29 @@ TEST_F(Coleta, CancelledNfceOfThePeriodAreStagedAsCancelledForIcmsIpiOnly)
               (QStringList{"1|65|1|K1|00|1|0", "2|65|1|K2|02|1|0"}));
 }
 
+// A cancelled NF-e of the shop's own is staged for EFD ICMS/IPI as cancelled, with its key and
+// no item; the contributions run leaves it out.
+TEST_F(Coleta, ACancelledNfeIsStagedAsCancelledForIcmsIpiOnly)
+{
+    produto(1, 10);
+    natureza(1, QStringLiteral("Tributada^01^"));
+    nota(1, 701, "1");
+    itemNota(1, 1, 1, QStringLiteral("10"));
+    nota(2, 702, "1");
+    itemNota(2, 1, 1, QStringLiteral("10"));
+    commit();
+    estado(701, 1, 55, 5, QStringLiteral("K701"));
+    estado(702, 1, 55, 6, QStringLiteral("K702"));
+    coleta->Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("00"), 0, 0, true);
+    EXPECT_EQ(rows(escritor->registros.tblB_C100, "num_doc_not cod_sit"), QStringList{"701|00"});
+    escritor->registros.tblB_C100.EmptyDataSet();
+    escritor->registros.tblB_C170.EmptyDataSet();
+    coleta->Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("00"), 0, 0, false);
+    EXPECT_EQ(rows(escritor->registros.tblB_C100, "num_doc_not cod_mod ser chv_nfe cod_sit ind_oper ind_emit"),
+              (QStringList{"701|55|1|K701|00|1|0", "702|55|1|K702|02|1|0"}));
+    EXPECT_EQ(rows(escritor->registros.tblB_C170, "num_doc_not"), QStringList{"701"});
+}
+
 // An item under a situation that charges ICMS-ST (CST 10, 70, the Simples Nacional's CSOSN 201...)
 // carries its base and tax, so the note's header agrees with its items.
 TEST_F(Coleta, SubstitutedIcmsOfASaleUnderEverySituationThatChargesIt)
