@@ -5,6 +5,8 @@
 
 #include <data/dtmGerencia.h>
 #include <data/dtmNFE.h>
+#include <data/dtmReceber.h>
+#include <data/frmPathIB.h>
 #include <platform/ui/ModalDoor.h>
 #include <data/dtmAplicativo.h>
 #include <taxfiles/sintegra/frmSintegraGerador.h>
@@ -22,11 +24,22 @@ const QString kItemGeracao = QStringLiteral("GeraodoArquivoDigital1");
 const QString kItemReducaoZ = QStringLiteral("LanamentodeReduoZ1");
 const QString kItemSintegra = QStringLiteral("GeraodoArquivoSintegra1");
 
+// The customers of the documents are read from the receivables database: its module is made
+// for the window when no other window holds it.
+std::unique_ptr<TdtmReceber> receberDaJanela()
+{
+    std::unique_ptr<TdtmReceber> proprio;
+    if (!dtmReceber && frmPathIB) proprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    if (dtmReceber) dtmReceber->dtmConectBanco(true);
+    return proprio;
+}
+
 void AcaoSintegra()
 {
     TdtmAplicativo& app = Contexto::doPrograma().modAplicativo();
     app.dtmAplicativoOpen({QStringLiteral("ReducaoZ")});
     {
+        const std::unique_ptr<TdtmReceber> receber = receberDaJanela();
         TfrmSintegraGerador janela(Contexto::doPrograma(), frmPrincipal);
         vk::ui::execModal(janela);
     }
@@ -65,6 +78,7 @@ void registraSped()
     RegistraAcaoMenu(kItemSintegra, &AcaoSintegra);
     RegistraAcaoMenu(kItemGeracao, [] {
         if (!dtmSped) return;
+        const std::unique_ptr<TdtmReceber> receber = receberDaJanela();
         TFrmEFDGerarPisCofins janela(Contexto::doPrograma(), *dtmSped, frmPrincipal);
         vk::ui::execModal(janela);
     });

@@ -53,6 +53,10 @@ bool ligado(const QString& v) { return v == QLatin1String("SIM") || v == QLatin1
 
 bool umDe(int v, std::initializer_list<int> l) { return std::find(l.begin(), l.end(), v) != l.end(); }
 
+// A situation whose item carries the ICMS-ST it charges: CST 10, 30, 70, 90 and the Simples
+// Nacional's CSOSN 201, 202, 203 and 900.
+bool cobraSubstituicao(int cst) { return umDe(cst, {10, 30, 70, 90, 201, 202, 203, 900}); }
+
 } // namespace
 
 struct ColetaSped::Produto {
@@ -530,6 +534,50 @@ void ColetaSped::Dados_de_NFCE(bool registra)
         cab("vl_produtos", vlProdutos);
         c100.Post();
     }
+    if (!registra) nfceCanceladas();
+}
+
+void ColetaSped::nfceCanceladas()
+{
+    // A cancelled NFC-e keeps only its number, key and state in the emitter's table (its coupon
+    // is gone): the ICMS/IPI file declares it cancelled (COD_SIT 02), identity only.
+    TdtmNFE& nfe = m_ctx.modNfe();
+    nfe.dtmConectBanco(true);
+    QString sql = QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA, CHAVE_NFE, DATA_ENVIO FROM DANFENFE "
+                                 "WHERE MODELO_NF = 65 AND STATUS_NFE = 6 AND DATA_ENVIO BETWEEN :ini AND :fim");
+    QVariantMap p{{QStringLiteral("ini"), m_vars.inicio}, {QStringLiteral("fim"), m_vars.fim}};
+    if (m_vars.CodFilial > 0) {
+        sql += QStringLiteral(" AND COD_FILIAL = :f");
+        p.insert(QStringLiteral("f"), m_vars.CodFilial);
+    }
+    Query q(nfe.dtbNFE, sql + QStringLiteral(" ORDER BY DATA_ENVIO, NRO_NOTA"), p, &nfe.ibtNFE);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        passo();
+        ++m_vars.Controle;
+        documentoCancelado(true, QStringLiteral("65"), q.FieldByName(QStringLiteral("SERIE_NOTA")).AsString().trimmed().toInt(),
+                           q.FieldByName(QStringLiteral("CHAVE_NFE")).AsString().trimmed(), q.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger(),
+                           q.FieldByName(QStringLiteral("DATA_ENVIO")).AsDate());
+    }
+}
+
+void ColetaSped::documentoCancelado(bool saida, const QString& modelo, int serie, const QString& chave, int numero, const QDate& data)
+{
+    MemTable& c100 = m_escritor.registros.tblB_C100;
+    c100.Append();
+    const auto cab = [&](const char* nome, const QVariant& v) { c100.FieldByName(QLatin1String(nome)).setValue(v); };
+    cab("cod_est", QStringLiteral("1"));
+    cab("ind_oper", saida ? QStringLiteral("1") : QStringLiteral("0"));
+    cab("operacao", saida ? QStringLiteral("Venda") : QStringLiteral("Ent.(Proprio)"));
+    cab("control", m_vars.Controle);
+    cab("ind_emit", QStringLiteral("0"));
+    cab("cod_mod", modelo);
+    cab("ser", QString::number(serie));
+    cab("chv_nfe", chave);
+    cab("cod_sit", QStringLiteral("02"));
+    cab("num_doc_not", numero);
+    cab("dt_doc", data);
+    cab("dt_e_s", data);
+    c100.Post();
 }
 
 void ColetaSped::Dados_de_Cupom_Fiscal_Consolidado()
@@ -723,7 +771,7 @@ void ColetaSped::Dados_de_Nota_Fiscal_Compra()
                 sBase = (sBase + subTot).round(2);
                 sIcms = (sIcms + icms).round(2);
             }
-            if (umDe(cst, {10, 30, 70, 90, 201, 202, 203, 900}) && vlrIcmsSt > Decimal()) {
+            if (cobraSubstituicao(cst) && vlrIcmsSt > Decimal()) {
                 f("vl_bc_icms_st", it("BC_ICMS_ST").AsDecimal());
                 f("aliq_st", it("P_ICMS_ST").AsDecimal());
                 f("vl_icms_st", vlrIcmsSt);
@@ -862,6 +910,14 @@ void ColetaSped::Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo
                 if (s > 0) serieNfe = s;
             }
             const int estado = inteiro(BuscaChaveNfe(nroNota, serieNfe, QStringLiteral("Status_nfe"), 55, m_vars.CodFilial));
+            // A cancelled NF-e of the shop's own: the ICMS/IPI file declares it (situation 02,
+            // identity only); the contributions file leaves it out.
+            if (situacao != QLatin1String("01") && estado == 6 && !registra) {
+                documentoCancelado(tipoNota != QLatin1String("E"), QStringLiteral("55"), serieNfe,
+                                   BuscaChaveNfe(nroNota, serieNfe, QStringLiteral("chave_nfe"), 55, m_vars.CodFilial), nroNota,
+                                   n("DATA_EMI").AsDate());
+                continue;
+            }
             if (situacao != QLatin1String("01") && (estado < 2 || estado > 5)) continue;
         }
         c100.Append();
@@ -1043,7 +1099,7 @@ void ColetaSped::itemNota(vk::db::Query& nota, vk::db::Query& item, const QStrin
         f("vl_icms", it("VLR_ICMS").AsDecimal());
     }
     const Decimal vlrIcmsSt = it("VLR_ICMS_ST").AsDecimal();
-    if (umDe(cst, {10, 30, 90}) && vlrIcmsSt > Decimal()) {
+    if (cobraSubstituicao(cst) && vlrIcmsSt > Decimal()) {
         f("vl_bc_icms_st", it("BASE_ICMS_ST").AsDecimal());
         f("aliq_st", it("P_ICMS_ST").AsDecimal());
         f("vl_icms_st", vlrIcmsSt);

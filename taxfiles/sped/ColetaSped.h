@@ -92,6 +92,10 @@ public:
     void Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo, const QString& situacao, int serie, int nota,
                                                       bool registra);
     void Dados_de_NFCE(bool registra);
+    // The month's cancelled NFC-e (EFD ICMS/IPI only), as C100 rows of COD_SIT 02.
+    void nfceCanceladas();
+    // A cancelled document of the shop's own staged as C100 of situation 02: its identity only.
+    void documentoCancelado(bool saida, const QString& modelo, int serie, const QString& chave, int numero, const QDate& data);
     // The pending out-of-period NF-e (XML_ESTEMPORANEO, status 0), each staged with situation
     // "01"; the keys of those found are kept in chavesExtemporaneas.
     void Dados_NFE_Extemparneo();

@@ -679,8 +679,9 @@ void TFrmEFDGerarPisCofins::gera()
         diz(falha.texto());
     } catch (const vk::sped::ExecucaoEmAndamento&) {
         diz(QString::fromUtf8(vk::sped::kMsgExecucaoEmAndamento));
-    } catch (const std::exception&) {
-        // The engine's text stays out of the user's sight.
+    } catch (const std::exception& falha) {
+        // The engine's text stays out of the user's sight; it goes to the program's log.
+        qWarning("SPED: %s", falha.what());
         const QString t = QString::fromUtf8("Não foi possível reunir os dados do período: a leitura do banco de dados falhou. "
                                             "Nada foi gravado; tente novamente.");
         memoRes->appendPlainText(t);

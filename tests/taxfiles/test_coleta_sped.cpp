@@ -162,6 +162,72 @@ TEST_F(Coleta, AnNfceIsStagedOnlyWhenAuthorisedAndOnceForARepeatedKey)
     EXPECT_EQ(rows(escritor->registros.tblB_C170, "num_doc_not num_item cod_item unid cfop control"), QStringList{"1|1|1|UN|5102|1"});
 }
 
+// The ICMS/IPI run adds the period's cancelled NFC-e from the emitter's table (their coupons are
+// gone) as cancelled documents of their own number and key; the contributions run does not.
+TEST_F(Coleta, CancelledNfceOfThePeriodAreStagedAsCancelledForIcmsIpiOnly)
+{
+    produto(1, 10);
+    cupom(1, QStringLiteral("NFC-E"), "10", "0", "10");
+    itemCupom(1, 1, 1, QStringLiteral("10"));
+    commit();
+    estado(1, 1, 65, 2, QStringLiteral("K1"));
+    estado(2, 1, 65, 6, QStringLiteral("K2"));
+    estado(3, 1, 65, 6, QStringLiteral("K3")); // of another month
+    estado(4, 1, 55, 6, QStringLiteral("K4")); // an NF-e is not a coupon
+    for (const auto& [n, d] : {std::pair{2, QDate(2024, 2, 12)}, std::pair{3, QDate(2024, 3, 1)}, std::pair{1, QDate(2024, 2, 10)},
+                               std::pair{4, QDate(2024, 2, 12)}}) {
+        vk::db::Query q(nfe->dtbNFE, QStringLiteral("UPDATE DANFENFE SET DATA_ENVIO = :d WHERE NRO_NOTA = :n"), {{"d", d}, {"n", n}}, &nfe->ibtNFE);
+        q.ExecSQL();
+    }
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    coleta->Dados_de_NFCE(true);
+    EXPECT_EQ(rows(escritor->registros.tblB_C100, "num_doc_not cod_sit"), QStringList{"1|00"});
+    escritor->registros.tblB_C100.EmptyDataSet();
+    coleta->Dados_de_NFCE(false);
+    EXPECT_EQ(rows(escritor->registros.tblB_C100, "num_doc_not cod_mod ser chv_nfe cod_sit ind_oper ind_emit"),
+              (QStringList{"1|65|1|K1|00|1|0", "2|65|1|K2|02|1|0"}));
+}
+
+// A cancelled NF-e of the shop's own is staged for EFD ICMS/IPI as cancelled, with its key and
+// no item; the contributions run leaves it out.
+TEST_F(Coleta, ACancelledNfeIsStagedAsCancelledForIcmsIpiOnly)
+{
+    produto(1, 10);
+    natureza(1, QStringLiteral("Tributada^01^"));
+    nota(1, 701, "1");
+    itemNota(1, 1, 1, QStringLiteral("10"));
+    nota(2, 702, "1");
+    itemNota(2, 1, 1, QStringLiteral("10"));
+    commit();
+    estado(701, 1, 55, 5, QStringLiteral("K701"));
+    estado(702, 1, 55, 6, QStringLiteral("K702"));
+    coleta->Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("00"), 0, 0, true);
+    EXPECT_EQ(rows(escritor->registros.tblB_C100, "num_doc_not cod_sit"), QStringList{"701|00"});
+    escritor->registros.tblB_C100.EmptyDataSet();
+    escritor->registros.tblB_C170.EmptyDataSet();
+    coleta->Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("00"), 0, 0, false);
+    EXPECT_EQ(rows(escritor->registros.tblB_C100, "num_doc_not cod_mod ser chv_nfe cod_sit ind_oper ind_emit"),
+              (QStringList{"701|55|1|K701|00|1|0", "702|55|1|K702|02|1|0"}));
+    EXPECT_EQ(rows(escritor->registros.tblB_C170, "num_doc_not"), QStringList{"701"});
+}
+
+// An item under a situation that charges ICMS-ST (CST 10, 70, the Simples Nacional's CSOSN 201...)
+// carries its base and tax, so the note's header agrees with its items.
+TEST_F(Coleta, SubstitutedIcmsOfASaleUnderEverySituationThatChargesIt)
+{
+    produto(1, 10);
+    natureza(1, QStringLiteral("Tributada^01^"));
+    const char* situacoes[] = {"010", "070", "0201", "0202", "0900", "060"};
+    int item = 1;
+    nota(1, 601, "2");
+    for (const char* cst : situacoes)
+        itemNota(1, item++, 1, QStringLiteral("100"), QLatin1String(cst), {{"BASE_ICMS_ST", "140"}, {"VLR_ICMS_ST", "7.20"}, {"P_ICMS_ST", "18"}});
+    commit();
+    coleta->Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("00"), 0, 0, false);
+    EXPECT_EQ(rows(escritor->registros.tblB_C170, "cst_icms vl_bc_icms_st vl_icms_st"),
+              (QStringList{"010|140.00|7.20", "070|140.00|7.20", "0201|140.00|7.20", "0202|140.00|7.20", "0900|140.00|7.20", "060||"}));
+}
+
 TEST_F(Coleta, TheNfceGoodsFollowItsItems)
 {
     struct Caso {

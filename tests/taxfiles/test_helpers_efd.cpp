@@ -155,6 +155,21 @@ TEST(AuxiliaresEfd, FreightSharedOverTheItems)
     EXPECT_EQ(r.BaseIcmsDespesas, d("3.33"));
     EXPECT_EQ(r.IcmsDespesas, Decimal(0));
 
+    // A caller that knows the document's items: the last one takes what is left.
+    Nota u;
+    u.nota("300.00", "10.00", "18");
+    RateioNota ru;
+    Rateio_de_frete(ru, QStringLiteral("ACUMULA"), u.c100, u.c170, false);
+    ru.ItensRestantes = 3;
+    QStringList partes;
+    for (int i = 0; i < 3; ++i) {
+        u.item("100.00");
+        Rateio_de_frete(ru, QStringLiteral("CALCULA"), u.c100, u.c170, false);
+        partes << ru.FreteItem.toString();
+    }
+    EXPECT_EQ(partes, (QStringList{"3.33", "3.33", "3.34"}));
+    EXPECT_EQ(ru.SaldoFrete, Decimal(0));
+
     // A note without goods value: factor 0 and no shares.
     Nota z;
     z.nota("0", "10.00", "18");

@@ -187,7 +187,8 @@ void GeraVenda(RecordApi& app, RecordApi& receber, const PedidoSintegra& p, Cole
         n.uf = cliente.FieldByName(QStringLiteral("UF")).AsString();
         n.modelo = QStringLiteral("55");
         n.serie = notas.FieldByName(QStringLiteral("SERIE_NFE")).AsString();
-        n.tipo = notas.FieldByName(QStringLiteral("TIPO_NOTA")).AsString() == QLatin1String("S") ? QStringLiteral("P") : QStringLiteral("T");
+        // Every note of this table is the shop's own issue, an entry (a return) as much as a sale.
+        n.tipo = QStringLiteral("P");
         int itemNota = 1;
         itens.Close();
         itens.setParams({{QStringLiteral("v"), notas.FieldByName(QStringLiteral("NRO_VEN")).value()},

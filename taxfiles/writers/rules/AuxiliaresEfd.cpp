@@ -164,8 +164,10 @@ void Rateio_de_frete(RateioNota& r, const QString& modo, const vk::db::MemTable&
         return;
     r.VlItem = valor(c170, "vl_item");
     r.Fator = DivisaoSegura(r.VlItem, r.VlMerc, 6);
+    const bool ultimo = r.ItensRestantes == 1;
+    if (r.ItensRestantes > 0) --r.ItensRestantes;
     auto parte = [&](const vk::Decimal& total, vk::Decimal& saldo) {
-        const vk::Decimal p = ArredondaCasas(2, total * r.Fator);
+        const vk::Decimal p = ultimo ? saldo : ArredondaCasas(2, total * r.Fator);
         saldo = ArredondaCasas(2, saldo - p);
         return p;
     };

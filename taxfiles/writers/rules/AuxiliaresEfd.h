@@ -87,12 +87,16 @@ struct RateioNota {
     vk::Decimal SaldoFrete, SaldoSeguro, SaldoOutras, SaldoDesconto;
     vk::Decimal VlItem, Fator, FreteItem, SeguroItem, OutrasItem, DescontoItem;
     vk::Decimal AliqIcmsDespesas, BaseIcmsDespesas, IcmsDespesas;
+    // The document's items still to share, when the caller knows them (after "ACUMULA"): the
+    // last one then takes what is left, so the shares add up to the document's totals.
+    int ItensRestantes = 0;
 };
 // Modes: "ACUMULA" takes the current C100 row's totals (vl_merc, vl_frt, vl_seg, vl_out_da,
 // vl_desc); "CALCULA" shares them out to the current C170 row (vl_item) and, while
 // `icmsRateioDespesas` holds and the note's aliq_icms_not is above 0, the ICMS on the item's
 // expenses; "PC_CALCULA" the same shares with the expenses as the PIS/COFINS base addition.
-// Any other mode changes nothing. The last item takes its computed share, not the remainder.
+// Any other mode changes nothing. The last item takes its computed share, not the remainder,
+// unless the caller set ItensRestantes.
 void Rateio_de_frete(RateioNota& r, const QString& modo, const vk::db::MemTable& tblB_C100,
                      const vk::db::MemTable& tblB_C170, bool icmsRateioDespesas);
 

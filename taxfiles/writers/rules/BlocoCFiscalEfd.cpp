@@ -19,6 +19,15 @@ using vk::Decimal;
 using vk::sped::EscritorEfd;
 
 // The lines of block C: to the file (direct mode) or kept in EFDCONSOLIDA.
+// C100's fields after REG, IND_OPER to VL_COFINS_ST.
+constexpr int kCamposC100 = 28;
+
+// A document cancelled (02, 03), denied (04) or whose number was voided (05).
+bool documentoSemValores(const QString& codSit)
+{
+    return codSit == QLatin1String("02") || codSit == QLatin1String("03") || codSit == QLatin1String("04") || codSit == QLatin1String("05");
+}
+
 class SaidaBlocoC {
 public:
     SaidaBlocoC(EscritorEfd& e, bool direto)
@@ -155,6 +164,22 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
         const bool nfce = codMod == QLatin1String("65"), nfe55 = codMod == QLatin1String("55");
         const QString tipoEmissao = f("tipo_emisao").trimmed().toLower();
 
+        // A cancelled, denied or voided document: the Guia's C100 carries only its identity
+        // (IND_OPER, IND_EMIT, COD_MOD, COD_SIT, SER, NUM_DOC, CHV_NFE), no value and no child.
+        if (documentoSemValores(codSit)) {
+            QStringList campos(kCamposC100, vazio);
+            campos[0] = EscritorEfd::cp(indOper, 1);
+            campos[1] = EscritorEfd::cp(f("ind_emit"), 1);
+            campos[3] = EscritorEfd::cp(codMod, 2);
+            campos[4] = EscritorEfd::cp(codSit, 2);
+            campos[5] = EscritorEfd::cp(f("ser"), 3);
+            campos[6] = EscritorEfd::cp(f("num_doc_not"), 9);
+            campos[7] = EscritorEfd::cp(f("chv_nfe"), 44);
+            saida.linha(QStringLiteral("C100"), campos);
+            if (++documentos % 500 == 0) e.sped().dtmSpedCommit().exige();
+            continue;
+        }
+
         (entrada ? e.estado.notasCompra : nfce ? e.estado.itensNfce : e.estado.notasVenda).soma(v("vl_doc"));
 
         // The document's items: consecutive rows of its key.
@@ -214,6 +239,9 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
 
         RateioNota rateio;
         Rateio_de_frete(rateio, QStringLiteral("ACUMULA"), c100, c170, p.IcmsRateioDespesas);
+        // The last item takes what is left of the freight, insurance, other expenses and
+        // discount: the C190 groups add up to VL_DOC.
+        paraCadaItem([&] { ++rateio.ItensRestantes; });
 
         // The head of the document's 1921 line.
         int numero1921 = 0;

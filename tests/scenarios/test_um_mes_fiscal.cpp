@@ -1,0 +1,129 @@
+// The month's tax files end to end, on the data the month's scenario leaves (UmMes_fiscal.h):
+// the settings typed in their window, both EFD files and the Sintegra file checked against
+// their layouts, the month's documents found in them, the files sent to the accountant, the
+// sectioned export; then the SPED generation killed (SIGKILL of a child) while it stages and
+// while it writes: no file under the final name but the earlier one, the carry of ICMS
+// unchanged, and a second run gives the same file.
+#include "UmMes_fiscal.h"
+
+#include "tests/support/EstruturaSintegra.h"
+#include "tests/support/EstruturaSped.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using vk::test::FilhoInterrompido;
+using vk::test::PontoDeParada;
+using vk::test::UmMesFiscal;
+using vk::test::sped::TipoEfd;
+using vk::test::sped::verificaEfd;
+
+QByteArray conteudo(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(UmMesFiscal, ArquivosFiscaisDoMes)
+{
+    mesInteiro();
+    ASSERT_FALSE(HasFatalFailure());
+    configuraSped();
+    ASSERT_FALSE(HasFatalFailure());
+    contaDeEmail();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The month's two EFD files, each sent to the accountant.
+    const QByteArray fiscal = geraEfd(true, true, QStringLiteral("fiscal2_icms_ipi"));
+    ASSERT_FALSE(HasFatalFailure());
+    const QByteArray pc = geraEfd(false, true, QStringLiteral("fiscal3_contribuicoes"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(verificaEfd(fiscal, TipoEfd::IcmsIpi).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(verificaEfd(pc, TipoEfd::Contribuicoes).join(QLatin1Char('\n')).toStdString(), "");
+    const QStringList mensagens = smtp->waitForMessages(2);
+    ASSERT_EQ(mensagens.size(), 2);
+    const QString nomes[2] = {QFileInfo(arquivoSped(QStringLiteral("Efd_Fiscal_Pva_"))).fileName(),
+                              QFileInfo(arquivoSped(QStringLiteral("Efd_PC_Pva_"))).fileName()};
+    const QByteArray arquivos[2] = {fiscal, pc};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(mensagens[i].contains(QStringLiteral("to=") + QLatin1String(kEmailContador))) << mensagens[i].toStdString();
+        EXPECT_EQ(smtp->attachment(i + 1, nomes[i]), arquivos[i]) << nomes[i].toStdString();
+    }
+
+    // The Sintegra file of the month.
+    const QStringList sintegra = geraSintegra();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(vk::test::sintegra::confere(sintegra).join(QLatin1Char('\n')).toStdString(), "");
+
+    // Every document of the month in the files, once.
+    confereDocumentos(fiscal, pc, sintegra, false);
+
+    // The sectioned export for the outside fiscal system: the settings' output turned to "EFD".
+    configuraSped(true);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList secoes = geraSeccionada();
+    EXPECT_FALSE(secoes.isEmpty());
+}
+
+// Where the child dies: clearing the kept lines before the file (the run is staging: gathered,
+// criticised, nothing written), or keeping block C's lines with the file open beside its name.
+const PontoDeParada kPontos[] = {
+    {"encenando", "DELETE FROM EFDCONSOLIDA", false},
+    {"escrevendo", "INSERT INTO EFDCONSOLIDA", false, 3},
+};
+
+class UmMesFiscalInterrompido : public UmMesFiscal {
+protected:
+    void interrompe(const PontoDeParada& p)
+    {
+        mesInteiro();
+        ASSERT_FALSE(HasFatalFailure());
+        configuraSped();
+        ASSERT_FALSE(HasFatalFailure());
+        const QByteArray anterior = geraEfd(true, false, QStringLiteral("fiscal6_anterior"));
+        ASSERT_FALSE(anterior.isEmpty());
+        const QString nome = arquivoSped(QStringLiteral("Efd_Fiscal_Pva_"));
+        const QString carry = carryDoMes();
+        EXPECT_FALSE(carry.isEmpty()) << "the month's carry was not kept";
+
+        interrompeNoFilho(QStringLiteral("UmMesFiscalFilho.*"), p);
+        ASSERT_FALSE(HasFatalFailure());
+        // The earlier file intact, nothing else under a final name; the carry as it was.
+        EXPECT_EQ(conteudo(nome), anterior);
+        EXPECT_EQ(QDir(pastaSped()).entryList({QStringLiteral("*.txt")}, QDir::Files), QStringList{QFileInfo(nome).fileName()});
+        EXPECT_EQ(carryDoMes(), carry);
+        // Generated again after the restart: the same file, the same carry.
+        EXPECT_EQ(geraEfd(true, false, QStringLiteral("fiscal7_de_novo_") + QLatin1String(p.nome)), anterior);
+        EXPECT_EQ(carryDoMes(), carry);
+    }
+};
+
+TEST_F(UmMesFiscalInterrompido, KilledWhileStagingTheEarlierFileAndCarryStay)
+{
+    interrompe(kPontos[0]);
+}
+
+TEST_F(UmMesFiscalInterrompido, KilledWhileWritingTheEarlierFileAndCarryStay)
+{
+    interrompe(kPontos[1]);
+}
+
+// The child: runs only when started by the tests above; it starts the program and generates
+// the month's EFD ICMS/IPI until it dies.
+using UmMesFiscalFilho = FilhoInterrompido<UmMesFiscal>;
+
+TEST_F(UmMesFiscalFilho, GeneratesAndDiesAtTheGivenPoint)
+{
+    const PontoDeParada* p = pontoDoPai(kPontos);
+    ASSERT_NE(p, nullptr);
+    armaParada(*p);
+    iniciaPrograma(false);
+    ASSERT_FALSE(HasFatalFailure());
+    geraEfd(true, false, QStringLiteral("filho"));
+    ADD_FAILURE() << "the generation ended without stopping at " << p->nome;
+}
+
+} // namespace
