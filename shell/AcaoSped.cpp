@@ -1,12 +1,12 @@
 #include "AcaoSped.h"
 
 #include "MenuPrincipal.h"
+#include "ModuloReceber.h"
 #include "frmPrincipal.h"
 
 #include <data/dtmGerencia.h>
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
-#include <data/frmPathIB.h>
 #include <platform/ui/ModalDoor.h>
 #include <data/dtmAplicativo.h>
 #include <taxfiles/sintegra/frmSintegraGerador.h>
@@ -24,12 +24,11 @@ const QString kItemGeracao = QStringLiteral("GeraodoArquivoDigital1");
 const QString kItemReducaoZ = QStringLiteral("LanamentodeReduoZ1");
 const QString kItemSintegra = QStringLiteral("GeraodoArquivoSintegra1");
 
-// The customers of the documents are read from the receivables database: its module is made
-// for the window when no other window holds it.
-std::unique_ptr<TdtmReceber> receberDaJanela()
+// The customers of the documents are read from the receivables database, connected for the
+// window's life.
+std::unique_ptr<TdtmReceber> receberConectado()
 {
-    std::unique_ptr<TdtmReceber> proprio;
-    if (!dtmReceber && frmPathIB) proprio = std::make_unique<TdtmReceber>(*frmPathIB);
+    auto proprio = receberDaJanela();
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
     return proprio;
 }
@@ -39,7 +38,7 @@ void AcaoSintegra()
     TdtmAplicativo& app = Contexto::doPrograma().modAplicativo();
     app.dtmAplicativoOpen({QStringLiteral("ReducaoZ")});
     {
-        const std::unique_ptr<TdtmReceber> receber = receberDaJanela();
+        const std::unique_ptr<TdtmReceber> receber = receberConectado();
         TfrmSintegraGerador janela(Contexto::doPrograma(), frmPrincipal);
         vk::ui::execModal(janela);
     }
@@ -78,7 +77,7 @@ void registraSped()
     RegistraAcaoMenu(kItemSintegra, &AcaoSintegra);
     RegistraAcaoMenu(kItemGeracao, [] {
         if (!dtmSped) return;
-        const std::unique_ptr<TdtmReceber> receber = receberDaJanela();
+        const std::unique_ptr<TdtmReceber> receber = receberConectado();
         TFrmEFDGerarPisCofins janela(Contexto::doPrograma(), *dtmSped, frmPrincipal);
         vk::ui::execModal(janela);
     });
