@@ -2,7 +2,6 @@
 // of the period (parked in the retry queue when the update fails), and the desk helpers.
 #include "frmFuncoesAplicativo.h"
 
-#include <core/Mensagens.h>
 #include <base/frmfuncvkq.h>
 #include <data/ConfigGeralListas.h>
 #include <data/FilaEstoque.h>
@@ -11,7 +10,6 @@
 #include <data/dtmGerencia.h>
 #include <data/dtmMovCaixa.h>
 #include <platform/db/DbError.h>
-#include <platform/ui/ModalDoor.h>
 
 #include <QRegularExpression>
 
@@ -337,10 +335,11 @@ QString TfrmFuncoesAplicativo::Nome_forma_Cx_outros(QString& nome)
     return nome;
 }
 
-vk::Decimal TfrmFuncoesAplicativo::Ler_troco_amigo(bool pergunta, const QString& programa, const vk::Decimal& troco)
+vk::Decimal TfrmFuncoesAplicativo::Ler_troco_amigo(bool pergunta, const QString& programa, const vk::Decimal& troco,
+                                                   Interlocutor& quem)
 {
     if (!pergunta || troco <= 0) return 0;
-    if (!vk::ui::AskYesNo(QStringLiteral("Deseja doar o troco para: ") + programa, QStringLiteral("Confirmação"))) return 0;
+    if (!quem.simOuNao(QStringLiteral("Deseja doar o troco para: ") + programa)) return 0;
     if (!dialogoTroco) return 0;
     return dialogoTroco(QStringLiteral("Programa: ") + programa, QStringLiteral("Valor da doação"), programa, troco);
 }

@@ -6,7 +6,6 @@
 #include "frmFuncoesAplicativo.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <data/frmPathIB.h>
@@ -109,17 +108,14 @@ void TfrmFuncoesAplicativo::Le_Secao_Memo(const QString& secao, const QStringLis
     }
 }
 
-bool TfrmFuncoesAplicativo::load_cts_Ean(const QString& codigoBarras)
+bool TfrmFuncoesAplicativo::load_cts_Ean(const QString& codigoBarras, Interlocutor& quem)
 {
     if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chk_cts")))) return false;
     const QString ean = codigoBarras.trimmed();
     if (!vk::catalogo::codigoValido(ean)) return false;
 
-    Tger_uteis* const uteis = dialogos();
-    const auto aviso = [uteis](const QString& texto) {
-        if (uteis) uteis->Confirma(texto, QStringLiteral("Mensagem"), 3);
-    };
-    if (uteis) uteis->Aguarde(QStringLiteral("Criar"), QStringLiteral("Consultando codigo de barras: ") + ean);
+    const auto aviso = [&quem](const QString& texto) { quem.apresenta(Veredicto::aviso(texto)); };
+    quem.aguarde(QStringLiteral("Consultando codigo de barras: ") + ean);
 
     const QString token = Busca_Valor_Referencia(QStringLiteral("edtCtsToken"));
     const QString cnpj = SoNumeros(Busca_Valor_Referencia(QStringLiteral("edtCtsCnpj")));
@@ -216,7 +212,7 @@ bool TfrmFuncoesAplicativo::load_cts_Ean(const QString& codigoBarras)
             }
         }
     }
-    if (uteis) uteis->Aguarde(QStringLiteral("Fechar"));
+    quem.aguarde(QString());
     if (!respondido) return false;
 
     QStringList v;

@@ -2,15 +2,12 @@
 // the customer's open balance.
 #include "core/frmFuncoesAplicativo.h"
 
-#include "core/DialogosArquivo.h"
-#include "core/Mensagens.h"
 #include "base/frmfuncvkq.h"
 #include "core/rules/ConexaoLojasRede.h"
-#include "core/ger_uteis.h"
-#include "platform/ui/ModalDoor.h"
 
 #include <data/ConfigGeral.h>
 #include <data/Operacao.h>
+#include <data/RecordApi.h>
 #include <data/dtmClientes.h>
 #include <data/dtmReceber.h>
 #include <platform/os/Secrets.h>
@@ -67,7 +64,7 @@ struct OutrasLojas {
     vk::Decimal vencido;
 };
 
-OutrasLojas saldosOutrasLojas(const Contexto& ctx, TdtmReceber& receber, int codCliente)
+OutrasLojas saldosOutrasLojas(const Contexto& ctx, TdtmReceber& receber, int codCliente, Interlocutor& quem)
 {
     OutrasLojas r;
     vk::db::Query q(receber.dtbReceber);
@@ -82,7 +79,7 @@ OutrasLojas saldosOutrasLojas(const Contexto& ctx, TdtmReceber& receber, int cod
 
     TConexaoLojasRede web(ctx);
     if (!web.ConectBanco()) {
-        vk::ui::ShowMessage(QString::fromUtf8(TConexaoLojasRede::kMsgSemConexao));
+        quem.mostra(QString::fromUtf8(TConexaoLojasRede::kMsgSemConexao));
         return r;
     }
     if (web.SelcionarContas(documento)) {
@@ -105,9 +102,9 @@ OutrasLojas saldosOutrasLojas(const Contexto& ctx, TdtmReceber& receber, int cod
     return r;
 }
 
-bool pergunta(Tger_uteis* uteis, const QString& texto)
+bool pergunta(Interlocutor& quem, const QString& texto)
 {
-    return uteis->Confirma(texto, QStringLiteral("Pergunta"), 12);
+    return quem.apresenta(Veredicto::pergunta(texto));
 }
 
 } // namespace
@@ -120,13 +117,12 @@ vk::Decimal TfrmFuncoesAplicativo::Saldo_devedor_cliente(const QString& codClien
 
 void TfrmFuncoesAplicativo::TestaLimCredito_Morvik(int, const vk::Decimal&) {}
 
-bool TfrmFuncoesAplicativo::TestaLimCredito(int codCliente, const vk::Decimal& valorVenda)
+bool TfrmFuncoesAplicativo::TestaLimCredito(int codCliente, const vk::Decimal& valorVenda, Interlocutor& quem)
 {
     TdtmReceber& receber = m_ctx.modReceber();
     ConfigGeralStore* const config = emUso(&Contexto::config);
-    Tger_uteis* const uteis = dialogos();
     OutrasLojas outras;
-    if (ligado(config, "recWeb_Habil_Saldo")) outras = saldosOutrasLojas(m_ctx, receber, codCliente);
+    if (ligado(config, "recWeb_Habil_Saldo")) outras = saldosOutrasLojas(m_ctx, receber, codCliente, quem);
 
     const vk::Decimal saldo = somaReceber(receber, QStringLiteral("Select Sum(vlr_saldo) saldo from contasaReceber where Cod_cli = :cli"),
                                           {{QStringLiteral("cli"), codCliente}});
@@ -158,7 +154,7 @@ bool TfrmFuncoesAplicativo::TestaLimCredito(int codCliente, const vk::Decimal& v
                 msg += msg.isEmpty() ? QString::fromUtf8("O limite de crédito sera superado")
                                      : kQuebra + QStringLiteral("e o Limite de Credito sera Superado");
             if (!msg.isEmpty()) {
-                if (!pergunta(uteis, outras.texto + msg + kQuebra + obs + kQuebra + QStringLiteral("Deseja continuar ?"))) return false;
+                if (!pergunta(quem, outras.texto + msg + kQuebra + obs + kQuebra + QStringLiteral("Deseja continuar ?"))) return false;
                 perguntou = true;
             }
         } else if (estado > 1 || !outras.texto.isEmpty()) {
@@ -166,21 +162,21 @@ bool TfrmFuncoesAplicativo::TestaLimCredito(int codCliente, const vk::Decimal& v
             if (estado == 2) msg = QStringLiteral("2 - Restrito");
             if (estado == 3) msg = QStringLiteral("3 - Bloqueado");
             if (estado == 4) msg = QStringLiteral("4 - Negativado no SPC");
-            if (!pergunta(uteis, outras.texto + QString::fromUtf8("Cliente com crédito ") + msg + kQuebra + obs + kQuebra
+            if (!pergunta(quem, outras.texto + QString::fromUtf8("Cliente com crédito ") + msg + kQuebra + obs + kQuebra
                           + QStringLiteral("Deseja Continuar ?")))
                 return false;
             perguntou = true;
         }
 
         if (saldoVencido(receber, codCliente, limite) > 0 || outras.vencido > 0) {
-            if (!pergunta(uteis, outras.texto + QString::fromUtf8("Cliente possui títulos em atraso.") + kQuebra + obs + kQuebra
+            if (!pergunta(quem, outras.texto + QString::fromUtf8("Cliente possui títulos em atraso.") + kQuebra + obs + kQuebra
                           + QStringLiteral(" Deseja continuar ?")))
                 return false;
             perguntou = true;
         }
 
         if (perguntou) {
-            if (senhaEspecial.isEmpty()) return uteis->pede_senha(QString(), QString(), QStringLiteral("Padrao"));
+            if (senhaEspecial.isEmpty()) return quem.pedeSenha(QString(), QString(), QStringLiteral("Padrao"));
             // The customer's password may be kept enciphered; one that does not decipher
             // never lets the sale through.
             QString senha = senhaEspecial;
@@ -188,19 +184,18 @@ bool TfrmFuncoesAplicativo::TestaLimCredito(int codCliente, const vk::Decimal& v
                 senha = vk::os::decryptSecret(senha).value_or(QString());
                 if (senha.isEmpty()) return false;
             }
-            return uteis->pede_senha(QStringLiteral("Senha especial do cliente"), senha, QStringLiteral("OQUE_ENTRA"));
+            return quem.pedeSenha(QStringLiteral("Senha especial do cliente"), senha, QStringLiteral("OQUE_ENTRA"));
         }
     }
 
-    if (!obs.isEmpty()) uteis->Confirma(obs, QStringLiteral("Aviso"), 3);
+    if (!obs.isEmpty()) quem.confirma(obs, QStringLiteral("Aviso"), 3);
     return true;
 }
 
-void TfrmFuncoesAplicativo::LiberarCredito(int codCliente)
+void TfrmFuncoesAplicativo::LiberarCredito(int codCliente, Interlocutor& quem)
 {
     TdtmClientes& clientes = m_ctx.modClientes();
     ConfigGeralStore* const config = emUso(&Contexto::config);
-    Tger_uteis* const uteis = dialogos();
     if (!clientes.SelectCliente(codCliente, QStringLiteral("A"))) return;
     vk::db::Query& cli = *clientes.qryCliente;
     const QString atual = cli.FieldByName(QStringLiteral("CREDITO")).AsString().trimmed();
@@ -210,7 +205,7 @@ void TfrmFuncoesAplicativo::LiberarCredito(int codCliente)
     const int dias = diasTolerancia(config, cli.FieldByName(QStringLiteral("RENDA_C")).AsDecimal());
     if (saldoVencido(receber, codCliente, QDate::currentDate().addDays(-dias)) > 0) return;
 
-    if (!ConfirmaSimNao(QString::fromUtf8("Liberar crédito do cliente ? "))) return;
+    if (!quem.simOuNao(QString::fromUtf8("Liberar crédito do cliente ? "))) return;
 
     if (ligado(config, "chkSenha_Rec_Lib_Cli")) {
         const QString guardada = config->Busca_Valor_Referencia(QStringLiteral("edtSenha_Lib_Cli"));
@@ -218,7 +213,7 @@ void TfrmFuncoesAplicativo::LiberarCredito(int codCliente)
         const QString senha = vk::os::decryptSecret(guardada).value_or(QString());
         // A stored password that does not decipher refuses the release.
         if (!guardada.trimmed().isEmpty() && senha.isEmpty()) return;
-        if (!uteis->pede_senha(QString::fromUtf8("Senha de liberação do crédito"), senha, QStringLiteral("OQUE_ENTRA")))
+        if (!quem.pedeSenha(QString::fromUtf8("Senha de liberação do crédito"), senha, QStringLiteral("OQUE_ENTRA")))
             return;
     }
 
@@ -228,14 +223,13 @@ void TfrmFuncoesAplicativo::LiberarCredito(int codCliente)
                                              "5 - Sem Restrição");
     QString digitos;
     for (;;) {
-        bool ok = false;
-        const QString resposta = vk::core::pedeTexto(titulo, rotulo, atual, &ok);
+        QString resposta;
         // Closing the box keeps the current state: nothing changes.
-        if (!ok) return;
+        if (!quem.pedeTexto(titulo, rotulo, atual, resposta)) return;
         digitos = SoNumeros(resposta);
         const int novo = digitos.isEmpty() ? 0 : digitos.toInt();
         if (novo >= 1 && novo <= 5) break;
-        uteis->Confirma(QString::fromUtf8("Credito inválido"), QStringLiteral("Mensagem"), 3);
+        quem.apresenta(Veredicto::aviso(QString::fromUtf8("Credito inválido")));
     }
     const QString novo = QString::number(digitos.toInt());
     if (novo == atual) return;
@@ -243,6 +237,9 @@ void TfrmFuncoesAplicativo::LiberarCredito(int codCliente)
     op.receber();
     receber.UPDATEFILE(QStringLiteral("Clientes"), QStringLiteral("Credito = :credito"), QStringLiteral("codigo = :cli"),
                        {{QStringLiteral("credito"), novo}, {QStringLiteral("cli"), codCliente}});
-    if (!Tger_uteis::gravou(op)) return;
-    uteis->Confirma(QString::fromUtf8("Crédito ajustado para = ") + QStringLiteral("0") + digitos, QStringLiteral("Mensagem"), 3);
+    if (!op.commit()) {
+        quem.mostra(op.erro().isEmpty() ? QString::fromUtf8(kMsgTransacaoNaoEfetuada) : op.erro());
+        return;
+    }
+    quem.apresenta(Veredicto::aviso(QString::fromUtf8("Crédito ajustado para = ") + QStringLiteral("0") + digitos));
 }

@@ -1,8 +1,9 @@
 // The receipt drawn on screen as it grows, in the manner of a printed coupon, in a read-only
 // multi-line box owned by the selling screen.
-#include "frmFuncoesAplicativo.h"
+#include "PainelCupom.h"
 
 #include <base/frmfuncvkq.h>
+#include <data/Contexto.h>
 #include <data/dtmGerencia.h>
 
 #include <QDateTime>
@@ -47,7 +48,7 @@ QString campoEmpresa(TdtmGerencia* gerencia, const char* nome)
 
 } // namespace
 
-void TfrmFuncoesAplicativo::painelNfce(const QString& comando, const QString& texto, QPlainTextEdit* memo)
+void painelNfce(const Contexto& ctx, const QString& comando, const QString& texto, QPlainTextEdit* memo)
 {
     if (!memo) return;
     const QString c = comando.toLower();
@@ -69,7 +70,7 @@ void TfrmFuncoesAplicativo::painelNfce(const QString& comando, const QString& te
         adiciona(*memo, maiorQueCabe(*memo, QLatin1Char('-'), QString()));
     } else if (c == QLatin1String("cabecalho")) {
         const QDateTime agora = QDateTime::currentDateTime();
-        TdtmGerencia* const empresa = emUso(&Contexto::gerencia);
+        TdtmGerencia* const empresa = ctx.atual(&Contexto::gerencia);
         adiciona(*memo, centrado(campoEmpresa(empresa, "NOME")));
         adiciona(*memo, centrado(campoEmpresa(empresa, "ENDERECO")));
         adiciona(*memo, centrado(campoEmpresa(empresa, "CIDADEUF") + QStringLiteral("  Fone: ") + campoEmpresa(empresa, "FONE1")));

@@ -4,7 +4,6 @@
 #include "frmFuncoesAplicativo.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/ger_uteis.h>
 #include <data/RecordApi.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmConfig.h>
@@ -197,13 +196,6 @@ QVariant TfrmFuncoesAplicativo::valorDaColuna(const QString& coluna)
     }
 }
 
-int TfrmFuncoesAplicativo::Busca_Produtos(const QStringList& argumentos)
-{
-    Tger_uteis* const uteis = dialogos();
-    if (!uteis) return 0;
-    return uteis->Busca_dados_padrao(argumentos).toInt(); // "0" + the code, "0" for none
-}
-
 bool TfrmFuncoesAplicativo::eCodigoBarras(const QString& texto)
 {
     return !texto.isEmpty() && texto[0] >= u'0' && texto[0] <= u'9';
@@ -300,9 +292,9 @@ QString TfrmFuncoesAplicativo::formataNumero(const QString& formato, double valo
     return valor < 0 && !zero ? QStringLiteral("-") + r : r;
 }
 
-void TfrmFuncoesAplicativo::chama_tela_ver_custos(int codigo)
+Veredicto TfrmFuncoesAplicativo::chama_tela_ver_custos(int codigo)
 {
-    if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkMsgProduto_OS"))) || codigo <= 0) return;
+    if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkMsgProduto_OS"))) || codigo <= 0) return Veredicto::segue();
     const auto cursor = aplicativo().abreSelecao(QStringLiteral("MERCADORIAS"), QStringLiteral("cod_red = :c"), {{QStringLiteral("c"), codigo}});
     vk::db::Query& produto = *cursor;
     const QString modelo = Busca_Valor_ReferenciaMemo(QStringLiteral("memoMsgProduto_os"));
@@ -329,5 +321,5 @@ void TfrmFuncoesAplicativo::chama_tela_ver_custos(int codigo)
     const QString mensagem = QStringLiteral("Codigo: ") + QString::number(codigo) + QStringLiteral("\r\n") +
                              QStringLiteral("Nome: ") + produto.FieldByName(QStringLiteral("nom_mer")).AsString() +
                              QStringLiteral("\r\n") + texto;
-    if (Tger_uteis* uteis = dialogos()) uteis->Confirma(mensagem, QStringLiteral("Mensagem"), 3);
+    return Veredicto::aviso(mensagem);
 }

@@ -2,7 +2,6 @@
 
 #include "base/frmfuncvkq.h"
 #include "core/frmFuncoesAplicativo.h"
-#include "platform/ui/ModalDoor.h"
 
 #include <data/dtmClientes.h>
 #include <data/dtmNFE.h>
@@ -64,18 +63,17 @@ QString TabelasIbge::BuscaEstado(int estado, const QString& uf)
     return QString::number(codigo > 0 && BuscaEstado(codigo) == uf ? codigo : 0);
 }
 
-void TabelasIbge::CreateFileEstadoCidade()
+Veredicto TabelasIbge::CreateFileEstadoCidade()
 {
     if (tblEstados.Active())
-        return;
+        return Veredicto::segue();
     m_codigoCidade.clear();
     tblEstados.CreateDataSet();
     tblCidades.CreateDataSet();
     bool achou = false;
     const QStringList linhas = linhasArquivoReferencia(arquivo(QStringLiteral("Tabela_Cidades_IBGE.txt")), &achou);
     if (!achou) {
-        vk::ui::ShowMessage(QString::fromUtf8("Tabela de cidades não localizada"));
-        return;
+        return Veredicto::recusa(QString::fromUtf8("Tabela de cidades não localizada"));
     }
     QSet<int> estados;
     tblEstados.DisableControls();
@@ -100,18 +98,18 @@ void TabelasIbge::CreateFileEstadoCidade()
     tblCidades.First();
     tblEstados.EnableControls();
     tblCidades.EnableControls();
+    return Veredicto::segue();
 }
 
-void TabelasIbge::CreateFilePais()
+Veredicto TabelasIbge::CreateFilePais()
 {
     if (tblPaises.Active())
-        return;
+        return Veredicto::segue();
     tblPaises.CreateDataSet();
     bool achou = false;
     const QStringList linhas = linhasArquivoReferencia(arquivo(QStringLiteral("tabela_de_paises.txt")), &achou);
     if (!achou) {
-        vk::ui::ShowMessage(QString::fromUtf8("Tabela de paises não localizada"));
-        return;
+        return Veredicto::recusa(QString::fromUtf8("Tabela de paises não localizada"));
     }
     tblPaises.DisableControls();
     for (const QString& linha : linhas) {
@@ -123,6 +121,7 @@ void TabelasIbge::CreateFilePais()
     tblPaises.setIndexFieldNames(QStringLiteral("Nome_Pais"));
     tblPaises.First();
     tblPaises.EnableControls();
+    return Veredicto::segue();
 }
 
 QString TabelasIbge::BuscaCidade_IBGE(const QString& cidade, const QString& uf, const QString& cep)

@@ -4,6 +4,7 @@
 // "tabela_de_paises.txt") into in-memory tables that the city search and the fiscal forms
 // show. The program's instance is the global tabelasIbge (set by the shell; a window that finds
 // it unset loads a copy of its own).
+#include <base/Veredicto.h>
 #include <platform/db/MemTable.h>
 
 #include <QHash>
@@ -14,11 +15,12 @@ public:
     TabelasIbge();
 
     // Loads tblEstados (Estado, Nome, UF) and tblCidades (Estado, Cidade, cod_ibge, uf) when not
-    // loaded yet; shows "Tabela de cidades não localizada" when the file is missing.
-    void CreateFileEstadoCidade();
-    // Loads tblPaises (cod_pais, nome_pais) when not loaded yet, ordered by name; shows
-    // "Tabela de paises não localizada" when the file is missing.
-    void CreateFilePais();
+    // loaded yet; answers the refusal "Tabela de cidades não localizada" for the window to tell
+    // when the file is missing (once: the tables stay empty).
+    Veredicto CreateFileEstadoCidade();
+    // Loads tblPaises (cod_pais, nome_pais) when not loaded yet, ordered by name; answers the
+    // refusal "Tabela de paises não localizada" when the file is missing.
+    Veredicto CreateFilePais();
     // The UF letters of an IBGE state number ("RS" for 43); empty for an unknown number.
     static QString BuscaEstado(int estado);
     // The IBGE municipality code of a city, "0" when not found: the city's name (capitals,

@@ -3,12 +3,11 @@
 #include "frmFuncoesAplicativo.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/ger_uteis.h>
 #include <data/Operacao.h>
+#include <data/RecordApi.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmNFE.h>
 #include <platform/os/Drives.h>
-#include <platform/ui/ModalDoor.h>
 
 #include <QDir>
 #include <QFile>
@@ -172,7 +171,7 @@ void TfrmFuncoesAplicativo::montaTabelasTributos()
     tblLinks1.addField(QStringLiteral("numero2"), FieldType::Float);
 }
 
-void TfrmFuncoesAplicativo::create_table_Cst(const QString& modoTexto)
+Veredicto TfrmFuncoesAplicativo::create_table_Cst(const QString& modoTexto)
 {
     const QString modo = modoTexto.toUpper();
     auto memo = [this](const char* chave) { return linhasDe(Busca_Valor_ReferenciaMemo(QLatin1String(chave))); };
@@ -347,12 +346,12 @@ void TfrmFuncoesAplicativo::create_table_Cst(const QString& modoTexto)
         tblCbenef.CreateDataSet();
         QFile f(arquivo);
         if (!f.open(QIODevice::ReadOnly)) {
-            vk::ui::ShowMessage(QStringLiteral("Falta arquivo: ") + arquivo);
-            return;
+            return Veredicto::recusa(QStringLiteral("Falta arquivo: ") + arquivo);
         }
         const QStringList linhas = linhasDe(QString::fromLatin1(f.readAll()));
-        Operacao op({.aplicativo = dtmAplicativo});
+        Operacao op(m_ctx);
         op.aplicativo();
+        Veredicto recusada; // the first line refused stops the sheet, after the lines before it are kept
         for (int i = 1; i < linhas.size(); ++i) {
             const QStringList c = linhas[i].split(QLatin1Char(';'));
             const QString codigo = c.value(0).trimmed();
@@ -381,20 +380,22 @@ void TfrmFuncoesAplicativo::create_table_Cst(const QString& modoTexto)
                     }
                 }
             } catch (const std::exception&) {
-                vk::ui::ShowMessage(codigo);
+                recusada = Veredicto::recusa(codigo);
                 break;
             }
         }
-        Tger_uteis::gravou(op);
+        if (!op.commit()) return Veredicto::recusa(op.erro().isEmpty() ? QString::fromUtf8(kMsgTransacaoNaoEfetuada) : op.erro());
         tblCbenef.First();
+        return recusada;
     } else if (modo == QLatin1String("TABELA_PRECO_CLIENTE")) {
-        if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkTabPrecos")))) return;
+        if (!TextoParaBooleano(Busca_Valor_Referencia(QStringLiteral("chkTabPrecos")))) return Veredicto::segue();
         tblTabelaPrecoCliente.CreateDataSet();
         tblTabelaPrecoCliente.setIndexFieldNames(QStringLiteral("codigo"));
         for (const QString& l : memo("memoTabPrecos"))
             tblTabelaPrecoCliente.AppendRecord({inteiroDe(SoNumeros(campo(l, QLatin1Char('='), 0))), campo(l, QLatin1Char('='), 1), false});
         tblTabelaPrecoCliente.First();
     }
+    return Veredicto::segue();
 }
 
 void TfrmFuncoesAplicativo::LoadTributos(const QString& chave, const QString& modo, QVariant& valor)

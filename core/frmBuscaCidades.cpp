@@ -80,8 +80,8 @@ TfrmBuscaCidades::TfrmBuscaCidades(QWidget* parent) : TJanelaBusca(parent, false
     } else {
         m_ibge = tabelasIbge;
     }
-    m_ibge->CreateFileEstadoCidade();
-    m_ibge->CreateFilePais();
+    if (const Veredicto v = m_ibge->CreateFileEstadoCidade(); !v.livre()) vk::ui::ShowMessage(v.texto);
+    if (const Veredicto v = m_ibge->CreateFilePais(); !v.livre()) vk::ui::ShowMessage(v.texto);
     m_ibge->tblEstados.setIndexFieldNames(QStringLiteral("UF"));
     ligaCidadesAoEstado(true);
     m_ibge->tblPaises.setIndexFieldNames(QStringLiteral("nome_pais"));

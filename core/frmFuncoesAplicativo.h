@@ -13,6 +13,7 @@
 // they use by reference, since those modules come and go during the run. Rules never ask the
 // user: they answer a verdict (Veredicto, vk::precos::Liberacao) and the window tells it.
 #include <core/rules/Precos.h>
+#include <base/Interlocutor.h>
 #include <base/Veredicto.h>
 #include <data/Contexto.h>
 #include <platform/db/Decimal.h>
@@ -28,10 +29,8 @@
 #include <memory>
 
 class Operacao;
-class QPlainTextEdit;
 class TdtmReceber;
 class TdtmNFE;
-class Tger_uteis;
 
 class TfrmFuncoesAplicativo {
 public:
@@ -131,7 +130,8 @@ public:
     int caixaDoLancamento(bool segundoOperador);
     bool SelecionarCx();
     QString Nome_forma_Cx_outros(QString& nome);
-    vk::Decimal Ler_troco_amigo(bool pergunta, const QString& programa, const vk::Decimal& troco);
+    // The change given to the programme: asks the operator, then the amount (dialogoTroco).
+    vk::Decimal Ler_troco_amigo(bool pergunta, const QString& programa, const vk::Decimal& troco, Interlocutor& quem);
     // The chart-of-accounts code stored with the next entry; back to 0 after every entry.
     int CodPlanoContas = 0;
     // The classification LancaCaixa left for the entry.
@@ -168,7 +168,10 @@ public:
     std::unique_ptr<vk::db::Query> qryFormat;
 
     // ---- Tax and reference tables ----
-    void create_table_Cst(const QString& modo);
+    // Builds the in-memory table of a mode. The benefit-code sheets ("TAB_CBENEF_RS", "_PR")
+    // answer a refusal for the window to tell when the sheet is missing ("Falta arquivo: "), a
+    // line cannot be read (its code; the lines before it are kept) or the save failed.
+    Veredicto create_table_Cst(const QString& modo);
     void LoadTributos(const QString& chave, const QString& modo, QVariant& valor);
     static int cst_do_Item(const QString& cst);
     static int cst_PC_do_Item(const QString& cst);
@@ -213,9 +216,11 @@ public:
     // True when a credit sale of that value may go on: weighs the customer's credit state,
     // limit, open and overdue titles, his balances at the chain's other stores and the
     // register's observation, asks the operator and then a password.
-    bool TestaLimCredito(int codCliente, const vk::Decimal& valorVenda);
-    // The release of a customer's credit state, behind the release password.
-    void LiberarCredito(int codCliente);
+    // `quem` is the window that asks.
+    bool TestaLimCredito(int codCliente, const vk::Decimal& valorVenda, Interlocutor& quem);
+    // The release of a customer's credit state, behind the release password, asked through
+    // the window `quem`.
+    void LiberarCredito(int codCliente, Interlocutor& quem);
     // The sum of the customer's open balances (0 when none).
     vk::Decimal Saldo_devedor_cliente(const QString& codCliente);
     // A customer-specific entry of the credit test; it decides nothing here.
@@ -263,10 +268,9 @@ public:
     bool pesquisaSetor(const QString& departamento, const QString& setor);
     // `condicao` is the caller's own SQL text on DEPARTAMENTOS; its values go in `params`.
     bool pesquisaSetor_composto(const QString& condicao, const QString& setor, const QVariantMap& params = {});
-    void chama_tela_ver_custos(int codigo);
-    // The standard product search ("PRODUTO", then optionally the column and the typed text):
-    // the chosen product's code, 0 when none was chosen.
-    int Busca_Produtos(const QStringList& argumentos);
+    // The product's message (switch chkMsgProduto_OS, template memoMsgProduto_os) for the
+    // window to tell: a notice, or nothing to tell.
+    Veredicto chama_tela_ver_custos(int codigo);
     // Delphi-style number format ("#0.00", "#,##0.000") with the program's separators.
     static QString formataNumero(const QString& formato, double valor); // double: shown, never stored
 
@@ -290,14 +294,10 @@ public:
     // The sum of the balances in their indices, each added amount rounded to two decimals.
     vk::Decimal Pagar_Valor_por_Indice_SQL(const QString& condicao, const QVariantMap& params = {});
 
-    // ---- On-screen receipt panel ----
-    // Commands "clear", "desativa", "print_e", "print_c", "print_d", "print_l", "cabecalho"
-    // (any case) on the screen's multi-line box.
-    void painelNfce(const QString& comando, const QString& texto, QPlainTextEdit* memo);
-
     // ---- Product catalogue by barcode ----
-    // True when the catalogue answered with success and tblEan holds the product's row.
-    bool load_cts_Ean(const QString& codigoBarras);
+    // True when the catalogue answered with success and tblEan holds the product's row. The
+    // window `quem` shows the please-wait notice meanwhile and the catalogue's notices.
+    bool load_cts_Ean(const QString& codigoBarras, Interlocutor& quem);
     // Reads a section of memotmp: the values of the named keys, in their order, empty when
     // missing; the single name "all" joins every line of the section.
     void Le_Secao_Memo(const QString& secao, const QStringList& nomes, int alto, QStringList& valores);
@@ -329,7 +329,6 @@ private:
     // A module or the dialogs in use now (null when none is), see Contexto::emUso.
     template <class T>
     T* emUso(T* Contexto::*modulo) const { return m_ctx.atual(modulo); }
-    Tger_uteis* dialogos() const { return m_ctx.atual(&Contexto::dialogos); }
     bool chaveLigada(const QString& chave); // a setting ticked ("SIM", "T"...)
     static QHash<QString, QChar> tiposColunaProduto();
     // Column (lower case) -> kind: 'T' text, 'I' integer, 'N' number, 'D' date, 'M' memo, 'G' grid.

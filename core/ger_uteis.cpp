@@ -1,5 +1,6 @@
 #include "core/ger_uteis.h"
 
+#include "core/DialogosArquivo.h"
 #include "core/ger_Confirma.h"
 #include "core/ger_Selecionar_Filtros.h"
 #include "data/Operacao.h"
@@ -85,6 +86,29 @@ bool Tger_uteis::apresenta(const Veredicto& v)
         return false;
     }
     return false;
+}
+
+void Tger_uteis::mostra(const QString& texto)
+{
+    vk::ui::ShowMessage(texto);
+}
+
+bool Tger_uteis::simOuNao(const QString& pergunta)
+{
+    return vk::ui::AskYesNo(pergunta, QStringLiteral("Confirmação"));
+}
+
+bool Tger_uteis::pedeTexto(const QString& titulo, const QString& rotulo, const QString& inicial, QString& resposta)
+{
+    bool ok = false;
+    resposta = vk::core::pedeTexto(titulo, rotulo, inicial, &ok);
+    return ok;
+}
+
+void Tger_uteis::aguarde(const QString& texto)
+{
+    if (texto.isEmpty()) Aguarde(QStringLiteral("Fechar"));
+    else Aguarde(QStringLiteral("Criar"), texto);
 }
 
 bool Tger_uteis::Confirma(const QString& message, const QString& caption, int buttons)

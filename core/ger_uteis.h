@@ -6,6 +6,7 @@
 // One instance (ger_uteis) is created by the shell at start-up and FormCreate run once the
 // data modules exist; tests create their own.
 #include <core/rules/Precos.h>
+#include <base/Interlocutor.h>
 #include <base/Veredicto.h>
 #include <data/Contexto.h>
 
@@ -48,12 +49,12 @@ class DataGrid;
 class DBSearchEdit;
 } // namespace vk::ui
 
-class Tger_uteis {
+class Tger_uteis : public Interlocutor {
 public:
     // The settings store and the main and receivables modules it reads are those of `ctx` (the
     // ones in use now: the wiring hands a context whose modules come from `emUso`).
     explicit Tger_uteis(Contexto ctx);
-    ~Tger_uteis();
+    ~Tger_uteis() override;
     Tger_uteis(const Tger_uteis&) = delete;
     Tger_uteis& operator=(const Tger_uteis&) = delete;
 
@@ -234,7 +235,17 @@ public:
     // Tells a rule's verdict the standard way: a notice or a refusal as "Mensagem" with
     // "Fechar", a question as "Pergunta" with "Confirma" and "Cancela". True when the
     // operation goes on (nothing to tell, a notice, or a question confirmed).
-    bool apresenta(const Veredicto& veredicto);
+    bool apresenta(const Veredicto& veredicto) override;
+    // What the business library asks through the window that called it (see Interlocutor).
+    void mostra(const QString& texto) override;
+    bool confirma(const QString& texto, const QString& titulo, int botoes) override { return Confirma(texto, titulo, botoes); }
+    bool simOuNao(const QString& pergunta) override;
+    bool pedeSenha(const QString& texto, const QString& senhaEsperada, const QString& finalidade) override
+    {
+        return pede_senha(texto, senhaEsperada, finalidade);
+    }
+    bool pedeTexto(const QString& titulo, const QString& rotulo, const QString& inicial, QString& resposta) override;
+    void aguarde(const QString& texto) override;
     // Asks the supervisor releases a price needs, in their order: each notice, then its
     // password; the first refusal (cancelled, wrong answers, a password that does not decipher)
     // answers false. No release needed: true.
@@ -303,3 +314,7 @@ private:
 };
 
 extern Tger_uteis* ger_uteis;
+
+// The standard product search ("PRODUTO", then optionally the column and the typed text) of the
+// dress in use in `ctx`: the chosen product's code, 0 when none was chosen or no dress is in use.
+int buscaProdutos(const Contexto& ctx, const QStringList& argumentos);

@@ -306,7 +306,7 @@ QString Tger_uteis::Busca_valor_do_registro(const QString& tipoInformado, const 
     bool ok = true;
     qlonglong codigo = 0;
     if (tipo == QLatin1String("produto"))
-        codigo = frmFuncoesAplicativo ? frmFuncoesAplicativo->Busca_Produtos({QStringLiteral("PRODUTO")}) : 0;
+        codigo = frmFuncoesAplicativo ? buscaProdutos(frmFuncoesAplicativo->contexto(), {QStringLiteral("PRODUTO")}) : 0;
     else
         codigo = Busca_dados_padrao({tipoInformado}).trimmed().toLongLong(&ok);
     if (!ok || codigo <= 0)
@@ -353,4 +353,10 @@ bool Tger_uteis::Faz_pesquisa_direta(vk::db::Query* query, QListWidget* lista, i
     AtivaComandoFiltroSql(form, QString(), condicoes, lista, query, QString());
     query->Open();
     return localiza();
+}
+
+int buscaProdutos(const Contexto& ctx, const QStringList& argumentos)
+{
+    Tger_uteis* const uteis = ctx.dialogosEmUso();
+    return uteis ? uteis->Busca_dados_padrao(argumentos).toInt() : 0; // "0" + the code, "0" for none
 }

@@ -555,7 +555,7 @@ void TFrmCompras_V2_Lancar_Item::procura(QLineEdit* campo, const QString& coluna
         return;
     }
     if (!frmFuncoesAplicativo) return;
-    const int escolhido = frmFuncoesAplicativo->Busca_Produtos({QStringLiteral("PRODUTO"), campoBusca, t});
+    const int escolhido = buscaProdutos(frmFuncoesAplicativo->contexto(), {QStringLiteral("PRODUTO"), campoBusca, t});
     if (escolhido > 0) carregaProduto(escolhido);
 }
 
@@ -581,7 +581,7 @@ void TFrmCompras_V2_Lancar_Item::edtCodRedExit()
 
 void TFrmCompras_V2_Lancar_Item::btnProdutosClick()
 {
-    const int escolhido = frmFuncoesAplicativo ? frmFuncoesAplicativo->Busca_Produtos({QStringLiteral("PRODUTO")}) : 0;
+    const int escolhido = frmFuncoesAplicativo ? buscaProdutos(frmFuncoesAplicativo->contexto(), {QStringLiteral("PRODUTO")}) : 0;
     if (escolhido > 0 && carregaProduto(escolhido)) return;
     edtCodRed->setText(QStringLiteral("0"));
     edtCodRed->setFocus();

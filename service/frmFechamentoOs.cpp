@@ -387,7 +387,8 @@ void TfrmFechamentoOs::btnConfirmarClick()
     const Decimal prazo = valorDaForma(fechamento, kVendaAPrazo);
     if (prazo > Decimal()) {
         TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
-        if (f && !f->TestaLimCredito(m_codCliente, Decimal())) return;
+        Tger_uteis* d = m_ctx.dialogosEmUso();
+        if (f && d && !f->TestaLimCredito(m_codCliente, Decimal(), *d)) return;
         btnConfirmaFormasClick();
         return;
     }

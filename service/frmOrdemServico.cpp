@@ -1172,7 +1172,8 @@ void TFrmOrdemServico::edtClienteExit()
     }
     if (cliente != m_clienteTestado && m_ctx.atual(&Contexto::clientes)) {
         TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
-        if (f && f->TestaLimCredito(cliente, Decimal())) m_clienteTestado = cliente;
+        Tger_uteis* d = m_ctx.dialogosEmUso();
+        if (f && d && f->TestaLimCredito(cliente, Decimal(), *d)) m_clienteTestado = cliente;
         else QMetaObject::invokeMethod(edtCliente, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
     }
     m_ultimaTecla = 0;
@@ -1215,7 +1216,9 @@ void TFrmOrdemServico::btnVeiculosClick()
     const int cliente = edtCliente->currentData().toInt();
     // The vehicle's owner became the customer: its credit is tested.
     if (cliente > 0 && cliente != antes && cliente != m_clienteTestado && m_ctx.atual(&Contexto::clientes))
-        if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso(); f && f->TestaLimCredito(cliente, Decimal())) m_clienteTestado = cliente;
+        if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso(); f && m_ctx.dialogosEmUso()
+                                                             && f->TestaLimCredito(cliente, Decimal(), *m_ctx.dialogosEmUso()))
+            m_clienteTestado = cliente;
     edtCliente->setFocus();
 }
 

@@ -84,7 +84,8 @@ TfrmCreateFileVorlen::TfrmCreateFileVorlen(QWidget* parent) : QDialog(parent)
     };
     if (!regras.ganchos.createTableCst)
         regras.ganchos.createTableCst = [](const QString& tabela) {
-            if (frmFuncoesAplicativo) frmFuncoesAplicativo->create_table_Cst(tabela);
+            if (!frmFuncoesAplicativo) return;
+            if (const Veredicto v = frmFuncoesAplicativo->create_table_Cst(tabela); !v.livre()) vk::ui::ShowMessage(v.texto);
         };
     regras.ganchos.progresso = [this](int numero) {
         pgbAtualizacao->setValue(numero);

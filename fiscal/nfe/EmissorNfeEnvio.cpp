@@ -43,7 +43,7 @@ void EmissorNfe::NotaEletronica()
     if (!notas.Active() || notas.IsEmpty()) return;
     notas.First();
     AjustaCnpj_do_Emitente(campo(notas, "cnpj_emitente"), campo(notas, "Modelo"));
-    ibge().CreateFileEstadoCidade();
+    if (const Veredicto v = ibge().CreateFileEstadoCidade(); !v.livre()) vk::ui::ShowMessage(v.texto);
     if (ValidarNotas()) ProcessaNotas_para_Enviar();
 }
 
@@ -321,7 +321,7 @@ int EmissorNfe::NotaEletronica_NFC_E()
     notas.First();
     tomaCarimbo();
     AjustaCnpj_do_Emitente(campo(notas, "cnpj_emitente"), QStringLiteral("65"));
-    ibge().CreateFileEstadoCidade();
+    if (const Veredicto v = ibge().CreateFileEstadoCidade(); !v.livre()) vk::ui::ShowMessage(v.texto);
     if (notas.FieldByName(QStringLiteral("Modelo")).AsInteger() == 0) {
         notas.Edit();
         notas.FieldByName(QStringLiteral("Modelo")).setValue(65);

@@ -420,7 +420,7 @@ void TfrmConfiNFE::btnCancelarClick()
 void TfrmConfiNFE::btnCidadeClick()
 {
     TabelasIbge& t = ibge();
-    t.CreateFileEstadoCidade();
+    if (const Veredicto v = t.CreateFileEstadoCidade(); !v.livre()) vk::ui::ShowMessage(v.texto);
     if (!t.tblCidades.Active()) return;
     vk::db::Table& config = m_nfe.tblConfigNFE();
     if (grdCidades->isHidden()) {
@@ -450,7 +450,7 @@ void TfrmConfiNFE::btnCidadeClick()
 void TfrmConfiNFE::btnEstadoClick()
 {
     TabelasIbge& t = ibge();
-    t.CreateFileEstadoCidade();
+    if (const Veredicto v = t.CreateFileEstadoCidade(); !v.livre()) vk::ui::ShowMessage(v.texto);
     if (!t.tblEstados.Active()) return;
     vk::db::Table& config = m_nfe.tblConfigNFE();
     if (grdEstados->isHidden()) {

@@ -84,7 +84,8 @@ void TfrmFrenteBD::LoadDadosCliente(bool comVerificacoes)
     }
     if (!comVerificacoes) return;
     if (marcado(QStringLiteral("chkSegunda_forma_pag")) && valorDe(edtVlrPago2) > 0) ofereceCredito(codigo);
-    const bool podeVender = !m_ctx.funcoesEmUso() || m_ctx.funcoesEmUso()->TestaLimCredito(codigo, Subtotal);
+    const bool podeVender = !m_ctx.funcoesEmUso() || !m_ctx.dialogosEmUso()
+                            || m_ctx.funcoesEmUso()->TestaLimCredito(codigo, Subtotal, *m_ctx.dialogosEmUso());
     if (!PanelFec->isVisible()) return;
     // The customer accepted, the credit sale shows its instalments at once.
     if (podeVender && estacao(QStringLiteral("CONTROLE_C")).toInt() == 1) mostraParcelas();
@@ -108,8 +109,8 @@ bool TfrmFrenteBD::TestaCreditoNoFechamento()
     // The customer's credit may have changed since it was chosen (other sales, payments).
     if (!formaPrazo() && comboForma->currentIndex() != 5) return true;
     const int codigo = edtCod->text().toInt();
-    if (codigo <= 0 || !m_ctx.funcoesEmUso()) return true;
-    if (m_ctx.funcoesEmUso()->TestaLimCredito(codigo, Subtotal)) return true;
+    if (codigo <= 0 || !m_ctx.funcoesEmUso() || !m_ctx.dialogosEmUso()) return true;
+    if (m_ctx.funcoesEmUso()->TestaLimCredito(codigo, Subtotal, *m_ctx.dialogosEmUso())) return true;
     foca(edtCod);
     return false;
 }

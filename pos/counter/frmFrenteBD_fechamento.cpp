@@ -218,9 +218,9 @@ void TfrmFrenteBD::btnConfirmarClick()
 bool TfrmFrenteBD::preparaFechamento(bool jaFechado, TextosFechamento& t)
 {
     if (!jaFechado) {
-        ValorTrocoAmigo = m_ctx.funcoesEmUso() ? m_ctx.funcoesEmUso()->Ler_troco_amigo(marcado(QStringLiteral("chkTrocoAmigo")),
-                                                                                        tituloTrocoAmigo(), Troco)
-                                               : Decimal();
+        TfrmFuncoesAplicativo* const f = m_ctx.funcoesEmUso();
+        Tger_uteis* const d = m_ctx.dialogosEmUso();
+        ValorTrocoAmigo = f && d ? f->Ler_troco_amigo(marcado(QStringLiteral("chkTrocoAmigo")), tituloTrocoAmigo(), Troco, *d) : Decimal();
     }
     sayStatus(QStringLiteral("1"));
     if (LibFiscal && !LibFiscal->EmiteFiscal) TipoDocumento = QStringLiteral("MAT");

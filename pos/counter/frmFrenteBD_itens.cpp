@@ -48,7 +48,7 @@ int TfrmFrenteBD::buscaProdutos(const QStringList& argumentos)
     // A search that fails is told in the cashier's words (the engine's text goes to the
     // temporary log) and leaves the sale as it was.
     try {
-        return m_ctx.funcoesEmUso()->Busca_Produtos(argumentos);
+        return ::buscaProdutos(m_ctx.funcoesEmUso()->contexto(), argumentos);
     } catch (const vk::db::DbError& e) {
         insertLog_Tmp(QStringLiteral("erro consulta de produtos: ") + QString::fromUtf8(e.what()));
         vk::ui::ShowMessage(QStringLiteral("A consulta de produtos não pôde ser aberta. Tente novamente."));

@@ -2,6 +2,7 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
 #include <data/SqlDireto.h>
 #include <data/dtmAplicativo.h>
 #include <data/VezGerador.h>
@@ -177,7 +178,7 @@ int produtoDoTexto(TfrmFuncoesAplicativo& f, const QString& coluna, const QStrin
     QVariant achados;
     f.PesquisaMercadoria(coluna, t, achados, opcoes, colunas);
     if (achados.toInt() != 1)
-        return f.Busca_Produtos({QStringLiteral("PRODUTO"), campoBusca, t});
+        return buscaProdutos(f.contexto(), {QStringLiteral("PRODUTO"), campoBusca, t});
     QVariant c;
     f.PesquisaMercadoria(QStringLiteral("Cod_Red"), QString(), c, {}, QStringLiteral("Valores"));
     return c.toInt();

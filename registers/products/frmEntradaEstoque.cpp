@@ -161,7 +161,7 @@ void TfrmEntradaEstoque::btnLocalizaProdutoClick()
 {
     if (modo() != 2)
         return;
-    const int codigo = funcoes().Busca_Produtos({QStringLiteral("PRODUTO")});
+    const int codigo = buscaProdutos(funcoes().contexto(), {QStringLiteral("PRODUTO")});
     if (codigo <= 0) {
         edtCodReduzido->setText(QStringLiteral("0"));
         edtCodReduzido->setFocus();

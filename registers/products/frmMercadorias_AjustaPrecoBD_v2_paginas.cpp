@@ -172,7 +172,7 @@ void TfrmMercadorias_AjustaPrecoBD_v2::btnPesquisaClick()
 {
     if (!m_ctx.funcoesEmUso())
         return;
-    const int codigo = m_ctx.funcoesEmUso()->Busca_Produtos({QStringLiteral("PRODUTO")});
+    const int codigo = buscaProdutos(m_ctx.funcoesEmUso()->contexto(), {QStringLiteral("PRODUTO")});
     if (codigo <= 0)
         return;
     vk::db::Table& t = tblMerca();

@@ -15,6 +15,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/ModalDoor.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -342,7 +343,8 @@ void TFrmMercadorias_Cadastros_Ajustes::loadDados_cBenef(const QString& codigo)
         const QString uf = m_ctx.atual(&Contexto::gerencia) && m_ctx.atual(&Contexto::gerencia)->tblEmpresa.Active()
                                ? m_ctx.atual(&Contexto::gerencia)->tblEmpresa.FieldByName(QStringLiteral("UF")).AsString()
                                : QString();
-        m_ctx.funcoesEmUso()->create_table_Cst(QStringLiteral("TAB_CBENEF_") + uf.trimmed().toUpper());
+        const Veredicto v = m_ctx.funcoesEmUso()->create_table_Cst(QStringLiteral("TAB_CBENEF_") + uf.trimmed().toUpper());
+        if (!v.livre()) vk::ui::ShowMessage(v.texto);
     }
     m_codigo = codigo;
     m_carregando = true;
@@ -441,7 +443,7 @@ void TFrmMercadorias_Cadastros_Ajustes::btnBuscaSimilarClick()
 {
     if (m_painel != Painel::Similar || tblSimilar.State() == vk::db::MemTable::DataSetState::Browse || !m_ctx.funcoesEmUso())
         return;
-    const int codigo = m_ctx.funcoesEmUso()->Busca_Produtos({QStringLiteral("PRODUTO")});
+    const int codigo = buscaProdutos(m_ctx.funcoesEmUso()->contexto(), {QStringLiteral("PRODUTO")});
     if (codigo <= 0)
         return;
     QVariant achados;

@@ -223,7 +223,7 @@ void TfrmMercadorias_Grupo_Promocao::btnIncluirProdutoClick()
 {
     if (modo() != 2 || !biblioteca())
         return;
-    const int codigo = biblioteca()->Busca_Produtos({QStringLiteral("PRODUTO")});
+    const int codigo = buscaProdutos(biblioteca()->contexto(), {QStringLiteral("PRODUTO")});
     if (codigo > 0)
         adicionaProduto(codigo);
 }

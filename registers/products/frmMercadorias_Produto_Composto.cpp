@@ -437,7 +437,7 @@ void TfrmMercadorias_Produto_Composto::edtCodReduzidoExit()
     }
     if (codigo > 0)
         m_ctx.dialogosEmUso()->Confirma(QString::fromUtf8("Produto não localizado."), QStringLiteral("Mensagem"), 3);
-    const int escolhido = m_ctx.funcoesEmUso() ? m_ctx.funcoesEmUso()->Busca_Produtos({QStringLiteral("PRODUTO")}) : 0;
+    const int escolhido = m_ctx.funcoesEmUso() ? buscaProdutos(m_ctx.funcoesEmUso()->contexto(), {QStringLiteral("PRODUTO")}) : 0;
     if (escolhido > 0) {
         escolheComponente(escolhido);
         return;

@@ -579,7 +579,7 @@ void TFrmMercadorias_V2::btnEliminaCfopClick()
 void TFrmMercadorias_V2::btnCustosClick()
 {
     if (const int c = chaveAtual(); c > 0)
-        biblioteca()->chama_tela_ver_custos(c);
+        if (Tger_uteis* d = dialogos()) d->apresenta(biblioteca()->chama_tela_ver_custos(c));
 }
 
 void TFrmMercadorias_V2::btnScantechClick()

@@ -230,11 +230,12 @@ void TFrmMercadorias_V2::preencheDaCompra()
 
 void TFrmMercadorias_V2::btnDadosExternosClick()
 {
-    if (!biblioteca() || !emEdicao(*m_tabela))
+    Tger_uteis* const janela = dialogos();
+    if (!biblioteca() || !janela || !emEdicao(*m_tabela))
         return;
     vinculos().grava();
     const QString barras = m_tabela->FieldByName(QStringLiteral("COD_BAR")).AsString().trimmed();
-    if (barras.isEmpty() || !biblioteca()->load_cts_Ean(barras))
+    if (barras.isEmpty() || !biblioteca()->load_cts_Ean(barras, *janela))
         return;
     vk::db::MemTable& e = biblioteca()->tblEan;
     auto texto = [&e](const char* c) { return e.FieldByName(QLatin1String(c)).AsString(); };

@@ -278,7 +278,7 @@ void TfrmPedidosTrocaDig::edtCodReduzidoExit()
 
 void TfrmPedidosTrocaDig::btnBuscaProdutoClick()
 {
-    const int codigo = m_ctx.funcoesEmUso() ? m_ctx.funcoesEmUso()->Busca_Produtos({QStringLiteral("PRODUTO")}) : 0;
+    const int codigo = m_ctx.funcoesEmUso() ? buscaProdutos(m_ctx.funcoesEmUso()->contexto(), {QStringLiteral("PRODUTO")}) : 0;
     if (codigo > 0) {
         escolheProduto(codigo);
         return;

@@ -2,6 +2,7 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/ModalDoor.h>
@@ -234,7 +235,7 @@ void TfrmDig_Item::edtCodReduzidoExit()
 void TfrmDig_Item::btnPesquisaProdutoClick()
 {
     TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
-    const int codigo = f ? f->Busca_Produtos({QStringLiteral("PRODUTO")}) : 0;
+    const int codigo = f ? buscaProdutos(f->contexto(), {QStringLiteral("PRODUTO")}) : 0;
     if (codigo > 0) escolheProduto(codigo);
 }
 

@@ -894,7 +894,7 @@ void TfrmVendasDBv40_Dig_Nfse::edtCodReduzidoExit()
 void TfrmVendasDBv40_Dig_Nfse::btnPesquisaProdutoClick()
 {
     TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
-    const int codigo = busca ? busca({QStringLiteral("PRODUTO")}).toInt() : f ? f->Busca_Produtos({QStringLiteral("PRODUTO")}) : 0;
+    const int codigo = busca ? busca({QStringLiteral("PRODUTO")}).toInt() : f ? buscaProdutos(f->contexto(), {QStringLiteral("PRODUTO")}) : 0;
     if (codigo > 0) {
         escolheProduto(codigo);
         return;
@@ -1320,7 +1320,8 @@ bool TfrmVendasDBv40_Dig_Nfse::btnSalvarClick()
     calculaImpostos();
     sv::NotaServico n = nota();
     bool credito = true;
-    if (n.forma == FormaPagamento::APrazo) credito = f->TestaLimCredito(n.cliente, n.totalParcelado > Decimal() ? n.totalParcelado : m_impostos.vlrTot);
+    if (Tger_uteis* d = m_ctx.dialogosEmUso(); d && n.forma == FormaPagamento::APrazo)
+        credito = f->TestaLimCredito(n.cliente, n.totalParcelado > Decimal() ? n.totalParcelado : m_impostos.vlrTot, *d);
     const sv::ChecagemServico c = sv::verificaNotaServico(n, credito);
     bool mudou = n.parcelas.size() != m_parcelas.size();
     for (int i = 0; !mudou && i < n.parcelas.size(); ++i) mudou = n.parcelas[i].valor != m_parcelas[i].valor;

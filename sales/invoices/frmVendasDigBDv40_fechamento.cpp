@@ -393,8 +393,9 @@ bool TfrmVendasDigBDv40::verificaSomaParcelas(bool mostra)
     Decimal entrada;
     leCampo(edtEntrada, entrada);
     bool credito = true;
-    if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso())
-        credito = f->TestaLimCredito(tblNota.FieldByName(QStringLiteral("COD_CLI")).AsInteger(), totalPagamento());
+    TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
+    if (Tger_uteis* d = m_ctx.dialogosEmUso(); f && d)
+        credito = f->TestaLimCredito(tblNota.FieldByName(QStringLiteral("COD_CLI")).AsInteger(), totalPagamento(), *d);
     const vk::notas::ChecagemParcelas c =
         vk::notas::verificaSomaParcelas(parcelas, totalPagamento(), entrada, edtParcelas->text().trimmed().toInt(),
                                         edtPeriodicidade->text().trimmed().toInt(), tblNota.FieldByName(QStringLiteral("DATA_EMI")).AsDate(), credito);

@@ -754,7 +754,7 @@ void TfrmVendasDigBDv40::edtCodReduzidoExit()
 void TfrmVendasDigBDv40::btnPesquisaProdutoClick()
 {
     TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
-    const int codigo = f ? f->Busca_Produtos({QStringLiteral("PRODUTO")}) : 0;
+    const int codigo = f ? buscaProdutos(f->contexto(), {QStringLiteral("PRODUTO")}) : 0;
     if (codigo > 0) {
         escolheProduto(codigo);
         edtCodBarras->setText(produto(codigo).value(QStringLiteral("COD_BAR")).toString().trimmed());

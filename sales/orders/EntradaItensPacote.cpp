@@ -8,6 +8,7 @@
 #include <base/frmfuncvkq.h>
 #include <core/Mensagens.h>
 #include <core/frmFuncoesAplicativo.h>
+#include <core/PainelCupom.h>
 #include <core/ger_uteis.h>
 #include <platform/ui/Align.h>
 #include <data/ConfigGeral.h>
@@ -328,7 +329,7 @@ bool TEntradaItensPacote::editando() const { return tblItensPacote.State() != vk
 
 void TEntradaItensPacote::painel(const char* comando, const QString& texto)
 {
-    if (m_ctx.funcoesEmUso()) m_ctx.funcoesEmUso()->painelNfce(QLatin1String(comando), texto, memoPainel);
+    painelNfce(m_ctx, QLatin1String(comando), texto, memoPainel);
 }
 
 void TEntradaItensPacote::focaMercadorias()
@@ -386,7 +387,7 @@ void TEntradaItensPacote::BuscaNomeBarras()
     if (pesquisa(QStringLiteral("Cod_bar"), texto)) return LoadDadosMercadoria();
     if (MercadoriaBalanca(texto)) return;
     if (!m_ctx.funcoesEmUso()) return;
-    const int codigo = m_ctx.funcoesEmUso()->Busca_Produtos({QStringLiteral("PRODUTO"), QStringLiteral("nom_mer"), texto});
+    const int codigo = buscaProdutos(m_ctx.funcoesEmUso()->contexto(), {QStringLiteral("PRODUTO"), QStringLiteral("nom_mer"), texto});
     if (codigo > 0 && pesquisa(QStringLiteral("Cod_Red"), QString::number(codigo))) LoadDadosMercadoria();
 }
 
@@ -395,7 +396,7 @@ void TEntradaItensPacote::BuscaReferencia()
     const QString texto = edtReferencia->text().trimmed();
     if (pesquisa(QStringLiteral("Ref_mer"), texto)) return LoadDadosMercadoria();
     if (!m_ctx.funcoesEmUso()) return;
-    const int codigo = m_ctx.funcoesEmUso()->Busca_Produtos({QStringLiteral("PRODUTO"), QStringLiteral("Ref_mer"), texto});
+    const int codigo = buscaProdutos(m_ctx.funcoesEmUso()->contexto(), {QStringLiteral("PRODUTO"), QStringLiteral("Ref_mer"), texto});
     if (codigo > 0 && pesquisa(QStringLiteral("Cod_Red"), QString::number(codigo))) LoadDadosMercadoria();
 }
 
@@ -407,7 +408,7 @@ void TEntradaItensPacote::BuscaReduzido()
         vk::ui::ShowMessage(QStringLiteral("Produto não localizado."));
     }
     if (!m_ctx.funcoesEmUso()) return;
-    const int escolhido = m_ctx.funcoesEmUso()->Busca_Produtos({QStringLiteral("PRODUTO")});
+    const int escolhido = buscaProdutos(m_ctx.funcoesEmUso()->contexto(), {QStringLiteral("PRODUTO")});
     if (escolhido > 0 && pesquisa(QStringLiteral("Cod_Red"), QString::number(escolhido))) LoadDadosMercadoria();
 }
 

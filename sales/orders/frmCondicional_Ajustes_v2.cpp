@@ -684,7 +684,7 @@ bool TfrmCondicional_Ajustes_v2::carregaProduto(const QString& coluna, const QSt
     }
     if (m.isEmpty() && coluna == QLatin1String("COD_BAR") && !v.isEmpty() && m_ctx.dialogosEmUso() && m_ctx.funcoesEmUso()) {
         // Not a barcode: the product search on the typed name.
-        const int codigo = m_ctx.funcoesEmUso()->Busca_Produtos({QStringLiteral("PRODUTO"), QStringLiteral("nom_mer"), v});
+        const int codigo = buscaProdutos(m_ctx.funcoesEmUso()->contexto(), {QStringLiteral("PRODUTO"), QStringLiteral("nom_mer"), v});
         if (codigo > 0) return carregaProduto(QStringLiteral("COD_RED"), QString::number(codigo));
         return false;
     }

@@ -5,6 +5,7 @@
 #include <base/frmfuncvkq.h>
 #include <core/Mensagens.h>
 #include <core/frmFuncoesAplicativo.h>
+#include <core/PainelCupom.h>
 #include <core/ger_uteis.h>
 #include <core/rules/PacoteVenda.h>
 #include <data/ConfigGeral.h>
@@ -389,7 +390,7 @@ bool Tfrm_PDV_Fechamento::Selecionacliente(int codigo)
     }
     if (codigo == ClienteLiberado) return true;
     ClienteLiberado = 0;
-    if (m_ctx.funcoesEmUso() && m_ctx.funcoesEmUso()->TestaLimCredito(codigo, ValorAPrazo)) {
+    if (m_ctx.funcoesEmUso() && m_ctx.dialogosEmUso() && m_ctx.funcoesEmUso()->TestaLimCredito(codigo, ValorAPrazo, *m_ctx.dialogosEmUso())) {
         ClienteLiberado = codigo;
         return true;
     }
@@ -558,28 +559,27 @@ bool Tfrm_PDV_Fechamento::fechaConfirmado()
 
 void Tfrm_PDV_Fechamento::painelNfce_fechar(const QString&, QPlainTextEdit* memo)
 {
-    TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
-    if (!f || !memo) return;
+    if (!memo) return;
     const auto v = [](const Decimal& d) { return textoValor(d); };
     if (m_totais.valor > 0) {
-        f->painelNfce(QStringLiteral("print_d"), (ajuste() == Ajuste::Acrescimo ? QStringLiteral("Acréscimo + : ") : QStringLiteral("Desconto - : ")) + v(m_totais.valor), memo);
-        f->painelNfce(QStringLiteral("print_d"), QStringLiteral("Total: ") + v(m_totais.subtotal), memo);
+        painelNfce(m_ctx, QStringLiteral("print_d"), (ajuste() == Ajuste::Acrescimo ? QStringLiteral("Acréscimo + : ") : QStringLiteral("Desconto - : ")) + v(m_totais.valor), memo);
+        painelNfce(m_ctx, QStringLiteral("print_d"), QStringLiteral("Total: ") + v(m_totais.subtotal), memo);
     }
-    if (m_totais.frete > 0) f->painelNfce(QStringLiteral("print_d"), QStringLiteral("Frete: ") + v(m_totais.frete), memo);
-    f->painelNfce(QStringLiteral("print_d"), QStringLiteral("Formas de pagamento: --------------------"), memo);
+    if (m_totais.frete > 0) painelNfce(m_ctx, QStringLiteral("print_d"), QStringLiteral("Frete: ") + v(m_totais.frete), memo);
+    painelNfce(m_ctx, QStringLiteral("print_d"), QStringLiteral("Formas de pagamento: --------------------"), memo);
     for (const Forma& fo : m_formas)
-        if (fo.valor > 0) f->painelNfce(QStringLiteral("print_d"), fo.nome + QStringLiteral(": ") + v(fo.valor), memo);
+        if (fo.valor > 0) painelNfce(m_ctx, QStringLiteral("print_d"), fo.nome + QStringLiteral(": ") + v(fo.valor), memo);
     if (m_totais.troco > 0) {
-        f->painelNfce(QStringLiteral("print_d"), QStringLiteral("--------------------"), memo);
-        f->painelNfce(QStringLiteral("print_d"), QStringLiteral("Troco: ") + v(m_totais.troco), memo);
+        painelNfce(m_ctx, QStringLiteral("print_d"), QStringLiteral("--------------------"), memo);
+        painelNfce(m_ctx, QStringLiteral("print_d"), QStringLiteral("Troco: ") + v(m_totais.troco), memo);
     }
-    f->painelNfce(QStringLiteral("print_l"), QString(), memo);
-    f->painelNfce(QStringLiteral("print_e"),
-                  QStringLiteral("Cliente: ") + edtCliente->text() + QStringLiteral("\r\nCPF/CNPJ: ") + edtCpfCnpj->text() +
+    painelNfce(m_ctx, QStringLiteral("print_l"), QString(), memo);
+    painelNfce(m_ctx, QStringLiteral("print_e"),
+               QStringLiteral("Cliente: ") + edtCliente->text() + QStringLiteral("\r\nCPF/CNPJ: ") + edtCpfCnpj->text() +
                       QStringLiteral("\r\nEndereço: ") + edtEndereco->text() + QStringLiteral("\r\nCidade: ") + edtCidade->text() +
                       QStringLiteral("\r\nObservação: ") + edtObs1->text() + QStringLiteral("\r\n") + QString(12, QLatin1Char(' ')) + edtObs2->text(),
                   memo);
-    f->painelNfce(QStringLiteral("print_l"), QString(), memo);
+    painelNfce(m_ctx, QStringLiteral("print_l"), QString(), memo);
 }
 
 void Tfrm_PDV_Fechamento::Grava_formas_pgto(RecordApi& api, int documento, const QString& serie, const Decimal& v, const QString& modelo,

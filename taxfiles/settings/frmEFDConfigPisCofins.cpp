@@ -515,7 +515,7 @@ void TFrmEFDConfigPisCofins::btnBuscaEstadosClick()
     }
     switch (m_passoBusca) {
     case 0: {
-        m_tabelas->CreateFileEstadoCidade();
+        if (const Veredicto v = m_tabelas->CreateFileEstadoCidade(); !v.livre()) vk::ui::ShowMessage(v.texto);
         gridEstados->setDataSet(&m_tabelas->tblEstados);
         gridCidades->setDataSet(&m_tabelas->tblCidades);
         m_tabelas->tblEstados.setIndexFieldNames(QStringLiteral("Estado"));

@@ -197,13 +197,13 @@ TEST_F(CaixaTest, DeskHelpers)
     EXPECT_EQ(movCaixa->tblMovCaixa->RecordCount(), 2);
 
     const vk::Decimal meio = vk::Decimal::parse(QStringLiteral("0.5"));
-    EXPECT_EQ(funcoes->Ler_troco_amigo(false, QStringLiteral("Creche"), meio), 0);
+    EXPECT_EQ(funcoes->Ler_troco_amigo(false, QStringLiteral("Creche"), meio, *uteis), 0);
     funcoes->dialogoTroco = [](const QString& caption, const QString&, const QString&, const vk::Decimal& troco) {
         EXPECT_EQ(caption, QStringLiteral("Programa: Creche"));
         return troco - vk::Decimal::parse(QStringLiteral("0.1"));
     };
     dialogs.expect(QStringLiteral("Deseja doar o troco para: Creche")).click(QStringLiteral("Sim"));
-    EXPECT_EQ(funcoes->Ler_troco_amigo(true, QStringLiteral("Creche"), meio), vk::Decimal::parse(QStringLiteral("0.4")));
+    EXPECT_EQ(funcoes->Ler_troco_amigo(true, QStringLiteral("Creche"), meio, *uteis), vk::Decimal::parse(QStringLiteral("0.4")));
 }
 
 class CaixaGeralTest : public vk::test::FuncoesFixture {

@@ -92,7 +92,7 @@ protected:
 TEST_F(CatalogoTest, TheProgramsAnswerFillsTheRowAndTheCache)
 {
     programa(QString::fromUtf8(kRespostaOk));
-    ASSERT_TRUE(funcoes->load_cts_Ean("7891000100103"));
+    ASSERT_TRUE(funcoes->load_cts_Ean("7891000100103", *uteis));
     EXPECT_EQ(le("argumentos.txt"), QStringLiteral("7891000100103|"));
     EXPECT_EQ(le("pedido.txt"), QStringLiteral("URL=https://catalogo.exemplo/api\r\nAMBIENTE=P\r\nCNPJ=12345678000190\r\n"
                                                "TOKEN=tok-123\r\nUSER=MARIA\r\nEAN=7891000100103\r\n"));
@@ -119,21 +119,21 @@ TEST_F(CatalogoTest, TheProgramsAnswerFillsTheRowAndTheCache)
     QFile::remove(QDir(pasta).filePath("buscacts.sh"));
     ajuste("edtCtsAmbiente", "O");
     funcoes->tblEan.EmptyDataSet();
-    ASSERT_TRUE(funcoes->load_cts_Ean("7891000100103"));
+    ASSERT_TRUE(funcoes->load_cts_Ean("7891000100103", *uteis));
     EXPECT_EQ(ean("nome").toString(), QStringLiteral("Leite condensado 395 g"));
     QStringList json;
     funcoes->Le_Secao_Memo("Json-inicio", {"ALL"}, 0, json);
     EXPECT_EQ(json[0], QStringLiteral("{\"ean\":\"7891000100103\",\"descricao\":\"Leite condensado\"}"));
 
     dialogs.expect(QString::fromUtf8("Código de barras: 789 não foi localizado")).click("Fechar");
-    EXPECT_FALSE(funcoes->load_cts_Ean("789"));
+    EXPECT_FALSE(funcoes->load_cts_Ean("789", *uteis));
 }
 
 TEST_F(CatalogoTest, AnUnsuccessfulAnswerShowsItsMessageAndIsNotCached)
 {
     programa(QStringLiteral("<RETORNO>\nRetorno=401 - Token invalido\n<FIM>\n"));
     dialogs.expect("401 - Token invalido").click("Fechar");
-    EXPECT_FALSE(funcoes->load_cts_Ean("7891000100103"));
+    EXPECT_FALSE(funcoes->load_cts_Ean("7891000100103", *uteis));
     EXPECT_FALSE(QFile::exists(vk::os::localPath(vk::catalogo::kBancoCachePadrao)));
 }
 
@@ -142,17 +142,17 @@ TEST_F(CatalogoTest, AnAnswerThatNeverComesEndsWithAMessage)
     programa(QString()); // runs, answers nothing
     funcoes->tentativasRespostaCts = 5;
     dialogs.expect("Arquivo de retorno da consulta: 7891000100103").expect(QString::fromUtf8("não foi localizado")).click("Fechar");
-    EXPECT_FALSE(funcoes->load_cts_Ean("7891000100103"));
+    EXPECT_FALSE(funcoes->load_cts_Ean("7891000100103", *uteis));
 }
 
 TEST_F(CatalogoTest, NothingHappensWhenOffOrForABarcodeThatIsNoCode)
 {
     programa(QString::fromUtf8(kRespostaOk));
-    EXPECT_FALSE(funcoes->load_cts_Ean("../../x"));
-    EXPECT_FALSE(funcoes->load_cts_Ean("1;touch pwned"));
+    EXPECT_FALSE(funcoes->load_cts_Ean("../../x", *uteis));
+    EXPECT_FALSE(funcoes->load_cts_Ean("1;touch pwned", *uteis));
     EXPECT_FALSE(QFile::exists(QDir(pasta).filePath("argumentos.txt")));
     ajuste("chk_cts", "NAO");
-    EXPECT_FALSE(funcoes->load_cts_Ean("7891000100103"));
+    EXPECT_FALSE(funcoes->load_cts_Ean("7891000100103", *uteis));
     EXPECT_FALSE(QFile::exists(QDir(pasta).filePath("argumentos.txt")));
 }
 
@@ -160,7 +160,7 @@ TEST_F(CatalogoTest, AnUnreachableCacheLeavesTheOfflineLookUpUnanswered)
 {
     ajuste("edtCtsAmbiente", "O");
     ajuste(vk::catalogo::kChaveBancoCache, "C:\\Nada\\NaoExiste.vkq");
-    EXPECT_FALSE(funcoes->load_cts_Ean("7891000100103"));
+    EXPECT_FALSE(funcoes->load_cts_Ean("7891000100103", *uteis));
 }
 
 TEST_F(CatalogoTest, SectionReader)

@@ -59,9 +59,9 @@ TEST_F(CreditoTest, ASaleOverTheLimitAsksAndTheSupervisorReleasesIt)
     titulo(10, 900, -10);
     dialogs.expect(QString::fromUtf8("O limite de crédito sera superado")).expect("Deseja continuar ?").click("Confirma");
     senhaCerta();
-    EXPECT_TRUE(funcoes->TestaLimCredito(10, 150));
+    EXPECT_TRUE(funcoes->TestaLimCredito(10, 150, *uteis));
     // Within the limit nothing is asked.
-    EXPECT_TRUE(funcoes->TestaLimCredito(10, 100));
+    EXPECT_TRUE(funcoes->TestaLimCredito(10, 100, *uteis));
 }
 
 TEST_F(CreditoTest, AWrongOrCancelledSupervisorPasswordRefusesTheSale)
@@ -73,11 +73,11 @@ TEST_F(CreditoTest, AWrongOrCancelledSupervisorPasswordRefusesTheSale)
     for (int i = 0; i < Tger_uteis::kTentativasSenha; ++i) errada.fill("edtSenha1", QStringLiteral("4321")).click("Confirma");
     for (int i = 0; i < Tger_uteis::kTentativasSenha; ++i)
         dialogs.expect(QString::fromUtf8("Senha inválida")).click("Fechar");
-    EXPECT_FALSE(funcoes->TestaLimCredito(10, 150));
+    EXPECT_FALSE(funcoes->TestaLimCredito(10, 150, *uteis));
 
     dialogs.expect(QString::fromUtf8("O limite de crédito sera superado")).click("Confirma");
     dialogs.expect(QString::fromUtf8("Senha de liberação")).click("Cancela");
-    EXPECT_FALSE(funcoes->TestaLimCredito(10, 150));
+    EXPECT_FALSE(funcoes->TestaLimCredito(10, 150, *uteis));
 }
 
 TEST_F(CreditoTest, CancellingTheLimitQuestionEndsTheTestBeforeTheOverdueQuestion)
@@ -85,25 +85,25 @@ TEST_F(CreditoTest, CancellingTheLimitQuestionEndsTheTestBeforeTheOverdueQuestio
     cliente({.limite = 1000});
     titulo(10, 1001, 30); // over the limit and overdue
     dialogs.expect("O Limite de Credito ja foi Superado").click("Cancela");
-    EXPECT_FALSE(funcoes->TestaLimCredito(10, 1));
+    EXPECT_FALSE(funcoes->TestaLimCredito(10, 1, *uteis));
 }
 
 TEST_F(CreditoTest, OverdueTitlesCountFromTheToleranceDays)
 {
     cliente({});
     titulo(10, 50, 5); // due exactly on the limit date: not overdue
-    EXPECT_TRUE(funcoes->TestaLimCredito(10, 10));
+    EXPECT_TRUE(funcoes->TestaLimCredito(10, 10, *uteis));
 
     titulo(10, 50, 6); // a day earlier: overdue
     dialogs.expect(QString::fromUtf8("Cliente possui títulos em atraso.")).click("Cancela");
-    EXPECT_FALSE(funcoes->TestaLimCredito(10, 10));
+    EXPECT_FALSE(funcoes->TestaLimCredito(10, 10, *uteis));
     dialogs.expect(QString::fromUtf8("Cliente possui títulos em atraso.")).click("Confirma");
     senhaCerta();
-    EXPECT_TRUE(funcoes->TestaLimCredito(10, 10));
+    EXPECT_TRUE(funcoes->TestaLimCredito(10, 10, *uteis));
 
     // The customer's own tolerance days replace the shop's.
     rec(QStringLiteral("UPDATE CLIENTES SET RENDA_C = 10"));
-    EXPECT_TRUE(funcoes->TestaLimCredito(10, 10));
+    EXPECT_TRUE(funcoes->TestaLimCredito(10, 10, *uteis));
 }
 
 TEST_F(CreditoTest, TheCreditStateIsNamedInTheQuestion)
@@ -122,7 +122,7 @@ TEST_F(CreditoTest, TheCreditStateIsNamedInTheQuestion)
         cliente({.codigo = codigo, .credito = QLatin1String(c.credito), .limite = c.limite});
         dialogs.expect(QString::fromUtf8(c.texto)).click("Confirma");
         senhaCerta();
-        EXPECT_TRUE(funcoes->TestaLimCredito(codigo, 10)) << c.texto;
+        EXPECT_TRUE(funcoes->TestaLimCredito(codigo, 10, *uteis)) << c.texto;
         ++codigo;
     }
 }
@@ -132,7 +132,7 @@ TEST_F(CreditoTest, StateFiveShowsOnlyTheObservationAndPasses)
     cliente({.credito = QStringLiteral("5"), .limite = 100, .obs = QStringLiteral("Paga sempre em dia")});
     titulo(10, 500, 60);
     dialogs.expect(QString::fromUtf8("Observação do cadastro: ")).expect("Paga sempre em dia").click("Fechar");
-    EXPECT_TRUE(funcoes->TestaLimCredito(10, 1000));
+    EXPECT_TRUE(funcoes->TestaLimCredito(10, 1000, *uteis));
 }
 
 TEST_F(CreditoTest, ACustomerWithASpecialPasswordIsAskedForIt)
@@ -140,11 +140,11 @@ TEST_F(CreditoTest, ACustomerWithASpecialPasswordIsAskedForIt)
     cliente({.credito = QStringLiteral("3"), .senhaEspecial = QStringLiteral("Chave do Cliente")});
     dialogs.expect("Cliente com crédito 3 - Bloqueado").click("Confirma");
     dialogs.expect("Senha especial do cliente").fill("edtSenha1", "Chave do Cliente").click("Confirma");
-    EXPECT_TRUE(funcoes->TestaLimCredito(10, 1));
+    EXPECT_TRUE(funcoes->TestaLimCredito(10, 1, *uteis));
 
     dialogs.expect("Cliente com crédito 3 - Bloqueado").click("Confirma");
     dialogs.expect("Senha especial do cliente").click("Cancela");
-    EXPECT_FALSE(funcoes->TestaLimCredito(10, 1));
+    EXPECT_FALSE(funcoes->TestaLimCredito(10, 1, *uteis));
 }
 
 TEST_F(CreditoTest, InactiveOrUnknownCustomersPassUntestedAndTheBalanceSumsOpenTitles)
@@ -152,8 +152,8 @@ TEST_F(CreditoTest, InactiveOrUnknownCustomersPassUntestedAndTheBalanceSumsOpenT
     cliente({.credito = QStringLiteral("3"), .limite = 10, .ativo = QStringLiteral("I")});
     titulo(10, 500, 60);
     titulo(10, 25.5, -3);
-    EXPECT_TRUE(funcoes->TestaLimCredito(10, 1000));
-    EXPECT_TRUE(funcoes->TestaLimCredito(99, 1000));
+    EXPECT_TRUE(funcoes->TestaLimCredito(10, 1000, *uteis));
+    EXPECT_TRUE(funcoes->TestaLimCredito(99, 1000, *uteis));
     EXPECT_EQ(funcoes->Saldo_devedor_cliente(QStringLiteral("10")), vk::Decimal::parse(QStringLiteral("525.5")));
     EXPECT_EQ(funcoes->Saldo_devedor_cliente(QStringLiteral("99")), 0);
 }
@@ -188,7 +188,7 @@ TEST_F(LiberacaoTest, TheReleaseAsksThePasswordAndANewValidState)
     dialogs.expect(QString::fromUtf8("Credito inválido")).click("Fechar");
     dialogs.expect("Novo Crédito").fill("edtTexto", "2").accept();
     dialogs.expect(QString::fromUtf8("Crédito ajustado para = 02")).click("Fechar");
-    funcoes->LiberarCredito(10);
+    funcoes->LiberarCredito(10, *uteis);
     EXPECT_EQ(credito(), QStringLiteral("2"));
 }
 
@@ -196,7 +196,7 @@ TEST_F(LiberacaoTest, AWrongPasswordOrTheSameStateChangesNothing)
 {
     pergunta();
     dialogs.expect(QString::fromUtf8("Senha de liberação do crédito")).click("Cancela");
-    funcoes->LiberarCredito(10);
+    funcoes->LiberarCredito(10, *uteis);
     EXPECT_EQ(credito(), QStringLiteral("3"));
 
     pergunta();
@@ -204,39 +204,39 @@ TEST_F(LiberacaoTest, AWrongPasswordOrTheSameStateChangesNothing)
     for (int i = 0; i < Tger_uteis::kTentativasSenha; ++i) errada.fill("edtSenha1", QStringLiteral("LIBERA")).click("Confirma");
     for (int i = 0; i < Tger_uteis::kTentativasSenha; ++i)
         dialogs.expect(QString::fromUtf8("Senha inválida")).click("Fechar");
-    funcoes->LiberarCredito(10);
+    funcoes->LiberarCredito(10, *uteis);
     EXPECT_EQ(credito(), QStringLiteral("3"));
 
     pergunta();
     senha(QStringLiteral("libera"));
     dialogs.expect("Novo Crédito").fill("edtTexto", "3").accept();
-    funcoes->LiberarCredito(10);
+    funcoes->LiberarCredito(10, *uteis);
 
     pergunta();
     senha(QStringLiteral("libera"));
     dialogs.expect("Novo Crédito").reject(); // closing keeps the current state
-    funcoes->LiberarCredito(10);
+    funcoes->LiberarCredito(10, *uteis);
     EXPECT_EQ(credito(), QStringLiteral("3"));
 }
 
 TEST_F(LiberacaoTest, NothingIsAskedWithOverdueTitlesAReleasedCustomerOrTheSwitchOff)
 {
     titulo(10, 10, 6);
-    funcoes->LiberarCredito(10);
+    funcoes->LiberarCredito(10, *uteis);
     rec(QStringLiteral("DELETE FROM CONTASARECEBER"));
 
     ajuste(QStringLiteral("chk_Rec_Lib_Cli"), QStringLiteral("NAO"));
-    funcoes->LiberarCredito(10);
+    funcoes->LiberarCredito(10, *uteis);
     ajuste(QStringLiteral("chk_Rec_Lib_Cli"), QStringLiteral("SIM"));
 
     rec(QStringLiteral("UPDATE CLIENTES SET CREDITO = '1'"));
-    funcoes->LiberarCredito(10);
+    funcoes->LiberarCredito(10, *uteis);
 
     // A stored password that does not decipher refuses after the question.
     rec(QStringLiteral("UPDATE CLIENTES SET CREDITO = '3'"));
     ajuste(QStringLiteral("edtSenha_Lib_Cli"), QStringLiteral("~naoDecifra"));
     pergunta();
-    funcoes->LiberarCredito(10);
+    funcoes->LiberarCredito(10, *uteis);
     EXPECT_EQ(credito(), QStringLiteral("3"));
 }
 
@@ -311,13 +311,13 @@ TEST_F(OutrasLojasTest, BalancesAtOtherStoresAreShownAndCountAgainstTheLimit)
         .expect(QString::fromUtf8("Cliente com crédito 1 - Liberado - Contas pendentes em outras lojas"))
         .click("Confirma");
     senhaCerta();
-    EXPECT_TRUE(funcoes->TestaLimCredito(10, 10));
+    EXPECT_TRUE(funcoes->TestaLimCredito(10, 10, *uteis));
 
     // The other store's balance counts against the limit.
     rec(QStringLiteral("UPDATE CLIENTES SET LIMITE = 150"));
     titulo(10, 60, -5);
     dialogs.expect("O Limite de Credito ja foi Superado").click("Cancela");
-    EXPECT_FALSE(funcoes->TestaLimCredito(10, 1));
+    EXPECT_FALSE(funcoes->TestaLimCredito(10, 1, *uteis));
 }
 
 TEST_F(OutrasLojasTest, AnUnreachableExchangeLeavesOnlyThisStoresData)
@@ -325,7 +325,7 @@ TEST_F(OutrasLojasTest, AnUnreachableExchangeLeavesOnlyThisStoresData)
     qputenv("VORLEN_WEB_PORT", QByteArray::number(vk::test::closedPort()));
     cliente({});
     dialogs.expect(QString::fromUtf8("Nao foi possivel a Conexão com Banco de Dados na Internet")).accept();
-    EXPECT_TRUE(funcoes->TestaLimCredito(10, 10));
+    EXPECT_TRUE(funcoes->TestaLimCredito(10, 10, *uteis));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The receipt drawn on screen in the selling screen's multi-line box.
 #include "FuncoesFixture.h"
 
+#include <core/PainelCupom.h>
+
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 
@@ -36,24 +38,24 @@ protected:
 TEST_F(PainelCupomTest, ClearPrepareTheBoxInAnyCase)
 {
     memo->setPlainText("velho");
-    funcoes->painelNfce("CLEAR", QString(), memo.get());
+    painelNfce(funcoes->contexto(), "CLEAR", QString(), memo.get());
     EXPECT_TRUE(memo->toPlainText().isEmpty());
     EXPECT_TRUE(memo->isReadOnly());
     EXPECT_EQ(memo->palette().color(QPalette::Base), QColor(255, 255, 223));
-    funcoes->painelNfce("desconhecido", "x", memo.get());
+    painelNfce(funcoes->contexto(), "desconhecido", "x", memo.get());
     EXPECT_TRUE(memo->toPlainText().isEmpty());
-    funcoes->painelNfce("Desativa", QString(), memo.get());
+    painelNfce(funcoes->contexto(), "Desativa", QString(), memo.get());
     EXPECT_FALSE(memo->isVisible());
 }
 
 TEST_F(PainelCupomTest, LinesLeftCentredRightAndRuled)
 {
-    funcoes->painelNfce("clear", QString(), memo.get());
-    funcoes->painelNfce("print_e", "  Item 1", memo.get());
-    funcoes->painelNfce("print_c", QString(20, u'x'), memo.get());
-    funcoes->painelNfce("print_c", QString(70, u'y'), memo.get());
-    funcoes->painelNfce("print_d", "Total: 12.50", memo.get());
-    funcoes->painelNfce("print_l", QString(), memo.get());
+    painelNfce(funcoes->contexto(), "clear", QString(), memo.get());
+    painelNfce(funcoes->contexto(), "print_e", "  Item 1", memo.get());
+    painelNfce(funcoes->contexto(), "print_c", QString(20, u'x'), memo.get());
+    painelNfce(funcoes->contexto(), "print_c", QString(70, u'y'), memo.get());
+    painelNfce(funcoes->contexto(), "print_d", "Total: 12.50", memo.get());
+    painelNfce(funcoes->contexto(), "print_l", QString(), memo.get());
     const QStringList l = linhas();
     ASSERT_EQ(l.size(), 5);
     EXPECT_EQ(l[0], QStringLiteral("  Item 1"));
@@ -72,16 +74,16 @@ TEST_F(PainelCupomTest, LinesLeftCentredRightAndRuled)
     EXPECT_GE(fm.horizontalAdvance(QStringLiteral("-") + l[4]), memo->width() - 30);
 
     memo->resize(20, 100); // too narrow for any run
-    funcoes->painelNfce("print_l", QString(), memo.get());
-    funcoes->painelNfce("print_d", "9.99", memo.get());
+    painelNfce(funcoes->contexto(), "print_l", QString(), memo.get());
+    painelNfce(funcoes->contexto(), "print_d", "9.99", memo.get());
     EXPECT_EQ(linhas()[5], QStringLiteral("-"));
     EXPECT_EQ(linhas()[6], QStringLiteral(" 9.99"));
 }
 
 TEST_F(PainelCupomTest, HeadingOfTheCurrentCompany)
 {
-    funcoes->painelNfce("clear", QString(), memo.get());
-    funcoes->painelNfce("cabecalho", QString(), memo.get());
+    painelNfce(funcoes->contexto(), "clear", QString(), memo.get());
+    painelNfce(funcoes->contexto(), "cabecalho", QString(), memo.get());
     const QStringList l = linhas();
     ASSERT_EQ(l.size(), 8);
     EXPECT_EQ(l[0].trimmed(), QStringLiteral("Loja Teste"));

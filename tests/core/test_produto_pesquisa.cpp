@@ -240,12 +240,12 @@ TEST_F(ProdutoPesquisaTest, DepartmentSector)
 
 TEST_F(ProdutoPesquisaTest, ProductMessageExpandsTheTemplate)
 {
-    funcoes->chama_tela_ver_custos(10); // switch off: nothing shown
+    uteis->apresenta(funcoes->chama_tela_ver_custos(10)); // switch off: nothing shown
     ajuste("chkMsgProduto_OS", "SIM");
     config->Grava_Valor_ReferenciaMemo("memoMsgProduto_os", "Custo: <vlr_cus#0.00> Local: <loc_mer>!");
     dialogs.expect("Codigo: 10").expect("Nome: Caneta azul").expect("Custo: 12.50 Local: A1!").click("Fechar");
-    funcoes->chama_tela_ver_custos(10);
-    funcoes->chama_tela_ver_custos(0);
+    uteis->apresenta(funcoes->chama_tela_ver_custos(10));
+    uteis->apresenta(funcoes->chama_tela_ver_custos(0));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
 #include <platform/os/Drives.h>
+#include <platform/ui/ModalDoor.h>
 
 #include <QDir>
 #include <QFile>
@@ -140,7 +141,7 @@ TEST_F(FuncoesTest, CfopStatesRatesAndAgronomicLists)
 TEST_F(FuncoesTest, BenefitCodeSheetLoadsWithValidityRows)
 {
     dialogs.expect(QStringLiteral("Falta arquivo: ")).click(QStringLiteral("OK"));
-    funcoes->create_table_Cst(QStringLiteral("TAB_CBENEF_PR"));
+    vk::ui::ShowMessage(funcoes->create_table_Cst(QStringLiteral("TAB_CBENEF_PR")).texto); // as the window tells it
     QFile f(arquivo("Tabela_cBenef_RS_2023.csv"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("codigo;00;02;10;15;20;30;40;41;50;51;53;60;61;70;90;ini;fim;desc\r\n"

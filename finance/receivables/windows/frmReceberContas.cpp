@@ -516,7 +516,8 @@ void TfrmReceberContas::btnConfirmaClick()
     // The early-payment discount was this receipt's only: the next one starts without it.
     m_descontoAntecipado = false;
     // The customer's credit state may be released once the debt is paid (where the register is open).
-    if (m_ctx.atual(&Contexto::clientes)) f.LiberarCredito(p.value(QStringLiteral("COD_CLI")).toInt());
+    if (Tger_uteis* d = m_ctx.dialogosEmUso(); d && m_ctx.atual(&Contexto::clientes))
+        f.LiberarCredito(p.value(QStringLiteral("COD_CLI")).toInt(), *d);
     edtClienteClick();
     if (m_origemBusca == QLatin1String("BARRAS")) edtBarras->setFocus();
     else edtCliente->setFocus();

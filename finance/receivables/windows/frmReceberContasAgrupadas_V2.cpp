@@ -531,7 +531,7 @@ void TfrmReceberContasAgrupadas_V2::btnConfirmaReceberClick()
     edtHis->clear();
     edtForma->setCurrentIndex(0);
     // The customer's credit state may be released once the debt is paid (where the register is open).
-    if (m_ctx.atual(&Contexto::clientes)) f.LiberarCredito(r.cliente);
+    if (Tger_uteis* d = m_ctx.dialogosEmUso(); d && m_ctx.atual(&Contexto::clientes)) f.LiberarCredito(r.cliente, *d);
     edtClienteClick();
 }
 

@@ -240,7 +240,7 @@ bool TfrmReceber_GerarTitulos::edtVTitExit()
 {
     const vk::Decimal valor = valorDigitado(edtVTit).value_or(vk::Decimal());
     if (edtCliente->currentIndex() < 0 || valor <= vk::Decimal()) return true;
-    if (m_ctx.funcoesEmUso()->TestaLimCredito(edtCliente->currentData().toInt(), valor)) return true;
+    if (m_ctx.funcoesEmUso()->TestaLimCredito(edtCliente->currentData().toInt(), valor, *m_ctx.dialogosEmUso())) return true;
     edtCliente->setFocus();
     return false;
 }
