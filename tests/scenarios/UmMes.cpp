@@ -66,4 +66,41 @@ void UmMes::digitaCelula(QTableView* grade, int linha, int coluna, const QString
     QCoreApplication::processEvents();
 }
 
+void UmMes::mesAteTransporte()
+{
+    primeiroDia();
+    ASSERT_FALSE(HasFatalFailure());
+    abreCaixa();
+    ASSERT_FALSE(HasFatalFailure());
+    passo1_Compras();
+    ASSERT_FALSE(HasFatalFailure());
+    passo2_PedidoECondicional();
+    ASSERT_FALSE(HasFatalFailure());
+    // The invoices' instalments are collected by slips of the shop's bank.
+    configuraBanco();
+    ASSERT_FALSE(HasFatalFailure());
+    passo3_NotasFiscais();
+    ASSERT_FALSE(HasFatalFailure());
+    // The slips of the order's invoice, to the company of the state.
+    const int empresa = codigoDaEmpresa();
+    ASSERT_GT(empresa, 0);
+    passo4_Boletos(empresa);
+    ASSERT_FALSE(HasFatalFailure());
+    passo5_Oficina();
+    ASSERT_FALSE(HasFatalFailure());
+    passo5_Transporte();
+}
+
+void UmMes::mesAtePagamentos()
+{
+    mesAteTransporte();
+    ASSERT_FALSE(HasFatalFailure());
+    // The supplier of the month's purchase pays its duplicates.
+    const int fornecedor = valorSql(QStringLiteral("Aplicativo.vkq"), QStringLiteral("SELECT CODIGO FROM FORNECEDORES WHERE CNPJ = :c"),
+                                    {{QStringLiteral("c"), QStringLiteral("11.444.777/0001-61")}})
+                               .toInt();
+    ASSERT_GT(fornecedor, 0);
+    passo6_Pagamentos(fornecedor);
+}
+
 } // namespace vk::test

@@ -74,6 +74,10 @@ public:
     void passo5_Transporte();                    // UmMes_transporte.cpp: CT-e and MDF-e
     void passo6_Pagamentos(int codigoFornecedor); // UmMes_pagamentos.cpp: payables, cash book
     void passo7_FechamentoDoMes();               // UmMes_fechamento.cpp: the month's state checked
+    // The month in order from the first day to the transport (steps 1 to 5), and on to the
+    // supplier's payments (step 6); the caller checks HasFatalFailure() after each.
+    void mesAteTransporte();
+    void mesAtePagamentos();
 
 protected:
     void SetUp() override;

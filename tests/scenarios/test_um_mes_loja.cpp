@@ -99,29 +99,14 @@ TEST_F(UmMesLoja, VendaDeAgrotoxicoComReceita)
     agroReceita();
 }
 
-// The whole month as the month's scenario runs it, then the shop's steps on what it left: the
-// desk program's day, the farm store's prescribed sale and its book, the chain exchange twice.
+// The month up to its transport, as the month's scenario runs it, then the shop's steps on what
+// it left: the desk program's day, the farm store's prescribed sale and its book, the chain
+// exchange twice.
 TEST_F(UmMesLoja, DoMesInteiroAoDiaDaLoja)
 {
     vk::test::MySqlServer servidor(QStringLiteral("rede"), QStringLiteral("rede"), QStringLiteral("senha da rede"));
     ASSERT_TRUE(servidor.ok()) << servidor.error().toStdString();
-    primeiroDia();
-    ASSERT_FALSE(HasFatalFailure());
-    abreCaixa();
-    ASSERT_FALSE(HasFatalFailure());
-    passo1_Compras();
-    ASSERT_FALSE(HasFatalFailure());
-    passo2_PedidoECondicional();
-    ASSERT_FALSE(HasFatalFailure());
-    configuraBanco();
-    ASSERT_FALSE(HasFatalFailure());
-    passo3_NotasFiscais();
-    ASSERT_FALSE(HasFatalFailure());
-    passo4_Boletos(codigoDaEmpresa());
-    ASSERT_FALSE(HasFatalFailure());
-    passo5_Oficina();
-    ASSERT_FALSE(HasFatalFailure());
-    passo5_Transporte();
+    mesAteTransporte();
     ASSERT_FALSE(HasFatalFailure());
 
     caixaInstalado();

@@ -85,6 +85,18 @@ protected:
         o.hoje = QDate(2025, 1, 10);
         return FechaCaixa(contexto(), doRegistro(nro), o);
     }
+    // The closing posts the immediate sales to account 7 "Vendas PDV" (1.2.05), money account 3.
+    void caixaGeralLigado()
+    {
+        caixaVKQ->dtmConectBanco(true);
+        caixaVKQ->INSERTFILE(QStringLiteral("CONTASC"), {"COD_CON", "7", "NOM_CON", "Vendas PDV", "TIP_CON", "C", "COD_N1", "1", "COD_N2", "2",
+                                                         "COD_N3", "5", "COD_N4", "0", "COD_N5", "0", "COD_N6", "0"});
+        caixaVKQ->INSERTFILE(QStringLiteral("CONTAS_DINHEIRO"), {"COD_CON", "3", "NOM_CON", "Cofre"});
+        ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
+        ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
+        ajuste(QStringLiteral("pc_fecham_mercado"), QStringLiteral("1.2.05"));
+        ajuste(QStringLiteral("pc_fecham_din"), QStringLiteral("3"));
+    }
     QString estado(int nro) { return valor(QStringLiteral("SELECT PODEENVIAR FROM MER_CAIXAS WHERE NRO_CAI = :n"), {{QStringLiteral("n"), nro}}).toString(); }
     int conta(const QString& sqlConta) { return valor(sqlConta).toInt(); }
     QString estoque(int produto)
@@ -275,14 +287,8 @@ TEST_F(FechamentoFilho, DiesInTheSecondItemBeforeItsCommit)
 
 TEST_F(FechamentoCaixas, TheWindowPostsTheImmediateSalesOfEveryDeskReadOnce)
 {
-    caixaVKQ->dtmConectBanco(true);
-    caixaVKQ->INSERTFILE(QStringLiteral("CONTASC"), {"COD_CON", "7", "NOM_CON", "Vendas PDV", "TIP_CON", "C", "COD_N1", "1", "COD_N2", "2",
-                                                     "COD_N3", "5", "COD_N4", "0", "COD_N5", "0", "COD_N6", "0"});
-    caixaVKQ->INSERTFILE(QStringLiteral("CONTAS_DINHEIRO"), {"COD_CON", "3", "NOM_CON", "Cofre"});
-    ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
-    ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
-    ajuste(QStringLiteral("pc_fecham_mercado"), QStringLiteral("1.2.05"));
-    ajuste(QStringLiteral("pc_fecham_din"), QStringLiteral("3"));
+    caixaGeralLigado();
+    ASSERT_FALSE(HasFatalFailure());
     caixa(1);
     vendas(1, R"([{"Nro_Cupom": 1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Tip_Ven": "V", "Sub_tot": 150.00}])");
     caixa(2);
@@ -304,14 +310,8 @@ TEST_F(FechamentoCaixas, TheWindowPostsTheImmediateSalesOfEveryDeskReadOnce)
 
 TEST_F(FechamentoCaixas, APostingRefusedLeavesTheDesksOpenAndTheNextRunPostsOnce)
 {
-    caixaVKQ->dtmConectBanco(true);
-    caixaVKQ->INSERTFILE(QStringLiteral("CONTASC"), {"COD_CON", "7", "NOM_CON", "Vendas PDV", "TIP_CON", "C", "COD_N1", "1", "COD_N2", "2",
-                                                     "COD_N3", "5", "COD_N4", "0", "COD_N5", "0", "COD_N6", "0"});
-    caixaVKQ->INSERTFILE(QStringLiteral("CONTAS_DINHEIRO"), {"COD_CON", "3", "NOM_CON", "Cofre"});
-    ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
-    ajuste(QStringLiteral("chk4CaixaGeral"), QStringLiteral("SIM"));
-    ajuste(QStringLiteral("pc_fecham_mercado"), QStringLiteral("1.2.05"));
-    ajuste(QStringLiteral("pc_fecham_din"), QStringLiteral("3"));
+    caixaGeralLigado();
+    ASSERT_FALSE(HasFatalFailure());
     caixa(1);
     vendas(1, R"([{"Nro_Cupom": 1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Tip_Ven": "V", "Sub_tot": 150.00}])");
     TfrmMerFechaCaixa w(contexto());
