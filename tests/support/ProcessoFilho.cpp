@@ -1,6 +1,7 @@
 #include "ProcessoFilho.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 namespace vk::test {
 
@@ -10,6 +11,10 @@ void iniciaTesteFilho(QProcess& p, const QString& filtro, const QMap<QString, QS
     for (const char* v : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT",
                           "GTEST_FILTER"})
         env.remove(QLatin1String(v));
+    // A child killed on purpose never removes its own folders: its temporary files go under one
+    // folder of this process, removed when this process ends.
+    static QTemporaryDir dosFilhos;
+    if (dosFilhos.isValid()) env.insert(QStringLiteral("TMPDIR"), dosFilhos.path());
     for (auto it = ambiente.cbegin(); it != ambiente.cend(); ++it) env.insert(it.key(), it.value());
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
