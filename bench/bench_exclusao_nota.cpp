@@ -8,6 +8,7 @@
 // run. Prints wall-clock times (best and median) and processor times (median) and the ratios.
 #include "BancosBench.h"
 #include "ReplayBruto.h"
+#include "Contagem.h"
 
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
@@ -124,15 +125,19 @@ int main(int argc, char** argv)
     for (int rodada = 0; rodada < 11; ++rodada) {
         const vk::notas::IdNota id = guarda();
         QElapsedTimer t;
+        vk::bench::marca("preparo");
         t.start();
         qint64 c0 = vk::bench::cpuNs();
         const vk::notas::ExclusaoNota x = vk::notas::ExcluiNota(Contexto::doPrograma(), funcoes, id, {});
         exclusao.soma(t.nsecsElapsed(), vk::bench::cpuNs() - c0);
+        vk::bench::marca("obra");
         exigeGravado(x, "bench_exclusao_nota");
 
         for (const bool escrita : {false, true}) {
             guarda();
+            vk::bench::marca("preparo");
             (escrita ? soEscritas : todos).soma(bruto.repete(escrita ? vk::bench::soEscritasDaOperacao : vk::bench::semMaquinariaDaOperacao));
+            vk::bench::marca(escrita ? "bruto_escritas" : "bruto");
             vk::db::Query resta(aplicativo.mainDb, QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL"), {});
             resta.Open();
             if (resta.value(0).toInt() != 0) {

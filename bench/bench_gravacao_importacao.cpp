@@ -9,6 +9,7 @@
 // without them.
 #include "BancosBench.h"
 #include "ReplayBruto.h"
+#include "Contagem.h"
 
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
@@ -142,15 +143,19 @@ int main(int argc, char** argv)
         for (int rodada = 0; rodada <= kRodadas; ++rodada) {
             if (rodada == 0) bruto.grava(true);
             QElapsedTimer t;
+            vk::bench::marca("preparo");
             t.start();
             const qint64 c0 = cpuNs();
             const vk::notas::NotaGravada g = vk::importacao::gravaImportacao(Contexto::doPrograma(), funcoes, nota(estoque), QTime(10, 0));
             if (rodada > 0) gravacao.soma(t.nsecsElapsed(), cpuNs() - c0);
+            vk::bench::marca(rodada == 0 ? "preparo" : estoque ? "obra" : "obra_sem_estoque");
             bruto.para();
             exigeGravado(g, "bench_gravacao_importacao");
             if (rodada == 0) continue;
             todos.soma(bruto.repete(vk::bench::semMaquinariaDaOperacao));
+            vk::bench::marca(estoque ? "bruto" : "bruto_sem_estoque");
             soEscritas.soma(bruto.repete(vk::bench::soEscritasDaOperacao));
+            vk::bench::marca(estoque ? "bruto_escritas" : "bruto_escritas_sem_estoque");
         }
         const auto leituras =
             std::count_if(bruto.comandos().begin(), bruto.comandos().end(), [](const vk::bench::ComandoBruto& c) { return c.leitura(); });

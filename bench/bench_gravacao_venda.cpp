@@ -2,6 +2,7 @@
 // through vk::frente::GravaVenda, against the raw statements that sale needs, prepared once, on the
 // same database; prints the time of each and their ratio.
 #include "BancosBench.h"
+#include "Contagem.h"
 
 #include <core/frmFuncoesAplicativo.h>
 #include <pos/sale/GravacaoVenda.h>
@@ -61,9 +62,11 @@ int main(int argc, char** argv)
     for (int rodada = 0; rodada < 3; ++rodada) {
         vk::frente::VendaFechada v = venda(100 + rodada);
         QElapsedTimer t;
+        vk::bench::marca("preparo");
         t.start();
         const vk::frente::VendaGravada r = vk::frente::GravaVenda(Contexto::doPrograma(), funcoes, v);
         tempos.push_back(t.nsecsElapsed());
+        vk::bench::marca("obra");
         if (!r) {
             std::printf("storing failed: %s\n", qPrintable(r.motivo()));
             return 1;
@@ -76,6 +79,7 @@ int main(int argc, char** argv)
     tempos.clear();
     for (int rodada = 0; rodada < 3; ++rodada) {
         QElapsedTimer t;
+        vk::bench::marca("preparo");
         t.start();
         const int cupom = 200 + rodada;
         vk::db::Query cab(aplicativo.mainDb), prod(aplicativo.mainDb), upd(aplicativo.mainDb), est(aplicativo.mainDb),
@@ -113,6 +117,7 @@ int main(int argc, char** argv)
         his.ExecSQL();
         exigeGravado(aplicativo.dtmCommit(), "bench_gravacao_venda");
         tempos.push_back(t.nsecsElapsed());
+        vk::bench::marca("bruto");
     }
     const double raw = mediana(tempos);
 

@@ -4,6 +4,7 @@
 // database and a commit each). Prints times and ratios (the target: at most 1.3x).
 #include "BancosBench.h"
 #include "ReplayBruto.h"
+#include "Contagem.h"
 
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
@@ -96,9 +97,11 @@ int main(int argc, char** argv)
         for (int rodada = 0; rodada < 3; ++rodada) {
             if (rodada == 0) bruto.grava();
             QElapsedTimer t;
+            vk::bench::marca("preparo");
             t.start();
             const vk::notas::NotaGravada g = vk::notas::GravaNota(Contexto::doPrograma(), funcoes, nota(itens), QTime(10, 0));
             tempos.push_back(t.nsecsElapsed());
+            vk::bench::marca(rodada == 0 ? "preparo" : itens == 50 ? "obra_50" : "obra_500");
             bruto.para();
             exigeGravado(g, "bench_nota_fiscal");
         }
@@ -109,7 +112,11 @@ int main(int argc, char** argv)
         bruto.conexao(receberPath, receber.mainDb, [&] { return receber.dtmReceberCommit(); });
         bruto.conexao(caixaPath, caixaLivro.mainDb, [&] { return caixaLivro.dtmGestaoCommit(); });
         tempos.clear();
-        for (int rodada = 0; rodada < 3; ++rodada) tempos.push_back(bruto.repete(vk::bench::semMaquinaria).parede);
+        for (int rodada = 0; rodada < 3; ++rodada) {
+            vk::bench::marca("preparo");
+            tempos.push_back(bruto.repete(vk::bench::semMaquinaria).parede);
+            vk::bench::marca(rodada == 0 ? "preparo" : itens == 50 ? "bruto_50" : "bruto_500");
+        }
         const double raw = mediana(tempos);
         std::printf("store of a %d-item invoice (%zu statements): %.1f ms; raw statements: %.1f ms; ratio %.2f\n", itens, bruto.comandos().size(),
                     gravacao / 1e6, raw / 1e6, vk::bench::razao(gravacao, raw));

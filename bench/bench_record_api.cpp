@@ -1,5 +1,6 @@
 // Stores 10,000 rows through the record API and through one raw prepared statement on the same
 // database, and prints the time of each and their ratio.
+#include "Contagem.h"
 #include <data/RecordApi.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Database.h>
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
         "CREATE TABLE BENCH_B (CODIGO INTEGER, NOME VARCHAR(40), VALOR NUMERIC(15,2), DATA_EMI DATE)"));
 
     QElapsedTimer t;
+    vk::bench::marca("preparo");
     t.start();
     for (int i = 0; i < kRows; ++i)
         m.INSERTFILE(QStringLiteral("BENCH_A"), {QStringLiteral("CODIGO"), QString::number(i), QStringLiteral("NOME"),
@@ -48,6 +50,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const qint64 api = t.nsecsElapsed();
+    vk::bench::marca("obra");
 
     t.restart();
     vk::db::Query q(m.mainDb);
@@ -65,6 +68,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const qint64 raw = t.nsecsElapsed();
+    vk::bench::marca("bruto");
 
     std::printf("record API INSERTFILE: %d rows in %.3f s\n", kRows, api / 1e9);
     std::printf("raw prepared INSERT:   %d rows in %.3f s\n", kRows, raw / 1e9);

@@ -3,6 +3,7 @@
 // with vk::db::setStatementHook and replayed on a copy of the receivables database taken before,
 // one commit); prints the time of each and their ratio (target: at most 1.3).
 #include "BancosBench.h"
+#include "Contagem.h"
 
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
@@ -98,11 +99,13 @@ int main(int argc, char** argv)
     std::vector<Comando> comandos;
     vk::db::setStatementHook([&](const QString& b, const QString& s, const QVariantMap& v) { comandos.push_back({b, s, v}); });
     QElapsedTimer t;
+    vk::bench::marca("preparo");
     t.start();
     vk::retorno::Leitura leitura = vk::retorno::leArquivo(receber, arquivo, QCoreApplication::applicationDirPath());
     const qint64 leituraNs = t.nsecsElapsed();
     const vk::retorno::ResultadoBaixa r = vk::retorno::baixaRetorno(Contexto::doPrograma(), funcoes, leitura, {});
     const qint64 total = t.nsecsElapsed();
+    vk::bench::marca("obra");
     vk::db::setStatementHook({});
     if (!leitura.ok() || !r.gravou || r.baixados != kBoletos) {
         std::fprintf(stderr, "bench_retorno_bancos: %s %s (%d settled)\n", qPrintable(leitura.erro), qPrintable(r.mensagem), r.baixados);
@@ -127,14 +130,17 @@ int main(int argc, char** argv)
         }
         return *q;
     };
-    int replayed = 0, lidos = 0;
+    vk::bench::marca("preparo");
+    int replayed = 0, lidos = 0, semLinha = 0;
+    // The rows each read fetched: the reads of a paid slip must find it, as the settlement did.
     const auto le = [&](const QString& sql, const QVariantMap& v) {
         vk::db::Query& q = prepara(sql);
         q.setParams(v);
-        for (q.Open(); !q.Eof(); q.Next()) {
-        }
+        int linhas = 0;
+        for (q.Open(); !q.Eof(); q.Next()) ++linhas;
         q.Close();
         ++lidos;
+        return linhas;
     };
     t.restart();
     for (const vk::retorno::LinhaRetorno& x : leitura.linhas) {
@@ -148,9 +154,10 @@ int main(int argc, char** argv)
             c.sql.startsWith(QLatin1String("ROLLBACK")) || c.sql.startsWith(QLatin1String("POST_EVENT")))
             continue;
         const bool boleto = c.sql.startsWith(QLatin1String("UPDATE BOLETOS SET DATAPAGAMENTO"));
-        if (boleto)
-            le(QStringLiteral("SELECT FIRST 1 CHAVEBOLETO, COD_CLI, NRO_TIT, NRO_PAR FROM BOLETOS WHERE NRO_BANCO = :b AND NOSSONUMERO = :n"),
-               {{QStringLiteral("b"), 1}, {QStringLiteral("n"), nossoPorChave.value(c.valores.value(QStringLiteral("k")).toInt())}});
+        // The hook names the bound values in upper case.
+        if (boleto && le(QStringLiteral("SELECT FIRST 1 CHAVEBOLETO, COD_CLI, NRO_TIT, NRO_PAR FROM BOLETOS WHERE NRO_BANCO = :b AND NOSSONUMERO = :n"),
+                         {{QStringLiteral("b"), 1}, {QStringLiteral("n"), nossoPorChave.value(c.valores.value(QStringLiteral("K")).toInt())}}) == 0)
+            ++semLinha;
         vk::db::Query& q = prepara(c.sql);
         q.setParams(c.valores);
         if (c.sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
@@ -161,14 +168,19 @@ int main(int argc, char** argv)
             q.ExecSQL();
         }
         ++replayed;
-        if (boleto)
-            le(QStringLiteral("SELECT COD_BARRAS, COD_CLI, COD_VEN, NRO_PAR, TOT_PAR, NRO_TIT, OBS_TIT, NOM_CLI, DATA_EMI, DATA_VEN, "
-                              "VLR_PAR, VLR_TIT, VLR_SALDO, TAX_JDIA, VLR_JDIA, VLR_JUROS, COMISSAO, TIPO_OP, NUMERO_OP, NUMERO_CX, "
-                              "COD_EMP, PLANO_CONTA FROM CONTASARECEBER WHERE COD_BARRAS = :cb WITH LOCK"),
-               {{QStringLiteral("cb"), c.valores.value(QStringLiteral("k"))}});
+        if (boleto && le(QStringLiteral("SELECT COD_BARRAS, COD_CLI, COD_VEN, NRO_PAR, TOT_PAR, NRO_TIT, OBS_TIT, NOM_CLI, DATA_EMI, DATA_VEN, "
+                                        "VLR_PAR, VLR_TIT, VLR_SALDO, TAX_JDIA, VLR_JDIA, VLR_JUROS, COMISSAO, TIPO_OP, NUMERO_OP, NUMERO_CX, "
+                                        "COD_EMP, PLANO_CONTA FROM CONTASARECEBER WHERE COD_BARRAS = :cb WITH LOCK"),
+                         {{QStringLiteral("cb"), c.valores.value(QStringLiteral("K"))}}) == 0)
+            ++semLinha;
     }
     exigeGravado(copia.transaction().commit(), "bench_retorno_bancos");
     const qint64 bruto = t.nsecsElapsed();
+    vk::bench::marca("bruto");
+    if (semLinha > 0) {
+        std::fprintf(stderr, "bench_retorno_bancos: %d reads of a paid slip found nothing: the raw side would time less than the work read\n", semLinha);
+        return 1;
+    }
 
     std::printf("return file of %d lines, %d slips settled: reading %.1f ms, reading and settling %.1f ms\n", int(l.size()), r.baixados,
                 leituraNs / 1e6, total / 1e6);
