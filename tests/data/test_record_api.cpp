@@ -11,6 +11,7 @@
 #include <QDate>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 using vk::db::DbError;
@@ -400,6 +401,118 @@ TEST_F(RecordApiTest, ReadsByValueAnswerNothingForNoRowAndForAKeyLongerThanItsCo
                   .value(QStringLiteral("NOME"))
                   .toString(),
               QStringLiteral("Ana"));
+}
+
+} // namespace
+
+namespace {
+
+// The statements the record API writes with are kept prepared between calls. Stores that
+// alternate tables and column lists (more texts than are kept), a transaction that ended in a
+// rollback, a reconnection and a structure change in between must leave exactly the rows a
+// statement prepared anew would have: every row is compared with what the calls asked for.
+TEST_F(RecordApiTest, KeptStatementsStoreTheSameRowsAcrossTablesRollbacksReconnectionAndStructureChanges)
+{
+    aplicativo->mainDb.executeImmediate(QStringLiteral("CREATE TABLE TESTE_ALT (CODIGO INTEGER, NOME VARCHAR(10), QTD INTEGER)"));
+    std::map<int, QString> reg, alt; // what each table must hold by code, "-" for NULL
+    const auto texto = [](const std::map<int, QString>& linhas) {
+        std::string t;
+        for (const auto& [c, v] : linhas) t += std::to_string(c) + ":" + v.toStdString() + "\n";
+        return t;
+    };
+    const auto linhasDe = [&](const QString& tabela, const QStringList& campos) {
+        std::map<int, QString> out;
+        QStringList texto;
+        for (const QString& c : campos) texto << QStringLiteral("COALESCE(CAST(%1 AS VARCHAR(20)), '-')").arg(c);
+        Query q(aplicativo->mainDb);
+        q.setSql(QStringLiteral("SELECT CODIGO, ") + texto.join(QStringLiteral(" || '|' || ")) + QStringLiteral(" FROM ") + tabela);
+        for (q.Open(); !q.Eof(); q.Next()) out[q.Fields(0).AsInteger()] = q.Fields(1).AsString();
+        return out;
+    };
+    const auto confere = [&](const char* quando) {
+        EXPECT_EQ(texto(linhasDe(QStringLiteral("TESTE_REG"), {"NOME", "VALOR", "OBS"})), texto(reg)) << quando;
+        EXPECT_EQ(texto(linhasDe(QStringLiteral("TESTE_ALT"), {"NOME", "QTD"})), texto(alt)) << quando;
+    };
+    // Three column lists on one table and one on the other, in turns, with updates, deletions and
+    // reads of many texts between them (the connection keeps fewer than are used here).
+    int codigo = 0;
+    const auto rodada = [&](int vezes) {
+        for (int i = 0; i < vezes; ++i) {
+            const int c = ++codigo;
+            const QString cs = QString::number(c);
+            switch (c % 3) {
+            case 0:
+                aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", cs, "NOME", "n" + cs});
+                reg[c] = "n" + cs + "|-|padrao";
+                break;
+            case 1:
+                aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", cs, "VALOR", cs + ",5", "OBS", "o" + cs});
+                reg[c] = "-|" + cs + ".50|o" + cs;
+                break;
+            default:
+                aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"NOME", "m" + cs, "CODIGO", cs, "VALOR", "1", "OBS", ""});
+                reg[c] = "m" + cs + "|1.00|padrao";
+            }
+            aplicativo->INSERTFILE(QStringLiteral("TESTE_ALT"), {"CODIGO", cs, "NOME", "a" + cs, "QTD", cs});
+            alt[c] = "a" + cs + "|" + cs;
+            if (c % 4 == 0) {
+                aplicativo->UPDATEFILE_Matriz(QStringLiteral("TESTE_ALT"), QStringLiteral("CODIGO = :c"), {"QTD", "7"}, {{QStringLiteral("c"), c}});
+                alt[c] = "a" + cs + "|7";
+            }
+            if (c % 5 == 0) {
+                aplicativo->DeleteRegistro(QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO = :c"), {{QStringLiteral("c"), c}});
+                reg.erase(c);
+            }
+            // A read of a text of its own each time.
+            aplicativo->primeiraLinha(QStringLiteral("TESTE_ALT"), QStringLiteral("CODIGO = :c"), {{QStringLiteral("c"), c}},
+                                      QStringLiteral("NOME, %1 AS K").arg(c));
+        }
+    };
+    rodada(60);
+    confere("stores in turns");
+
+    // The working transaction rolled back: what it held is gone, the next stores of the same
+    // texts land.
+    const auto reg0 = reg, alt0 = alt;
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    rodada(6);
+    aplicativo->mainTx.rollback();
+    reg = reg0;
+    alt = alt0;
+    rodada(6);
+    confere("after a rollback");
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const auto reg1 = reg, alt1 = alt;
+    rodada(6);
+    aplicativo->mainTx.rollbackRetaining();
+    reg = reg1;
+    alt = alt1;
+    rodada(6);
+    confere("after a retaining rollback");
+    ASSERT_TRUE(aplicativo->dtmCommit());
+
+    // The connection closed and opened again.
+    aplicativo->mainDb.disconnect();
+    aplicativo->mainDb.connect();
+    aplicativo->mainTx.start();
+    rodada(9);
+    confere("after reconnecting");
+
+    // A structure change: a table written a moment ago can be dropped, a changed one takes its
+    // new column.
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    (void)aplicativo->mainTx.commit();
+    aplicativo->mainDb.executeImmediate(QStringLiteral("ALTER TABLE TESTE_ALT ADD EXTRA VARCHAR(5)"));
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_ALT"), {"CODIGO", "900", "NOME", "x", "QTD", "1"});
+    alt[900] = "x|1";
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_ALT"), {"CODIGO", "901", "EXTRA", "e"});
+    alt[901] = "-|-";
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "902"});
+    reg[902] = "-|-|padrao";
+    confere("after a structure change");
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    (void)aplicativo->mainTx.commit();
+    EXPECT_NO_THROW(aplicativo->mainDb.executeImmediate(QStringLiteral("DROP TABLE TESTE_ALT")));
 }
 
 } // namespace
