@@ -471,24 +471,22 @@ TEST_F(RecordApiTest, KeptStatementsStoreTheSameRowsAcrossTablesRollbacksReconne
     rodada(60);
     confere("stores in turns");
 
-    // The working transaction rolled back: what it held is gone, the next stores of the same
-    // texts land.
-    const auto reg0 = reg, alt0 = alt;
-    ASSERT_TRUE(aplicativo->dtmCommit());
-    rodada(6);
-    aplicativo->mainTx.rollback();
-    reg = reg0;
-    alt = alt0;
-    rodada(6);
-    confere("after a rollback");
-    ASSERT_TRUE(aplicativo->dtmCommit());
-    const auto reg1 = reg, alt1 = alt;
-    rodada(6);
-    aplicativo->mainTx.rollbackRetaining();
-    reg = reg1;
-    alt = alt1;
-    rodada(6);
-    confere("after a retaining rollback");
+    // The working transaction rolled back, ended or retained: what it held is gone, the next
+    // stores of the same texts land.
+    const std::pair<const char*, std::function<void()>> desfeitas[] = {
+        {"after a rollback", [&] { aplicativo->mainTx.rollback(); }},
+        {"after a retaining rollback", [&] { aplicativo->mainTx.rollbackRetaining(); }},
+    };
+    for (const auto& [quando, desfaz] : desfeitas) {
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        const auto regAntes = reg, altAntes = alt;
+        rodada(6);
+        desfaz();
+        reg = regAntes;
+        alt = altAntes;
+        rodada(6);
+        confere(quando);
+    }
     ASSERT_TRUE(aplicativo->dtmCommit());
 
     // The connection closed and opened again.
