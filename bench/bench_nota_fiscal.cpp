@@ -1,7 +1,9 @@
 // Storing a sales invoice: a 50-item and a 500-item invoice (stock with its log, three
 // instalments, a desk entry) through vk::notas::GravaNota, against the raw statements that store
-// issues (recorded by the statement hook and replayed on the same databases, one transaction per
-// database and a commit each). Prints times and ratios (the target: at most 1.3x).
+// issues (recorded by the statement and read hooks and replayed on the same databases, one
+// transaction per database and a commit each): every statement, the stock moves' savepoints with
+// them and its queries fetched as far as the store read them (the target: at most 1.3x), and its
+// writes alone. Prints times and ratios.
 #include "BancosBench.h"
 #include "ReplayBruto.h"
 #include "Contagem.h"
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QTime>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -95,7 +98,7 @@ int main(int argc, char** argv)
         std::vector<qint64> tempos;
         vk::bench::ReplayBruto bruto;
         for (int rodada = 0; rodada < 3; ++rodada) {
-            if (rodada == 0) bruto.grava();
+            if (rodada == 0) bruto.grava(true);
             QElapsedTimer t;
             vk::bench::marca("preparo");
             t.start();
@@ -112,14 +115,20 @@ int main(int argc, char** argv)
         bruto.conexao(receberPath, receber.mainDb, [&] { return receber.dtmReceberCommit(); });
         bruto.conexao(caixaPath, caixaLivro.mainDb, [&] { return caixaLivro.dtmGestaoCommit(); });
         tempos.clear();
+        std::vector<qint64> escritas;
         for (int rodada = 0; rodada < 3; ++rodada) {
             vk::bench::marca("preparo");
-            tempos.push_back(bruto.repete(vk::bench::semMaquinaria).parede);
+            tempos.push_back(bruto.repete(vk::bench::semMaquinariaDaOperacao).parede);
             vk::bench::marca(rodada == 0 ? "preparo" : itens == 50 ? "bruto_50" : "bruto_500");
+            escritas.push_back(bruto.repete(vk::bench::soEscritasDaOperacao).parede);
+            vk::bench::marca(rodada == 0 ? "preparo" : itens == 50 ? "bruto_escritas_50" : "bruto_escritas_500");
         }
-        const double raw = mediana(tempos);
-        std::printf("store of a %d-item invoice (%zu statements): %.1f ms; raw statements: %.1f ms; ratio %.2f\n", itens, bruto.comandos().size(),
-                    gravacao / 1e6, raw / 1e6, vk::bench::razao(gravacao, raw));
+        const double raw = mediana(tempos), rawEscritas = mediana(escritas);
+        const auto leituras = std::count_if(bruto.comandos().begin(), bruto.comandos().end(), [](const vk::bench::ComandoBruto& c) { return c.leitura(); });
+        std::printf("store of a %d-item invoice (%zu statements, %zu of them queries): %.1f ms; every raw statement, its queries fetched as it "
+                    "read them: %.1f ms, ratio %.2f; its raw writes alone: %.1f ms, ratio %.2f\n",
+                    itens, bruto.comandos().size(), std::size_t(leituras), gravacao / 1e6, raw / 1e6, vk::bench::razao(gravacao, raw),
+                    rawEscritas / 1e6, vk::bench::razao(gravacao, rawEscritas));
     }
     frmFuncoesAplicativo = nullptr;
     ger_uteis = nullptr;
