@@ -1,6 +1,7 @@
 // Stores 10,000 rows through the record API and through one raw prepared statement on the same
 // database, and prints the time of each and their ratio.
 #include <data/RecordApi.h>
+#include <data/TransacaoCurta.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Database.h>
 #include <platform/db/Query.h>
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     m.mainDb.executeImmediate(QStringLiteral(
         "CREATE TABLE BENCH_B (CODIGO INTEGER, NOME VARCHAR(40), VALOR NUMERIC(15,2), DATA_EMI DATE)"));
 
+    TransacaoCurta dados(m, "dados do benchmark");
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < kRows; ++i)
