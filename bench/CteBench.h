@@ -5,6 +5,7 @@
 #include "BancosBench.h"
 
 #include <data/Contexto.h>
+#include <data/TransacaoCurta.h>
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
 
@@ -35,9 +36,12 @@ public:
         nfe = std::make_unique<TdtmNFE>(*b.pathIB);
         dtmNFE = nfe.get();
         nfe->dtmConectBanco(true);
-        nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "TRANSPORTES", "CNPJ_EMI", "11.222.333/0001-81", "MUN_EMI", "PORTO ALEGRE",
-                                                      "UF_EMI", "RS", "COD_REG_TRIB", "3", "TIPO_EMISSOR", "VKQ"});
-        exigeGravado(nfe->dtmNFECommit(), "CteBench");
+        {
+            TransacaoCurta dados(*nfe, "dados do benchmark");
+            nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "TRANSPORTES", "CNPJ_EMI", "11.222.333/0001-81", "MUN_EMI",
+                                                          "PORTO ALEGRE", "UF_EMI", "RS", "COD_REG_TRIB", "3", "TIPO_EMISSOR", "VKQ"});
+            exigeGravado(nfe->dtmNFECommit(), "CteBench");
+        }
         execBench(api.mainDb, QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA) VALUES (1, 'PRESTACAO DE SERVICO DE TRANSPORTE', '5.353', 'T')"));
         execBench(api.mainDb, QStringLiteral("INSERT INTO MECANICO (COD_MEC, NOM_MEC, CPF_FUN) VALUES (1, 'JOAO MOTORISTA', '123.456.789-09')"));
         execBench(api.mainDb, QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN) VALUES (2, 'CARLA')"));

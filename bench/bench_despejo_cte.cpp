@@ -5,6 +5,7 @@
 #include "BancosBench.h"
 
 #include <data/dtmNFE.h>
+#include <data/TransacaoCurta.h>
 #include <fiscal/cte/DespejoCte.h>
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ const char* const kTabelas[] = {"CTE", "CTE_CAB", "CTE_COMPLEMENTO", "CTE_VALORE
 
 void encena(TdtmNFE& nfe)
 {
+    TransacaoCurta dados(nfe, "dados do benchmark");
     const QString id = QString::number(kId);
     nfe.INSERTFILE(QStringLiteral("CTE"), {"ID_CTE", id, "NCT", "123", "SERIE", "1", "CNPJ_CTE", "11222333000181", "DATACTE",
                                            "2024-03-05", "CUF", "43", "CFOP", "5353", "NATOP", "PRESTACAO DE SERVICO", "MOD", "57"});

@@ -11,6 +11,7 @@
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmNFE.h>
+#include <data/TransacaoCurta.h>
 #include <data/dtmReceber.h>
 #include <fiscal/nfe/RegistroDocumento.h>
 #include <fiscal/nfe/TextoNfe.h>
@@ -73,12 +74,15 @@ int main(int argc, char** argv)
     TdtmNFE nfe(*b.pathIB);
     dtmNFE = &nfe;
     nfe.dtmConectBanco(true);
-    for (int i = 0; i < kNcms; ++i) {
-        nfe.INSERTFILE(QStringLiteral("NCMIMPOSTO"), {"NRO_NCM", QString::number(ncmDe(i)), "X_UF", "AT", "C_UF", "0"});
-        nfe.INSERTFILE(QStringLiteral("NCMIMPOSTO"), {"NRO_NCM", QString::number(ncmDe(i)), "X_UF", "RS", "C_UF", "43", "ALIQ_NAC", "10.00",
-                                                      "ALIQ_EST", "17.00", "ALIQ_IMP", "15.00"});
+    {
+        TransacaoCurta dados(nfe, "dados do benchmark");
+        for (int i = 0; i < kNcms; ++i) {
+            nfe.INSERTFILE(QStringLiteral("NCMIMPOSTO"), {"NRO_NCM", QString::number(ncmDe(i)), "X_UF", "AT", "C_UF", "0"});
+            nfe.INSERTFILE(QStringLiteral("NCMIMPOSTO"), {"NRO_NCM", QString::number(ncmDe(i)), "X_UF", "RS", "C_UF", "43", "ALIQ_NAC", "10.00",
+                                                          "ALIQ_EST", "17.00", "ALIQ_IMP", "15.00"});
+        }
+        exigeGravado(nfe.dtmNFECommit(), "bench_emissao_nota");
     }
-    exigeGravado(nfe.dtmNFECommit(), "bench_emissao_nota");
 
     // The stored invoice: 500 products, one tax rule, the nature, the header and its items.
     execBench(api.mainDb, QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, ST_PAUTA, CST_IPI, CST_IPI_NT_V) VALUES (1, '000', 17, 'F', '50', '53')"));

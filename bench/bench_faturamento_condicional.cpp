@@ -8,6 +8,7 @@
 
 #include <core/frmFuncoesAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
+#include <data/TransacaoCurta.h>
 #include <data/dtmReceber.h>
 #include <platform/db/TwoPhase.h>
 #include <sales/orders/Condicional.h>
@@ -71,9 +72,12 @@ int main(int argc, char** argv)
                                       {"pc_Venda_Vista", "1.1.1"}, {"pc_Ven_Din", "5"}})
         bancos.config->Grava_Valor_Referencia(QLatin1String(chave), QLatin1String(valor));
     exigeGravado(aplicativo.dtmCommit(), "bench_faturamento_condicional");
-    caixaLivro.INSERTFILE(QStringLiteral("CONTASC"), {"COD_CON", "11", "NOM_CON", "VENDAS", "TIP_CON", "D", "COD_N1", "1", "COD_N2", "1", "COD_N3", "1",
-                                                      "COD_N4", "0", "COD_N5", "0", "COD_N6", "0"});
-    exigeGravado(caixaLivro.dtmGestaoCommit(), "bench_faturamento_condicional");
+    {
+        TransacaoCurta dados(caixaLivro, "dados do benchmark");
+        caixaLivro.INSERTFILE(QStringLiteral("CONTASC"), {"COD_CON", "11", "NOM_CON", "VENDAS", "TIP_CON", "D", "COD_N1", "1", "COD_N2", "1",
+                                                          "COD_N3", "1", "COD_N4", "0", "COD_N5", "0", "COD_N6", "0"});
+        exigeGravado(caixaLivro.dtmGestaoCommit(), "bench_faturamento_condicional");
+    }
     TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
     frmFuncoesAplicativo = &funcoes;
     const Contexto ctx = Contexto::doPrograma();

@@ -2,6 +2,7 @@
 // database, and prints the time of each and their ratio.
 #include "Contagem.h"
 #include <data/RecordApi.h>
+#include <data/TransacaoCurta.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Database.h>
 #include <platform/db/Query.h>
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     m.mainDb.executeImmediate(QStringLiteral(
         "CREATE TABLE BENCH_B (CODIGO INTEGER, NOME VARCHAR(40), VALOR NUMERIC(15,2), DATA_EMI DATE)"));
 
+    TransacaoCurta dados(m, "dados do benchmark");
     QElapsedTimer t;
     vk::bench::marca("preparo");
     t.start();

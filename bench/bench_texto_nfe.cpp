@@ -6,6 +6,7 @@
 
 #include <core/TabelasIbge.h>
 #include <data/dtmNFE.h>
+#include <data/TransacaoCurta.h>
 #include <fiscal/nfe/RegistroDocumento.h>
 #include <fiscal/nfe/TextoNfe.h>
 
@@ -70,12 +71,15 @@ int main(int argc, char** argv)
     TdtmNFE nfe(*b.pathIB);
     dtmNFE = &nfe;
     nfe.dtmConectBanco(true);
-    for (int i = 0; i < kNcms; ++i) {
-        nfe.INSERTFILE(QStringLiteral("NCMIMPOSTO"), {"NRO_NCM", QString::number(ncmDe(i)), "X_UF", "AT", "C_UF", "0"});
-        nfe.INSERTFILE(QStringLiteral("NCMIMPOSTO"), {"NRO_NCM", QString::number(ncmDe(i)), "X_UF", "RS", "C_UF", "43", "ALIQ_NAC",
-                                                      "10.00", "ALIQ_EST", "17.00", "ALIQ_IMP", "15.00"});
+    {
+        TransacaoCurta dados(nfe, "dados do benchmark");
+        for (int i = 0; i < kNcms; ++i) {
+            nfe.INSERTFILE(QStringLiteral("NCMIMPOSTO"), {"NRO_NCM", QString::number(ncmDe(i)), "X_UF", "AT", "C_UF", "0"});
+            nfe.INSERTFILE(QStringLiteral("NCMIMPOSTO"), {"NRO_NCM", QString::number(ncmDe(i)), "X_UF", "RS", "C_UF", "43", "ALIQ_NAC",
+                                                          "10.00", "ALIQ_EST", "17.00", "ALIQ_IMP", "15.00"});
+        }
+        exigeGravado(nfe.dtmNFECommit(), "bench_texto_nfe");
     }
-    exigeGravado(nfe.dtmNFECommit(), "bench_texto_nfe");
     TabelasIbge ibge;
     const QVariantMap config = {{"COD_UF_EMI", 43}, {"COD_MUN_EMI", 4314902}, {"TIPO_IMP_DANF", "1"}, {"NRO_COPIAS2", 1},
                                 {"TIPO_EMI", "J"}, {"CNPJ_EMI", "11.222.333/0001-81"}, {"NOM_EMI", "OFICINA MODELO LTDA"},

@@ -5,6 +5,7 @@
 #include "LocalizadorBancos.h"
 #include "NomesNumerados.h"
 #include "Operacao.h"
+#include "TransacaoCurta.h"
 
 #include <platform/db/DbError.h>
 #include <platform/db/EngineError.h>
@@ -37,6 +38,13 @@ QList<Pair> pairsOf(const QStringList& list)
 
 // The parameter names V0, V1... of the pairs' values.
 const NomesNumerados nomeValor("V", 256);
+
+// A batch's rows and its closing are writes; opening it writes nothing.
+void confereBloco(const RecordApi& api, const QString& commandOrTable)
+{
+    if (commandOrTable.compare(QLatin1String("abre bloco"), Qt::CaseInsensitive) != 0)
+        vk::dados::confereEscrita(api, "EXECUTE BLOCK", commandOrTable);
+}
 
 } // namespace
 
@@ -208,6 +216,7 @@ bool RecordApi::SelectFileQry(Query& query, const QString& table, const QString&
 
 void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
 {
+    vk::dados::confereEscrita(*this, "INSERT", table);
     // Called row after row by imports and postings: the statement text comes out the same for
     // the same columns, so the query stays prepared, and values are bound straight away. The
     // texts of the last few column lists are kept (per thread): a posting repeated for thousands
@@ -298,6 +307,7 @@ void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
 
 void RecordApi::INSERTFILE_LOG(const QString& table, const QStringList& pairs)
 {
+    vk::dados::confereEscrita(*this, "INSERT", table);
     QStringList fields, marks;
     QVariantMap params;
     std::vector<std::pair<QString, QVariant>> checar;
@@ -317,6 +327,7 @@ void RecordApi::INSERTFILE_LOG(const QString& table, const QStringList& pairs)
 
 void RecordApi::UPDATEFILE(const QString& table, const QString& set, const QString& where, const QVariantMap& params)
 {
+    vk::dados::confereEscrita(*this, "UPDATE", table);
     qryprocesso.setSql(QStringLiteral("UPDATE ") + checkName(table) + QStringLiteral(" SET\n") + set
                        + QStringLiteral("\nWHERE\n( ") + where + QStringLiteral(" )"));
     qryprocesso.setParams(params);
@@ -345,6 +356,7 @@ void RecordApi::UPDATEFILE_Matriz(const QString& table, const QString& where, co
 
 void RecordApi::DeleteRegistro(const QString& table, const QString& where, const QVariantMap& params)
 {
+    vk::dados::confereEscrita(*this, "DELETE", table);
     qryprocesso.setSql(QStringLiteral("DELETE FROM ") + checkName(table) + QStringLiteral("\nWHERE\n( ") + where
                        + QStringLiteral(" )"));
     qryprocesso.setParams(params);
@@ -355,6 +367,7 @@ void RecordApi::DeleteRegistro(const QString& table, const QString& where, const
 int RecordApi::DeleteRegistroLinha(const QString& table, const QVariant& linha, const QString& where,
                                    const QVariantMap& params)
 {
+    vk::dados::confereEscrita(*this, "DELETE", table);
     if (linha.isNull() || !linha.isValid()) throw vk::db::DbError(QStringLiteral("Registro não identificado para exclusão."));
     vk::db::Query q(mainDb, &mainTx);
     q.setSql(QStringLiteral("DELETE FROM ") + checkName(table) + QStringLiteral("\nWHERE RDB$DB_KEY = :linha_registro AND ( ")
@@ -415,6 +428,7 @@ void RecordApi::addToBlock(const QString& statement)
 
 void RecordApi::INSERTFILE_EM_BLOCO(const QString& commandOrTable, const QStringList& pairs)
 {
+    confereBloco(*this, commandOrTable);
     const QString cmd = commandOrTable.toLower();
     if (cmd == QLatin1String("abre bloco")) return openBlock();
     if (cmd == QLatin1String("fecha bloco")) return closeBlock();
@@ -436,6 +450,7 @@ void RecordApi::INSERTFILE_EM_BLOCO(const QString& commandOrTable, const QString
 void RecordApi::UPDATEFILE_EM_BLOCO(const QString& commandOrTable, const QString& where, const QString& set,
                                     const QStringList& pairs)
 {
+    confereBloco(*this, commandOrTable);
     const QString cmd = commandOrTable.toLower();
     if (cmd == QLatin1String("abre bloco")) return openBlock();
     if (cmd == QLatin1String("fecha bloco")) return closeBlock();

@@ -1,6 +1,7 @@
 #include "SqlDireto.h"
 
 #include "RecordApi.h"
+#include "TransacaoCurta.h"
 #include "platform/db/Query.h"
 
 namespace vk::dados {
@@ -13,6 +14,7 @@ void preparaSql(vk::db::Query& q, const QString& sql, const QVariantMap& params)
 
 void executaSql(RecordApi& api, const QString& sql, const QVariantMap& params)
 {
+    vk::dados::confereEscrita(api, "EXECUTE", sql.simplified().section(QLatin1Char(' '), 0, 2));
     vk::db::Query q(api.mainDb, &api.mainTx);
     preparaSql(q, sql, params);
     q.ExecSQL();

@@ -1,6 +1,7 @@
 #include "AtualizacaoDados.h"
 
 #include "Structure.h"
+#include "TrabalhoDeEstrutura.h"
 
 #include <data/ConfigGeral.h>
 #include <data/Operacao.h>
@@ -160,6 +161,7 @@ std::vector<int> AtualizacaoDados::passos() const
 bool AtualizacaoDados::executa(const Passo& p, int versao, bool forcado)
 {
     if (!forcado && versao >= p.numero) return false;
+    const TrabalhoDeEstrutura estrutura;
     try {
         p.corpo(versao);
         if (p.registra) registra(p.numero);
@@ -203,6 +205,7 @@ QString AtualizacaoDados::Executa_as_Atualizacao()
 {
     m_lista.clear();
     m_falhas.clear();
+    const TrabalhoDeEstrutura estrutura;
     executaPassos();
     // The defaults and the grid options are two pieces: an error in one does not keep the other
     // from running, and both are listed under number 0.

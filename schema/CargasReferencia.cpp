@@ -1,6 +1,7 @@
 // Reference loads of the upgrade (NCM, CEST, benefit-code relation) and the special actions of
 // the upgrade form. Values read from files reach the database as parameters.
 #include "AtualizacaoDados.h"
+#include "TrabalhoDeEstrutura.h"
 
 #include <data/RecordApi.h>
 #include <platform/db/Query.h>
@@ -55,6 +56,7 @@ QString cestPontuado(const QString& codigo)
 
 void AtualizacaoDados::gravar_cBenef_tabela()
 {
+    const TrabalhoDeEstrutura estrutura;
     RecordApi& m = principal();
     vk::db::Query q(m.mainDb);
     q.setSql(QStringLiteral("Select m.cod_red, m.cod_tri_icm, m.cod_tri_nfce, m.cBenef,\n"

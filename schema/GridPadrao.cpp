@@ -2,6 +2,7 @@
 // each registered only where absent, so users' changes survive and a row a step deleted comes
 // back in its default form.
 #include "AtualizacaoDados.h"
+#include "TrabalhoDeEstrutura.h"
 
 #include <data/RecordApi.h>
 #include <platform/db/Query.h>
@@ -47,6 +48,7 @@ void AtualizacaoDados::CadastraOpcao_grid_Filtros(const QString& form, const QSt
                                                   const QString& operadorLogico, const QString& operador2,
                                                   const QString& temSql, const QString& scriptSql, const QString& opcoes)
 {
+    const TrabalhoDeEstrutura estrutura;
     RecordApi& m = principal();
     const QString chave = form.toLower();
     if (m.SelectFile(QStringLiteral("1"), QStringLiteral("MENU_GRID_RAPIDO_FILTROS"),

@@ -1,5 +1,6 @@
 // Schema steps from 551 on (there are no steps 557 and 570) and the payment-form seeding.
 #include "AtualizacaoDados.h"
+#include "TrabalhoDeEstrutura.h"
 
 #include "Structure.h"
 
@@ -96,6 +97,7 @@ void AtualizacaoDados::sinc_forma_pgto(const QString& condicao, const QStringLis
 
 void AtualizacaoDados::semeiaPadroes()
 {
+    const TrabalhoDeEstrutura estrutura;
     // A database built whole at the current version gets, once, what the steps would have
     // written: the standard payment forms (desk names as step 580 leaves them) and the origin
     // and situation list. Rows already there are left as they are.
@@ -115,6 +117,7 @@ void AtualizacaoDados::semeiaPadroes()
 
 void AtualizacaoDados::registraNcmLista(const QStringList& linhas)
 {
+    const TrabalhoDeEstrutura estrutura;
     static const std::pair<const char*, int> estados[] = {
         {"AL", 27}, {"AM", 13}, {"AP", 16}, {"BA", 29}, {"CE", 23}, {"DF", 53}, {"ES", 32}, {"GO", 52}, {"MA", 21},
         {"MG", 31}, {"MS", 50}, {"RR", 14}, {"MT", 51}, {"PA", 15}, {"PB", 25}, {"PE", 26}, {"PI", 22}, {"PR", 41},

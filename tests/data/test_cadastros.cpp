@@ -1,6 +1,7 @@
 // Register modules, the product edit lock between two workstations, the desk per user and
 // the instalment-interest and short-name lists, and the payables module.
 #include <tests/support/BusinessFixture.h>
+#include <tests/support/DadosDoTeste.h>
 
 #include <data/ConfigGeral.h>
 #include <data/ConfigGeralListas.h>
@@ -117,6 +118,7 @@ TEST_F(CadastrosTest, NumberTableInsertIsCancelledWhileTheConfigurationFormIsOpe
 TEST_F(CadastrosTest, DeskPerUserAndTheListsOfTheSettings)
 {
     EXPECT_EQ(ConfigGeralListas::Busca_Nro_Caixa(*aplicativo, QStringLiteral("maria")), QStringLiteral("A"));
+    vk::test::DadosDoTeste dados{aplicativo.get()};
     for (const char* v : {"MARIA^2", "JOAO^3", "MARIA^5"})
         aplicativo->INSERTFILE(QStringLiteral("CONFIG_GERAL"), {"CAMPO_REF", "EDT_NOME_USU", "CAMPO_VALOR", v});
     EXPECT_EQ(ConfigGeralListas::Busca_Nro_Caixa(*aplicativo, QStringLiteral("  maria ")), QStringLiteral("2"));

@@ -1,6 +1,7 @@
 // The customer data module: fetching a customer, e-mail addresses, tables by keyword, the copy
 // of a customer row and the municipality code filled before a customer is posted.
 #include <tests/support/BusinessFixture.h>
+#include <tests/support/DadosDoTeste.h>
 
 #include <data/dtmClientes.h>
 
@@ -134,6 +135,7 @@ TEST_F(ClientesTest, PostingACustomerFillsTheMunicipalityCode)
 TEST_F(ClientesTest, SyncUpdatesAnExistingCustomerAndInsertsANewOne)
 {
     cliente(7, QStringLiteral("A"));
+    vk::test::DadosDoTeste dados{receber.get()};
     clientes->SincClientes(7, {QStringLiteral("NOME"), QStringLiteral("NOVO, NOME")});
     clientes->SincClientes(8, {QStringLiteral("CODIGO"), QStringLiteral("8"), QStringLiteral("NOME"), QStringLiteral("O'TRO")});
     EXPECT_EQ(rec(QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = 7")).toString(), QStringLiteral("NOVO. NOME"));

@@ -1,5 +1,6 @@
 // Connections, database locations, tables opened by keyword and the workstation's settings.
 #include <tests/support/DbFixture.h>
+#include <tests/support/DadosDoTeste.h>
 
 #include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
@@ -51,7 +52,10 @@ TEST_F(ModulesTest, ReportConnectionOpensOnDemandAndSeesAFreshSnapshotAfterRecon
     EXPECT_FALSE(aplicativo->dtbAplicativoMrg.connected());
     aplicativo->dtmConectBancoMrg(true);
     EXPECT_TRUE(aplicativo->SelectFile(QStringLiteral("MRG"), QStringLiteral("GERADOR"), QStringLiteral("1=1")));
-    aplicativo->INSERTFILE(QStringLiteral("CONFIG_GERAL"), {"CAMPO_REF", "EDTX", "CAMPO_VALOR", "1"});
+    {
+        vk::test::DadosDoTeste dados{aplicativo.get()};
+        aplicativo->INSERTFILE(QStringLiteral("CONFIG_GERAL"), {"CAMPO_REF", "EDTX", "CAMPO_VALOR", "1"});
+    }
     ASSERT_TRUE(aplicativo->dtmCommit());
     EXPECT_FALSE(aplicativo->SelectFile(QStringLiteral("MRG"), QStringLiteral("CONFIG_GERAL"), QStringLiteral("CAMPO_REF='EDTX'")));
     aplicativo->dtmConectBancoMrg(false);
@@ -265,6 +269,7 @@ TEST_F(ModulesTest, EditingARowLockedByAnotherWorkstationFailsAtOnce)
     ins.ExecSQL();
     ASSERT_TRUE(aplicativo->dtmCommit());
     auto outra = segundaEstacao();
+    vk::test::DadosDoTeste dados{aplicativo.get(), outra.get()};
     outra->UPDATEFILE(QStringLiteral("MERCADORIAS"), QStringLiteral("NOM_MER = 'B'"), QStringLiteral("COD_RED = 01"));
     try {
         aplicativo->UPDATEFILE(QStringLiteral("MERCADORIAS"), QStringLiteral("NOM_MER = 'C'"), QStringLiteral("COD_RED = 01"));

@@ -1,5 +1,6 @@
 // The receivables data module and its postings, and the cash-book data module.
 #include <tests/support/BusinessFixture.h>
+#include <tests/support/DadosDoTeste.h>
 
 #include <data/ConfigGeral.h>
 #include <platform/db/Query.h>
@@ -16,7 +17,15 @@ protected:
         BusinessFixture::SetUp();
         if (HasFatalFailure()) return;
         receber->dtmConectBanco(true);
+        dados = std::make_unique<vk::test::DadosDoTeste>(std::initializer_list<RecordApi*>{receber.get()});
     }
+    void TearDown() override
+    {
+        dados.reset();
+        BusinessFixture::TearDown();
+    }
+    // The receivables module's writers under test run on their own, outside any operation.
+    std::unique_ptr<vk::test::DadosDoTeste> dados;
     void conta(int cli, const QString& tipoOp, const QString& numeroOp, const QString& titulo = QStringLiteral("T1"))
     {
         receber->INSERTCONTA(cli, 1, 1, 1, QStringLiteral("F"), titulo, QString(), QStringLiteral("Cliente"), QDate(2024, 1, 10),
@@ -144,7 +153,10 @@ TEST_F(CaixaVKQTest, OpeningConnectsAndDisconnectingDiscardsUncommittedWork)
     caixaVKQ->dtmSuporteOpen({QStringLiteral("contascaixa")});
     EXPECT_TRUE(caixaVKQ->dtbCaixaVKQ.connected());
     EXPECT_TRUE(caixaVKQ->tabela(QStringLiteral("CONTASCAIXA"))->Active());
-    caixaVKQ->INSERTFILE(QStringLiteral("CONTASC"), {"COD_CON", "1", "NOM_CON", "Caixa", "TIP_CON", ""});
+    {
+        vk::test::DadosDoTeste dados{caixaVKQ.get()};
+        caixaVKQ->INSERTFILE(QStringLiteral("CONTASC"), {"COD_CON", "1", "NOM_CON", "Caixa", "TIP_CON", ""});
+    }
     EXPECT_TRUE(caixaVKQ->SelectFile(QStringLiteral("3"), QStringLiteral("CONTASC"), QStringLiteral("COD_CON = 1")));
     EXPECT_FALSE(caixaVKQ->SelectFile(QStringLiteral("UM_REG"), QStringLiteral("CONTASC"), QStringLiteral("1=1")));
     caixaVKQ->dtmConectBanco(false);

@@ -1,5 +1,6 @@
 // The record API of the main data module on a real embedded database.
 #include <tests/support/DbFixture.h>
+#include <tests/support/DadosDoTeste.h>
 
 #include <data/Auditoria.h>
 #include <data/ChavesCadastro.h>
@@ -29,7 +30,15 @@ protected:
             "CREATE TABLE TESTE_REG (CODIGO INTEGER, NOME VARCHAR(40), VALOR NUMERIC(15,2), DATA_EMI DATE, "
             "OBS VARCHAR(60) DEFAULT 'padrao')"));
         aplicativo->mainDb.executeImmediate(QStringLiteral("CREATE SEQUENCE GERA_CODIGO_TESTE"));
+        dados = std::make_unique<vk::test::DadosDoTeste>(std::initializer_list<RecordApi*>{aplicativo.get()});
     }
+    void TearDown() override
+    {
+        dados.reset();
+        DataModulesFixture::TearDown();
+    }
+    // The record API under test writes on its own, outside any operation.
+    std::unique_ptr<vk::test::DadosDoTeste> dados;
 
     int count(const QString& where = QStringLiteral("1=1"))
     {

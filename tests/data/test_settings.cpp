@@ -1,5 +1,6 @@
 // The key/value settings store of the main database and the management database's settings.
 #include <tests/support/DbFixture.h>
+#include <tests/support/DadosDoTeste.h>
 
 #include <data/ConfigGeral.h>
 #include <data/ConfigRegrasVendas.h>
@@ -143,6 +144,7 @@ TEST_F(SettingsTest, QuickAccessValueIsReadOnceAndCleared)
     EXPECT_EQ(config->Busca_Acesso_direto(QStringLiteral("acs_clientes"), QStringLiteral("0"), QStringLiteral("Buscar_Zerar")), 0);
 
     // Saved under the window's name only: found whatever the case of MenuAtual.
+    vk::test::DadosDoTeste dados{aplicativo.get()};
     config->Valor_Click_menu(QStringLiteral("salvar"), QStringLiteral("frmvendas.acs_clientes"), QStringLiteral("77"));
     config->MenuAtual = QStringLiteral("FrmVendas");
     EXPECT_EQ(config->Busca_Acesso_direto(QStringLiteral("acs_clientes"), QStringLiteral("0"), QStringLiteral("Buscar_Zerar")), 77);

@@ -1,5 +1,6 @@
 // The schema upgrade on real embedded databases: from the oldest structure it upgrades from to
 // the current one, twice, from an intermediate version, and the data the steps seed and load.
+#include "../support/DadosDoTeste.h"
 #include "../support/DbFixture.h"
 
 #include <schema/AtualizacaoDados.h>
@@ -390,9 +391,12 @@ TEST_F(Upgrade, AFailingStepIsShownAndTheRunGoesOn)
 TEST_F(Upgrade, StandardPaymentFormsAreRestored)
 {
     monta(551);
-    aplicativo->INSERTFILE(QStringLiteral("FORMAPAGAMENTO"), {QStringLiteral("for_cod"), QStringLiteral("3"),
-                                                              QStringLiteral("for_nom"), QStringLiteral("Crediario"),
-                                                              QStringLiteral("for_parcela"), QStringLiteral("N")});
+    {
+        vk::test::DadosDoTeste dados{aplicativo.get()};
+        aplicativo->INSERTFILE(QStringLiteral("FORMAPAGAMENTO"), {QStringLiteral("for_cod"), QStringLiteral("3"),
+                                                                  QStringLiteral("for_nom"), QStringLiteral("Crediario"),
+                                                                  QStringLiteral("for_parcela"), QStringLiteral("N")});
+    }
     EXPECT_TRUE(atualizacao->executaPasso(551, 552));
     EXPECT_EQ(main(QStringLiteral("SELECT for_cod, for_nom, for_parcela, for_tip_conta, for_tec_dir, for_l_vds "
                                   "FROM formapagamento ORDER BY for_cod")),
