@@ -236,6 +236,10 @@ private:
     CicloEnvio m_ciclo = CicloEnvio::NFe;
 
     std::unique_ptr<vk::db::Query> m_qryValido, m_qryTaxas;
+    // The answers of the NCM table by NCM (and state), read once per document: the items of a
+    // document repeat a few NCMs.
+    QHash<qint64, bool> m_ncmValidos;
+    QHash<QPair<int, qint64>, QVariantMap> m_taxasNcm;
     QStringList m_arquivo, memoprod, memoImp;
     int m_codigoAleatorio = 0;
     QString m_notaTributos;

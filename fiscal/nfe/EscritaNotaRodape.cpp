@@ -123,6 +123,13 @@ EscritaNota::TotaisItens EscritaNota::somaDosItens() const
     LeituraItens& l = m_leitura;
     for (; l.linhas < memoprod.size(); ++l.linhas) {
         const QString& linha = memoprod.at(l.linhas);
+        // Most lines are told apart by their first letter: a group opens with "[", and every key
+        // read (the totals' "v..." and "indtot") begins with "v" or "i".
+        qsizetype inicio = 0;
+        while (inicio < linha.size() && linha.at(inicio).isSpace()) ++inicio;
+        if (inicio == linha.size()) continue;
+        const char16_t primeira = linha.at(inicio).toLower().unicode();
+        if (primeira != u'[' && (primeira != u'v' && primeira != u'i')) continue;
         const QStringView aparada = QStringView(linha).trimmed();
         if (aparada.startsWith(QLatin1Char('[')) && aparada.endsWith(QLatin1Char(']'))) {
             l.grupo = aparada.mid(1, aparada.size() - 2).toString().toLower();
