@@ -217,7 +217,12 @@ private:
         qsizetype linhas = 0;
         QString grupo;
         QString grupoTotal; // the group as the totals know it; empty: none of its keys is summed
+        bool grupoProd = false;
+        quint32 camposDoGrupo = 0; // the totals' keys of the group, a bit each
         std::vector<SomaItem> itens;
+        // The totals as last summed, and the lines they had read.
+        qsizetype somadoAte = -1;
+        TotaisItens somados;
     };
     mutable LeituraItens m_leitura;
     // vNF from its parts.
