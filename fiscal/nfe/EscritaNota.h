@@ -217,7 +217,12 @@ private:
         qsizetype linhas = 0;
         QString grupo;
         QString grupoTotal; // the group as the totals know it; empty: none of its keys is summed
+        bool grupoProd = false;
+        quint32 camposDoGrupo = 0; // the totals' keys of the group, a bit each
         std::vector<SomaItem> itens;
+        // The totals as last summed, and the lines they had read.
+        qsizetype somadoAte = -1;
+        TotaisItens somados;
     };
     mutable LeituraItens m_leitura;
     // vNF from its parts.
@@ -236,6 +241,10 @@ private:
     CicloEnvio m_ciclo = CicloEnvio::NFe;
 
     std::unique_ptr<vk::db::Query> m_qryValido, m_qryTaxas;
+    // The answers of the NCM table by NCM (and state), read once per document: the items of a
+    // document repeat a few NCMs.
+    QHash<qint64, bool> m_ncmValidos;
+    QHash<QPair<int, qint64>, QVariantMap> m_taxasNcm;
     QStringList m_arquivo, memoprod, memoImp;
     int m_codigoAleatorio = 0;
     QString m_notaTributos;

@@ -478,11 +478,12 @@ void EscritaNota::grupoPisCofins(const CamposPisCofins& c, vk::Decimal& valorTot
     const QStringView forma = tipo.startsWith(nome) ? QStringView(tipo).mid(nome.size()) : QStringView();
     int cst = int(d(c.cst).toInt64());
     const auto grupo = [&](const char* sufixo) { impCab(6, QLatin1Char('[') + c.grupo + QLatin1String(sufixo) + QLatin1Char(']')); };
-    const QString campoCst = QStringLiteral("CST do %1 (item %2)").arg(nome).arg(m_indiceItem);
+    // Named only when the document stops on it.
+    const auto campoCst = [&] { return QStringLiteral("CST do %1 (item %2)").arg(nome).arg(m_indiceItem); };
     if (cst == 0) {
         if (forma == QLatin1String("QTDE")) cst = 3; // the group's one situation
         else if (forma.isEmpty() || forma == QLatin1String("NT")) cst = 7;
-        else falha(campoCst, QStringLiteral("não informado na natureza da operação"));
+        else falha(campoCst(), QStringLiteral("não informado na natureza da operação"));
     }
     valorTotal = vk::Decimal();
     if (cst == 1 || cst == 2) {
@@ -525,7 +526,7 @@ void EscritaNota::grupoPisCofins(const CamposPisCofins& c, vk::Decimal& valorTot
             imp(8, c.chaveValor, QStringLiteral("0.00"));
         }
     } else {
-        falha(campoCst, QStringLiteral("%1 não é uma situação tributária do %2").arg(PreencheZeros(cst, 2), nome));
+        falha(campoCst(), QStringLiteral("%1 não é uma situação tributária do %2").arg(PreencheZeros(cst, 2), nome));
     }
 }
 

@@ -105,9 +105,11 @@ void EscritaNota::GeraProdutos_Memo_4g()
     Writeln_memo(QString());
 }
 
-// The NCM rows of the fiscal database, by two statements prepared once per document.
+// The NCM rows of the fiscal database, by two statements prepared once per document, each NCM
+// read once.
 bool EscritaNota::ncmValido(qint64 ncm)
 {
+    if (const auto lido = m_ncmValidos.constFind(ncm); lido != m_ncmValidos.constEnd()) return *lido;
     if (!m_qryValido) {
         m_nfe.dtmConectBanco(true);
         m_qryValido = std::make_unique<vk::db::Query>(m_nfe.dtbNFE, &m_nfe.ibtNFE);
@@ -117,11 +119,13 @@ bool EscritaNota::ncmValido(qint64 ncm)
     m_qryValido->Open();
     const bool achou = !m_qryValido->Eof();
     m_qryValido->Close();
+    m_ncmValidos.insert(ncm, achou);
     return achou;
 }
 
 QVariantMap EscritaNota::taxasNcm(int uf, qint64 ncm)
 {
+    if (const auto lidas = m_taxasNcm.constFind({uf, ncm}); lidas != m_taxasNcm.constEnd()) return *lidas;
     if (!m_qryTaxas) {
         m_nfe.dtmConectBanco(true);
         m_qryTaxas = std::make_unique<vk::db::Query>(m_nfe.dtbNFE, &m_nfe.ibtNFE);
@@ -135,6 +139,7 @@ QVariantMap EscritaNota::taxasNcm(int uf, qint64 ncm)
         for (const char* c : {"ALIQ_NAC", "ALIQ_EST", "ALIQ_IMP"})
             r.insert(QString::fromLatin1(c), m_qryTaxas->FieldByName(QString::fromLatin1(c)).value());
     m_qryTaxas->Close();
+    m_taxasNcm.insert({uf, ncm}, r);
     return r;
 }
 

@@ -101,15 +101,22 @@ qsizetype separador(const QString& linha)
     return -1;
 }
 
-// Where a key of an item group goes among the totals, or -1.
-int campoDoTotal(QStringView grupo, QStringView chave)
+// The keys of the totals a group sums, a bit each in the order of the totals.
+quint32 camposDoGrupo(const QString& grupoTotal)
 {
-    // Every key of the totals begins with "v": most lines of an item stop at that test.
-    if (chave.isEmpty() || chave.front().toLower() != QLatin1Char('v')) return -1;
+    quint32 r = 0;
+    for (int i = 0; i < int(std::size(kCamposTotal)); ++i)
+        if (grupoTotal == QLatin1String(kCamposTotal[i].grupo)) r |= 1u << i;
+    return r;
+}
+
+// Where a key of an item group goes among the totals, or -1.
+int campoDoTotal(quint32 campos, QStringView chave)
+{
     for (int i = 0; i < int(std::size(kCamposTotal)); ++i) {
+        if (!(campos & (1u << i))) continue;
         const QLatin1String c(kCamposTotal[i].chave);
-        if (chave.size() == c.size() && grupo == QLatin1String(kCamposTotal[i].grupo) && chave.compare(c, Qt::CaseInsensitive) == 0)
-            return i;
+        if (chave.size() == c.size() && chave.compare(c, Qt::CaseInsensitive) == 0) return i;
     }
     return -1;
 }
@@ -123,26 +130,40 @@ EscritaNota::TotaisItens EscritaNota::somaDosItens() const
     LeituraItens& l = m_leitura;
     for (; l.linhas < memoprod.size(); ++l.linhas) {
         const QString& linha = memoprod.at(l.linhas);
-        const QStringView aparada = QStringView(linha).trimmed();
-        if (aparada.startsWith(QLatin1Char('[')) && aparada.endsWith(QLatin1Char(']'))) {
+        // The lines are told apart by their first letter: a group opens with "[", and every key
+        // read (the totals' "v..." and "indtot") begins with "v" or "i".
+        qsizetype inicio = 0;
+        while (inicio < linha.size() && linha.at(inicio).isSpace()) ++inicio;
+        if (inicio == linha.size()) continue;
+        const char16_t primeira = linha.at(inicio).toLower().unicode();
+        if (primeira == u'[') {
+            const QStringView aparada = QStringView(linha).trimmed();
+            if (!aparada.endsWith(QLatin1Char(']'))) continue;
             l.grupo = aparada.mid(1, aparada.size() - 2).toString().toLower();
             l.grupoTotal = grupoDosTotais(l.grupo);
+            l.grupoProd = l.grupo == QLatin1String("prod");
+            l.camposDoGrupo = camposDoGrupo(l.grupoTotal);
             if (l.grupo == QLatin1String("det")) l.itens.emplace_back();
             if (l.grupo == QLatin1String("issqn") && !l.itens.empty()) l.itens.back().servico = true;
             continue;
         }
         // Only the lines of a group with totals are read any further.
         if (l.grupoTotal.isEmpty() || l.itens.empty()) continue;
+        if (primeira == u'i' ? !l.grupoProd : primeira != u'v') continue;
         const qsizetype igual = separador(linha);
         if (igual < 0) continue;
+        // The key begins where the line's text does.
         const QStringView chave = QStringView(linha).left(igual).trimmed();
         const QStringView valor = QStringView(linha).mid(igual + 3).trimmed();
-        if (l.grupo == QLatin1String("prod") && chave.compare(QLatin1String("indtot"), Qt::CaseInsensitive) == 0)
-            l.itens.back().indTot = valor.toString();
-        const int campo = campoDoTotal(l.grupoTotal, chave);
+        if (primeira == u'i') {
+            if (chave.compare(QLatin1String("indtot"), Qt::CaseInsensitive) == 0) l.itens.back().indTot = valor.toString();
+            continue;
+        }
+        const int campo = campoDoTotal(l.camposDoGrupo, chave);
         if (campo < 0) continue;
         if (const auto d = vk::Decimal::fromString(valor.toString())) l.itens.back().valores[size_t(campo)] += *d;
     }
+    if (l.somadoAte == l.linhas) return l.somados;
     TotaisItens t;
     vk::Decimal* const destino[] = {&t.prod, &t.frete, &t.seg,  &t.desc,  &t.outro,    &t.bc,      &t.icms,     &t.deson,
                                     &t.bcSt, &t.st,    &t.fcp,  &t.fcpSt, &t.fcpStRet, &t.ipi,     &t.ipiDevol, &t.ii};
@@ -152,6 +173,8 @@ EscritaNota::TotaisItens EscritaNota::somaDosItens() const
             if (k == 0 && (i.servico || i.indTot != QLatin1String("1"))) continue;
             *destino[k] += i.valores[k];
         }
+    l.somadoAte = l.linhas;
+    l.somados = t;
     return t;
 }
 

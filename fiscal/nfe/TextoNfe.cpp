@@ -33,6 +33,35 @@ std::vector<LinhaRegistro> linhas(const vk::db::MemTable& t, const std::function
     return r;
 }
 
+// The lines ended by CR LF in Windows-1252, written straight into the bytes: a character
+// the direct path does not carry (below U+00A0 and above U+007F, or above U+00FF) sends the
+// whole text through the converter.
+std::optional<QByteArray> arquivoEmWindows1252(const QStringList& linhas)
+{
+    qsizetype tamanho = 0;
+    for (const QString& linha : linhas) tamanho += linha.size() + 2;
+    QByteArray bytes(tamanho, Qt::Uninitialized);
+    char* destino = bytes.data();
+    for (const QString& linha : linhas) {
+        for (const QChar c : linha) {
+            const char16_t u = c.unicode();
+            if (u >= 0x100 || (u >= 0x80 && u < 0xA0)) {
+                QString texto;
+                texto.reserve(tamanho);
+                for (const QString& l : linhas) {
+                    texto += l;
+                    texto += QLatin1String("\r\n");
+                }
+                return vk::texto::emWindows1252(texto);
+            }
+            *destino++ = char(u);
+        }
+        *destino++ = '\r';
+        *destino++ = '\n';
+    }
+    return bytes;
+}
+
 } // namespace
 
 int ColunasRegistro::coluna(const char* campo) const
@@ -109,15 +138,7 @@ TextoNota EscritorTextoNfe::escreve(const RegistroDocumento& registro, int nota,
     try {
         escrita.escreve();
         const QStringList& linhasArquivo = escrita.linhasDoArquivo();
-        QString texto;
-        qsizetype tamanho = 0;
-        for (const QString& linha : linhasArquivo) tamanho += linha.size() + 2;
-        texto.reserve(tamanho);
-        for (const QString& linha : linhasArquivo) {
-            texto += linha;
-            texto += QLatin1String("\r\n");
-        }
-        std::optional<QByteArray> bytes = vk::texto::emWindows1252(texto);
+        std::optional<QByteArray> bytes = arquivoEmWindows1252(linhasArquivo);
         if (!bytes) {
             // The line that holds what Windows-1252 cannot carry names the key.
             for (const QString& linha : linhasArquivo) {

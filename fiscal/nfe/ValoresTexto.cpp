@@ -8,16 +8,19 @@ namespace vk::nfe {
 
 QString Sp(int indent, const QString& chave, QStringView valor)
 {
-    // One allocation per line: a document writes tens of thousands of them.
-    QString r;
-    r.reserve(indent + std::max<qsizetype>(chave.size(), 15) + 3 + valor.size());
-    r.fill(QLatin1Char(' '), indent);
+    // One allocation per line, filled in place: a document writes tens of thousands of them.
+    const qsizetype largura = chave.isEmpty() ? 0 : std::max<qsizetype>(chave.size(), 15) + 3;
+    QString r(indent + largura + valor.size(), Qt::Uninitialized);
+    QChar* c = r.data();
+    c = std::fill_n(c, indent, QLatin1Char(' '));
     if (!chave.isEmpty()) {
-        r += chave;
-        for (qsizetype i = chave.size(); i < 15; ++i) r += QLatin1Char(' ');
-        r += QLatin1String(" = ");
+        c = std::copy_n(chave.constData(), chave.size(), c);
+        c = std::fill_n(c, largura - 3 - chave.size(), QLatin1Char(' '));
+        *c++ = QLatin1Char(' ');
+        *c++ = QLatin1Char('=');
+        *c++ = QLatin1Char(' ');
     }
-    r += valor;
+    std::copy_n(valor.data(), valor.size(), c);
     return r;
 }
 
