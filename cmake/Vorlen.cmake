@@ -15,6 +15,11 @@ function(vk_library name)
   target_include_directories(vk_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(vk_${name} PUBLIC ${A_DEPS})
   target_link_options(vk_${name} PRIVATE -Wl,--no-undefined)
+  # The program loads about a hundred of these at its start: a call or a virtual table entry
+  # that names a function of the same library is bound to it when the library is linked (no
+  # library of ours replaces another's functions), so the loader looks up only what comes from
+  # elsewhere.
+  target_link_options(vk_${name} PRIVATE -Wl,-Bsymbolic-functions)
 endfunction()
 
 # vk_test(NAME SOURCES ... DEPS ...): one GoogleTest executable per tested folder, run by ctest in
