@@ -10,6 +10,7 @@
 #include <data/dtmReceber.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
+#include <sales/invoices/escrita/EscritaNota.h>
 
 namespace vk::notas {
 
@@ -23,10 +24,14 @@ QString txt(const QVariantMap& m, const char* c) { return m.value(QLatin1String(
 void executa(vk::db::Database& db, const QString& sql, const QVariantMap& p) { vk::db::Query(db, sql, p).ExecSQL(); }
 
 // The item columns copied as they are.
-const QString kColunasItem = QStringLiteral(
-    "COD_MER, CONTROL, CST_ITEM, BASE_MVA_ITEM, NRO_TAB, COD_CLI, COD_SER, QTD_MER, MULTI, QTD_TOTAL, VLR_UNI, SUB_TOT, BASE_ICMS_ST, "
-    "VLR_ICMS_ST, BASE_ICMS, VLR_ICMS, VLR_IPI, P_ICMS, P_ICMS_ST, P_IPI, P_BASE_ICM, P_DESC, P_MVA, VLR_DESC, TIPO_NOTA, GRADE, "
-    "LINHA_LIVRE1, LINHA_LIVRE2, LINHA_LIVRE3, TIPO_ITEM, NRO_ITEM");
+const QStringList kColunasItem = {
+    QStringLiteral("COD_MER"), QStringLiteral("CONTROL"), QStringLiteral("CST_ITEM"), QStringLiteral("BASE_MVA_ITEM"), QStringLiteral("NRO_TAB"),
+    QStringLiteral("COD_CLI"), QStringLiteral("COD_SER"), QStringLiteral("QTD_MER"), QStringLiteral("MULTI"), QStringLiteral("QTD_TOTAL"),
+    QStringLiteral("VLR_UNI"), QStringLiteral("SUB_TOT"), QStringLiteral("BASE_ICMS_ST"), QStringLiteral("VLR_ICMS_ST"), QStringLiteral("BASE_ICMS"),
+    QStringLiteral("VLR_ICMS"), QStringLiteral("VLR_IPI"), QStringLiteral("P_ICMS"), QStringLiteral("P_ICMS_ST"), QStringLiteral("P_IPI"),
+    QStringLiteral("P_BASE_ICM"), QStringLiteral("P_DESC"), QStringLiteral("P_MVA"), QStringLiteral("VLR_DESC"), QStringLiteral("TIPO_NOTA"),
+    QStringLiteral("GRADE"), QStringLiteral("LINHA_LIVRE1"), QStringLiteral("LINHA_LIVRE2"), QStringLiteral("LINHA_LIVRE3"), QStringLiteral("TIPO_ITEM"),
+    QStringLiteral("NRO_ITEM")};
 
 } // namespace
 
@@ -89,19 +94,36 @@ EstornoGravado GravaEstorno(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
         const QString tipo = txt(c, "TIPO_NOTA") == QLatin1String("E") ? QStringLiteral("S") : QStringLiteral("E");
         const QVariantMap obs = api.primeiraLinha(QStringLiteral("OBSCORPONOTA"), QStringLiteral("NRO_NOTA = :v AND NRO_VEN = :v AND COD_CLI = :c"),
                                                   {{QStringLiteral("v"), fonte.nroVen}, {QStringLiteral("c"), cliente}});
-        QVariantMap p{{QStringLiteral("nv"), nv}, {QStringLiteral("fv"), fonte.nroVen}, {QStringLiteral("fi"), fonte.integrador},
-                      {QStringLiteral("d"), e.data}, {QStringLiteral("tipo"), tipo}, {QStringLiteral("nat"), e.natureza},
-                      {QStringLiteral("cfop"), e.cfopNatureza.left(10)}, {QStringLiteral("fin"), e.finalidade}};
-        executa(db,
-                QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, COD_CLI, DATA_EMI, DATA_SAI, HORA_SAI, NRO_NOTA, NOTA_IMP, SERIE_NFE, "
-                               "TIPO_NOTA, TIPO_IMP_NOTA, MAN_RET, COD_NAT, CFOP_NAT, VLR_PRO, VLR_TOTAL, COD_VEN, COD_SER, NROTITULO, BASE_ICMS_S, "
-                               "VLR_ICMS_S, BASE_ICMS, VLR_ICMS, VLR_IPI, VLR_FRE, VLR_SEG, VLR_OUT, VLR_DES, VLR_SER, ALIQ_ISS, ALIQ_ICMS, COD_TRA, "
-                               "NOM_TRA, FINALIDADE_NFE, GRAVA_ESTOQUE, GRAVA_ESTOQUE_2, NRO_MAN, TIPO_NREF, NRO_N_C_REF, COD_EMP, VLR_ENTRADA) "
-                               "SELECT :nv, NRO_VEN, COD_CLI, :d, :d, '00:00:00', 0, 'F', SERIE_NFE, :tipo, '0', '0', :nat, :cfop, VLR_PRO, "
-                               "VLR_TOTAL, COD_VEN, COD_SER, 'OUTRAS OPERACOES', BASE_ICMS_S, VLR_ICMS_S, BASE_ICMS, VLR_ICMS, VLR_IPI, VLR_FRE, "
-                               "VLR_SEG, VLR_OUT, VLR_DES, VLR_SER, ALIQ_ISS, ALIQ_ICMS, COD_TRA, NOM_TRA, :fin, GRAVA_ESTOQUE, GRAVA_ESTOQUE_2, 0, "
-                               "'REFNFE', 0, COD_EMP, 0 FROM NOTA_FISCAL WHERE NRO_VEN = :fv AND INTEGRADOR = :fi"),
-                p);
+        // The header: the source's values as stored, the reversal's own where it differs.
+        const auto copia = [](const QVariantMap& fonteLinha, LinhaNota& linha, const QStringList& colunas) {
+            for (const QString& col : colunas) linha.com(col, fonteLinha.value(col));
+        };
+        LinhaNota cab(Valores::Exatos);
+        cab.com(QStringLiteral("NRO_VEN"), nv).com(QStringLiteral("INTEGRADOR"), c.value(QStringLiteral("NRO_VEN")));
+        copia(c, cab, {QStringLiteral("COD_CLI")});
+        cab.com(QStringLiteral("DATA_EMI"), e.data)
+            .com(QStringLiteral("DATA_SAI"), e.data)
+            .com(QStringLiteral("HORA_SAI"), QStringLiteral("00:00:00"))
+            .com(QStringLiteral("NRO_NOTA"), 0)
+            .com(QStringLiteral("NOTA_IMP"), QStringLiteral("F"));
+        copia(c, cab, {QStringLiteral("SERIE_NFE")});
+        cab.com(QStringLiteral("TIPO_NOTA"), tipo)
+            .com(QStringLiteral("TIPO_IMP_NOTA"), QStringLiteral("0"))
+            .com(QStringLiteral("MAN_RET"), QStringLiteral("0"))
+            .com(QStringLiteral("COD_NAT"), e.natureza)
+            .com(QStringLiteral("CFOP_NAT"), e.cfopNatureza.left(10));
+        copia(c, cab, {QStringLiteral("VLR_PRO"), QStringLiteral("VLR_TOTAL"), QStringLiteral("COD_VEN"), QStringLiteral("COD_SER")});
+        cab.com(QStringLiteral("NROTITULO"), QStringLiteral("OUTRAS OPERACOES"));
+        copia(c, cab,
+              {QStringLiteral("BASE_ICMS_S"), QStringLiteral("VLR_ICMS_S"), QStringLiteral("BASE_ICMS"), QStringLiteral("VLR_ICMS"), QStringLiteral("VLR_IPI"),
+               QStringLiteral("VLR_FRE"), QStringLiteral("VLR_SEG"), QStringLiteral("VLR_OUT"), QStringLiteral("VLR_DES"), QStringLiteral("VLR_SER"),
+               QStringLiteral("ALIQ_ISS"), QStringLiteral("ALIQ_ICMS"), QStringLiteral("COD_TRA"), QStringLiteral("NOM_TRA")});
+        cab.com(QStringLiteral("FINALIDADE_NFE"), e.finalidade);
+        copia(c, cab, {QStringLiteral("GRAVA_ESTOQUE"), QStringLiteral("GRAVA_ESTOQUE_2")});
+        cab.com(QStringLiteral("NRO_MAN"), 0).com(QStringLiteral("TIPO_NREF"), QStringLiteral("REFNFE")).com(QStringLiteral("NRO_N_C_REF"), 0);
+        copia(c, cab, {QStringLiteral("COD_EMP")});
+        cab.com(QStringLiteral("VLR_ENTRADA"), 0);
+        escreveCabecalho(op, cab);
         const QString texto = QStringLiteral("Nota fiscal de estorno no prazo legal\r\nconforme NFE Nr.: ") + QString::number(intDe(c.value(QStringLiteral("NRO_NOTA")))) +
                               QStringLiteral(" do dia : ") + c.value(QStringLiteral("DATA_EMI")).toDate().toString(QStringLiteral("dd/MM/yyyy")) +
                               QStringLiteral("\r\nChave NFE Nr.: ") + e.chave + QStringLiteral("\r\nJustificativa: ") + e.justificativa +
@@ -144,23 +166,20 @@ EstornoGravado GravaEstorno(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
         est.empresa = QStringLiteral("0") + QString::number(intDe(c.value(QStringLiteral("COD_EMP"))));
         est.cliente = obs.value(QStringLiteral("NOM_CLI")).toString().trimmed();
         const QDate emissao = c.value(QStringLiteral("DATA_EMI")).toDate();
-        const QVariantMap pf{{QStringLiteral("fv"), fonte.nroVen}, {QStringLiteral("fi"), fonte.integrador}};
         for (const QVariantMap& it : itensNota(api, fonte)) {
             const int produto = intDe(it.value(QStringLiteral("COD_MER")));
             const int item = intDe(it.value(QStringLiteral("NRO_ITEM")));
             LoadMercadoria(funcoes, est, produto, intDe(it.value(QStringLiteral("ID_GRADE"))), decDe(it.value(QStringLiteral("QTD_TOTAL"))), emissao,
                            txt(it, "GRADE"), txt(it, "CFOP_ITEM"), fonte.nroVen, true);
             const QPair<QString, int> inv = e.inversos.value(intDe(it.value(QStringLiteral("COD_CFOP_ITEM"))));
-            QVariantMap pi = pf;
-            pi.insert(QStringLiteral("nv"), nv);
-            pi.insert(QStringLiteral("item"), item);
-            pi.insert(QStringLiteral("cfop"), inv.first.left(5));
-            pi.insert(QStringLiteral("codcfop"), inv.second);
-            executa(db,
-                    QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, CFOP_ITEM, COD_CFOP_ITEM, NRO_NOT, ") + kColunasItem +
-                        QStringLiteral(") SELECT :nv, NRO_VEN, :cfop, :codcfop, 0, ") + kColunasItem +
-                        QStringLiteral(" FROM ITENS_NOTA WHERE NRO_VEN = :fv AND INTEGRADOR = :fi AND NRO_ITEM = :item"),
-                    pi);
+            LinhaNota linha(Valores::Exatos);
+            linha.com(QStringLiteral("NRO_VEN"), nv)
+                .com(QStringLiteral("INTEGRADOR"), it.value(QStringLiteral("NRO_VEN")))
+                .com(QStringLiteral("CFOP_ITEM"), inv.first.left(5))
+                .com(QStringLiteral("COD_CFOP_ITEM"), inv.second)
+                .com(QStringLiteral("NRO_NOT"), 0);
+            copia(it, linha, kColunasItem);
+            escreveItem(op, linha);
             executa(db,
                     QStringLiteral("INSERT INTO INFO_ADC_ITEM (NRO_VEN, INTEGRADOR, CONTROL, COD_MER, ADC_ITEM1, ADC_ITEM2, ADC_ITEM3, ADC_ITEM4, ADC_ITEM5, "
                                    "ADC_ITEM6, ADC_ITEM7, ADC_ITEM8, ADC_ITEM9, ADC_ITEM10) SELECT :nv, NRO_VEN, CONTROL, COD_MER, ADC_ITEM1, "

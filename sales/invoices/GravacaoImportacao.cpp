@@ -8,6 +8,7 @@
 #include <data/dtmReceber.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
+#include <sales/invoices/escrita/EscritaNota.h>
 #include <sales/invoices/rules/RegistroNota.h>
 
 namespace vk::importacao {
@@ -194,28 +195,34 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
         const int serie = funcoes.Load_Numero_NF(QStringLiteral("CAPTURASERIENFE"), tipoNota, empresa.toInt(), 0);
 
         // The clearance date goes to DATA_DESEMB (no trailing blank).
-        api.INSERTFILE(QStringLiteral("NOTA_FISCAL"), {
-            QStringLiteral("NRO_VEN"), nv, QStringLiteral("INTEGRADOR"), n(integrador), QStringLiteral("COD_CLI"), n(nota.cliente),
-            QStringLiteral("DATA_EMI"), mda(nota.emissao), QStringLiteral("NRO_NOTA"), QStringLiteral("0"), QStringLiteral("SERIE_NFE"), n(serie),
-            QStringLiteral("TIPO_NOTA"), tipoNota, QStringLiteral("TIPO_IMP_NOTA"), QStringLiteral("0"), QStringLiteral("NOTA_IMP"), QStringLiteral("F"),
-            QStringLiteral("MAN_RET"), QStringLiteral("0"), QStringLiteral("COD_NAT"), n(nota.natureza), QStringLiteral("CFOP_NAT"), nota.cfopNat.left(10),
-            QStringLiteral("IND_FINAL"), QStringLiteral("Revenda"), QStringLiteral("VLR_PRO"), dz(t.vlrPro), QStringLiteral("VLR_AFRMM"), dz(t.afrmm),
-            QStringLiteral("VLR_TOTAL"), dz(t.vlrTot), QStringLiteral("COD_VEN"), n(nota.vendedor), QStringLiteral("COD_SER"), n(nota.codSer),
-            QStringLiteral("DATA_SAI"), mda(nota.saida), QStringLiteral("HORA_SAI"), nota.horaSaida.left(8),
-            QStringLiteral("NROTITULO"), textoPagamento(nota.forma), QStringLiteral("BASE_ICMS_S"), dz(t.baseIcmsSt),
-            QStringLiteral("VLR_ICMS_S"), dz(t.vlrIcmsSt), QStringLiteral("BASE_ICMS"), dz(t.baseIcms), QStringLiteral("VLR_ICMS"), dz(t.vlrIcms),
-            QStringLiteral("VLR_IPI"), dz(t.vlrIpi), QStringLiteral("VLR_FRE"), dz(t.vlrFre), QStringLiteral("VLR_SEG"), dz(t.vlrSeg),
-            QStringLiteral("VLR_OUT"), dz(t.vlrOut), QStringLiteral("VLR_DES"), dz(t.vlrDes), QStringLiteral("VLR_SER"), dz(t.vlrSeg),
-            QStringLiteral("ALIQ_ISS"), QStringLiteral("0"), QStringLiteral("ALIQ_ICMS"), QStringLiteral("0"), QStringLiteral("NRO_TIT"), n(nota.nroTit),
-            QStringLiteral("GRAVA_ESTOQUE"), nota.alterarEstoque ? QStringLiteral("T") : QStringLiteral("F"),
-            QStringLiteral("VLR_COFINS"), dz(t.vlrCofins), QStringLiteral("VLR_PIS"), dz(t.vlrPis), QStringLiteral("VLR_II"), dz(t.vlrII),
-            QStringLiteral("NRO_DI"), nota.nroDi.trimmed().left(10), QStringLiteral("DATA_DI"), mda(nota.dataDi),
-            QStringLiteral("LOCAL_DESEMB"), nota.localDesemb.trimmed().left(60), QStringLiteral("UF_DESEMB"), nota.ufDesemb.trimmed().left(2),
-            QStringLiteral("DATA_DESEMB"), mda(nota.dataDesemb), QStringLiteral("COD_EXPORT"), n(nota.exportador),
-            QStringLiteral("NOTA_IMP_EXP"), nota.importacao() ? QStringLiteral("IE") : QStringLiteral("EX"), QStringLiteral("NRO_MAN"), QStringLiteral("0"),
-            QStringLiteral("COD_TRA"), n(nota.transportador), QStringLiteral("NOM_TRA"), nota.nomTra.left(50),
-            QStringLiteral("NOME_RESP"), codigoViaIntermediacao(nota.via, nota.intermediacao), QStringLiteral("COD_EMP"), n(empresa.toInt()),
-            QStringLiteral("VLR_ENTRADA"), dz(entrada),
+        vk::notas::escreveCabecalho(op, {
+            {QStringLiteral("NRO_VEN"), nv}, {QStringLiteral("INTEGRADOR"), n(integrador)}, {QStringLiteral("COD_CLI"), n(nota.cliente)},
+            {QStringLiteral("DATA_EMI"), mda(nota.emissao)}, {QStringLiteral("NRO_NOTA"), QStringLiteral("0")},
+            {QStringLiteral("SERIE_NFE"), n(serie)}, {QStringLiteral("TIPO_NOTA"), tipoNota},
+            {QStringLiteral("TIPO_IMP_NOTA"), QStringLiteral("0")}, {QStringLiteral("NOTA_IMP"), QStringLiteral("F")},
+            {QStringLiteral("MAN_RET"), QStringLiteral("0")}, {QStringLiteral("COD_NAT"), n(nota.natureza)},
+            {QStringLiteral("CFOP_NAT"), nota.cfopNat.left(10)}, {QStringLiteral("IND_FINAL"), QStringLiteral("Revenda")},
+            {QStringLiteral("VLR_PRO"), dz(t.vlrPro)}, {QStringLiteral("VLR_AFRMM"), dz(t.afrmm)},
+            {QStringLiteral("VLR_TOTAL"), dz(t.vlrTot)}, {QStringLiteral("COD_VEN"), n(nota.vendedor)},
+            {QStringLiteral("COD_SER"), n(nota.codSer)}, {QStringLiteral("DATA_SAI"), mda(nota.saida)},
+            {QStringLiteral("HORA_SAI"), nota.horaSaida.left(8)}, {QStringLiteral("NROTITULO"), textoPagamento(nota.forma)},
+            {QStringLiteral("BASE_ICMS_S"), dz(t.baseIcmsSt)}, {QStringLiteral("VLR_ICMS_S"), dz(t.vlrIcmsSt)},
+            {QStringLiteral("BASE_ICMS"), dz(t.baseIcms)}, {QStringLiteral("VLR_ICMS"), dz(t.vlrIcms)},
+            {QStringLiteral("VLR_IPI"), dz(t.vlrIpi)}, {QStringLiteral("VLR_FRE"), dz(t.vlrFre)}, {QStringLiteral("VLR_SEG"), dz(t.vlrSeg)},
+            {QStringLiteral("VLR_OUT"), dz(t.vlrOut)}, {QStringLiteral("VLR_DES"), dz(t.vlrDes)}, {QStringLiteral("VLR_SER"), dz(t.vlrSeg)},
+            {QStringLiteral("ALIQ_ISS"), QStringLiteral("0")}, {QStringLiteral("ALIQ_ICMS"), QStringLiteral("0")},
+            {QStringLiteral("NRO_TIT"), n(nota.nroTit)},
+            {QStringLiteral("GRAVA_ESTOQUE"), nota.alterarEstoque ? QStringLiteral("T") : QStringLiteral("F")},
+            {QStringLiteral("VLR_COFINS"), dz(t.vlrCofins)}, {QStringLiteral("VLR_PIS"), dz(t.vlrPis)},
+            {QStringLiteral("VLR_II"), dz(t.vlrII)}, {QStringLiteral("NRO_DI"), nota.nroDi.trimmed().left(10)},
+            {QStringLiteral("DATA_DI"), mda(nota.dataDi)}, {QStringLiteral("LOCAL_DESEMB"), nota.localDesemb.trimmed().left(60)},
+            {QStringLiteral("UF_DESEMB"), nota.ufDesemb.trimmed().left(2)}, {QStringLiteral("DATA_DESEMB"), mda(nota.dataDesemb)},
+            {QStringLiteral("COD_EXPORT"), n(nota.exportador)},
+            {QStringLiteral("NOTA_IMP_EXP"), nota.importacao() ? QStringLiteral("IE") : QStringLiteral("EX")},
+            {QStringLiteral("NRO_MAN"), QStringLiteral("0")}, {QStringLiteral("COD_TRA"), n(nota.transportador)},
+            {QStringLiteral("NOM_TRA"), nota.nomTra.left(50)},
+            {QStringLiteral("NOME_RESP"), codigoViaIntermediacao(nota.via, nota.intermediacao)},
+            {QStringLiteral("COD_EMP"), n(empresa.toInt())}, {QStringLiteral("VLR_ENTRADA"), dz(entrada)},
         });
 
         QStringList obs{QStringLiteral("COD_CLI"), n(nota.cliente), QStringLiteral("NRO_NOTA"), nv, QStringLiteral("NRO_VEN"), nv};
@@ -242,24 +249,29 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
         }
         for (const ItemImportacao& it : nota.itens) {
             if (it.produto <= 0) continue;
-            api.INSERTFILE(QStringLiteral("ITENS_NOTA"), {
-                QStringLiteral("NRO_VEN"), nv, QStringLiteral("INTEGRADOR"), n(integrador), QStringLiteral("COD_MER"), n(it.produto),
-                QStringLiteral("CONTROL"), n(contador), QStringLiteral("CST_ITEM"), it.cst.left(4), QStringLiteral("CFOP_ITEM"), it.cfop.left(5),
-                QStringLiteral("BASE_MVA_ITEM"), dz(it.baseMva), QStringLiteral("COD_CFOP_ITEM"), n(it.codCfop),
-                QStringLiteral("NRO_TAB"), n(it.tabela), QStringLiteral("COD_CLI"), n(nota.cliente), QStringLiteral("NRO_NOT"), QStringLiteral("0"),
-                QStringLiteral("COD_SER"), n(nota.codSer), QStringLiteral("QTD_MER"), dz(it.quantidade), QStringLiteral("MULTI"), QStringLiteral("1"),
-                QStringLiteral("QTD_TOTAL"), dz(it.quantidade), QStringLiteral("VLR_UNI"), dz(it.unitario), QStringLiteral("SUB_TOT"), dz(it.subtotal),
-                QStringLiteral("BASE_ICMS_ST"), dz(it.baseIcmsSt), QStringLiteral("VLR_ICMS_ST"), dz(it.vIcmsSt),
-                QStringLiteral("BASE_ICMS"), dz(it.baseIcms), QStringLiteral("VLR_ICMS"), dz(it.vIcms), QStringLiteral("VLR_IPI"), dz(it.vIPI),
-                QStringLiteral("P_ICMS"), dz(it.pIcms), QStringLiteral("P_ICMS_ST"), dz(it.pIcmsSt), QStringLiteral("P_IPI"), dz(it.pIPI),
-                QStringLiteral("P_BASE_ICM"), dz(it.pBaseIcm), QStringLiteral("P_DESC"), dz(it.pDesc), QStringLiteral("P_MVA"), dz(it.baseMva),
-                QStringLiteral("VLR_DESC"), dz(it.vlrDesc), QStringLiteral("TIPO_NOTA"), tipoNota, QStringLiteral("LINHA_LIVRE1"), it.complemento.left(50),
-                QStringLiteral("BASE_PC"), dz(it.basePC), QStringLiteral("P_COFINS"), dz(it.pCofins), QStringLiteral("VLR_COFINS"), dz(it.vCofins),
-                QStringLiteral("P_PIS"), dz(it.pPis), QStringLiteral("VLR_PIS"), dz(it.vPis), QStringLiteral("P_II"), dz(it.pII),
-                QStringLiteral("VLR_II"), dz(it.vII), QStringLiteral("BASE_IPI"), dz(it.baseIPI), QStringLiteral("NRO_ADICAO"), n(it.adicao),
-                QStringLiteral("NRO_SEQUENCIA"), n(it.sequencia), QStringLiteral("CFE_FAB_COD_FOR"), n(nota.fabricante),
-                QStringLiteral("VLR_DESP_ADU"), dz(it.despAdu), QStringLiteral("VLR_FRETE"), dz(it.frete), QStringLiteral("VLR_SEGURO"), dz(it.seguro),
-                QStringLiteral("TIPO_ITEM"), QStringLiteral("N"), QStringLiteral("NRO_ITEM"), n(contador),
+            vk::notas::escreveItem(op, {
+                {QStringLiteral("NRO_VEN"), nv}, {QStringLiteral("INTEGRADOR"), n(integrador)}, {QStringLiteral("COD_MER"), n(it.produto)},
+                {QStringLiteral("CONTROL"), n(contador)}, {QStringLiteral("CST_ITEM"), it.cst.left(4)},
+                {QStringLiteral("CFOP_ITEM"), it.cfop.left(5)}, {QStringLiteral("BASE_MVA_ITEM"), dz(it.baseMva)},
+                {QStringLiteral("COD_CFOP_ITEM"), n(it.codCfop)}, {QStringLiteral("NRO_TAB"), n(it.tabela)},
+                {QStringLiteral("COD_CLI"), n(nota.cliente)}, {QStringLiteral("NRO_NOT"), QStringLiteral("0")},
+                {QStringLiteral("COD_SER"), n(nota.codSer)}, {QStringLiteral("QTD_MER"), dz(it.quantidade)},
+                {QStringLiteral("MULTI"), QStringLiteral("1")}, {QStringLiteral("QTD_TOTAL"), dz(it.quantidade)},
+                {QStringLiteral("VLR_UNI"), dz(it.unitario)}, {QStringLiteral("SUB_TOT"), dz(it.subtotal)},
+                {QStringLiteral("BASE_ICMS_ST"), dz(it.baseIcmsSt)}, {QStringLiteral("VLR_ICMS_ST"), dz(it.vIcmsSt)},
+                {QStringLiteral("BASE_ICMS"), dz(it.baseIcms)}, {QStringLiteral("VLR_ICMS"), dz(it.vIcms)},
+                {QStringLiteral("VLR_IPI"), dz(it.vIPI)}, {QStringLiteral("P_ICMS"), dz(it.pIcms)},
+                {QStringLiteral("P_ICMS_ST"), dz(it.pIcmsSt)}, {QStringLiteral("P_IPI"), dz(it.pIPI)},
+                {QStringLiteral("P_BASE_ICM"), dz(it.pBaseIcm)}, {QStringLiteral("P_DESC"), dz(it.pDesc)},
+                {QStringLiteral("P_MVA"), dz(it.baseMva)}, {QStringLiteral("VLR_DESC"), dz(it.vlrDesc)}, {QStringLiteral("TIPO_NOTA"), tipoNota},
+                {QStringLiteral("LINHA_LIVRE1"), it.complemento.left(50)}, {QStringLiteral("BASE_PC"), dz(it.basePC)},
+                {QStringLiteral("P_COFINS"), dz(it.pCofins)}, {QStringLiteral("VLR_COFINS"), dz(it.vCofins)},
+                {QStringLiteral("P_PIS"), dz(it.pPis)}, {QStringLiteral("VLR_PIS"), dz(it.vPis)}, {QStringLiteral("P_II"), dz(it.pII)},
+                {QStringLiteral("VLR_II"), dz(it.vII)}, {QStringLiteral("BASE_IPI"), dz(it.baseIPI)},
+                {QStringLiteral("NRO_ADICAO"), n(it.adicao)}, {QStringLiteral("NRO_SEQUENCIA"), n(it.sequencia)},
+                {QStringLiteral("CFE_FAB_COD_FOR"), n(nota.fabricante)}, {QStringLiteral("VLR_DESP_ADU"), dz(it.despAdu)},
+                {QStringLiteral("VLR_FRETE"), dz(it.frete)}, {QStringLiteral("VLR_SEGURO"), dz(it.seguro)},
+                {QStringLiteral("TIPO_ITEM"), QStringLiteral("N")}, {QStringLiteral("NRO_ITEM"), n(contador)},
             });
             if (it.dadosAdicionais) {
                 QStringList pares{QStringLiteral("INTEGRADOR"), n(integrador), QStringLiteral("NRO_VEN"), nv, QStringLiteral("CONTROL"), n(contador),

@@ -8,12 +8,15 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <platform/db/DbError.h>
+#include <sales/invoices/escrita/EscritaNota.h>
 #include <sales/invoices/rules/RegistroNota.h>
 
 namespace vk::servico {
 
 using vk::Decimal;
 using vk::notas::FormaPagamento;
+using vk::notas::escreveCabecalho;
+using vk::notas::escreveItem;
 
 namespace {
 
@@ -174,26 +177,34 @@ vk::notas::NotaGravada gravaNotaServico(const Contexto& ctx, TfrmFuncoesAplicati
                                          .toString()
                                          .trimmed();
         const QString nv = n(nroVen), ig = n(integrador);
-        api.INSERTFILE(QStringLiteral("NOTA_FISCAL"), {
-            QStringLiteral("NRO_VEN"), nv, QStringLiteral("INTEGRADOR"), ig, QStringLiteral("COD_CLI"), n(nota.cliente),
-            QStringLiteral("DATA_EMI"), mda(nota.emissao), QStringLiteral("DATA_SAI"), mda(nota.emissao), QStringLiteral("NRO_NOTA"), QStringLiteral("0"),
-            QStringLiteral("PERC_COM"), QStringLiteral("0"), QStringLiteral("VLR_COM"), QStringLiteral("0"), QStringLiteral("E_NFSE"), QStringLiteral("T"),
-            QStringLiteral("NOTA_IMP"), QStringLiteral("F"), QStringLiteral("TIPO_IMP_NOTA"), QStringLiteral("3"), QStringLiteral("SERIE_NFE"), QStringLiteral("99"),
-            QStringLiteral("TIPO_NOTA"), QStringLiteral("S"), QStringLiteral("MAN_RET"), QStringLiteral("0"), QStringLiteral("COD_SER"), QStringLiteral("0"),
-            QStringLiteral("HORA_SAI"), QStringLiteral("00:00:00"), QStringLiteral("COD_NAT"), n(nota.natureza), QStringLiteral("CFOP_NAT"), nota.cfopNat.left(10),
-            QStringLiteral("VLR_PRO"), nota.vlrPro.toString(), QStringLiteral("VLR_DES"), nota.vlrDes.toString(), QStringLiteral("VLR_TOTAL"), total.toString(),
-            QStringLiteral("COD_VEN"), n(nota.vendedor), QStringLiteral("NROTITULO"), vk::notas::textoFormaPagamento(nota.forma, QString(), nota.depositoNoCaixa),
-            QStringLiteral("COD_TRA"), QStringLiteral("0"), QStringLiteral("BASE_ICMS_S"), QStringLiteral("0"), QStringLiteral("BASE_ICMS"), QStringLiteral("0"),
-            QStringLiteral("VLR_ICMS_S"), QStringLiteral("0"), QStringLiteral("VLR_ICMS"), QStringLiteral("0"), QStringLiteral("VLR_IPI"), QStringLiteral("0"),
-            QStringLiteral("VLR_FRE"), QStringLiteral("0"), QStringLiteral("VLR_SEG"), QStringLiteral("0"), QStringLiteral("VLR_OUT"), QStringLiteral("0"),
-            QStringLiteral("ALIQ_ICMS"), QStringLiteral("0"), QStringLiteral("VLR_CRE_TARVEX"), imp.vlrCsll.toString(), QStringLiteral("VLR_PIS"), imp.vlrPis.toString(),
-            QStringLiteral("VLR_COFINS"), imp.vlrCofins.toString(), QStringLiteral("VLR_II"), imp.vlrIr.toString(), QStringLiteral("VLR_AFRMM"), imp.vlrInss.toString(),
-            QStringLiteral("VLR_SER"), imp.vlrIss.toString(), QStringLiteral("ALIQ_ISS"), imp.aliquotas.iss.toString(),
-            QStringLiteral("COD_EXPORT"), codigoNaturezaTributacao(nota.natTrib), QStringLiteral("NRO_TIT"), QStringLiteral("1"),
-            QStringLiteral("FINALIDADE_NFE"), QStringLiteral("1"), QStringLiteral("GRAVA_ESTOQUE"), QStringLiteral("F"), QStringLiteral("NRO_MAN"), QStringLiteral("0"),
-            QStringLiteral("NRO_PEDIDO"), n(nota.cidadePrestacao == 1 ? 1 : 0), QStringLiteral("NRO_N_C_REF"), QStringLiteral("0"),
-            QStringLiteral("NRO_CF"), QStringLiteral("0"), QStringLiteral("NRO_CF_CX"), QStringLiteral("0"), QStringLiteral("COD_EMP"), n(empresa.toInt()),
-            QStringLiteral("VLR_ENTRADA"), (nota.forma == FormaPagamento::APrazo && nota.entrada > Decimal() ? nota.entrada : Decimal()).toString(),
+        escreveCabecalho(op, {
+            {QStringLiteral("NRO_VEN"), nv}, {QStringLiteral("INTEGRADOR"), ig}, {QStringLiteral("COD_CLI"), n(nota.cliente)},
+            {QStringLiteral("DATA_EMI"), mda(nota.emissao)}, {QStringLiteral("DATA_SAI"), mda(nota.emissao)},
+            {QStringLiteral("NRO_NOTA"), QStringLiteral("0")}, {QStringLiteral("PERC_COM"), QStringLiteral("0")},
+            {QStringLiteral("VLR_COM"), QStringLiteral("0")}, {QStringLiteral("E_NFSE"), QStringLiteral("T")},
+            {QStringLiteral("NOTA_IMP"), QStringLiteral("F")}, {QStringLiteral("TIPO_IMP_NOTA"), QStringLiteral("3")},
+            {QStringLiteral("SERIE_NFE"), QStringLiteral("99")}, {QStringLiteral("TIPO_NOTA"), QStringLiteral("S")},
+            {QStringLiteral("MAN_RET"), QStringLiteral("0")}, {QStringLiteral("COD_SER"), QStringLiteral("0")},
+            {QStringLiteral("HORA_SAI"), QStringLiteral("00:00:00")}, {QStringLiteral("COD_NAT"), n(nota.natureza)},
+            {QStringLiteral("CFOP_NAT"), nota.cfopNat.left(10)}, {QStringLiteral("VLR_PRO"), nota.vlrPro.toString()},
+            {QStringLiteral("VLR_DES"), nota.vlrDes.toString()}, {QStringLiteral("VLR_TOTAL"), total.toString()},
+            {QStringLiteral("COD_VEN"), n(nota.vendedor)},
+            {QStringLiteral("NROTITULO"), vk::notas::textoFormaPagamento(nota.forma, QString(), nota.depositoNoCaixa)},
+            {QStringLiteral("COD_TRA"), QStringLiteral("0")}, {QStringLiteral("BASE_ICMS_S"), QStringLiteral("0")},
+            {QStringLiteral("BASE_ICMS"), QStringLiteral("0")}, {QStringLiteral("VLR_ICMS_S"), QStringLiteral("0")},
+            {QStringLiteral("VLR_ICMS"), QStringLiteral("0")}, {QStringLiteral("VLR_IPI"), QStringLiteral("0")},
+            {QStringLiteral("VLR_FRE"), QStringLiteral("0")}, {QStringLiteral("VLR_SEG"), QStringLiteral("0")},
+            {QStringLiteral("VLR_OUT"), QStringLiteral("0")}, {QStringLiteral("ALIQ_ICMS"), QStringLiteral("0")},
+            {QStringLiteral("VLR_CRE_TARVEX"), imp.vlrCsll.toString()}, {QStringLiteral("VLR_PIS"), imp.vlrPis.toString()},
+            {QStringLiteral("VLR_COFINS"), imp.vlrCofins.toString()}, {QStringLiteral("VLR_II"), imp.vlrIr.toString()},
+            {QStringLiteral("VLR_AFRMM"), imp.vlrInss.toString()}, {QStringLiteral("VLR_SER"), imp.vlrIss.toString()},
+            {QStringLiteral("ALIQ_ISS"), imp.aliquotas.iss.toString()},
+            {QStringLiteral("COD_EXPORT"), codigoNaturezaTributacao(nota.natTrib)}, {QStringLiteral("NRO_TIT"), QStringLiteral("1")},
+            {QStringLiteral("FINALIDADE_NFE"), QStringLiteral("1")}, {QStringLiteral("GRAVA_ESTOQUE"), QStringLiteral("F")},
+            {QStringLiteral("NRO_MAN"), QStringLiteral("0")}, {QStringLiteral("NRO_PEDIDO"), n(nota.cidadePrestacao == 1 ? 1 : 0)},
+            {QStringLiteral("NRO_N_C_REF"), QStringLiteral("0")}, {QStringLiteral("NRO_CF"), QStringLiteral("0")},
+            {QStringLiteral("NRO_CF_CX"), QStringLiteral("0")}, {QStringLiteral("COD_EMP"), n(empresa.toInt())},
+            {QStringLiteral("VLR_ENTRADA"), (nota.forma == FormaPagamento::APrazo && nota.entrada > Decimal() ? nota.entrada : Decimal()).toString()},
         });
         api.INSERTFILE(QStringLiteral("OBSCORPONOTA"), {
             QStringLiteral("COD_CLI"), n(nota.cliente), QStringLiteral("NRO_NOTA"), nv, QStringLiteral("NRO_VEN"), nv, QStringLiteral("OBS_GERAL"), nota.observacao,
@@ -206,19 +217,24 @@ vk::notas::NotaGravada gravaNotaServico(const Contexto& ctx, TfrmFuncoesAplicati
             if (it.produto <= 0) continue;
             ++posicao;
             somaComissao = somaComissao + funcoes.Calcular_valor_da_comissao(nota.vendedor, it.produto, it.subtotal);
-            api.INSERTFILE(QStringLiteral("ITENS_NOTA"), {
-                QStringLiteral("NRO_VEN"), nv, QStringLiteral("INTEGRADOR"), ig, QStringLiteral("COD_MER"), n(it.produto), QStringLiteral("CONTROL"), n(posicao),
-                QStringLiteral("NRO_ITEM"), n(posicao), QStringLiteral("BASE_MVA_ITEM"), QStringLiteral("0"), QStringLiteral("COD_CFOP_ITEM"), QStringLiteral("0"),
-                QStringLiteral("NRO_TAB"), n(it.tabela), QStringLiteral("COD_CLI"), n(nota.cliente), QStringLiteral("NRO_NOT"), QStringLiteral("0"),
-                QStringLiteral("COD_SER"), QStringLiteral("0"), QStringLiteral("QTD_MER"), it.quantidade.toString(), QStringLiteral("QTD_TOTAL"), it.quantidade.toString(),
-                QStringLiteral("MULTI"), QStringLiteral("1"), QStringLiteral("VLR_UNI"), it.unitario.toString(), QStringLiteral("VLR_VEN_4"), QStringLiteral("0"),
-                QStringLiteral("SUB_TOT"), it.subtotal.toString(), QStringLiteral("P_ICMS"), (it.aliqIss < Decimal() ? Decimal() : it.aliqIss).toString(),
-                QStringLiteral("BASE_ICMS_ST"), QStringLiteral("0"), QStringLiteral("VLR_ICMS_ST"), QStringLiteral("0"), QStringLiteral("BASE_ICMS"), QStringLiteral("0"),
-                QStringLiteral("VLR_ICMS"), QStringLiteral("0"), QStringLiteral("VLR_IPI"), QStringLiteral("0"), QStringLiteral("P_ICMS_ST"), QStringLiteral("0"),
-                QStringLiteral("P_IPI"), QStringLiteral("0"), QStringLiteral("P_BASE_ICM"), QStringLiteral("0"), QStringLiteral("P_DESC"), QStringLiteral("0"),
-                QStringLiteral("P_MVA"), QStringLiteral("0"), QStringLiteral("VLR_DESC"), QStringLiteral("0"), QStringLiteral("TIPO_NOTA"), QStringLiteral("3"),
-                QStringLiteral("LINHA_LIVRE1"), it.linhaLivre1.left(50), QStringLiteral("LINHA_LIVRE3"), it.linhaLivre3.left(50),
-                QStringLiteral("TIPO_ITEM"), QStringLiteral("N"), QStringLiteral("ITEM_PEDIDO"), QStringLiteral("0"),
+            escreveItem(op, {
+                {QStringLiteral("NRO_VEN"), nv}, {QStringLiteral("INTEGRADOR"), ig}, {QStringLiteral("COD_MER"), n(it.produto)},
+                {QStringLiteral("CONTROL"), n(posicao)}, {QStringLiteral("NRO_ITEM"), n(posicao)},
+                {QStringLiteral("BASE_MVA_ITEM"), QStringLiteral("0")}, {QStringLiteral("COD_CFOP_ITEM"), QStringLiteral("0")},
+                {QStringLiteral("NRO_TAB"), n(it.tabela)}, {QStringLiteral("COD_CLI"), n(nota.cliente)},
+                {QStringLiteral("NRO_NOT"), QStringLiteral("0")}, {QStringLiteral("COD_SER"), QStringLiteral("0")},
+                {QStringLiteral("QTD_MER"), it.quantidade.toString()}, {QStringLiteral("QTD_TOTAL"), it.quantidade.toString()},
+                {QStringLiteral("MULTI"), QStringLiteral("1")}, {QStringLiteral("VLR_UNI"), it.unitario.toString()},
+                {QStringLiteral("VLR_VEN_4"), QStringLiteral("0")}, {QStringLiteral("SUB_TOT"), it.subtotal.toString()},
+                {QStringLiteral("P_ICMS"), (it.aliqIss < Decimal() ? Decimal() : it.aliqIss).toString()},
+                {QStringLiteral("BASE_ICMS_ST"), QStringLiteral("0")}, {QStringLiteral("VLR_ICMS_ST"), QStringLiteral("0")},
+                {QStringLiteral("BASE_ICMS"), QStringLiteral("0")}, {QStringLiteral("VLR_ICMS"), QStringLiteral("0")},
+                {QStringLiteral("VLR_IPI"), QStringLiteral("0")}, {QStringLiteral("P_ICMS_ST"), QStringLiteral("0")},
+                {QStringLiteral("P_IPI"), QStringLiteral("0")}, {QStringLiteral("P_BASE_ICM"), QStringLiteral("0")},
+                {QStringLiteral("P_DESC"), QStringLiteral("0")}, {QStringLiteral("P_MVA"), QStringLiteral("0")},
+                {QStringLiteral("VLR_DESC"), QStringLiteral("0")}, {QStringLiteral("TIPO_NOTA"), QStringLiteral("3")},
+                {QStringLiteral("LINHA_LIVRE1"), it.linhaLivre1.left(50)}, {QStringLiteral("LINHA_LIVRE3"), it.linhaLivre3.left(50)},
+                {QStringLiteral("TIPO_ITEM"), QStringLiteral("N")}, {QStringLiteral("ITEM_PEDIDO"), QStringLiteral("0")},
             });
             if (it.temComplemento()) {
                 QStringList pares{QStringLiteral("INTEGRADOR"), ig, QStringLiteral("NRO_VEN"), nv, QStringLiteral("CONTROL"), n(posicao),

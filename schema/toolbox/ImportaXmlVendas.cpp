@@ -16,6 +16,7 @@
 #include <platform/db/DbError.h>
 #include <platform/ui/ModalDoor.h>
 #include <pos/sale/GravacaoVenda.h>
+#include <sales/invoices/escrita/EscritaNota.h>
 
 #include <QDir>
 
@@ -43,6 +44,16 @@ void insere(RecordApi& modulo, const QString& tabela, const QStringList& pares)
         usados << pares[i] << pares[i + 1];
     }
     modulo.INSERTFILE_LOG(tabela, usados);
+}
+
+// An invoice row of the file for the one writer of invoices: the same values, bound as they are,
+// the empty ones left to the column's default.
+vk::notas::LinhaNota linhaDoArquivo(std::initializer_list<QPair<QString, QString>> colunas)
+{
+    vk::notas::LinhaNota linha(vk::notas::Valores::Exatos);
+    for (const auto& [coluna, valor] : colunas)
+        if (!valor.isEmpty()) linha.com(coluna, valor);
+    return linha;
 }
 
 // A query on a module's working transaction; true when it gives a row.
@@ -155,8 +166,9 @@ vk::frente::VendaFechada cupomDoArquivo(const XmlNfe& doc, int cliente, const QL
 
 } // namespace
 
-ImportadorXmlVendas::ImportadorXmlVendas(const Contexto& ctx)
-    : m_ctx(ctx.agora()),
+ImportadorXmlVendas::ImportadorXmlVendas(Operacao& op)
+    : m_op(op),
+      m_ctx(op.contexto().agora()),
       m_aplic(exige(m_ctx.aplicativo, "principal")),
       m_receber(exige(m_ctx.receber, "do contas a receber")),
       m_nfe(exige(m_ctx.nfe, "dos documentos fiscais (NF-e)")),
@@ -327,42 +339,32 @@ void ImportadorXmlVendas::importaNota(const XmlNfe& doc)
     const XmlNfeItem primeiro = doc.tblItens.value(0);
     testaNatureza(primeiro.cfop_item, primeiro.tipo_pis);
     const QString saida = doc.Xml_dSaiEnt.isEmpty() ? QStringLiteral("31/12/1899") : doc.Xml_dSaiEnt;
-    QStringList p = {QStringLiteral("NRO_VEN"), nroVen, QStringLiteral("INTEGRADOR"), nroVen,
-                     QStringLiteral("COD_CLI"), cliTxt,
-                     QStringLiteral("DATA_EMI"), dataMDA(doc.Xml_dEmi),
-                     QStringLiteral("DATA_SAI"), dataMDA(saida),
-                     QStringLiteral("NRO_NOTA"), doc.Xml_nNF,
-                     QStringLiteral("NOTA_IMP"), QStringLiteral("T"),
-                     QStringLiteral("Serie_nfe"), doc.Xml_serie,
-                     QStringLiteral("TIPO_NOTA"), QStringLiteral("S"),
-                     QStringLiteral("TIPO_Imp_NOTA"), QStringLiteral("1"),
-                     QStringLiteral("Man_Ret"), QStringLiteral("0"),
-                     QStringLiteral("cod_nat"), QString::number(CodNaturezaArquivo),
-                     QStringLiteral("cfop_nat"), primeiro.cfop_item,
-                     QStringLiteral("vlr_pro"), numeroXml(doc.Xml_vProd, "vProd"),
-                     QStringLiteral("vlr_total"), numeroXml(doc.Xml_vNF, "vNF"),
-                     QStringLiteral("cod_ven"), m_vendedor,
-                     QStringLiteral("cod_ser"), QStringLiteral("0"),
-                     QStringLiteral("hora_sai"), QStringLiteral("00:00:00"),
-                     QStringLiteral("nroTitulo"), QStringLiteral("OUTRAS OPERACOES"),
-                     QStringLiteral("VLR_CRE_Tarvex"), QStringLiteral("0"),
-                     QStringLiteral("Base_icms_s"), numeroXml(doc.Xml_vBCST, "vBCST"),
-                     QStringLiteral("vlr_icms_s"), numeroXml(doc.Xml_vST, "vST"),
-                     QStringLiteral("Base_icms"), numeroXml(doc.Xml_vBC, "vBC"),
-                     QStringLiteral("vlr_icms"), numeroXml(doc.Xml_vICMS, "vICMS"),
-                     QStringLiteral("vlr_ipi"), numeroXml(doc.Xml_vIPI, "vIPI"),
-                     QStringLiteral("vlr_Fre"), numeroXml(doc.Xml_vFrete, "vFrete"),
-                     QStringLiteral("vlr_Seg"), numeroXml(doc.Xml_vSeg, "vSeg"),
-                     QStringLiteral("vlr_Out"), numeroXml(doc.Xml_vOutro, "vOutro"),
-                     QStringLiteral("vlr_Des"), numeroXml(doc.Xml_vDesc, "vDesc"),
-                     QStringLiteral("nro_tit"), QStringLiteral("1"),
-                     QStringLiteral("finalidade_NFE"), QStringLiteral("1"),
-                     QStringLiteral("Grava_estoque"), QStringLiteral("T"),
-                     QStringLiteral("cod_emp"), QStringLiteral("1")};
+    vk::notas::LinhaNota cab = linhaDoArquivo({
+        {QStringLiteral("NRO_VEN"), nroVen}, {QStringLiteral("INTEGRADOR"), nroVen}, {QStringLiteral("COD_CLI"), cliTxt},
+        {QStringLiteral("DATA_EMI"), dataMDA(doc.Xml_dEmi)}, {QStringLiteral("DATA_SAI"), dataMDA(saida)},
+        {QStringLiteral("NRO_NOTA"), doc.Xml_nNF}, {QStringLiteral("NOTA_IMP"), QStringLiteral("T")},
+        {QStringLiteral("Serie_nfe"), doc.Xml_serie}, {QStringLiteral("TIPO_NOTA"), QStringLiteral("S")},
+        {QStringLiteral("TIPO_Imp_NOTA"), QStringLiteral("1")}, {QStringLiteral("Man_Ret"), QStringLiteral("0")},
+        {QStringLiteral("cod_nat"), QString::number(CodNaturezaArquivo)}, {QStringLiteral("cfop_nat"), primeiro.cfop_item},
+        {QStringLiteral("vlr_pro"), numeroXml(doc.Xml_vProd, "vProd")},
+        {QStringLiteral("vlr_total"), numeroXml(doc.Xml_vNF, "vNF")}, {QStringLiteral("cod_ven"), m_vendedor},
+        {QStringLiteral("cod_ser"), QStringLiteral("0")}, {QStringLiteral("hora_sai"), QStringLiteral("00:00:00")},
+        {QStringLiteral("nroTitulo"), QStringLiteral("OUTRAS OPERACOES")}, {QStringLiteral("VLR_CRE_Tarvex"), QStringLiteral("0")},
+        {QStringLiteral("Base_icms_s"), numeroXml(doc.Xml_vBCST, "vBCST")},
+        {QStringLiteral("vlr_icms_s"), numeroXml(doc.Xml_vST, "vST")}, {QStringLiteral("Base_icms"), numeroXml(doc.Xml_vBC, "vBC")},
+        {QStringLiteral("vlr_icms"), numeroXml(doc.Xml_vICMS, "vICMS")},
+        {QStringLiteral("vlr_ipi"), numeroXml(doc.Xml_vIPI, "vIPI")},
+        {QStringLiteral("vlr_Fre"), numeroXml(doc.Xml_vFrete, "vFrete")},
+        {QStringLiteral("vlr_Seg"), numeroXml(doc.Xml_vSeg, "vSeg")},
+        {QStringLiteral("vlr_Out"), numeroXml(doc.Xml_vOutro, "vOutro")},
+        {QStringLiteral("vlr_Des"), numeroXml(doc.Xml_vDesc, "vDesc")}, {QStringLiteral("nro_tit"), QStringLiteral("1")},
+        {QStringLiteral("finalidade_NFE"), QStringLiteral("1")}, {QStringLiteral("Grava_estoque"), QStringLiteral("T")},
+        {QStringLiteral("cod_emp"), QStringLiteral("1")}
+    });
     for (const char* f : {"vlr_Ser", "aliq_iss", "aliq_icms", "cod_Tra", "NRO_MAN", "NRO_PEDIDO", "Nro_N_C_Ref", "nro_CF",
                           "nro_CF_cx", "vlr_Entrada"})
-        p << QLatin1String(f) << QStringLiteral("0");
-    insere(m_aplic, QStringLiteral("NOTA_FISCAL"), p);
+        cab.com(QLatin1String(f), QStringLiteral("0"));
+    vk::notas::escreveCabecalho(m_op, cab);
     // The state row is kept once per document, also when an earlier run wrote it alone.
     if (!temDanfe(doc, QStringLiteral("55"))) insereDanfe(doc, true);
 
@@ -371,37 +373,32 @@ void ImportadorXmlVendas::importaNota(const XmlNfe& doc)
         const QString nro = QString::number(++n);
         testaProduto(it.cod_bar, it.nom_pro, &it);
         testaNatureza(it.cfop_item, it.tipo_pis);
-        insere(m_aplic, QStringLiteral("ITENS_NOTA"),
-               {QStringLiteral("Nro_ven"), nroVen, QStringLiteral("Integrador"), nroVen,
-                QStringLiteral("Cod_mer"), QString::number(CodProdutoArquivo),
-                QStringLiteral("Control"), nro, QStringLiteral("nro_Item"), nro,
-                QStringLiteral("CST_ITEM"), it.st_pro,
-                QStringLiteral("CFOP_ITEM"), it.cfop_item,
-                QStringLiteral("COD_CFOP_ITEM"), QString::number(CodNaturezaArquivo),
-                QStringLiteral("NRO_TAB"), QStringLiteral("1"), QStringLiteral("multi"), QStringLiteral("1"),
-                QStringLiteral("cod_cli"), cliTxt,
-                QStringLiteral("nro_not"), doc.Xml_nNF,
-                QStringLiteral("cod_ser"), QStringLiteral("0"),
-                QStringLiteral("qtd_mer"), zero(numeroXml(it.qtd_pro, "qCom", n)), QStringLiteral("qtd_Total"), zero(numeroXml(it.qtd_pro, "qCom", n)),
-                QStringLiteral("vlr_uni"), zero(numeroXml(it.vlr_uni_pro, "vUnCom", n)), QStringLiteral("vlr_Ven_4"), zero(numeroXml(it.vlr_uni_pro, "vUnCom", n)),
-                QStringLiteral("sub_tot"), zero(numeroXml(it.sub_tot_pro, "vProd", n)),
-                QStringLiteral("Base_icms_st"), zero(numeroXml(it.bc_icms_s, "vBCST", n)),
-                QStringLiteral("vlr_icms_st"), zero(numeroXml(it.vlr_icms_St, "vICMSST", n)),
-                QStringLiteral("p_MVA"), zero(numeroXml(it.perc_adc_icms_subts, "pMVAST", n)),
-                QStringLiteral("BASE_MVA_ITEM"), zero(numeroXml(it.perc_adc_icms_subts, "pMVAST", n)),
-                QStringLiteral("P_icms_st"), zero(numeroXml(it.icm_pro_st, "pICMSST", n)),
-                QStringLiteral("Base_icms"), zero(numeroXml(it.bc_icms, "vBC", n)),
-                QStringLiteral("vlr_icms"), zero(numeroXml(it.vlr_desp_adu, "vICMS", n)),
-                QStringLiteral("p_icms"), zero(numeroXml(it.icm_pro, "pICMS", n)),
-                QStringLiteral("vlr_ipi"), zero(numeroXml(it.ipi_vlr, "vIPI", n)),
-                QStringLiteral("p_ipi"), zero(numeroXml(it.ipi_aliq, "pIPI", n)),
-                QStringLiteral("p_base_icm"), QStringLiteral("100"),
-                QStringLiteral("p_desc"), QStringLiteral("0"),
-                QStringLiteral("vlr_desc"), zero(numeroXml(it.vlr_desconto, "vDesc", n)),
-                QStringLiteral("Tipo_nota"), QStringLiteral("S"),
-                QStringLiteral("tipo_item"), QStringLiteral("N"),
-                QStringLiteral("Ato_coop"), QStringLiteral("F"),
-                QStringLiteral("item_pedido"), QStringLiteral("0")});
+        vk::notas::escreveItem(m_op, linhaDoArquivo({
+            {QStringLiteral("Nro_ven"), nroVen}, {QStringLiteral("Integrador"), nroVen},
+            {QStringLiteral("Cod_mer"), QString::number(CodProdutoArquivo)}, {QStringLiteral("Control"), nro},
+            {QStringLiteral("nro_Item"), nro}, {QStringLiteral("CST_ITEM"), it.st_pro}, {QStringLiteral("CFOP_ITEM"), it.cfop_item},
+            {QStringLiteral("COD_CFOP_ITEM"), QString::number(CodNaturezaArquivo)}, {QStringLiteral("NRO_TAB"), QStringLiteral("1")},
+            {QStringLiteral("multi"), QStringLiteral("1")}, {QStringLiteral("cod_cli"), cliTxt},
+            {QStringLiteral("nro_not"), doc.Xml_nNF}, {QStringLiteral("cod_ser"), QStringLiteral("0")},
+            {QStringLiteral("qtd_mer"), zero(numeroXml(it.qtd_pro, "qCom", n))},
+            {QStringLiteral("qtd_Total"), zero(numeroXml(it.qtd_pro, "qCom", n))},
+            {QStringLiteral("vlr_uni"), zero(numeroXml(it.vlr_uni_pro, "vUnCom", n))},
+            {QStringLiteral("vlr_Ven_4"), zero(numeroXml(it.vlr_uni_pro, "vUnCom", n))},
+            {QStringLiteral("sub_tot"), zero(numeroXml(it.sub_tot_pro, "vProd", n))},
+            {QStringLiteral("Base_icms_st"), zero(numeroXml(it.bc_icms_s, "vBCST", n))},
+            {QStringLiteral("vlr_icms_st"), zero(numeroXml(it.vlr_icms_St, "vICMSST", n))},
+            {QStringLiteral("p_MVA"), zero(numeroXml(it.perc_adc_icms_subts, "pMVAST", n))},
+            {QStringLiteral("BASE_MVA_ITEM"), zero(numeroXml(it.perc_adc_icms_subts, "pMVAST", n))},
+            {QStringLiteral("P_icms_st"), zero(numeroXml(it.icm_pro_st, "pICMSST", n))},
+            {QStringLiteral("Base_icms"), zero(numeroXml(it.bc_icms, "vBC", n))},
+            {QStringLiteral("vlr_icms"), zero(numeroXml(it.vlr_desp_adu, "vICMS", n))},
+            {QStringLiteral("p_icms"), zero(numeroXml(it.icm_pro, "pICMS", n))},
+            {QStringLiteral("vlr_ipi"), zero(numeroXml(it.ipi_vlr, "vIPI", n))},
+            {QStringLiteral("p_ipi"), zero(numeroXml(it.ipi_aliq, "pIPI", n))}, {QStringLiteral("p_base_icm"), QStringLiteral("100")},
+            {QStringLiteral("p_desc"), QStringLiteral("0")}, {QStringLiteral("vlr_desc"), zero(numeroXml(it.vlr_desconto, "vDesc", n))},
+            {QStringLiteral("Tipo_nota"), QStringLiteral("S")}, {QStringLiteral("tipo_item"), QStringLiteral("N")},
+            {QStringLiteral("Ato_coop"), QStringLiteral("F")}, {QStringLiteral("item_pedido"), QStringLiteral("0")}
+        }));
     }
 }
 
@@ -523,7 +520,7 @@ ResultadoImportacaoXml importaXmlVendas(const Contexto& ctx, const QStringList& 
             op.receber();
             op.nfe();
             op.aplicativo();
-            ImportadorXmlVendas imp(ctx);
+            ImportadorXmlVendas imp(op);
             t.iniciaProgresso(qMax(1, int(docs.size()) * 2));
             for (const XmlNfe& d : docs) {
                 const auto efeito = imp.importa(d);

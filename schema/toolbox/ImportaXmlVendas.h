@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+class Operacao;
 class QProgressBar;
 class RecordApi;
 class TfrmFuncoesAplicativo;
@@ -45,10 +46,10 @@ ResultadoImportacaoXml importaXmlVendas(const Contexto& ctx, const QStringList& 
 ResultadoImportacaoXml importaXmlVendasPasta(const Contexto& ctx, const QString& pasta, QProgressBar* barra = nullptr);
 
 // The rules the import applies, kept apart so that other jobs can use them. The rules write
-// through the program's modules and never commit.
+// through the program's modules inside the caller's operation and never commit.
 class ImportadorXmlVendas {
 public:
-    explicit ImportadorXmlVendas(const Contexto& ctx);
+    explicit ImportadorXmlVendas(Operacao& op);
 
     // The nature of operation of a CFOP (as in the file, 5102, or dotted, 5.102); created,
     // inactive, when there is none. The result stays in CodNaturezaArquivo.
@@ -81,6 +82,7 @@ private:
     bool temDanfe(const XmlNfe& doc, const QString& modelo);
     void insereDanfe(const XmlNfe& doc, bool nfe);
 
+    Operacao& m_op;
     Contexto m_ctx;
     RecordApi& m_aplic;
     RecordApi& m_receber;

@@ -6,6 +6,8 @@
 // stand-in: the dialog refusing a justification of 14, the reversal issued at once, a second
 // attempt and the reversal's own refused.
 #include "EmissorNotaFixture.h"
+#include "LinhasCompletas.h"
+#include "LinhasNotaReferencia.h"
 
 #include <platform/db/Query.h>
 #include <sales/invoices/EstornoNota.h>
@@ -159,6 +161,31 @@ TEST_F(EstornoNotaBanco, StoresTheReversalAndTakesBackTheGoodsTitlesAndFlex)
         EXPECT_EQ(estoque(p), estoquePeloLog(p));
         EXPECT_EQ(valor(empresa.arg(p)).toString(), QStringLiteral("0.000"));
     }
+}
+
+// Every column of the reversal's header and items: the source's values copied as stored (a
+// null stays null, an empty text empty, a comma and a quote as they are), the chosen ones set.
+TEST_F(EstornoNotaBanco, EveryColumnOfTheHeaderAndItemsAsStored)
+{
+    for (const char* q : kNaturezas) sql(QLatin1String(q));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    NotaParaGravar n = notaTresItens();
+    n.cab[QStringLiteral("COD_EMP")] = 2;
+    n.cab[QStringLiteral("BASE_ICMS")] = QStringLiteral("90");
+    n.cab[QStringLiteral("VLR_ICMS")] = QStringLiteral("16.20");
+    n.itens[1][QStringLiteral("LINHA_LIVRE1")] = QStringLiteral("SEGUNDO ITEM");
+    n.itens[2][QStringLiteral("Grade")] = QStringLiteral("P");
+    const NotaGravada g = grava(n);
+    ASSERT_TRUE(g) << g.motivo().toStdString();
+    const QVariantMap pv{{QStringLiteral("v"), g.nroVen}};
+    sql(QStringLiteral("UPDATE NOTA_FISCAL SET NRO_NOTA = 1, SERIE_NFE = 1, NOTA_IMP = 'T', NOM_TRA = 'TRANSP. A, B''S', VLR_SER = NULL, "
+                       "COD_TRA = NULL WHERE NRO_VEN = :v"),
+        pv);
+    sql(QStringLiteral("UPDATE ITENS_NOTA SET GRADE = '', LINHA_LIVRE2 = 'X, ''Y''', VLR_IPI = NULL WHERE NRO_VEN = :v AND NRO_ITEM = 1"), pv);
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const EstornoGravado e = GravaEstorno(contexto(), *funcoes, {g.nroVen, g.integrador}, escolhas());
+    ASSERT_TRUE(e) << e.motivo().toStdString();
+    EXPECT_EQ(vk::test::linhasDaNota(*aplicativo, e.nroVen).toStdString(), std::string(vk::test::kLinhasEstorno));
 }
 
 TEST_F(EstornoNotaBanco, AFailureKeepsNothing)

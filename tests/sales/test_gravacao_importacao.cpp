@@ -4,6 +4,8 @@
 // cash-book entries, blank serial lines skipped, the package billed or removed, the checks
 // before the store, the instalments, the settings on a first run, the store failing at each
 // statement, and two workstations taking serial controls at once.
+#include "LinhasCompletas.h"
+#include "LinhasNotaReferencia.h"
 #include "NotaFixture.h"
 
 #include <data/ConfigGeral.h>
@@ -111,6 +113,29 @@ TEST_F(GravacaoImportacao, AnImportWithItsDeclarationItemsAndStockIn)
     EXPECT_EQ(valor(QStringLiteral("SELECT HIS_LOG FROM LOGESTOQUE WHERE COD_MER = 1")).toString(), QStringLiteral("NFV de JOAO DA SILVA"));
     EXPECT_EQ(contaRec(QStringLiteral("CONTASARECEBER")), 0);
     EXPECT_EQ(contaRec(QStringLiteral("CONTASRECEBIDAS")), 0);
+}
+
+// Every column of the header and the items as the import stores them, with a second item whose
+// complement has a comma and a quote.
+TEST_F(GravacaoImportacao, EveryColumnOfTheHeaderAndItemsAsStored)
+{
+    NotaImportacao n = nota();
+    n.vendedor = 2;
+    n.codSer = 1;
+    n.nroTit = 3;
+    n.transportador = 5;
+    n.nomTra = QStringLiteral("NAVEGACAO D'OESTE, LTDA");
+    ItemImportacao i = n.itens[0];
+    i.produto = 2;
+    i.complemento = QStringLiteral("LOTE 7, \"A\"");
+    i.codCfop = 4;
+    i.tabela = 2;
+    i.sequencia = 3;
+    n.itens << i;
+    n.forma = Pagamento::AVista;
+    const vk::notas::NotaGravada g = grava(n);
+    ASSERT_TRUE(g) << g.motivo().toStdString();
+    EXPECT_EQ(vk::test::linhasDaNota(*aplicativo, g.nroVen).toStdString(), std::string(vk::test::kLinhasImportacao));
 }
 
 TEST_F(GravacaoImportacao, AnExportWithoutDeclarationColumnsAndStockOutOrUntouched)

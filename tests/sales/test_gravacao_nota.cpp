@@ -2,6 +2,8 @@
 // "NFE a rendimento", the stock flags, product 0, the complements, the links, the packages and
 // deliveries, and the store failing at each of its statements or at its commit: each database
 // with the whole invoice or none of it, and the next store clean.
+#include "LinhasCompletas.h"
+#include "LinhasNotaReferencia.h"
 #include "NotaFixture.h"
 
 #include <data/Operacao.h>
@@ -188,6 +190,60 @@ TEST_F(GravacaoNota, ItemColumnsDifalAndFlexRow)
     EXPECT_EQ(linhas(QStringLiteral("SELECT CAST(VLR_VENDA AS VARCHAR(20)), CAST(VLR_VENDA_ORIG AS VARCHAR(20)), CAST(VLR_SALDO_FLEX AS VARCHAR(20)), HISTORICO "
                                     "FROM MOV_SALDO_FLEX")),
               QStringList{QStringLiteral("60.00|54.00|6.00|Nota Fiscal - Venda Nr.%1").arg(g.nroVen)});
+}
+
+// Every column of the header and the items as the entry stores them: taxes, DIFAL, a typed
+// number, a reference, a credit sale with a down payment, texts with commas and quotes (a comma
+// becomes a point, a quote a blank) and values left empty (the column's default).
+TEST_F(GravacaoNota, EveryColumnOfTheHeaderAndItemsAsStored)
+{
+    for (const char* k : {"chkPrint_desc_NFE", "chk_difal_Icm_St", "chk4casas"}) ajuste(QLatin1String(k), QStringLiteral("SIM"));
+    NotaParaGravar n = notaDoTeste();
+    n.cab[QStringLiteral("E_NOTA_DIFAL")] = true;
+    n.cab[QStringLiteral("ICMS_INTER")] = QStringLiteral("12");
+    n.cab[QStringLiteral("ICMS_UF_DEST")] = QStringLiteral("17");
+    n.cab[QStringLiteral("ALIQ_FCP")] = QStringLiteral("2");
+    n.cab[QStringLiteral("VLR_FRE")] = QStringLiteral("4,50");
+    n.cab[QStringLiteral("BASE_ICMS")] = QStringLiteral("60.00");
+    n.cab[QStringLiteral("VLR_ICMS")] = QStringLiteral("10.80");
+    n.cab[QStringLiteral("RESPONSAVEL")] = QStringLiteral("D'AVILA, JOSE");
+    n.cab[QStringLiteral("NOME_TRA")] = QStringLiteral("TRANSPORTES \"RAPIDO\"");
+    n.cab[QStringLiteral("COD_TRA")] = 4;
+    n.cab[QStringLiteral("NRO_PEDIDO")] = QStringLiteral("PED-0042");
+    n.cab[QStringLiteral("DATA_PEDIDO")] = QDate(2026, 11, 28);
+    n.cab[QStringLiteral("PERC_COM")] = QStringLiteral("2.5");
+    n.cab[QStringLiteral("COD_SER")] = 1;
+    n.digitarNumero = true;
+    n.nroNotaDigitado = 321;
+    n.finalidade = 2;
+    n.tipoReferencia = QStringLiteral("NFP");
+    n.referencias = {{123, QStringLiteral("1"), {}}};
+    n.forma = FormaPagamento::APrazo;
+    n.entrada = Decimal::fromUnits(1000, 2);
+    n.parcelasDigitadas = 1;
+    n.parcelas = {{2, QDate(2027, 1, 1), Decimal::fromUnits(5000, 2)}};
+    QVariantMap& a = n.itens[0];
+    a[QStringLiteral("P_DESC")] = QStringLiteral("10");
+    a[QStringLiteral("P_ICMS")] = QStringLiteral("18");
+    a[QStringLiteral("BASE_ICMS")] = QStringLiteral("30");
+    a[QStringLiteral("VLR_ICMS")] = QStringLiteral("5.40");
+    a[QStringLiteral("p_icms_st")] = QStringLiteral("12");
+    a[QStringLiteral("base_mva")] = QStringLiteral("40");
+    a[QStringLiteral("chkDifalSt")] = true;
+    a[QStringLiteral("LINHA_LIVRE1")] = QStringLiteral("PECA 1,5 D'AGUA \"NOVA\"");
+    a[QStringLiteral("Grade")] = QStringLiteral("AZUL");
+    a[QStringLiteral("id_grade")] = 3;
+    a[QStringLiteral("ato_c")] = true;
+    a[QStringLiteral("item_pedido")] = 7;
+    QVariantMap& b = n.itens[1];
+    b[QStringLiteral("cst")] = QStringLiteral("061");
+    b[QStringLiteral("p_icms_st")] = QStringLiteral("1.5");
+    b[QStringLiteral("COD_SER")] = 1;
+    b[QStringLiteral("TIPO_ITEM")] = QStringLiteral("S");
+    b[QStringLiteral("LINHA_LIVRE3")] = QString();
+    const NotaGravada g = grava(n);
+    ASSERT_TRUE(g) << g.motivo().toStdString();
+    EXPECT_EQ(vk::test::linhasDaNota(*aplicativo, g.nroVen).toStdString(), std::string(vk::test::kLinhasEntrada));
 }
 
 TEST_F(GravacaoNota, LinksOfServiceOrdersAndPurchase)

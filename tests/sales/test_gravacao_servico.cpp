@@ -4,6 +4,8 @@
 // 250.00 in 2), the desk kinds and cash-book entries of every payment kind ("Outras operações"
 // posting nothing), the cheques, the checks before the store, and a failure at any statement or
 // at the commit leaving nothing in any database.
+#include "LinhasCompletas.h"
+#include "LinhasNotaReferencia.h"
 #include "NotaFixture.h"
 
 #include <platform/db/DbError.h>
@@ -120,6 +122,33 @@ TEST_F(GravacaoServico, StoresAnNfseWithItsTaxesObservationAndItemsMovingNoStock
 }
 
 // An item with only its third line gets its complement row; one with none gets none.
+// Every column of the header and the items as the service invoice stores them: two items, one
+// with free lines holding a comma and a quote, a discount and a credit sale with a down payment.
+TEST_F(GravacaoServico, EveryColumnOfTheHeaderAndItemsAsStored)
+{
+    NotaServico n = notaServico();
+    n.vlrDes = Decimal::fromUnits(5000, 2);
+    n.vlrPro = 1200_dec;
+    ItemServico i;
+    i.produto = 11;
+    i.quantidade = 2_dec;
+    i.unitario = 100_dec;
+    i.subtotal = 200_dec;
+    i.aliqIss = Decimal::fromUnits(-1, 0);
+    i.tabela = 2;
+    i.linhaLivre1 = QStringLiteral("VISITA 1,5 H");
+    i.linhaLivre3 = QStringLiteral("D'ALVA \"SEDE\"");
+    n.itens << i;
+    n.forma = FormaPagamento::APrazo;
+    n.entrada = 100_dec;
+    n.parcelasDigitadas = 1;
+    n.periodo = 30;
+    n.parcelas = {{2, QDate(2027, 1, 1), 1000_dec}};
+    const NotaGravada g = grava(n);
+    ASSERT_TRUE(g) << g.motivo().toStdString();
+    EXPECT_EQ(vk::test::linhasDaNota(*aplicativo, g.nroVen).toStdString(), std::string(vk::test::kLinhasServico));
+}
+
 TEST_F(GravacaoServico, ComplementRowForAnItemWithAnyOfItsFourLines)
 {
     NotaServico n = notaServico();

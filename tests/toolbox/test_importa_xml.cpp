@@ -4,6 +4,8 @@
 
 #include <tests/support/ConferenciaBanco.h>
 #include <tests/support/ProcessoFilho.h>
+#include <tests/sales/LinhasCompletas.h>
+#include <tests/sales/LinhasNotaReferencia.h>
 
 #include <core/rules/XmlNfeLeitor.h>
 #include <platform/db/TwoPhase.h>
@@ -341,6 +343,16 @@ TEST_F(ImportaXml, WritesInvoicesAndCouponsWithTheirItemsCreatingWhatIsMissing)
                                       "from (select * from danfenfe order by modelo_nf)"))
                   .toString(),
               "55:5:195:DANFE IMPRESSO;65:2:195:COFIRMADA");
+}
+
+// Every column of the invoice's header and items as the import stores them: the file's texts
+// and numbers as it holds them, empty values left to the column's default.
+TEST_F(ImportaXml, EveryColumnOfTheInvoiceHeaderAndItemsAsStored)
+{
+    ASSERT_TRUE(importaXmlVendas(Contexto::doPrograma(), {arquivo(QStringLiteral("nfe.xml"), nfeVenda())}).concluido);
+    const int nroVen = valor(QStringLiteral("select nro_ven from nota_fiscal where nro_nota = 1001")).toInt();
+    ASSERT_GT(nroVen, 0);
+    EXPECT_EQ(vk::test::linhasDaNota(*aplicativo, nroVen).toStdString(), std::string(vk::test::kLinhasXmlVendas));
 }
 
 TEST_F(ImportaXml, ImportingTheSameFilesAgainWritesNothingNew)
