@@ -5,7 +5,7 @@
 #include "PacoteOrdem.h"
 #include "frmOrdemServico_v2_Print.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>

@@ -6,7 +6,7 @@
 #include "registers/products/rules/CodigoBarrasInterno.h"
 #include "ProdutoGravacao.h"
 #include "base/frmfuncvkq.h"
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "data/ChavesCadastro.h"
 #include "data/ConfigGeral.h"

@@ -9,7 +9,7 @@
 #include "ProdutoGravacao.h"
 #include "core/DialogosArquivo.h"
 #include "base/frmfuncvkq.h"
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
 #include "data/Operacao.h"
