@@ -1,10 +1,10 @@
 #include "frmOrdemServico.h"
-#include "FaturamentoOrdem.h"
+#include "service/rules/FaturamentoOrdem.h"
 #include "frmBuscaOrdem.h"
 #include "frmFechamentoOs.h"
 #include "frmOrdemServico_Produtos.h"
 #include "frmOrdemServico_v2_Print.h"
-#include "ProdutosCliente.h"
+#include "service/rules/ProdutosCliente.h"
 
 #include <base/frmfuncvkq.h>
 #include <core/negocio/frmFuncoesAplicativo.h>

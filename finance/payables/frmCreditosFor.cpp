@@ -1,7 +1,7 @@
 #include "frmCreditosFor.h"
 
 #include "CamposPagar.h"
-#include "EstornoCreditosPagar.h"
+#include "finance/payables/rules/EstornoCreditosPagar.h"
 
 #include <base/frmfuncvkq.h>
 #include <core/Mensagens.h>

@@ -2,7 +2,7 @@
 
 #include "registers/products/rules/GradeProduto.h"
 #include "registers/products/rules/LotesProduto.h"
-#include "ProdutoGravacao.h"
+#include "registers/products/rules/ProdutoGravacao.h"
 
 #include "core/negocio/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"

@@ -4,7 +4,7 @@
 #include "frmMercadorias_V2.h"
 
 #include "registers/products/rules/CodigoBarrasInterno.h"
-#include "ProdutoGravacao.h"
+#include "registers/products/rules/ProdutoGravacao.h"
 #include "base/frmfuncvkq.h"
 #include "core/negocio/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"

@@ -6,7 +6,7 @@
 
 #include "registers/products/rules/GradeProduto.h"
 #include "frmMercadorias_Cadastros_Ajustes.h"
-#include "ProdutoGravacao.h"
+#include "registers/products/rules/ProdutoGravacao.h"
 #include "core/DialogosArquivo.h"
 #include "base/frmfuncvkq.h"
 #include "core/negocio/frmFuncoesAplicativo.h"

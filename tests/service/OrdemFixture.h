@@ -6,7 +6,7 @@
 
 #include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
-#include <service/OrdemServico.h>
+#include <service/rules/OrdemServico.h>
 
 #include <QDate>
 
