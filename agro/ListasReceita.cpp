@@ -1,6 +1,6 @@
 #include "ListasReceita.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <platform/db/MemTable.h>
 
 #include <QComboBox>

@@ -4,8 +4,8 @@
 #include "frmReceituarioUpload_v2.h"
 #include <reports/stock/TermoAbertura.h>
 
-#include <core/TabelasIbge.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/TabelasIbge.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmGerencia.h>

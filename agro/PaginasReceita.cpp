@@ -3,7 +3,7 @@
 #include "ListasReceita.h"
 
 #include <agro/rules/Receituario.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <platform/report/PreviewWindow.h>
 #include <platform/ui/ModalDoor.h>
 #include <reports/common/MoldeRelatorio.h>

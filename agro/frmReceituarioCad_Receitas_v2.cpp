@@ -3,7 +3,7 @@
 #include "agro/frmReceituarioCad_Receitas_Dig_v2.h"
 #include "agro/rules/Receituario.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>

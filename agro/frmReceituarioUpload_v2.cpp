@@ -4,8 +4,8 @@
 #include "agro/rules/CamposLidos.h"
 #include "MrgInventarioAgrcotoxicos.h"
 
-#include <core/TabelasIbge.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/TabelasIbge.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>

@@ -8,7 +8,7 @@
 #include <data/Contexto.h>
 #include <platform/db/Decimal.h>
 #include <platform/db/Table.h>
-#include <registers/products/AjustePrecos.h>
+#include <registers/products/rules/AjustePrecos.h>
 #include <registers/products/rules/ImportaPrecosTxt.h>
 
 #include <QCoreApplication>

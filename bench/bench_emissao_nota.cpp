@@ -7,7 +7,7 @@
 // and the ratio.
 #include "BancosBench.h"
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmNFE.h>

@@ -10,7 +10,7 @@
 #include <data/dtmReceber.h>
 #include <schema/Creator.h>
 #include <platform/db/TwoPhase.h>
-#include <service/FaturamentoOrdem.h>
+#include <service/rules/FaturamentoOrdem.h>
 
 #include <QCoreApplication>
 #include <QDate>

@@ -5,8 +5,8 @@
 #include "BancosBench.h"
 
 #include <core/frmFuncoesAplicativo.h>
-#include <service/ListaOrdens.h>
-#include <service/OrdemServico.h>
+#include <service/rules/ListaOrdens.h>
+#include <service/rules/OrdemServico.h>
 
 #include <QCoreApplication>
 #include <QDate>

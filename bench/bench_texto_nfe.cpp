@@ -4,7 +4,7 @@
 // ratio.
 #include "BancosBench.h"
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <data/dtmNFE.h>
 #include <data/TransacaoCurta.h>
 #include <fiscal/nfe/RegistroDocumento.h>

@@ -1,6 +1,6 @@
 #include "core/frmBuscaCidades.h"
 
-#include "core/TabelasIbge.h"
+#include "core/negocio/TabelasIbge.h"
 #include "base/frmfuncvkq.h"
 #include "core/ger_uteis.h"
 #include "platform/ui/Align.h"

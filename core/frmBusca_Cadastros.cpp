@@ -6,7 +6,7 @@
 #include "core/rules/BuscaTipos.h"
 #include "core/rules/FiltroCondicao.h"
 #include "base/frmfuncvkq.h"
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/DBSearchEdit.h"

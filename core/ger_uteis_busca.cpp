@@ -9,7 +9,7 @@
 #include "core/frmBuscaCidades.h"
 #include "core/frmBusca_Cadastros.h"
 #include "core/frmEntregaPedidos_V2_Busca.h"
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 #include "platform/ui/ModalDoor.h"
 
 #include <data/ConfigGeral.h>

@@ -5,7 +5,7 @@
 // print order: the title (first page), the column header with the shop and the order's number
 // (every page), the order's detail with the customer and the product, the item list, the
 // summary with payment, total and signatures. The production copy leaves the values out.
-#include "ImpressaoOrdem.h"
+#include "service/rules/ImpressaoOrdem.h"
 
 #include <platform/report/ReportDocument.h>
 

@@ -2,7 +2,7 @@
 // The text models of the service-order print window on the text report (TfrmRdp): the
 // authorization of the mechanic or technician in 135 columns, its page breaks repeating the
 // header.
-#include "ImpressaoOrdem.h"
+#include "service/rules/ImpressaoOrdem.h"
 #include "ReciboOrdem.h"
 
 #include <QDate>

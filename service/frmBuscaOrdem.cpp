@@ -1,11 +1,11 @@
 #include "frmBuscaOrdem.h"
 
-#include "ExclusaoOrdem.h"
-#include "ImpressaoOrdem.h"
-#include "PacoteOrdem.h"
+#include "service/rules/ExclusaoOrdem.h"
+#include "service/rules/ImpressaoOrdem.h"
+#include "service/rules/PacoteOrdem.h"
 #include "frmOrdemServico_v2_Print.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>

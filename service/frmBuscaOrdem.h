@@ -3,7 +3,7 @@
 // the status counters, the order's products, extra lines, services and instalments; it picks an
 // order to load (taking its edit lock), deletes one, makes a sale package of one and prints one.
 // What it decides lives in ListaOrdens, ExclusaoOrdem and PacoteOrdem; no SQL here.
-#include "ListaOrdens.h"
+#include "service/rules/ListaOrdens.h"
 
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>

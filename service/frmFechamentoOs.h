@@ -3,7 +3,7 @@
 // split over the payment forms (with the chart account and money account of each, with the
 // cash book on) and the instalments of the amount on credit. It posts nothing: on OK the
 // billing (`vk::os::FaturaOrdem`) posts `fechamento` in one operation.
-#include "FechamentoOrdem.h"
+#include "service/rules/FechamentoOrdem.h"
 
 #include <data/Contexto.h>
 

@@ -2,7 +2,7 @@
 // The instalment dialog of a service order's closing: the amount on credit split into a down
 // payment and instalments with due dates and a daily interest rate. It writes nothing: the
 // closing reads `parcelamento` after OK.
-#include "FechamentoOrdem.h"
+#include "service/rules/FechamentoOrdem.h"
 
 #include <data/Contexto.h>
 

@@ -1,13 +1,13 @@
 #include "frmOrdemServico.h"
-#include "FaturamentoOrdem.h"
+#include "service/rules/FaturamentoOrdem.h"
 #include "frmBuscaOrdem.h"
 #include "frmFechamentoOs.h"
 #include "frmOrdemServico_Produtos.h"
 #include "frmOrdemServico_v2_Print.h"
-#include "ProdutosCliente.h"
+#include "service/rules/ProdutosCliente.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>

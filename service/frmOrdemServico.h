@@ -4,7 +4,7 @@
 // mechanics' labour, and the life of an order on screen (new, load, cancel, save, billing and
 // its reversal, the invoice number). It writes only through `vk::os::GravaOrdem`,
 // `FaturaOrdem`, `EstornaFaturamento` and `GravaNumeroNota`, each one operation.
-#include "OrdemServico.h"
+#include "service/rules/OrdemServico.h"
 
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>

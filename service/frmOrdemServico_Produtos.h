@@ -2,7 +2,7 @@
 // The products customers own ("Produtos do Cliente"): a customer list with its search, and the
 // chosen customer's products with their fields and data buttons; the orders of that customer
 // through the order list. And the small chooser ("Busca Produto") of one customer's products.
-#include "ProdutosCliente.h"
+#include "service/rules/ProdutosCliente.h"
 
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>

@@ -1,8 +1,8 @@
 #include "frmOrdemServico_v2_Print.h"
 
-#include "ImpressaoOrdem.h"
+#include "service/rules/ImpressaoOrdem.h"
 #include "LayoutOrdem.h"
-#include "NotaPromissoriaOrdem.h"
+#include "service/rules/NotaPromissoriaOrdem.h"
 #include "ReciboOrdem.h"
 #include "TextoOrdem.h"
 #include "frmEtiquetasOS.h"

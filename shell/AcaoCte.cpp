@@ -8,7 +8,7 @@
 #include <data/dtmGerencia.h>
 #include "frmPrincipal.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>

@@ -6,7 +6,7 @@
 #include <base/ModelosImpressora.h>
 #include <core/Uteis.h>
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/Contexto.h>
 #include <data/Operacao.h>

@@ -3,8 +3,8 @@
 #include "MenuPrincipal.h"
 #include "frmPrincipal.h"
 
-#include <core/TabelasIbge.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/TabelasIbge.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/Uteis.h>
 #include <data/dtmNFE.h>
 #include <data/frmPathIB.h>

@@ -2,7 +2,7 @@
 
 #include "AcaoProdutos.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
 #include <data/Contexto.h>
 #include <data/dtmAplicativo.h>

@@ -1,7 +1,7 @@
 #include "GanchosObrigatorios.h"
 
 #include <configuracao/frmConfigGeral.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/Auditoria.h>
 #include <data/Aviso.h>

@@ -31,8 +31,8 @@
 #include <fiscal/cte/ComandosCte.h>
 #include <core/Uteis.h>
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
-#include <core/TabelasIbge.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
+#include <core/negocio/TabelasIbge.h>
 #include <core/frmRdp.h>
 #include <core/ger_uteis.h>
 #include <data/Aviso.h>

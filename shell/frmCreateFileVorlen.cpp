@@ -2,7 +2,7 @@
 
 #include "frmPrincipal.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>

@@ -1,9 +1,9 @@
 #include "frmEmpresa.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <core/Uteis.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
 #include <data/dtmGerencia.h>

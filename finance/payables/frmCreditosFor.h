@@ -3,7 +3,7 @@
 // enters, browses, changes and deletes credits; page "Baixar créditos" shows a payee's credit
 // balance and writes a credit off in full or in part. Each save, deletion and write-off is one
 // operation (EstornoCreditosPagar.h).
-#include "TitulosPagar.h"
+#include "finance/payables/rules/TitulosPagar.h"
 
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>

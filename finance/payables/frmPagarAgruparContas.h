@@ -4,7 +4,7 @@
 // replaces the marked parcels shown by one new title (AgrupamentoPagar.h). The marks and the
 // interest live in the window until then; the payee's parcels are held by this workstation
 // while it is chosen, so a second one choosing it is told and gets none.
-#include "AgrupamentoPagar.h"
+#include "finance/payables/rules/AgrupamentoPagar.h"
 
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>

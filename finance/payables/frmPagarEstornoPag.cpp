@@ -1,12 +1,12 @@
 #include "frmPagarEstornoPag.h"
 
 #include "CamposPagar.h"
-#include "EstornoCreditosPagar.h"
+#include "finance/payables/rules/EstornoCreditosPagar.h"
 
 #include <base/frmfuncvkq.h>
 #include <core/Mensagens.h>
 #include <core/Uteis.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/DataGrid.h>

@@ -2,7 +2,7 @@
 // "Estorno pagamento de contas": the paid parcels of one payee, by due date or by payment
 // date; the grid's current payment is reversed in one operation (EstornoCreditosPagar.h), its
 // desk entries going to the desk chosen when several are open.
-#include "TitulosPagar.h"
+#include "finance/payables/rules/TitulosPagar.h"
 
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>

@@ -4,7 +4,7 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/Uteis.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>

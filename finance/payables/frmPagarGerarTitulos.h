@@ -2,7 +2,7 @@
 // "Gerar títulos a pagar": one payable title of a payee, split into parcels that the user may
 // correct in the list before confirming; stored as open parcels or, with "Realizar baixa
 // direta", paid at once with their desk entries and cash-book postings (TitulosPagar).
-#include "TitulosPagar.h"
+#include "finance/payables/rules/TitulosPagar.h"
 
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>

@@ -2,7 +2,7 @@
 // "Alteração de títulos a pagar": the open parcels of one title without payments rewritten
 // from a new header and parcel list (TitulosPagar::regeneraTitulo). Closes with OK only when
 // the new parcels were kept.
-#include "TitulosPagar.h"
+#include "finance/payables/rules/TitulosPagar.h"
 
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>

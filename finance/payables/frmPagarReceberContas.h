@@ -5,7 +5,7 @@
 // ("Estorno de Titulos / Parcelas") a parcel or a whole title without payments is deleted. In
 // both, a parcel's due date, observation and slip flag are changed, or a title without paid
 // parcels is re-generated (TfrmPagarGerarTitulosAlteracao).
-#include "TitulosPagar.h"
+#include "finance/payables/rules/TitulosPagar.h"
 
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>

@@ -2,7 +2,7 @@
 #include "RecebimentoRegras.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/Operacao.h>
 #include <data/SqlDireto.h>

@@ -1,6 +1,6 @@
 #include "CreditosRegras.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/Operacao.h>
 #include <data/dtmReceber.h>
 #include <platform/db/DbError.h>

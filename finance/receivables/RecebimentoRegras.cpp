@@ -1,7 +1,7 @@
 #include "RecebimentoRegras.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <platform/db/Query.h>
 #include <platform/db/DbError.h>
 #include <data/Operacao.h>

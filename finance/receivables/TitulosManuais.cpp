@@ -3,7 +3,7 @@
 #include "RecebimentoRegras.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/Operacao.h>
 #include <data/SqlDireto.h>
 #include <data/dtmReceber.h>

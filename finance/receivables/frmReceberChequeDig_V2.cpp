@@ -5,7 +5,7 @@
 
 #include <platform/ui/DataBinding.h>
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>

@@ -8,7 +8,7 @@
 #include <core/DialogosArquivo.h>
 #include <core/Mensagens.h>
 #include <core/Uteis.h>
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <data/Operacao.h>
 #include <data/dtmNFE.h>
 #include <fiscal/nfe/RegistroDocumento.h>

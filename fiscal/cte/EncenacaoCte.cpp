@@ -3,8 +3,8 @@
 #include "PlacaVeiculo.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/NumerosTomados.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/NumerosTomados.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/Contexto.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>

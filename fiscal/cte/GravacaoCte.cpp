@@ -3,7 +3,7 @@
 #include <QSet>
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/Contexto.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>

@@ -1,7 +1,7 @@
 #include "MdfeGravacao.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/rules/XmlNfeLeitor.h>
 #include <data/Contexto.h>
 #include <data/Operacao.h>

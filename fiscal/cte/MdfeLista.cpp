@@ -2,7 +2,7 @@
 
 #include "PlacaVeiculo.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/Contexto.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>

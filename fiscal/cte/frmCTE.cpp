@@ -8,7 +8,7 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/Uteis.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>

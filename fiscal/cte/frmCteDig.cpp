@@ -5,7 +5,7 @@
 #include <core/DialogosArquivo.h>
 #include <core/frmBuscaCidades.h>
 #include <core/rules/XmlNfeLeitor.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>

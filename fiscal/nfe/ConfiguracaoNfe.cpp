@@ -1,6 +1,6 @@
 #include "ConfiguracaoNfe.h"
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <base/frmfuncvkq.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Table.h>

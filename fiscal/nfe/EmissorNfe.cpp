@@ -4,7 +4,7 @@
 
 #include "RegistroDocumento.h"
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <base/frmfuncvkq.h>
 #include <data/Operacao.h>
 #include <data/dtmNFE.h>

@@ -10,7 +10,7 @@
 #include "RegistroDocumento.h"
 
 #include <core/DialogosArquivo.h>
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <core/Uteis.h>
 #include <base/frmfuncvkq.h>
 #include <data/dtmNFE.h>

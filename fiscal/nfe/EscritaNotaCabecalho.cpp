@@ -2,7 +2,7 @@
 // recipient and the delivery place.
 #include "EscritaNota.h"
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <base/Identificadores.h>
 #include <base/frmfuncvkq.h>
 

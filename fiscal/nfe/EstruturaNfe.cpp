@@ -1,6 +1,6 @@
 #include "EstruturaNfe.h"
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <base/frmfuncvkq.h>
 #include <data/dtmAplicativo.h>
 #include <data/Operacao.h>

@@ -2,8 +2,8 @@
 
 #include "frmPrintNotasQel.h"
 
-#include <core/NumerosTomados.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/NumerosTomados.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/DbError.h>
 

@@ -5,7 +5,7 @@
 #include "RelogioNfe.h"
 #include "TrocaEmissor.h"
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <base/Windows1252.h>
 #include <base/frmfuncvkq.h>
 #include <data/dtmNFE.h>

@@ -3,7 +3,7 @@
 #include "ConfiguracaoNfe.h"
 #include "EstruturaNfe.h"
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <core/Mensagens.h>
 #include <core/Uteis.h>
 #include <base/frmfuncvkq.h>

@@ -1,6 +1,6 @@
 #include "BibliotecaCaixas.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 
 QString BibliotecaCaixas::codEmpresa() { return m_funcoes.Load_Cod_Empresa(); }
 

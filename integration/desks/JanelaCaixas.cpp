@@ -2,7 +2,7 @@
 
 #include "registers/common/CriaControle.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <platform/ui/Align.h>
 #include <platform/ui/ModalDoor.h>

@@ -1,6 +1,6 @@
 #include "integration/nfse/frmVendasPostUrl.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <platform/os/Drives.h>
 #include <platform/ui/ModalDoor.h>
 #include <sales/invoices/EmissaoNota.h>

@@ -1,7 +1,7 @@
 #include "EstornoVenda.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>

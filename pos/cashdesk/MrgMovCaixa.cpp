@@ -2,7 +2,7 @@
 
 #include "RelatorioMovimento.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/RadioGroup.h>

@@ -3,7 +3,7 @@
 #include "pos/cashdesk/rules/CaixaRegras.h"
 #include "RelatorioMovimento.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>

@@ -3,7 +3,7 @@
 #include "pos/cashdesk/rules/CaixaRegras.h"
 #include "RelatorioCaixa.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>

@@ -3,7 +3,7 @@
 #include "pos/cashdesk/rules/CaixaRegras.h"
 #include "frmRecibos_v2.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>

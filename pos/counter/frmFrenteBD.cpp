@@ -9,13 +9,13 @@
 #include <core/Mensagens.h>
 #include <core/Uteis.h>
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmNFE.h>
-#include <core/NumerosTomados.h>
+#include <core/negocio/NumerosTomados.h>
 #include <devices/frontend/LibFiscal.h>
 #include <platform/db/Query.h>
 #include <registers/common/frmCadastroPadrao.h>

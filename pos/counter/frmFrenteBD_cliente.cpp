@@ -7,7 +7,7 @@
 #include <core/Mensagens.h>
 #include <core/Uteis.h>
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmReceber.h>
 #include <finance/receivables/frmClientesContasJaPagas_V2.h>

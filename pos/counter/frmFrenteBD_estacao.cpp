@@ -8,7 +8,7 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/Uteis.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <devices/frontend/LibFiscal.h>
 #include <platform/ui/ModalDoor.h>
 

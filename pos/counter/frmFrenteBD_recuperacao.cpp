@@ -18,8 +18,8 @@
 
 #include <core/Mensagens.h>
 #include <core/Uteis.h>
-#include <core/NumerosTomados.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/NumerosTomados.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmNFE.h>

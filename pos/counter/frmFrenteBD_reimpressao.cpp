@@ -12,8 +12,8 @@
 #include <platform/db/Query.h>
 #include <core/Uteis.h>
 #include <core/frmAvisoAbertura.h>
-#include <core/NumerosTomados.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/NumerosTomados.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>

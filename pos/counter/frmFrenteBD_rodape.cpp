@@ -2,7 +2,7 @@
 // composes the texts for the printer model, and the dot-matrix driver gets its closing lines.
 #include "pos/counter/frmFrenteBD.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <devices/drivers/LibMatricial.h>
 #include <devices/frontend/LibFiscal.h>
 

@@ -11,7 +11,7 @@
 #include <core/Mensagens.h>
 #include <core/Uteis.h>
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/dtmAplicativo.h>
 #include <devices/frontend/LibFiscal.h>
 #include <devices/tef/Tef.h>

@@ -1,6 +1,6 @@
 #include "pos/sale/CupomGravado.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/rules/PacoteVenda.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>

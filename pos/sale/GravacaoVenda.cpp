@@ -6,8 +6,8 @@
 #include <base/ModelosImpressora.h>
 
 #include <base/frmfuncvkq.h>
-#include <core/NumerosTomados.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/NumerosTomados.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/Operacao.h>
 #include <data/VezGerador.h>

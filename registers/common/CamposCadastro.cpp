@@ -7,7 +7,7 @@
 #include "core/Uteis.h"
 #include "base/frmfuncvkq.h"
 #include "core/frmBuscaCidades.h"
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
 #include "data/Operacao.h"

@@ -3,7 +3,7 @@
 #include "registers/common/BarraCadastro.h"
 #include "registers/fiscal/rules/TributosRegras.h"
 
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "data/ChavesCadastro.h"
 #include "data/ConfigGeral.h"

@@ -10,7 +10,7 @@
 #include "base/frmfuncvkq.h"
 #include "core/Uteis.h"
 #include "core/frmBuscaCidades.h"
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
 #include "data/ChavesCadastro.h"

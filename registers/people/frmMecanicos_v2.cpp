@@ -3,7 +3,7 @@
 #include "registers/common/CamposCadastro.h"
 #include "registers/people/rules/FornecedoresRegras.h"
 
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "data/Operacao.h"
 #include "data/dtmAplicativo.h"

@@ -7,7 +7,7 @@
 // product rows passes the row events of vk::ajuste::EventosLinha.
 //
 // Top-level pages are added with adicionaPagina; the composite roll-up (PaginaCompostos) is one.
-#include "AjustePrecos.h"
+#include "registers/products/rules/AjustePrecos.h"
 
 #include <data/Contexto.h>
 #include <platform/ui/DataBinding.h>

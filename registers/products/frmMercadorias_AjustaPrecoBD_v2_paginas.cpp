@@ -6,7 +6,7 @@
 #include "core/DialogosArquivo.h"
 #include "core/Mensagens.h"
 #include "base/frmfuncvkq.h"
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 #include "core/frmRdp.h"
 #include "core/ger_uteis.h"
 #include "data/dtmAplicativo.h"

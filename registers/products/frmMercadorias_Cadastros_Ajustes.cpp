@@ -2,9 +2,9 @@
 
 #include "registers/products/rules/GradeProduto.h"
 #include "registers/products/rules/LotesProduto.h"
-#include "ProdutoGravacao.h"
+#include "registers/products/rules/ProdutoGravacao.h"
 
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
 #include "data/dtmAplicativo.h"

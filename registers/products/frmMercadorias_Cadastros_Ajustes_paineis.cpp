@@ -5,7 +5,7 @@
 #include "registers/products/rules/SubCadastrosProduto.h"
 #include "frmMercadorias_V2.h"
 
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
 #include "data/Operacao.h"

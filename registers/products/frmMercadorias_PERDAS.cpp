@@ -2,7 +2,7 @@
 
 #include "EntradasEstoque.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>

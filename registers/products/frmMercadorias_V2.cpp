@@ -1,6 +1,6 @@
 #include "frmMercadorias_V2.h"
 
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
 #include "data/dtmGerencia.h"

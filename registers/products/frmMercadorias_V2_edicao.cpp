@@ -4,9 +4,9 @@
 #include "frmMercadorias_V2.h"
 
 #include "registers/products/rules/CodigoBarrasInterno.h"
-#include "ProdutoGravacao.h"
+#include "registers/products/rules/ProdutoGravacao.h"
 #include "base/frmfuncvkq.h"
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "data/ChavesCadastro.h"
 #include "data/ConfigGeral.h"

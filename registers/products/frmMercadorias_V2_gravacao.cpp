@@ -6,10 +6,10 @@
 
 #include "registers/products/rules/GradeProduto.h"
 #include "frmMercadorias_Cadastros_Ajustes.h"
-#include "ProdutoGravacao.h"
+#include "registers/products/rules/ProdutoGravacao.h"
 #include "core/DialogosArquivo.h"
 #include "base/frmfuncvkq.h"
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
 #include "data/Operacao.h"

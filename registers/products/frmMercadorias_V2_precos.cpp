@@ -4,7 +4,7 @@
 #include "registers/products/rules/PrecoProduto.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>

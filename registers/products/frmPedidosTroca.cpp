@@ -4,7 +4,7 @@
 #include "registers/common/frmCadastroPadrao.h"
 #include "frmPedidosTrocaDig.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/Operacao.h>

@@ -3,7 +3,7 @@
 #include "EntradasEstoque.h"
 #include "registers/common/frmCadastroPadrao.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>

@@ -9,7 +9,7 @@
 #include <reports/sales/rules/ConsultaVendedores.h>
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>

@@ -11,7 +11,7 @@
 
 #include <platform/db/Query.h>
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmReceber.h>

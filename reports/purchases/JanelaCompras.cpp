@@ -4,7 +4,7 @@
 #include <reports/common/rules/ValoresDigitados.h>
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/MemTable.h>

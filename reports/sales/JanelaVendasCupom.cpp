@@ -6,7 +6,7 @@
 
 #include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmNFE.h>

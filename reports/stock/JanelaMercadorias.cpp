@@ -5,7 +5,7 @@
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/common/rules/ValoresDigitados.h>
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
 #include <platform/db/DbError.h>

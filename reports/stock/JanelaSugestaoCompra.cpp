@@ -6,7 +6,7 @@
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/common/rules/ValoresDigitados.h>
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
 

@@ -1,6 +1,6 @@
 #include "EmissaoNota.h"
 
-#include <core/NumerosTomados.h>
+#include <core/negocio/NumerosTomados.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>

@@ -3,7 +3,7 @@
 #include <sales/orders/rules/MateriaPrima.h>
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/Operacao.h>
 #include <data/RecordApi.h>
 #include <data/dtmAplicativo.h>

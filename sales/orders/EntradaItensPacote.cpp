@@ -7,7 +7,7 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/Mensagens.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/PainelCupom.h>
 #include <core/ger_uteis.h>
 #include <platform/ui/Align.h>

@@ -3,7 +3,7 @@
 #include <base/frmfuncvkq.h>
 #include <core/frmEnviarEmail.h>
 #include <core/ger_uteis.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/rules/PacoteVenda.h>
 #include <data/ConfigGeral.h>
 #include <data/ImpressorasPorComputador.h>

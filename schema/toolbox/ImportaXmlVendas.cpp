@@ -6,7 +6,7 @@
 #include "TarefaManutencao.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/ChavesCadastro.h>
 #include <data/Contexto.h>
 #include <data/Operacao.h>

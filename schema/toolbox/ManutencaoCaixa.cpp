@@ -5,7 +5,7 @@
 #include <core/Mensagens.h>
 #include <base/frmfuncvkq.h>
 #include <core/rules/PlanoContas.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>

@@ -3,7 +3,7 @@
 #include "TarefaManutencao.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <platform/db/DbError.h>

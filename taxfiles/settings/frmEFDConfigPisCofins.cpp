@@ -1,7 +1,7 @@
 #include "frmEFDConfigPisCofins.h"
 
-#include <core/TabelasIbge.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/TabelasIbge.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/RecordApi.h>

@@ -3,7 +3,7 @@
 #include "CriticaSped.h"
 
 #include <core/DialogosArquivo.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>

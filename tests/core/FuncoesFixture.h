@@ -3,7 +3,7 @@
 // messages, and a second workstation whose library works through its own connections.
 #include <tests/support/BusinessFixture.h>
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <platform/db/Query.h>
 #include <tests/support/Fiacao.h>

@@ -4,7 +4,7 @@
 #include "FuncoesFixture.h"
 
 #include "core/rules/BuscaMarcas.h"
-#include "core/TabelasIbge.h"
+#include "core/negocio/TabelasIbge.h"
 #include "core/frmBuscaCXContasCaixa.h"
 #include "core/frmBuscaCidades.h"
 #include "core/frmBusca_Cadastros.h"

@@ -2,7 +2,7 @@
 // small script that answers the request file), and the shared cache.
 #include "FuncoesFixture.h"
 
-#include <core/CatalogoBarras.h>
+#include <core/negocio/CatalogoBarras.h>
 #include <platform/os/Drives.h>
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // state, else through the postal-code table's names, and the customer module's hook set to it.
 #include "tests/core/FuncoesFixture.h"
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <data/dtmClientes.h>
 
 namespace {

@@ -3,7 +3,7 @@
 #include "FuncoesFixture.h"
 
 #include <data/ConfigGeral.h>
-#include <core/NumerosTomados.h>
+#include <core/negocio/NumerosTomados.h>
 #include <data/dtmNFE.h>
 
 #include <QSet>

@@ -7,7 +7,7 @@
 
 #include <core/frmRdp.h>
 #include <data/Operacao.h>
-#include <finance/payables/TitulosPagar.h>
+#include <finance/payables/rules/TitulosPagar.h>
 
 namespace vk::test {
 

@@ -6,7 +6,7 @@
 
 #include "tests/support/FalhaCommit.h"
 
-#include <finance/payables/EstornoCreditosPagar.h>
+#include <finance/payables/rules/EstornoCreditosPagar.h>
 #include <finance/payables/frmCreditosFor.h>
 #include <finance/payables/frmPagarEstornoPag.h>
 #include <platform/ui/DataGrid.h>

@@ -6,7 +6,7 @@
 
 #include "tests/support/FalhaCommit.h"
 
-#include <finance/payables/EstornoCreditosPagar.h>
+#include <finance/payables/rules/EstornoCreditosPagar.h>
 #include <platform/db/TwoPhase.h>
 #include <tests/support/ProcessoFilho.h>
 

@@ -5,7 +5,7 @@
 #include <tests/support/BusinessFixture.h>
 #include <tests/support/Fiacao.h>
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>

@@ -8,7 +8,7 @@
 #include "../support/BusinessFixture.h"
 #include "../support/ScriptedDialogs.h"
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <data/dtmNFE.h>
 #include <fiscal/nfe/EmissorNfe.h>
 #include <fiscal/nfe/RegistroDocumento.h>

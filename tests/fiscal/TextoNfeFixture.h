@@ -9,7 +9,7 @@
 
 #include "../support/BusinessFixture.h"
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <fiscal/nfe/RegistroDocumento.h>
 #include <fiscal/nfe/TextoNfe.h>
 

@@ -4,7 +4,7 @@
 
 #include "../support/BusinessFixture.h"
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <data/Operacao.h>
 #include <data/LocalizadorBancos.h>
 #include <fiscal/nfe/EstruturaNfe.h>

@@ -6,7 +6,7 @@
 // works on its parent's rows and emitter: it makes its own console and starts nothing.
 #include <tests/fiscal/ProcessoEmissor.h>
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <data/dtmNFE.h>
 #include <fiscal/nfe/RelogioNfe.h>
 #include <fiscal/nfe/TextoNfe.h>

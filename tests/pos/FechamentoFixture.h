@@ -4,7 +4,7 @@
 // the sale counted in the three databases it writes.
 #include "FrenteFixture.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <platform/db/DbError.h>
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // printer waits are instant, and the counter window is driven by keys offscreen.
 #include <pos/counter/frmFrenteBD.h>
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <base/frmfuncvkq.h>
 #include <devices/drivers/Drivers.h>

@@ -7,7 +7,7 @@
 #include <tests/devices/SimuladorTeste.h>
 #include <tests/fiscal/EmissorTeste.h>
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <base/frmfuncvkq.h>
 #include <data/dtmCaixaVKQ.h>

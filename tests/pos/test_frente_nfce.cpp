@@ -5,7 +5,7 @@
 // credit sale.
 #include "FrenteNfceFixture.h"
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <data/dtmNFE.h>
 #include <devices/nfce/frmPrintNFC_E.h>
 #include <fiscal/nfe/EmitenteNfe.h>

@@ -3,7 +3,7 @@
 // program folder's sample IBGE city list behind the city check, and one customer group.
 #include "tests/registers/RegistrosFixture.h"
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <data/dtmClientes.h>
 #include <data/dtmVeiculos.h>
 

@@ -1,7 +1,7 @@
 // The batch price and tax adjustment: the selection as a filter, the percentage, crossing and
 // writing jobs with their price and stock logs, the stock password, the NF-C-e tax-code check,
 // barcodes made from codes, and the single-product page.
-#include "registers/products/AjustePrecos.h"
+#include "registers/products/rules/AjustePrecos.h"
 #include "registers/products/frmMercadorias_AjustaPrecoBD_v2.h"
 
 #include "platform/ui/ItemGrid.h"

@@ -3,7 +3,7 @@
 // rows of the sheet models.
 #include "registers/labels/EtiquetasA4.h"
 #include "registers/labels/rules/FilaEtiquetas.h"
-#include "registers/products/ProdutoGravacao.h"
+#include "registers/products/rules/ProdutoGravacao.h"
 #include "tests/core/FuncoesFixture.h"
 
 #include <base/frmfuncvkq.h>

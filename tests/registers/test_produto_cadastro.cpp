@@ -2,7 +2,7 @@
 // rejected fields and logs, the duplicate checks, the delete under its guards, per-company stock
 // and serial numbers stored beside the product, and two workstations editing one product.
 #include "registers/products/rules/CodigoBarrasInterno.h"
-#include "registers/products/ProdutoGravacao.h"
+#include "registers/products/rules/ProdutoGravacao.h"
 #include "registers/products/frmMercadorias_V2.h"
 
 #include "data/Operacao.h"

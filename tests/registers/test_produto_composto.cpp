@@ -9,7 +9,7 @@
 
 #include "tests/registers/RegistrosFixture.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/Operacao.h>
 #include <platform/db/Table.h>

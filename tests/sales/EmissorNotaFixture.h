@@ -7,7 +7,7 @@
 
 #include <tests/fiscal/ProcessoEmissor.h>
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <data/dtmNFE.h>
 #include <fiscal/nfe/RelogioNfe.h>
 #include <fiscal/nfe/TextoNfe.h>

@@ -4,7 +4,7 @@
 // the same invoice with its items reopened.
 #include "NotaFixture.h"
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <data/dtmNFE.h>
 #include <fiscal/nfe/RelogioNfe.h>
 #include <fiscal/nfe/frmPrintNotasQel.h>

@@ -9,7 +9,7 @@
 #include <tests/support/EsquemaNfe.h>
 
 #include <base/frmfuncvkq.h>
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmNFE.h>
 #include <fiscal/nfe/RegistroDocumento.h>

@@ -8,7 +8,7 @@
 
 #include <tests/support/EsquemaNfe.h>
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmNFE.h>
 #include <fiscal/nfe/ChaveAcesso.h>

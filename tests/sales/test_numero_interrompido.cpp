@@ -6,7 +6,7 @@
 // nothing is left drawn-and-open or in limbo, and the databases check clean.
 #include "NotaFixture.h"
 
-#include <core/NumerosTomados.h>
+#include <core/negocio/NumerosTomados.h>
 #include <data/dtmNFE.h>
 #include <platform/db/TwoPhase.h>
 #include <sales/invoices/EmissaoNota.h>

@@ -4,9 +4,9 @@
 #include <tests/support/BusinessFixture.h>
 #include <tests/support/Fiacao.h>
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
-#include <service/OrdemServico.h>
+#include <service/rules/OrdemServico.h>
 
 #include <QDate>
 

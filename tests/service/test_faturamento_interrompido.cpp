@@ -7,7 +7,7 @@
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>
 #include <platform/db/TwoPhase.h>
-#include <service/FaturamentoOrdem.h>
+#include <service/rules/FaturamentoOrdem.h>
 #include <tests/support/Estacoes.h>
 #include <tests/support/ProcessoFilho.h>
 

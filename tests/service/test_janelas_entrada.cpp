@@ -7,13 +7,13 @@
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>
 #include <platform/ui/ItemGrid.h>
-#include <service/FaturamentoOrdem.h>
+#include <service/rules/FaturamentoOrdem.h>
 #include <service/frmOrdemServico.h>
 #include <tests/support/ScriptedDialogs.h>
 #include <tests/support/Estacoes.h>
 #include <tests/support/EntradasRuins.h>
 #include <sales/invoices/rules/RegistroNota.h>
-#include <service/ListaOrdens.h>
+#include <service/rules/ListaOrdens.h>
 #include <core/frmBusca_Cadastros.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 

@@ -5,7 +5,7 @@
 
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>
-#include <service/FaturamentoOrdem.h>
+#include <service/rules/FaturamentoOrdem.h>
 #include <service/frmFechamentoOs.h>
 #include <service/frmGeraParcelas.h>
 #include <pos/counter/frmReceberChequeDig_doCupom.h>

@@ -6,7 +6,7 @@
 
 #include <data/dtmAplicativo.h>
 #include <sales/invoices/rules/RegistroNota.h>
-#include <service/ExclusaoOrdem.h>
+#include <service/rules/ExclusaoOrdem.h>
 
 namespace {
 

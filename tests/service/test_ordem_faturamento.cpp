@@ -5,8 +5,8 @@
 
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>
-#include <service/FaturamentoOrdem.h>
-#include <service/FechamentoOrdem.h>
+#include <service/rules/FaturamentoOrdem.h>
+#include <service/rules/FechamentoOrdem.h>
 
 namespace {
 

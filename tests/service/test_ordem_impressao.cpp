@@ -3,8 +3,8 @@
 // program's job per header, and the graphic item list; the customer products with their codes.
 #include "OrdemFixture.h"
 
-#include <service/ImpressaoOrdem.h>
-#include <service/ProdutosCliente.h>
+#include <service/rules/ImpressaoOrdem.h>
+#include <service/rules/ProdutosCliente.h>
 
 namespace {
 

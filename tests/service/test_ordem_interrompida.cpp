@@ -7,7 +7,7 @@
 #include <data/dtmCaixaVKQ.h>
 #include <platform/db/Query.h>
 #include <platform/db/TwoPhase.h>
-#include <service/ExclusaoOrdem.h>
+#include <service/rules/ExclusaoOrdem.h>
 #include <tests/support/ProcessoFilho.h>
 
 #include <csignal>

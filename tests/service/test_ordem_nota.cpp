@@ -7,8 +7,8 @@
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>
 #include <platform/report/PageRenderer.h>
-#include <service/FaturamentoOrdem.h>
-#include <service/NotaPromissoriaOrdem.h>
+#include <service/rules/FaturamentoOrdem.h>
+#include <service/rules/NotaPromissoriaOrdem.h>
 #include <service/frmOrdemServico.h>
 #include <service/frmOrdemServico_v2_Print.h>
 #include <tests/support/ScriptedDialogs.h>

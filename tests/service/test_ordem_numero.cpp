@@ -5,7 +5,7 @@
 
 #include <data/Operacao.h>
 #include <sales/invoices/rules/RegistroNota.h>
-#include <service/ListaOrdens.h>
+#include <service/rules/ListaOrdens.h>
 #include <tests/support/Estacoes.h>
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "OrdemFixture.h"
 
 #include <sales/invoices/rules/RegistroNota.h>
-#include <service/PacoteOrdem.h>
+#include <service/rules/PacoteOrdem.h>
 
 namespace {
 

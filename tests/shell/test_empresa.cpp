@@ -2,7 +2,7 @@
 // management module's current company (report headers, receipts) and the NF-e issuer.
 #include <tests/support/BusinessFixture.h>
 
-#include <core/TabelasIbge.h>
+#include <core/negocio/TabelasIbge.h>
 #include <data/dtmGerencia.h>
 #include <shell/frmEmpresa.h>
 

@@ -3,7 +3,7 @@
 // the store cut, the bad input each named by its field, the printers replaced whole, a refused
 // commit that keeps nothing, the rate tables and the SPED tables page handed to the desktop,
 // and a picture of every tab on a 1366x768 screen.
-#include "core/TabelasIbge.h"
+#include "core/negocio/TabelasIbge.h"
 #include "core/ger_uteis.h"
 #include "data/ConfigGeral.h"
 #include "data/dtmAplicativo.h"

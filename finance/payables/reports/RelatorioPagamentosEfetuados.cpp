@@ -1,7 +1,7 @@
 #include "RelatorioPagamentosEfetuados.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
 #include <data/dtmAplicativo.h>
 #include <finance/cashbook/rules/LivroCaixaRegras.h>

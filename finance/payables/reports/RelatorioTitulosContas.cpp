@@ -1,6 +1,6 @@
 #include "RelatorioTitulosContas.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
 #include <data/dtmAplicativo.h>
 #include <finance/cashbook/rules/LivroCaixaRegras.h>

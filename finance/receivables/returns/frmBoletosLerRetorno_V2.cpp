@@ -5,7 +5,7 @@
 
 #include <base/frmfuncvkq.h>
 #include <core/Mensagens.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>

@@ -3,7 +3,7 @@
 #include "finance/receivables/ReceberContasAgrupadas.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>

@@ -1,7 +1,7 @@
 #include "frmReceberContasAgrupadas_V2.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
 #include <data/dtmReceber.h>

@@ -1,6 +1,6 @@
 #include "frmReceber_Estorno_Contas.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
 #include <data/dtmReceber.h>

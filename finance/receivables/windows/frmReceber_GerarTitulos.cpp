@@ -1,7 +1,7 @@
 #include "frmReceber_GerarTitulos.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/Operacao.h>
 #include <finance/slips/frmImprissaoboletos.h>

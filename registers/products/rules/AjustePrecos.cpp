@@ -1,7 +1,7 @@
 #include "AjustePrecos.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/DbError.h>

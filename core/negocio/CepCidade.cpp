@@ -1,6 +1,6 @@
 // Postal codes of addresses: the city and state of a postal code, and the shop's own list of
 // cities with their postal codes, which grows as addresses are saved.
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 
 #include "base/frmfuncvkq.h"
 

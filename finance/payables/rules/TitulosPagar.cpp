@@ -3,7 +3,7 @@
 #include "OperacaoPagar.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmPagar.h>

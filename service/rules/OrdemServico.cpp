@@ -1,6 +1,6 @@
 #include "OrdemServico.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
 #include <data/Contexto.h>

@@ -1,6 +1,6 @@
 // The customer credit test before a credit sale, the release of a customer's credit state and
 // the customer's open balance.
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 
 #include "base/frmfuncvkq.h"
 #include "core/rules/ConexaoLojasRede.h"

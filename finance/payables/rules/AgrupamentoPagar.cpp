@@ -2,7 +2,7 @@
 
 #include "OperacaoPagar.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmPagar.h>
 #include <platform/db/Database.h>

@@ -2,7 +2,7 @@
 #include "ListaOrdens.h"
 #include "OrdemServico.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
 #include <data/Contexto.h>

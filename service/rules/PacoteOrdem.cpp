@@ -1,7 +1,7 @@
 #include "PacoteOrdem.h"
 #include "ListaOrdens.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <base/frmfuncvkq.h>
 #include <data/Contexto.h>
 #include <data/Operacao.h>

@@ -2,7 +2,7 @@
 
 #include "OperacaoPagar.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/VezGerador.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmPagar.h>

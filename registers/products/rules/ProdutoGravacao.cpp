@@ -5,7 +5,7 @@
 #include "registers/labels/rules/FilaEtiquetas.h"
 
 #include "base/frmfuncvkq.h"
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 #include "data/ChavesCadastro.h"
 #include "data/ConfigGeral.h"
 #include "data/SqlDireto.h"

@@ -1,7 +1,7 @@
 // The services the selling screens share around the customer: his credits, the loyalty points
 // of a sale, the automatic registration of a customer typed at the counter and the test whether
 // an instalment already has a bank slip. All on the receivables database.
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 
 #include "base/frmfuncvkq.h"
 

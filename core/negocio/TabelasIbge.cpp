@@ -1,7 +1,7 @@
-#include "core/TabelasIbge.h"
+#include "core/negocio/TabelasIbge.h"
 
 #include "base/frmfuncvkq.h"
-#include "core/frmFuncoesAplicativo.h"
+#include "core/negocio/frmFuncoesAplicativo.h"
 
 #include <data/dtmClientes.h>
 #include <data/dtmNFE.h>

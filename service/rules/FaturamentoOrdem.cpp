@@ -1,7 +1,7 @@
 #include "FaturamentoOrdem.h"
 #include "ExclusaoOrdem.h"
 
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
 #include <data/Contexto.h>
