@@ -164,7 +164,6 @@ void Gravador::itens()
     const QString fornecedor = o.nomeFornecedor;
     for (int i = 0; i < n.itens.size(); ++i) {
         ItemCompra& it = n.itens[i];
-        it.qtdTotal = qtdTotal(it.qtdMer, it.multi);
         const Decimal custo = VlrRateio_(n, i, totalIpi);
         MovimentoCompra m;
         m.codMer = it.codMer;
@@ -238,7 +237,6 @@ void Gravador::itens()
             insere(api, QStringLiteral("DE_PARA"), l);
         }
     }
-    for (const QVariantMap& l : linhasItens(n, o.quatroCasas)) insere(api, QStringLiteral("ITENSCOMPRA"), l);
     marca(QStringLiteral("itens"));
     if (o.controlaLotes) {
         NotaCompra soLotes = n;
@@ -379,7 +377,8 @@ void Gravador::grava()
         }
         removeAnterior();
     }
-    insere(api, QStringLiteral("COMPRAS"), linhaCompras(n));
+    for (ItemCompra& it : n.itens) it.qtdTotal = qtdTotal(it.qtdMer, it.multi);
+    escreveCompra(op, linhaCompras(n), linhasItens(n, o.quatroCasas));
     marca(QStringLiteral("cab"));
     itens();
     if (o.emAlteracao) retiraAlteracao();
@@ -558,6 +557,13 @@ CustosProduto LoadMercadoria(Operacao& op, TfrmFuncoesAplicativo& f, const NotaC
     if (!nota.cab.imobilizado && !m.quantidade.isZero())
         f.Ajusta_Mercadoria_Est_Grade(QString::number(m.codMer), m.grade, remocao ? Decimal() - m.quantidade : m.quantidade, m.idGrade);
     return c;
+}
+
+void escreveCompra(Operacao& op, const QVariantMap& cabecalho, const QList<QVariantMap>& itens)
+{
+    TdtmAplicativo& api = op.aplicativo();
+    insere(api, QStringLiteral("COMPRAS"), cabecalho);
+    for (const QVariantMap& l : itens) insere(api, QStringLiteral("ITENSCOMPRA"), l);
 }
 
 vk::Gravacao GravaCompra(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, NotaCompra& nota, const OpcoesGravacao& o)

@@ -87,4 +87,10 @@ inline const QString kMsgItemSemLote = QString::fromUtf8("Item marcado com lotes
 
 vk::Gravacao GravaCompra(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, NotaCompra& nota, const OpcoesGravacao& o);
 
+// The one writer of a purchase's rows: its COMPRAS header and its ITENSCOMPRA items, each row
+// the columns given (a null value is a column left to its default). Every path that makes a
+// purchase writes through it (the entry's store above, the list's header of a manifested key),
+// in the caller's operation; the checks that a note enters once are the caller's. No commit.
+void escreveCompra(Operacao& op, const QVariantMap& cabecalho, const QList<QVariantMap>& itens = {});
+
 } // namespace vk::compras

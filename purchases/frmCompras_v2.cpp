@@ -1,5 +1,6 @@
 #include "frmCompras_v2.h"
 #include "ExclusaoCompra.h"
+#include "GravacaoCompra.h"
 #include "frmCompras_V2_Lancar.h"
 #include "frmCompras_V2_Lancar_Xml_Ajustes.h"
 
@@ -490,7 +491,6 @@ void TfrmCompras_v2::Ciencia_NFE(const QString& modo)
     if (!(valor > 0)) u->MensagemObrigatorio(QStringLiteral("MONTAR"), QString::fromUtf8("Valor total da nota não informado."));
     if (!u->MensagemObrigatorio(QStringLiteral("TESTAR"), QStringLiteral("Campos rejeitados:"))) return;
     if (!manifesto || !manifesto(chave, evento, justificativa)) evento = evento.left(4) + QString::fromUtf8("Rejeição");
-    const int numero = chave.mid(25, 9).toInt();
     try {
         Operacao op(m_ctx);
         TdtmAplicativo& a = op.aplicativo();
@@ -508,12 +508,7 @@ void TfrmCompras_v2::Ciencia_NFE(const QString& modo)
             q.setParams({{QStringLiteral("c"), codFor}, {QStringLiteral("n"), fornecedor.left(50)}});
             q.ExecSQL();
         }
-        q.setSql(QStringLiteral("INSERT INTO COMPRAS (COD_FOR, NRO_NOT, SERIE, INTEGRADOR, E_NFE, TIPO_COMPRA, CHAVE_NFE, MANIFESTO, COD_EMP, "
-                                "DATA_EMI, DATA_ENT, VLR_PRO, VLR_TOT, SITUACAO_DOC) VALUES (:f, :n, :s, :n, 'T', 'V', :k, :e, 1, :d, :d, :v, :v, '0')"));
-        q.setParams({{QStringLiteral("f"), codFor}, {QStringLiteral("n"), numero}, {QStringLiteral("s"), chave.mid(22, 3)},
-                     {QStringLiteral("k"), chave}, {QStringLiteral("e"), evento}, {QStringLiteral("d"), data.isValid() ? QVariant(data) : QVariant()},
-                     {QStringLiteral("v"), QVariant::fromValue(valor)}});
-        q.ExecSQL();
+        escreveCompra(op, linhaCompraDaChave(codFor, chave, evento, data, valor));
         if (!Tger_uteis::gravou(op)) return;
     } catch (const vk::db::DbError&) {
         Tger_uteis::mostraFalhaGravacao(QString());

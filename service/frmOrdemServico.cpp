@@ -15,6 +15,7 @@
 #include <data/Operacao.h>
 #include <finance/slips/EmissaoBoletoDireto.h>
 #include <finance/slips/rules/ConfigBoletos.h>
+#include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 #include <platform/ui/ItemGrid.h>
 #include <platform/ui/ModalDoor.h>
@@ -652,9 +653,11 @@ void TFrmOrdemServico::btnCancelarClick()
         if (TdtmAplicativo* m = m_ctx.atual(&Contexto::aplicativo)) {
             // The lock the screen holds goes with the cancel, committed at once: every other
             // workstation may take the order now.
-            Operacao op({.aplicativo = m});
-            vk::notas::liberaOrdem(op, ordem.codOrdem);
-            Tger_uteis::gravou(op);
+            try {
+                vk::notas::liberaOrdem(*m, ordem.codOrdem);
+            } catch (const vk::db::DbError&) {
+                Tger_uteis::mostraFalhaGravacao(QString());
+            }
         }
     voltaAoRepouso();
     Page->setCurrentWidget(tabOrdem);

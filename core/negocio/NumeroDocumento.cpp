@@ -223,7 +223,7 @@ void TfrmFuncoesAplicativo::Repor_Numero_NF(const QString& tipo, int numero, int
 
 namespace vk::numeros {
 
-bool devolve(vk::db::Database& db, const QString& tipo, int numero, int serie, int chave)
+bool devolve(vk::db::Database& db, const QString& tipo, int numero, int serie, int chave, bool anotado)
 {
     if (numero <= 0) return false;
     const QVariantMap par{{QStringLiteral("t"), tipo.toUpper()}, {QStringLiteral("n"), numero}, {QStringLiteral("s"), serie},
@@ -233,16 +233,20 @@ bool devolve(vk::db::Database& db, const QString& tipo, int numero, int serie, i
     for (int tentativa = 0;; ++tentativa) {
         try {
             tx.start();
-            t.setSql(QStringLiteral("Delete from NUMERO_TOMADO where ") + kOndeTomado);
-            t.setParams(par);
-            t.ExecSQL();
-            const bool aberto = t.RowsAffected() > 0;
+            bool aberto = true;
+            if (anotado) {
+                t.setSql(QStringLiteral("Delete from NUMERO_TOMADO where ") + kOndeTomado);
+                t.setParams(par);
+                t.ExecSQL();
+                aberto = t.RowsAffected() > 0;
+            }
             if (aberto) {
                 t.setSql(QStringLiteral("Insert into NFE_REPOSITORIO ( Nro_Nf, serie, Tipo_Nota, cnpj ) Select :n, :s, :t, :k "
                                         "from RDB$DATABASE where not exists ( Select 1 from NFE_REPOSITORIO where Nro_Nf = :n "
                                         "and serie = :s and cnpj = :k and Tipo_Nota = :t )"));
                 t.setParams(par);
                 t.ExecSQL();
+                if (!anotado) aberto = t.RowsAffected() > 0;
             }
             if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Numero de documento nao devolvido"));
             return aberto;

@@ -21,8 +21,9 @@ namespace vk::numeros {
 // The company key the numbers are kept under (the CNPJ's branch digits, as the draw keeps it).
 int chaveDaEmpresa(TfrmFuncoesAplicativo& funcoes, int empresa);
 
-// Gives a drawn number back; true when it went back. Throws DbError.
-bool devolve(vk::db::Database& db, const QString& tipo, int numero, int serie, int chave);
+// Gives a drawn number back; true when it went back. Throws DbError. A kind whose draw keeps
+// no open row (`anotado` false: the service orders' numbers) goes back unless it is back already.
+bool devolve(vk::db::Database& db, const QString& tipo, int numero, int serie, int chave, bool anotado = true);
 // The same through the library's main database; a failure is logged and answered false (the
 // number stays drawn-and-open: the next start gives it back).
 bool devolve(TfrmFuncoesAplicativo& funcoes, const QString& tipo, int numero, int empresa, int serie);

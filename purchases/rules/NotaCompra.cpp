@@ -141,6 +141,28 @@ QVariantMap linhaCompras(const NotaCompra& nota)
     };
 }
 
+QVariantMap linhaCompraDaChave(int codFor, const QString& chave, const QString& evento, const QDate& data, const vk::Decimal& valor)
+{
+    const int numero = chave.mid(25, 9).toInt();
+    const QVariant quando = data.isValid() ? QVariant(data) : QVariant();
+    return {
+        {QStringLiteral("COD_FOR"), codFor},
+        {QStringLiteral("NRO_NOT"), numero},
+        {QStringLiteral("SERIE"), chave.mid(22, 3)},
+        {QStringLiteral("INTEGRADOR"), numero},
+        {QStringLiteral("E_NFE"), QStringLiteral("T")},
+        {QStringLiteral("TIPO_COMPRA"), QStringLiteral("V")},
+        {QStringLiteral("CHAVE_NFE"), chave},
+        {QStringLiteral("MANIFESTO"), evento},
+        {QStringLiteral("COD_EMP"), 1},
+        {QStringLiteral("DATA_EMI"), quando},
+        {QStringLiteral("DATA_ENT"), quando},
+        {QStringLiteral("VLR_PRO"), QVariant::fromValue(valor)},
+        {QStringLiteral("VLR_TOT"), QVariant::fromValue(valor)},
+        {QStringLiteral("SITUACAO_DOC"), 0},
+    };
+}
+
 QList<QVariantMap> linhasItens(const NotaCompra& nota, bool quatroCasas)
 {
     QList<QVariantMap> r;

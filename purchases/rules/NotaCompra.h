@@ -129,6 +129,10 @@ QList<QVariantMap> linhasItens(const NotaCompra& nota, bool quatroCasas);
 QList<QVariantMap> linhasLotes(const NotaCompra& nota);
 QList<QVariantMap> linhasSeriais(const NotaCompra& nota);
 QList<QVariantMap> linhasParcelas(const NotaCompra& nota); // NRO_PED, NRO_PAR, DAT_VEN, VLR_PAR
+// The header a manifested key leaves when no note of it is stored (the list's recipient
+// manifestation): the supplier, the number and series read from the key of 44 digits, the event,
+// the issue date as entry date too (none: null) and the value as products and total.
+QVariantMap linhaCompraDaChave(int codFor, const QString& chave, const QString& evento, const QDate& data, const vk::Decimal& valor);
 
 // ... and back. Columns are read in any case.
 CabecalhoCompra cabecalhoDaLinha(const QVariantMap& linha);

@@ -15,7 +15,7 @@ Veredicto carregaParaEdicao(TdtmAplicativo& m, int ordem)
 
 bool ordemBloqueada(TdtmAplicativo& m, int ordem)
 {
-    return !m.primeiraLinha(QStringLiteral("LINK_OPERACAO"), QStringLiteral("MANDA_OPER = :o AND MANDA_NRO_OPE = :n"),
+    return !m.primeiraLinha(QStringLiteral("LINK_OPERACAO"), vk::notas::kOndeBloqueioOs,
                             {{QStringLiteral("o"), vk::notas::kOperBloqueioOs}, {QStringLiteral("n"), ordem}}, QStringLiteral("MANDA_NRO_OPE"))
                 .isEmpty();
 }

@@ -1,5 +1,6 @@
 #include "OrdemServico.h"
 
+#include <core/negocio/NumerosTomados.h>
 #include <core/negocio/frmFuncoesAplicativo.h>
 #include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
@@ -685,19 +686,10 @@ int BuscaNumeroOs(TdtmAplicativo& m, bool soGerador)
     throw vk::db::DbError(QStringLiteral("Número da ordem de serviço não obtido"));
 }
 
-void ReporNumeroOs(Operacao& op, int numero, bool soGerador)
+void ReporNumeroOs(TdtmAplicativo& m, int numero, bool soGerador)
 {
     if (soGerador || numero <= 0) return;
-    TdtmAplicativo& m = op.aplicativo();
-    vk::db::Query q(m.mainDb,
-                    QStringLiteral("SELECT COUNT(*) FROM NFE_REPOSITORIO WHERE TIPO_NOTA = :t AND SERIE = 99 AND CNPJ = 999 AND NRO_NF = :n"),
-                    {{QStringLiteral("t"), kRepositorio}, {QStringLiteral("n"), numero}}, &m.mainTx);
-    q.Open();
-    const bool existe = q.Fields(0).AsInteger() > 0;
-    q.Close();
-    if (existe) return;
-    executa(m, QStringLiteral("INSERT INTO NFE_REPOSITORIO (NRO_NF, SERIE, TIPO_NOTA, CNPJ) VALUES (:n, 99, :t, 999)"),
-            {{QStringLiteral("n"), numero}, {QStringLiteral("t"), kRepositorio}});
+    vk::numeros::devolve(m.mainDb, kRepositorio, numero, 99, 999, false);
 }
 
 int Load_Numero_OS(const Contexto& ctx, const QString& modo, int numero)
@@ -706,9 +698,12 @@ int Load_Numero_OS(const Contexto& ctx, const QString& modo, int numero)
     TdtmAplicativo& m = ctx.modAplicativo();
     if (modo.toUpper() == QLatin1String("BUSCAR")) return BuscaNumeroOs(m, soGerador);
     if (modo.toUpper() == QLatin1String("REPOR")) {
-        Operacao op(ctx);
-        ReporNumeroOs(op, numero, soGerador);
-        op.commit().exige();
+        // A number that cannot go back now is a gap in the numbering, never a number twice.
+        try {
+            ReporNumeroOs(m, numero, soGerador);
+        } catch (const vk::db::DbError& e) {
+            qWarning("Numero de O.S. %d nao devolvido: %s", numero, qUtf8Printable(e.message()));
+        }
         return numero;
     }
     return 0;

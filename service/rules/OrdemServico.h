@@ -186,9 +186,10 @@ bool CarregaOrdem(TdtmAplicativo& m, int codOrdem, Ordem& ordem);
 // in a short transaction of its own, else the generator. A number a stored order uses is
 // skipped.
 int BuscaNumeroOs(TdtmAplicativo& m, bool soGerador);
-// Parks a number given back (a new order never saved), in the caller's operation; nothing
-// with `soGerador` or when it is parked already.
-void ReporNumeroOs(Operacao& op, int numero, bool soGerador);
+// Gives a drawn number back (a new order never saved) through the one give-back of document
+// numbers, in a short transaction of its own committed at once, as the draw is; nothing with
+// `soGerador` or when it is back already. Throws DbError.
+void ReporNumeroOs(TdtmAplicativo& m, int numero, bool soGerador);
 // "BUSCAR" / "REPOR" as the screen calls them (the setting read from the context).
 int Load_Numero_OS(const Contexto& ctx, const QString& modo, int numero);
 

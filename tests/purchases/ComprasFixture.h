@@ -4,6 +4,7 @@
 // state, one person of another), natures of entry and sale, and three products (one inactive).
 #include <tests/core/FuncoesFixture.h>
 
+#include <platform/db/Query.h>
 #include <schema/AtualizacaoDados.h>
 
 #include <QCoreApplication>
@@ -47,6 +48,24 @@ protected:
                                "COD_TRI_ICM, COD_NCM, COD_CEST) VALUES ") +
                 QLatin1String(p));
         ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+
+    // Every column of each row a query answers, "NAME=value" joined by "|", a null as "NULL":
+    // a column that moves from null to empty or changes its form shows.
+    QStringList colunas(const QString& query)
+    {
+        vk::db::Query q(aplicativo->mainDb, &aplicativo->mainTx);
+        q.setSql(query);
+        QStringList r;
+        for (q.Open(); !q.Eof(); q.Next()) {
+            QStringList c;
+            for (int i = 0; i < q.FieldCount(); ++i) {
+                vk::db::Field f = q.Fields(i);
+                c << f.name() + QLatin1Char('=') + (f.IsNull() ? QStringLiteral("NULL") : f.AsString());
+            }
+            r << c.join(QLatin1Char('|'));
+        }
+        return r;
     }
 };
 

@@ -208,6 +208,16 @@ TEST_F(ComprasCiencia, TheManifestationOfANewKey)
                                     "WHERE C.CHAVE_NFE = '%1'")
                          .arg(novaChave)),
               QStringList{QString::fromUtf8("9876|003|9876|T|V|2 - Confirmação|1500.75|05/12/2026|CEREAIS DO NORTE|T|J")});
+    // Every column of the header, as stored: what is not written keeps its default.
+    EXPECT_EQ(colunas(QStringLiteral("SELECT * FROM COMPRAS WHERE CHAVE_NFE = '%1'").arg(novaChave)),
+              QStringList{QString::fromUtf8("NRO_NOT=9876|COD_FOR=3|DATA_EMI=05/12/2026|SERIE=003|DATA_ENT=05/12/2026|"
+                                            "CHAVE_NFE=43261255444333000122550030000098761000098765|VLR_PRO=1500.75|VLR_TOT=1500.75|"
+                                            "INTEGRADOR=9876|VLR_FRE=NULL|VLR_SEG=NULL|VLR_OUT=NULL|COD_NAT=NULL|E_NFE=T|TIPO_COMPRA=V|"
+                                            "COD_EMP=1|DATA_PED=NULL|VLR_FATURA=0|BASE_ICMS=NULL|VLR_ICMS=NULL|BASE_ICMS_S=NULL|"
+                                            "VLR_ICMS_S=NULL|VLR_IPI=NULL|VLR_PIS=NULL|DIF_ICMS=NULL|VLR_COFINS=NULL|ENTRADA_PEDIDO=NULL|"
+                                            "VLR_EXTRA=NULL|COD_TRA=NULL|NOME_TRA=NULL|END_TRA=NULL|CID_TRA=NULL|UF_TRA=NULL|IE_TRA=NULL|"
+                                            "NOME_RESP=NULL|CONFERE=NULL|CNPJ_TRA=NULL|NOTA_IMOBIL=NULL|SITUACAO_DOC=0|VLR_DES=NULL|"
+                                            "MANIFESTO=2 - Confirmação")});
     EXPECT_EQ(l.gridCompras->dataSetModel().rowCount(), 2);
 
     // The event refused: the header is kept all the same, marked "Rejeição"; an existing supplier is used.

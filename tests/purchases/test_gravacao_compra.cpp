@@ -207,6 +207,95 @@ TEST_F(GravacaoCompraBanco, ANewNoteMovesStockAndCostsOncePerItem)
     EXPECT_EQ(valor(QStringLiteral("SELECT TRIM(CAMPO_VALOR) FROM CONFIG_GERAL WHERE UPPER(CAMPO_REF) = 'COMPRA_CHK_AT_CUSTO'")).toString(), QStringLiteral("SIM"));
 }
 
+// Every column the store writes in the header and the items, read back as stored: a note with
+// every header value typed (key, taxes, transport, purchase order, extra expenses, situation)
+// and items with their taxes, grid, lot and serial marks.
+TEST_F(GravacaoCompraBanco, EveryColumnOfTheHeaderAndItemsAsStored)
+{
+    NotaCompra n = notaCompleta();
+    CabecalhoCompra& c = n.cab;
+    c.chaveNfe = QStringLiteral("43260111222333000181550010000007001000007005");
+    c.baseIcms = 78.00_dec;
+    c.vlrIcms = 9.36_dec;
+    c.baseIcmsS = 10.50_dec;
+    c.vlrIcmsS = 1.05_dec;
+    c.vlrFre = 3.10_dec;
+    c.vlrSeg = 0.90_dec;
+    c.vlrOut = 1.25_dec;
+    c.vlrIpi = 2.40_dec;
+    c.vlrDes = 0.75_dec;
+    c.vlrPis = 0.51_dec;
+    c.vlrCofins = 2.37_dec;
+    c.pedido = true;
+    c.nomeTra = QStringLiteral("TRANSPORTES RAPIDO");
+    c.cnpjTra = QStringLiteral("22.333.444/0001-55");
+    c.nomResp = QStringLiteral("MARIA CONFERENTE");
+    c.dataPedC = QDate(2026, 1, 5);
+    c.difIcms = 18_dec;
+    c.codEmp = 1;
+    c.ieTra = QStringLiteral("1234567890");
+    c.endTra = QStringLiteral("RUA DAS CARGAS, 10");
+    c.cidTra = QStringLiteral("PORTO ALEGRE");
+    c.ufTra = QStringLiteral("RS");
+    c.confere = 2;
+    c.vlrExtra = 4.20_dec;
+    c.situacao = situacoesDocumento().value(1);
+    c.codTra = 7;
+    ItemCompra& i = n.itens[0];
+    i.multi = 2_dec;
+    i.qtdMer = 5_dec;
+    i.desconto = 0.50_dec;
+    i.pIcms = 12_dec;
+    i.vlrIcms = 8.40_dec;
+    i.bcIcms = 70_dec;
+    i.pIpi = 5_dec;
+    i.vlrIpi = 2.40_dec;
+    i.bcIcmsSt = 10.50_dec;
+    i.vlrIcmsSt = 1.05_dec;
+    i.pIcmsSt = 17_dec;
+    i.pMva = 35.1234_dec;
+    i.pSt = 17.5_dec;
+    i.vbcIcmsStRet = 9.99_dec;
+    i.vlrIcmStRet = 1.75_dec;
+    i.difalIcms = 6_dec;
+    i.codCest = QStringLiteral("0100100");
+    i.uniMer = QStringLiteral("CX");
+    i.refMer = QStringLiteral("PAR-10");
+    i.grade = QStringLiteral("AZUL 10");
+    i.idGrade = 3;
+    i.cfop = QStringLiteral("1.102");
+    i.cfopCod = 10;
+    i.tipoPc = QStringLiteral("50");
+    i.aliqPis = 1.65_dec;
+    i.aliqCofins = 7.6_dec;
+    i.vlrPis = 1.16_dec;
+    i.vlrCofins = 5.32_dec;
+    OpcoesGravacao o = opcoesCompletas();
+    o.quatroCasas = true;
+    ASSERT_TRUE(grava(n, o));
+    EXPECT_EQ(colunas(QStringLiteral("SELECT * FROM COMPRAS")),
+              QStringList{QStringLiteral("NRO_NOT=700|COD_FOR=1|DATA_EMI=10/01/2026|SERIE=1|DATA_ENT=12/01/2026|"
+                                         "CHAVE_NFE=43260111222333000181550010000007001000007005|VLR_PRO=78|VLR_TOT=78|INTEGRADOR=4300|"
+                                         "VLR_FRE=3.1|VLR_SEG=0.9|VLR_OUT=1.25|COD_NAT=10|E_NFE=T|TIPO_COMPRA=P|COD_EMP=1|"
+                                         "DATA_PED=05/01/2026|VLR_FATURA=78|BASE_ICMS=78|VLR_ICMS=9.36|BASE_ICMS_S=10.5|VLR_ICMS_S=1.05|"
+                                         "VLR_IPI=2.4|VLR_PIS=0.51|DIF_ICMS=18|VLR_COFINS=2.37|ENTRADA_PEDIDO=T|VLR_EXTRA=4.2|COD_TRA=7|"
+                                         "NOME_TRA=TRANSPORTES RAPIDO|END_TRA=RUA DAS CARGAS, 10|CID_TRA=PORTO ALEGRE|UF_TRA=RS|"
+                                         "IE_TRA=1234567890|NOME_RESP=MARIA CONFERENTE|CONFERE=2|CNPJ_TRA=22.333.444/0001-55|"
+                                         "NOTA_IMOBIL=F|SITUACAO_DOC=1|VLR_DES=0.75|MANIFESTO=NULL")});
+    EXPECT_EQ(colunas(QStringLiteral("SELECT * FROM ITENSCOMPRA ORDER BY NRO_ITEM")),
+              (QStringList{QStringLiteral("QTD_TOTAL=10|VLR_UNI=7|SUB_TOT=70|COD_MER=601|COD_NCM=84719012|GRADE=AZUL 10|COD_FOR=1|"
+                                          "NRO_NOT=700|SERIE=1|INTEGRADOR=4300|QTD_MER=5|P_IPI=5|VLR_ICMS_ST=1.05|ID_GRADE=3|CONTROL=0|"
+                                          "NRO_ITEM=1|MULTI=2|P_ICMS=12|VLR_IPI=2.4|DESCONTO=0.5|VLR_COM_4=7|CFOP_ITEM=1.102|CST_ITEM=000|"
+                                          "TIPO_PC=50|ALIQ_PIS=1.65|ALIQ_COFINS=7.6|VLR_PIS=1.16|VLR_COFINS=5.32|BC_ICMS=70|"
+                                          "BC_ICMS_ST=10.5|VLR_ICMS=8.4|P_ICMS_ST=17|P_MVA=35.1234|COD_CEST=NULL|PST=17.5|VBCSTRET=9.99|"
+                                          "VICMSSTRET=1.75|DIFAL_ICMS=6"),
+                           QStringLiteral("QTD_TOTAL=2|VLR_UNI=4|SUB_TOT=8|COD_MER=602|COD_NCM=84719012|GRADE=NULL|COD_FOR=1|NRO_NOT=700|"
+                                          "SERIE=1|INTEGRADOR=4300|QTD_MER=2|P_IPI=0|VLR_ICMS_ST=0|ID_GRADE=0|CONTROL=0|NRO_ITEM=2|"
+                                          "MULTI=1|P_ICMS=0|VLR_IPI=0|DESCONTO=0|VLR_COM_4=4|CFOP_ITEM=NULL|CST_ITEM=000|TIPO_PC=NULL|"
+                                          "ALIQ_PIS=0|ALIQ_COFINS=0|VLR_PIS=0|VLR_COFINS=0|BC_ICMS=0|BC_ICMS_ST=0|VLR_ICMS=0|P_ICMS_ST=0|"
+                                          "P_MVA=0|COD_CEST=NULL|PST=0|VBCSTRET=0|VICMSSTRET=0|DIFAL_ICMS=0")}));
+}
+
 TEST_F(GravacaoCompraBanco, TwoItemsOfOneProductMoveStockTwiceAndTheVariantsOfTheClosingTab)
 {
     struct Caso {

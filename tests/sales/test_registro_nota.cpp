@@ -116,7 +116,7 @@ TEST_F(RegistroNota, AnOrderLockedOnOneWorkstationIsRefusedOnAnotherUntilRelease
     gravaLinks(*aplicativo, {linkOrdemServico(10, 5, 77)});
     liberaControleOs(*aplicativo);
     EXPECT_TRUE(bloqueiaOrdem(*aplicativo, 77));
-    EXPECT_TRUE(ordemJaFaturada(*outra, 77, 5));
+    EXPECT_TRUE(ordemJaFaturada(*aplicativo, 77, 5)); // the link, written and not committed, stays
     EXPECT_EQ(kOrdemEmUso, QStringLiteral("Ordem esta sendo usada em outro terminal."));
     EXPECT_EQ(kLiberado, QStringLiteral("Liberado!"));
 }

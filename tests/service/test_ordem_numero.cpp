@@ -20,9 +20,7 @@ class OrdemNumero : public vk::test::OrdemFixture {
 protected:
     void parca(std::initializer_list<int> numeros)
     {
-        Operacao op(contexto());
-        for (int n : numeros) ReporNumeroOs(op, n, false);
-        ASSERT_TRUE(op.commit());
+        for (int n : numeros) ReporNumeroOs(*aplicativo, n, false);
     }
     void geradorEm(int valor)
     {
@@ -88,6 +86,31 @@ TEST_F(OrdemNumero, TheSecondTerminalIsToldTheOrderIsInUse)
     vk::notas::liberaControleOs(*outra); // "Liberar controle de O.S." frees every lock
     EXPECT_EQ(carregaParaEdicao(*outra, 8), Veredicto::segue());
     EXPECT_EQ(conta(QStringLiteral("LINK_OPERACAO")), 1);
+}
+
+// The lock and a drawn number go in short transactions of their own: while this workstation has
+// an operation open with work not yet committed, the second sees the order taken, then free, and
+// takes the number given back, at once; undoing that operation brings none of it back.
+TEST_F(OrdemNumero, TheLockAndAGivenBackNumberAreSeenAtOnceWhateverOperationIsOpen)
+{
+    geradorEm(70);
+    auto outra = segundaEstacao();
+    const int numero = Load_Numero_OS(contexto(), QStringLiteral("BUSCAR"), 0);
+    ASSERT_EQ(numero, 71);
+    {
+        Operacao op(contexto());
+        op.aplicativo().INSERTFILE(QStringLiteral("LINK_OPERACAO"), {QStringLiteral("MANDA_OPER"), QStringLiteral("EM ABERTO")});
+        ASSERT_TRUE(vk::notas::bloqueiaOrdem(*aplicativo, 9));
+        EXPECT_TRUE(ordemBloqueada(*outra, 9));
+        vk::notas::liberaOrdem(*aplicativo, 9);
+        EXPECT_FALSE(ordemBloqueada(*outra, 9));
+        EXPECT_TRUE(vk::notas::bloqueiaOrdem(*outra, 9));
+        EXPECT_EQ(Load_Numero_OS(contexto(), QStringLiteral("REPOR"), numero), numero);
+        EXPECT_EQ(BuscaNumeroOs(*outra, false), numero);
+    }
+    EXPECT_EQ(conta(QStringLiteral("LINK_OPERACAO")), 1); // the other's lock; the open work undone
+    EXPECT_FALSE(vk::notas::bloqueiaOrdem(*aplicativo, 9));
+    EXPECT_EQ(conta(QStringLiteral("NFE_REPOSITORIO")), 0);
 }
 
 // Two processes take the lock of one order at the same moment, under the shared engine:

@@ -1,10 +1,11 @@
 #include "RegistroNota.h"
 
-#include <data/Contexto.h>
 #include <data/Operacao.h>
 #include <data/RecordApi.h>
 #include <data/VezGerador.h>
 #include <data/dtmAplicativo.h>
+#include <platform/db/DbError.h>
+#include <platform/db/Query.h>
 
 #include <QStringList>
 
@@ -205,29 +206,46 @@ LinkOperacao notaDoCupomNfce(RecordApi& api, int cupom, int caixa)
 }
 
 namespace {
-// The lock rows are stored on their own, each write one operation of the main database.
-template <typename Escrita>
-void gravaSo(TdtmAplicativo& m, Escrita&& escrita)
+
+QVariantMap chaveBloqueio(int ordem)
 {
-    Contexto modulos;
-    modulos.aplicativo = &m;
-    Operacao op(modulos);
-    escrita(op.aplicativo());
-    op.commit().exige();
+    return {{QStringLiteral("o"), kOperBloqueioOs}, {QStringLiteral("n"), ordem}};
 }
+
+// A release on its own, in the lock's short transaction.
+void apagaBloqueio(vk::db::Database& db, vk::db::Transaction& tx, const QString& onde, const QVariantMap& p)
+{
+    vk::db::Query q(db, QStringLiteral("DELETE FROM ") + kLinks + QStringLiteral(" WHERE ") + onde, p, &tx);
+    q.ExecSQL();
+}
+
+// The lock's short transaction: its own on the main connection, committed at once, apart from
+// the working transaction and any operation open on it (neither committed early nor waited for).
+template <typename Trabalho>
+void emTransacaoCurta(TdtmAplicativo& m, Trabalho&& trabalho)
+{
+    vk::db::Transaction tx(m.mainDb);
+    tx.start();
+    trabalho(tx);
+    if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Bloqueio da ordem de serviço não gravado"));
+}
+
 } // namespace
 
 bool bloqueiaOrdem(TdtmAplicativo& m, int ordem)
 {
-    const QVariantMap p{{QStringLiteral("o"), kOperBloqueioOs}, {QStringLiteral("n"), ordem}};
-    const QString onde = QStringLiteral("MANDA_OPER = :o AND MANDA_NRO_OPE = :n");
-    // Test and insert under the GERADOR turn, in one operation: of two workstations taking the
-    // same order at the same moment the second waits for the first's commit, then sees its row.
+    // Test and insert under the GERADOR turn: of two workstations taking the same order at the
+    // same moment the second waits for the first's commit, then sees its row.
     bool tomou = false;
-    gravaSo(m, [&](TdtmAplicativo& a) {
-        aguardaVezGerador(a.mainDb, a.mainTx);
-        if (!a.primeiraLinha(kLinks, onde, p, QStringLiteral("MANDA_NRO_OPE")).isEmpty()) return;
-        a.INSERTFILE(kLinks, {QStringLiteral("MANDA_OPER"), kOperBloqueioOs, QStringLiteral("MANDA_NRO_OPE"), QString::number(ordem)});
+    emTransacaoCurta(m, [&](vk::db::Transaction& tx) {
+        aguardaVezGerador(m.mainDb, tx);
+        const QVariantMap p = chaveBloqueio(ordem);
+        vk::db::Query q(m.mainDb, QStringLiteral("SELECT FIRST 1 MANDA_NRO_OPE FROM ") + kLinks + QStringLiteral(" WHERE ") + kOndeBloqueioOs, p, &tx);
+        q.Open();
+        if (!q.Eof()) return;
+        q.Close();
+        vk::db::Query i(m.mainDb, QStringLiteral("INSERT INTO ") + kLinks + QStringLiteral(" (MANDA_OPER, MANDA_NRO_OPE) VALUES (:o, :n)"), p, &tx);
+        i.ExecSQL();
         tomou = true;
     });
     return tomou;
@@ -235,23 +253,18 @@ bool bloqueiaOrdem(TdtmAplicativo& m, int ordem)
 
 void liberaOrdem(Operacao& op, int ordem)
 {
-    op.aplicativo().DeleteRegistro(kLinks, QStringLiteral("MANDA_OPER = :o AND MANDA_NRO_OPE = :n"),
-                                   {{QStringLiteral("o"), kOperBloqueioOs}, {QStringLiteral("n"), ordem}});
+    op.aplicativo().DeleteRegistro(kLinks, kOndeBloqueioOs, chaveBloqueio(ordem));
 }
 
 void liberaOrdem(TdtmAplicativo& m, int ordem)
 {
-    Contexto modulos;
-    modulos.aplicativo = &m;
-    Operacao op(modulos);
-    liberaOrdem(op, ordem);
-    op.commit().exige();
+    emTransacaoCurta(m, [&](vk::db::Transaction& tx) { apagaBloqueio(m.mainDb, tx, kOndeBloqueioOs, chaveBloqueio(ordem)); });
 }
 
 void liberaControleOs(TdtmAplicativo& m)
 {
-    gravaSo(m, [](TdtmAplicativo& a) {
-        a.DeleteRegistro(kLinks, QStringLiteral("MANDA_OPER = :o"), {{QStringLiteral("o"), kOperBloqueioOs}});
+    emTransacaoCurta(m, [&](vk::db::Transaction& tx) {
+        apagaBloqueio(m.mainDb, tx, QStringLiteral("MANDA_OPER = :o"), {{QStringLiteral("o"), kOperBloqueioOs}});
     });
 }
 

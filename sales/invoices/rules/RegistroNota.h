@@ -95,19 +95,24 @@ bool ordemJaFaturada(RecordApi& api, int ordem, int cliente);
 LinkOperacao notaDoCupomNfce(RecordApi& api, int cupom, int caixa);
 
 // ---- the service-order edit lock ----
+// An order being edited has a BLOCK_OS row in LINK_OPERACAO. It is taken and given up in short
+// transactions of their own on the main connection, committed at once as document numbers are:
+// another workstation sees the order taken or free that moment, whatever operation this one has
+// open. Only a piece of work that ends the edit with its own commit (the save, the billing and
+// its reversal, the deletion) drops it in its operation, so the lock goes exactly when that work
+// holds.
 inline const QString kOrdemEmUso = QStringLiteral("Ordem esta sendo usada em outro terminal.");
 inline const QString kLiberado = QStringLiteral("Liberado!");
-// Takes the lock of an order and commits it at once; false (nothing written) when the order is
-// locked already, by this or another workstation.
+// The lock row of one order (parameters :o the kind, :n the order).
+inline const QString kOndeBloqueioOs = QStringLiteral("MANDA_OPER = :o AND MANDA_NRO_OPE = :n");
+// Takes the lock of an order; false (nothing written) when the order is locked already, by this
+// or another workstation. Throws DbError.
 bool bloqueiaOrdem(TdtmAplicativo& m, int ordem);
-// Removes the lock of one order, in the caller's operation (its commit frees the order for
-// every workstation). Every path that lets an order go (the save, the cancel, the billing and
-// its reversal, the deletion) calls this.
+// Drops the lock of one order in the caller's operation (its commit frees the order).
 void liberaOrdem(Operacao& op, int ordem);
-// The same on its own: an operation of the main database, committed at once (inside a caller's
-// operation it is part of it).
+// Drops the lock of one order on its own (a screen let go without storing). Throws DbError.
 void liberaOrdem(TdtmAplicativo& m, int ordem);
-// "Liberar controle de O.S.": removes every lock, of every workstation, and commits.
+// "Liberar controle de O.S.": drops every lock, of every workstation. Throws DbError.
 void liberaControleOs(TdtmAplicativo& m);
 
 } // namespace vk::notas
