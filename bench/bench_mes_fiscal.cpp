@@ -345,23 +345,16 @@ TEST_F(BancadaMesFiscal, TheMonthsTaxFilesAgainstTheirRawStatements)
         std::function<QString()> gera; // the file written, empty when none
         QList<Leitura> leituras;
     };
+    // An EFD file of the window's run: its name in the folder, or empty with what the window said.
+    const auto arquivoEfd = [&](bool fiscal, const QString& prefixo) {
+        const QString r = efd(fiscal);
+        const QString f = arquivoDe(prefixo);
+        if (f.isEmpty()) std::fprintf(stderr, "%s: no file; the window said:\n%s\n", qPrintable(prefixo), qPrintable(r));
+        return f;
+    };
     const Arquivo arquivos[] = {
-        {"EFD ICMS/IPI", "efd_fiscal",
-         [&] {
-             const QString r = efd(true);
-             const QString f = arquivoDe(QStringLiteral("Efd_Fiscal"));
-             if (f.isEmpty()) std::fprintf(stderr, "EFD ICMS/IPI: no file; the window said:\n%s\n", qPrintable(r));
-             return f;
-         },
-         leFiscal},
-        {"EFD-Contribuicoes", "efd_pc",
-         [&] {
-             const QString r = efd(false);
-             const QString f = arquivoDe(QStringLiteral("Efd_PC_Pva_"));
-             if (f.isEmpty()) std::fprintf(stderr, "EFD-Contribuicoes: no file; the window said:\n%s\n", qPrintable(r));
-             return f;
-         },
-         lePc},
+        {"EFD ICMS/IPI", "efd_fiscal", [&] { return arquivoEfd(true, QStringLiteral("Efd_Fiscal")); }, leFiscal},
+        {"EFD-Contribuicoes", "efd_pc", [&] { return arquivoEfd(false, QStringLiteral("Efd_PC_Pva_")); }, lePc},
         {"Sintegra", "sintegra", [&] { return sintegra(); }, leSintegra},
     };
     const bool callgrind = RUNNING_ON_VALGRIND;
