@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTableWidget>
 
 #include <cmath>
 
@@ -124,6 +125,9 @@ void UmMesRelatorios::passo8_Relatorios()
     relatorioNotas();
     relatorioComissaoVendas();
     extratoClientes();
+    relatorioComissaoDepartamentos();
+    relatorioComissaoOperacoes();
+    relatorioComissaoReceber();
 }
 
 // "Log estoque": each product moved in the month closes on its stock by the log, which is the
@@ -616,5 +620,289 @@ void UmMesRelatorios::extratoClientes()
         EXPECT_EQ(br(doExtrato.value(cliente)), br(saldo)) << "customer " << cliente << "\n" << texto.toStdString();
     }
 }
+
+namespace {
+
+// The amounts of a line of a report printed without thousands' separators ("#0.00"), in cents.
+QList<qint64> valoresSimples(const QString& linha)
+{
+    static const QRegularExpression valor(QStringLiteral("(?<![\\d/.,])-?\\d+,\\d\\d(?!\\d)"));
+    QList<qint64> r;
+    for (auto it = valor.globalMatch(linha); it.hasNext();) r << centavosBr(it.next().captured());
+    return r;
+}
+
+// The salespeople's blocks of a commission report: the lines from each "Vendedor: code - name"
+// up to the next one, by code.
+QMap<int, QStringList> blocosPorVendedor(const QString& texto)
+{
+    QMap<int, QStringList> r;
+    static const QRegularExpression cabecalho(QStringLiteral("Vendedor:\\s*(\\d+)\\s+-"));
+    int atual = 0;
+    for (const QString& l : texto.split(QLatin1Char('\n'))) {
+        const auto m = cabecalho.match(l);
+        if (m.hasMatch()) atual = m.captured(1).toInt();
+        if (atual > 0) r[atual] << l;
+    }
+    return r;
+}
+
+} // namespace
+
+// "Comissão por departamentos", each document of the month: every coupon, invoiced order or
+// approval and invoice (all but "OUTRAS OPERACOES") of a salesperson, whatever its state, sells
+// its header's total (an invoice its products' value); each of its items whose product has a
+// department earns its rate: the salesperson's own rate for the product, else the product's,
+// else its department's (each above 0), else the salesperson's; each item's commission rounded
+// to the cent.
+void UmMesRelatorios::relatorioComissaoDepartamentos()
+{
+    const QDate hoje = QDate::currentDate(), inicio(hoje.year(), hoje.month(), 1);
+    QString texto;
+    abreJanela(QStringLiteral("COMISSOPORDEPARTAMENTOS1"), [&](QDialog& j) {
+        marca(j, "chkData");
+        digita(j, QStringLiteral("edtData1"), dataBr(inicio));
+        digita(j, QStringLiteral("edtData2"), dataBr(hoje));
+        foto(j, QStringLiteral("mes8_comissao_departamentos"));
+        texto = imprimeEmPdf(j, QStringLiteral("mes8_comissao_departamentos"));
+        clica(j, QStringLiteral("btnSair"));
+    });
+    ASSERT_FALSE(texto.isEmpty());
+    const QVariantMap faixa{{QStringLiteral("de"), inicio}, {QStringLiteral("ate"), hoje}};
+    const QString pacotes = QStringLiteral("((p.TIP_VEN = 'F' AND p.FORMA_PAG LIKE 'Venda%') OR (p.TIP_VEN = '+' AND p.FORMA_PAG = 'Condicional'))");
+    const qint64 vendas = centavosSql(valorSql(
+        kApp,
+        QStringLiteral("SELECT COALESCE((SELECT SUM(c.SUB_TOT) FROM CUPOM_FISCAL c JOIN VENDEDORES v ON v.COD_VEN = c.COD_VEN WHERE v.COD_VEN > 0 "
+                       "AND c.NRO_CUPOM > 0 AND c.DATA_CUPOM BETWEEN :de AND :ate), 0) + COALESCE((SELECT SUM(p.SUB_TOT) FROM PACOTEVENDA p "
+                       "JOIN VENDEDORES v ON v.COD_VEN = p.COD_VEN WHERE v.COD_VEN > 0 AND p.NRO_PACOTE > 0 AND p.DATA_PCTE BETWEEN :de AND :ate AND ") +
+            pacotes +
+            QStringLiteral("), 0) + COALESCE((SELECT SUM(n.VLR_PRO) FROM NOTA_FISCAL n JOIN VENDEDORES v ON v.COD_VEN = n.COD_VEN WHERE v.COD_VEN > 0 "
+                           "AND n.NRO_VEN > 0 AND n.NROTITULO <> 'OUTRAS OPERACOES' AND n.DATA_EMI BETWEEN :de AND :ate), 0) FROM RDB$DATABASE"),
+        faixa));
+    const QString taxa = QStringLiteral(
+        "CASE WHEN (SELECT MAX(cp.COM_VEN) FROM COMISSAOPRO cp WHERE cp.COD_VEN = v.COD_VEN AND cp.COD_MER = i.COD_MER) > 0 "
+        "THEN (SELECT MAX(cp.COM_VEN) FROM COMISSAOPRO cp WHERE cp.COD_VEN = v.COD_VEN AND cp.COD_MER = i.COD_MER) "
+        "WHEN m.COMISSAO > 0 THEN m.COMISSAO WHEN d.COM_DEP > 0 THEN d.COM_DEP ELSE COALESCE(v.COM_VEN, 0) END");
+    const QString produto = QStringLiteral(" JOIN MERCADORIAS m ON m.COD_RED = i.COD_MER JOIN DEPARTAMENTOS d ON d.COD_DEP = m.DEP_MER ");
+    const auto itens = linhasSql(
+        kApp,
+        QStringLiteral("SELECT i.SUB_TOT, ") + taxa +
+            QStringLiteral(" FROM CUPOM_FISCAL c JOIN VENDEDORES v ON v.COD_VEN = c.COD_VEN JOIN ITENSCUPOM i ON i.NRO_CUPOM = c.NRO_CUPOM "
+                           "AND i.NRO_CX = c.NRO_CX AND i.DATA_CUPOM = c.DATA_CUPOM") +
+            produto +
+            QStringLiteral("WHERE v.COD_VEN > 0 AND c.NRO_CUPOM > 0 AND c.DATA_CUPOM BETWEEN :de AND :ate UNION ALL SELECT i.SUB_TOT, ") + taxa +
+            QStringLiteral(" FROM PACOTEVENDA p JOIN VENDEDORES v ON v.COD_VEN = p.COD_VEN JOIN ITENSPACOTE i ON i.NRO_PACOTE = p.NRO_PACOTE") + produto +
+            QStringLiteral("WHERE v.COD_VEN > 0 AND p.NRO_PACOTE > 0 AND p.DATA_PCTE BETWEEN :de AND :ate AND ") + pacotes +
+            QStringLiteral(" UNION ALL SELECT i.SUB_TOT, ") + taxa +
+            QStringLiteral(" FROM NOTA_FISCAL n JOIN VENDEDORES v ON v.COD_VEN = n.COD_VEN JOIN ITENS_NOTA i ON i.NRO_VEN = n.NRO_VEN "
+                           "AND i.INTEGRADOR = n.INTEGRADOR") +
+            produto +
+            QStringLiteral("WHERE v.COD_VEN > 0 AND n.NRO_VEN > 0 AND n.NROTITULO <> 'OUTRAS OPERACOES' AND n.DATA_EMI BETWEEN :de AND :ate"),
+        faixa);
+    ASSERT_FALSE(itens.isEmpty()) << "no salesperson sold in the month";
+    qint64 comissao = 0;
+    for (const QVariantList& i : itens) comissao += centavosPar(static_cast<long double>(centavosSql(i[0])) * i[1].toDouble() / 100.0L);
+    ASSERT_GT(comissao, 0) << "the month's sales earned no commission";
+    const auto final_ = valoresApos(texto, QString::fromUtf8("Total final das comissões:"));
+    ASSERT_EQ(final_.size(), 2) << texto.toStdString();
+    EXPECT_EQ(br(final_[0]), br(vendas)) << texto.toStdString();
+    EXPECT_EQ(br(final_[1]), br(comissao)) << texto.toStdString();
+    // Each salesperson's line of totals adds up to the report's.
+    qint64 somaVendas = 0, somaComissoes = 0;
+    for (const QStringList& bloco : blocosPorVendedor(texto))
+        for (const QString& l : bloco)
+            if (l.contains(QString::fromUtf8("Total comissão vendedor:"))) {
+                const auto v = valoresApos(l, QString::fromUtf8("Total comissão vendedor:"));
+                ASSERT_EQ(v.size(), 2) << l.toStdString();
+                somaVendas += v[0];
+                somaComissoes += v[1];
+            }
+    EXPECT_EQ(br(somaVendas), br(vendas));
+    EXPECT_EQ(br(somaComissoes), br(comissao));
+}
+
+// "Comissão de operações": the owner gives the salesperson her rates by kind of operation
+// (2 % on every invoice nature, 1,5 % on cash coupons, 1 % on receipts), then prints the month.
+// For each salesperson, over the month: each nature's invoices, their total less their down
+// payments (listed when above 0); the invoices' down payments; the receipts less every down
+// payment; the cash coupons, the coupons' down payments and the instalment coupons less those;
+// each base times the salesperson's rate for its operation, rounded to the cent.
+void UmMesRelatorios::relatorioComissaoOperacoes()
+{
+    const QDate hoje = QDate::currentDate(), inicio(hoje.year(), hoje.month(), 1);
+    const int ana = valorSql(kApp, QStringLiteral("SELECT COD_VEN FROM VENDEDORES WHERE NOM_VEN = 'ANA PAULA'")).toInt();
+    ASSERT_GT(ana, 0) << "the salesperson is not registered";
+    QString texto;
+    abreJanela(QStringLiteral("COMISSODEOPERAES1"), [&](QDialog& j) {
+        clica(j, QStringLiteral("btnConfigUf"));
+        escolhe(j, QStringLiteral("edtVend"), QStringLiteral("ANA PAULA"));
+        auto* dados = campo<QWidget>(j, QStringLiteral("PanDados"));
+        ASSERT_NE(dados, nullptr);
+        if (!dados->isVisible()) clica(j, QStringLiteral("btnCarregar"));
+        ASSERT_TRUE(dados->isVisible());
+        auto* grade = campo<QTableWidget>(j, QStringLiteral("gridicm"));
+        ASSERT_NE(grade, nullptr);
+        ASSERT_GT(grade->rowCount(), 5);
+        for (int r = 0; r < grade->rowCount(); ++r) {
+            const QString operacao = grade->item(r, 0)->text();
+            const QString taxa = operacao.contains(QStringLiteral(" - ")) ? QStringLiteral("2,00")
+                                 : operacao == QStringLiteral("Cupom Fiscal a Vista") ? QStringLiteral("1,50")
+                                 : operacao == QStringLiteral("Recebimentos")         ? QStringLiteral("1,00")
+                                                                                      : QString();
+            if (taxa.isEmpty()) continue;
+            // The rate typed in its cell, as the user does: the cell chosen, its text replaced.
+            grade->setCurrentCell(r, 1);
+            grade->editItem(grade->item(r, 1));
+            auto* editor = grade->viewport()->findChild<QLineEdit*>();
+            ASSERT_NE(editor, nullptr) << "no editor on " << operacao.toStdString();
+            digita(editor, taxa, Qt::Key_Return);
+        }
+        foto(j, QStringLiteral("mes8_comissao_operacoes_taxas"));
+        dialogs.expect(QStringLiteral("Confirmar?")).click(QStringLiteral("Sim"));
+        clica(j, QStringLiteral("btnConfirma"));
+        EXPECT_FALSE(dados->isVisible()) << "the rates were not saved";
+        clica(j, QStringLiteral("btnRet"));
+        marca(j, "chkData");
+        digita(j, QStringLiteral("edtData1"), dataBr(inicio));
+        digita(j, QStringLiteral("edtData2"), dataBr(hoje));
+        foto(j, QStringLiteral("mes8_comissao_operacoes"));
+        texto = imprimeEmPdf(j, QStringLiteral("mes8_comissao_operacoes"));
+        clica(j, QStringLiteral("btnVoltar"));
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(texto.isEmpty());
+    ASSERT_GT(valorSql(kApp, QStringLiteral("SELECT COUNT(*) FROM CONTROLE_COMISSAOOPE WHERE COD_VEN = :v AND COMISSAO > 0"), {{QStringLiteral("v"), ana}})
+                  .toInt(),
+              0);
+    const QVariantMap faixa{{QStringLiteral("de"), inicio}, {QStringLiteral("ate"), hoje}};
+    const auto taxaDe = [&](int ven, const QString& operacao) {
+        return valorSql(kApp, QStringLiteral("SELECT MAX(COMISSAO) FROM CONTROLE_COMISSAOOPE WHERE COD_VEN = :v AND TRIM(OPERACAO) = :o"),
+                        {{QStringLiteral("v"), ven}, {QStringLiteral("o"), operacao}})
+            .toDouble();
+    };
+    // A line as the report prints it: label, base and commission, the amounts the Brazilian way.
+    const auto linha = [&](int ven, const QString& rotulo, qint64 base, const QString& operacao) {
+        return rotulo + QLatin1Char('|') + br(base) + QLatin1Char('|') + br(centavosPar(static_cast<long double>(base) * taxaDe(ven, operacao) / 100.0L));
+    };
+    const auto soma = [&](const QString& sql, const QVariantMap& extra, const QString& arquivo = kApp) {
+        QVariantMap p = faixa;
+        p.insert(extra);
+        return centavosSql(valorSql(arquivo, sql, p));
+    };
+    const auto blocos = blocosPorVendedor(texto);
+    const auto vendedores = linhasSql(kApp, QStringLiteral("SELECT COD_VEN FROM VENDEDORES WHERE COD_VEN > 0 ORDER BY COD_VEN"));
+    ASSERT_FALSE(vendedores.isEmpty());
+    EXPECT_EQ(blocos.size(), vendedores.size()) << texto.toStdString();
+    qint64 comissaoDaAna = 0;
+    for (const QVariantList& v : vendedores) {
+        const int ven = v[0].toInt();
+        const QVariantMap dele{{QStringLiteral("v"), ven}};
+        QStringList esperado;
+        qint64 entradasNotas = 0;
+        const auto naturezas = linhasSql(kApp, QStringLiteral("SELECT COD_NAT, NOM_NAT, TRIM(CFOP) FROM NATUREZA WHERE COD_NAT > 0 ORDER BY NOM_NAT, COD_NAT"));
+        for (const QVariantList& n : naturezas) {
+            QVariantMap p = dele;
+            p.insert(QStringLiteral("n"), n[0]);
+            const QString notas = QStringLiteral(" FROM NOTA_FISCAL WHERE COD_VEN = :v AND COD_NAT = :n AND DATA_EMI BETWEEN :de AND :ate");
+            const qint64 total = soma(QStringLiteral("SELECT COALESCE(SUM(VLR_TOTAL), 0)") + notas, p);
+            const qint64 entradas = soma(QStringLiteral("SELECT COALESCE(SUM(VLR_ENTRADA), 0)") + notas + QStringLiteral(" AND VLR_ENTRADA > 0"), p);
+            entradasNotas += entradas;
+            if (total - entradas > 0)
+                esperado << linha(ven, (n[1].toString().left(25) + QStringLiteral(" cfop:") + n[2].toString()).simplified(), total - entradas,
+                                  QStringLiteral("NT - ") + n[2].toString());
+        }
+        const QString cupons = QStringLiteral(" FROM CUPOM_FISCAL WHERE COD_VEN = :v AND DATA_CUPOM BETWEEN :de AND :ate");
+        const qint64 vista = soma(QStringLiteral("SELECT COALESCE(SUM(SUB_TOT), 0)") + cupons + QStringLiteral(" AND TIP_VEN = 'V'"), dele);
+        const qint64 prazo = soma(QStringLiteral("SELECT COALESCE(SUM(SUB_TOT), 0)") + cupons + QStringLiteral(" AND TIP_VEN = 'P'"), dele);
+        const qint64 entradasCupons = soma(QStringLiteral("SELECT COALESCE(SUM(VLR_ENTRADA), 0)") + cupons + QStringLiteral(" AND VLR_ENTRADA > 0"), dele);
+        const qint64 recebido =
+            soma(QStringLiteral("SELECT COALESCE(SUM(VLR_PAG), 0) FROM CONTASRECEBIDAS WHERE COD_VEN = :v AND DATA_PAG BETWEEN :de AND :ate"), dele, kReceber);
+        esperado << linha(ven, QStringLiteral("ENTRADAS"), entradasNotas, QStringLiteral("NFE"))
+                 << linha(ven, QStringLiteral("RECEBIMENTOS"), recebido - (entradasNotas + entradasCupons), QStringLiteral("REC"))
+                 << linha(ven, QStringLiteral("A Vista"), vista, QStringLiteral("CFV"))
+                 << linha(ven, QStringLiteral("ENTRADAS"), entradasCupons, QStringLiteral("CFE"))
+                 << linha(ven, QStringLiteral("A Prazo"), prazo - entradasCupons, QStringLiteral("CFP"));
+        // The block's lines with two amounts: the label before them, the spaces closed.
+        QStringList impresso;
+        for (const QString& l : blocos.value(ven)) {
+            const auto valores = valoresApos(l, QString());
+            if (valores.size() != 2) continue;
+            const QString rotulo = l.left(l.indexOf(kValorBr)).simplified();
+            impresso << rotulo + QLatin1Char('|') + br(valores[0]) + QLatin1Char('|') + br(valores[1]);
+            if (ven == ana) comissaoDaAna += valores[1];
+        }
+        EXPECT_EQ(impresso, esperado) << "salesperson " << ven << "\n" << texto.toStdString();
+    }
+    EXPECT_GT(comissaoDaAna, 0) << "her rates earned nothing in the month\n" << texto.toStdString();
+}
+
+// "Comissao de vendedores p/ contas a receber", by payment, the month's payments of the active
+// customers: each received instalment of a salesperson earns the title's own rate on what was
+// paid, rounded to the cent; the salesperson's total and the final total add the rounded
+// commissions. Amounts print without thousands' separators.
+void UmMesRelatorios::relatorioComissaoReceber()
+{
+    const QDate hoje = QDate::currentDate(), inicio(hoje.year(), hoje.month(), 1);
+    QString texto;
+    abreJanela(QStringLiteral("COMISSAODEVENDEDORESPCONTAS1"), [&](QDialog& j) {
+        auto* ativos = campo<QCheckBox>(j, QStringLiteral("chkAtivoInativo"));
+        ASSERT_NE(ativos, nullptr);
+        EXPECT_TRUE(ativos->isChecked()); // the active customers, as the window first offers
+        marca(j, "chkDtPag");
+        digita(j, QStringLiteral("edtDataIn"), dataBr(inicio));
+        digita(j, QStringLiteral("edtDataFim"), dataBr(hoje));
+        foto(j, QStringLiteral("mes8_comissao_receber"));
+        texto = imprimeEmPdf(j, QStringLiteral("mes8_comissao_receber"));
+        clica(j, QStringLiteral("BtnSair"));
+    });
+    ASSERT_FALSE(texto.isEmpty());
+    const auto pagos = linhasSql(kReceber,
+                                 QStringLiteral("SELECT c.COD_VEN, c.VLR_PAG, COALESCE(c.COMISSAO, 0) FROM CONTASRECEBIDAS c JOIN CLIENTES cl ON cl.CODIGO = c.COD_CLI "
+                                                "WHERE cl.ATIVO = 'A' AND c.DATA_PAG BETWEEN :de AND :ate"),
+                                 {{QStringLiteral("de"), inicio}, {QStringLiteral("ate"), hoje}});
+    QMap<int, QString> nomes;
+    for (const QVariantList& v : linhasSql(kApp, QStringLiteral("SELECT COD_VEN, NOM_VEN FROM VENDEDORES WHERE COD_VEN > 0"))) nomes.insert(v[0].toInt(), v[1].toString());
+    QMap<int, qint64> pagoPor, comissaoPor;
+    qint64 geral = 0;
+    for (const QVariantList& p : pagos) {
+        const int ven = p[0].toInt();
+        if (!nomes.contains(ven)) continue;
+        const qint64 pago = centavosSql(p[1]), c = centavosPar(static_cast<long double>(pago) * p[2].toDouble() / 100.0L);
+        pagoPor[ven] += pago;
+        comissaoPor[ven] += c;
+        geral += c;
+    }
+    // The month's receipts need not name a salesperson: then the report lists nobody.
+    const auto blocos = blocosPorVendedor(texto);
+    EXPECT_EQ(blocos.keys(), pagoPor.keys()) << texto.toStdString();
+    for (auto it = pagoPor.cbegin(); it != pagoPor.cend(); ++it) {
+        // The detail lines (a payment date and three amounts: paid, rate, commission) and the total.
+        qint64 pago = 0, comissao = 0, total = -1;
+        static const QRegularExpression data(QStringLiteral("\\d\\d/\\d\\d/\\d{4}"));
+        for (const QString& l : blocos.value(it.key())) {
+            const auto v = valoresSimples(l);
+            if (v.size() == 3 && l.contains(data)) {
+                pago += v[0];
+                comissao += v[2];
+            } else if (l.contains(QStringLiteral("Total: ") + nomes.value(it.key())) && v.size() == 1) {
+                total = v[0];
+            }
+        }
+        EXPECT_EQ(br(pago), br(*it)) << "salesperson " << it.key() << "\n" << texto.toStdString();
+        EXPECT_EQ(br(comissao), br(comissaoPor.value(it.key()))) << "salesperson " << it.key();
+        EXPECT_EQ(br(total), br(comissaoPor.value(it.key()))) << "salesperson " << it.key() << "\n" << texto.toStdString();
+    }
+    // The final total only when the month's commissions came above nothing.
+    QList<qint64> final_;
+    for (const QString& l : texto.split(QLatin1Char('\n')))
+        if (l.contains(QStringLiteral("Totalizador final:"))) final_ = valoresSimples(l);
+    if (geral > 0) {
+        ASSERT_EQ(final_.size(), 1) << texto.toStdString();
+        EXPECT_EQ(br(final_[0]), br(geral));
+    } else {
+        EXPECT_TRUE(final_.isEmpty()) << texto.toStdString();
+    }
+}
+
 
 } // namespace vk::test

@@ -26,6 +26,9 @@ public:
     void relatorioNotas();
     void relatorioComissaoVendas();
     void extratoClientes();
+    void relatorioComissaoDepartamentos();
+    void relatorioComissaoOperacoes();
+    void relatorioComissaoReceber();
 
 protected:
     // "Imprimir" of an open report window: the preview's picture `nome`, the report saved to
