@@ -14,16 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
-// Under callgrind (--instr-atstart=no --collect-atstart=no) each side's instructions are
-// dumped apart: "writer" and "raw".
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_TOGGLE_COLLECT
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(x)
-#endif
+#include "Contagem.h"
 
 namespace {
 
@@ -107,10 +98,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const QByteArray bytes = t.bytes;
-    // What the timed sides do, counted apart under callgrind.
-    CALLGRIND_START_INSTRUMENTATION;
-    CALLGRIND_TOGGLE_COLLECT;
-    CALLGRIND_ZERO_STATS;
+    // What the timed sides do, counted apart under callgrind (bench/contagens.sh).
+    vk::bench::marca("preparo");
 
     QElapsedTimer relogio;
     relogio.start();
@@ -121,7 +110,7 @@ int main(int argc, char** argv)
         f.write(t.bytes);
     }
     const qint64 escrito = relogio.nsecsElapsed();
-    CALLGRIND_DUMP_STATS_AT("writer");
+    vk::bench::marca("obra");
 
     vk::db::Query valida(nfe.dtbNFE, &nfe.ibtNFE), taxas(nfe.dtbNFE, &nfe.ibtNFE);
     valida.setSql(QStringLiteral("SELECT NRO_NCM FROM NCMIMPOSTO WHERE NRO_NCM = :n AND X_UF = 'AT'"));
@@ -145,7 +134,7 @@ int main(int argc, char** argv)
         std::fclose(f);
     }
     const qint64 cru = relogio.nsecsElapsed();
-    CALLGRIND_DUMP_STATS_AT("raw");
+    vk::bench::marca("bruto");
 
     std::printf("NF-e of %d items, %lld bytes, %d times (%lld rows found by the raw selects)\n", kItens, qint64(bytes.size()), kVoltas,
                 achados);
