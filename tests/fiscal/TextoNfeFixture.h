@@ -123,9 +123,15 @@ protected:
             const QString chave = linha.section(QLatin1Char('='), 0, 0).trimmed().toLower();
             const QString valor = linha.section(QLatin1Char('='), 1).trimmed();
             if (valor.isEmpty()) continue;
-            if (chave == QLatin1String("cnpj")) EXPECT_TRUE(cnpjValido(valor)) << linha.toStdString();
-            if (chave == QLatin1String("cpf")) EXPECT_TRUE(cpfValido(valor)) << linha.toStdString();
-            if (chave == QLatin1String("refnfe") || chave == QLatin1String("chnfe")) EXPECT_TRUE(chaveValida(valor)) << linha.toStdString();
+            if (chave == QLatin1String("cnpj")) {
+                EXPECT_TRUE(cnpjValido(valor)) << linha.toStdString();
+            }
+            if (chave == QLatin1String("cpf")) {
+                EXPECT_TRUE(cpfValido(valor)) << linha.toStdString();
+            }
+            if (chave == QLatin1String("refnfe") || chave == QLatin1String("chnfe")) {
+                EXPECT_TRUE(chaveValida(valor)) << linha.toStdString();
+            }
         }
         EXPECT_FALSE(t.bytes.startsWith("\xEF\xBB\xBF"));
         if (t.bytes == gold) return;
