@@ -108,6 +108,19 @@ QString ColetaSped::codigoItem(int codMer) const
 
 bool ColetaSped::leProduto(int codMer, Produto& p)
 {
+    auto lido = m_produtos.find(codMer);
+    if (lido == m_produtos.end()) {
+        auto novo = std::make_unique<Produto>();
+        if (!leProdutoDoBanco(codMer, *novo)) novo.reset();
+        lido = m_produtos.emplace(codMer, std::move(novo)).first;
+    }
+    if (!lido->second) return false;
+    p = *lido->second;
+    return true;
+}
+
+bool ColetaSped::leProdutoDoBanco(int codMer, Produto& p)
+{
     auto q = principal(QStringLiteral(
                            "SELECT m.PRO_SERVICO, m.NOM_MER, m.COD_BAR, m.UNI_MER, m.COD_NCM, m.DEP_MER, m.COD_NAT_REC, "
                            "m.COD_CEST, m.VLR_VEN, m.VLR_COM, m.BASE_ICM_ST_RET, m.NAO_PROC_ST, t.CST, t.ENQ_IPI, "
@@ -137,6 +150,42 @@ bool ColetaSped::leProduto(int codMer, Produto& p)
     return true;
 }
 
+struct ColetaSped::Cliente {
+    int pais = 0;
+    QString cpf, cnpj, tipo, ie, nome, cidade, uf, cep, endereco, bairro;
+};
+
+const ColetaSped::Cliente* ColetaSped::leCliente(int codigo)
+{
+    auto lido = m_clientes.find(codigo);
+    if (lido != m_clientes.end()) return lido->second.get();
+    // Read whatever its status: a customer deactivated since the sale keeps its code.
+    TdtmReceber& r = m_ctx.modReceber();
+    r.dtmConectBanco(true);
+    Query q(r.dtbReceber,
+            QStringLiteral("SELECT COD_PAIS, CPF, CNPJ, TIPOCLI, IE, NOME, CIDADE, UF, CEP, ENDERECO, BAIRRO "
+                           "FROM CLIENTES WHERE CODIGO = :c"),
+            {{QStringLiteral("c"), codigo}}, &r.ibtReceber);
+    q.Open();
+    std::unique_ptr<Cliente> c;
+    if (!q.Eof()) {
+        c = std::make_unique<Cliente>();
+        const auto texto = [&](const char* nome) { return q.FieldByName(QLatin1String(nome)).AsString(); };
+        c->pais = q.FieldByName(QStringLiteral("COD_PAIS")).AsInteger();
+        c->cpf = texto("CPF");
+        c->cnpj = texto("CNPJ");
+        c->tipo = texto("TIPOCLI");
+        c->ie = texto("IE");
+        c->nome = texto("NOME");
+        c->cidade = texto("CIDADE");
+        c->uf = texto("UF");
+        c->cep = texto("CEP");
+        c->endereco = texto("ENDERECO");
+        c->bairro = texto("BAIRRO");
+    }
+    return m_clientes.emplace(codigo, std::move(c)).first->second.get();
+}
+
 // ---- Codes ----
 
 QString ColetaSped::Gera_Codigo_Participante(int codigo, const QString& tipo, const QStringList& transportador)
@@ -151,25 +200,18 @@ QString ColetaSped::Gera_Codigo_Participante(int codigo, const QString& tipo, co
     };
     const auto campo = [&](const char* nome, const QVariant& v) { t0150.FieldByName(QLatin1String(nome)).setValue(v); };
     if (tipo == QLatin1String("C")) {
-        // Read whatever its status: a customer deactivated since the sale keeps its code.
-        TdtmReceber& r = m_ctx.modReceber();
-        r.dtmConectBanco(true);
-        Query q(r.dtbReceber,
-                QStringLiteral("SELECT COD_PAIS, CPF, CNPJ, TIPOCLI, IE, NOME, CIDADE, UF, CEP, ENDERECO, BAIRRO "
-                               "FROM CLIENTES WHERE CODIGO = :c"),
-                {{QStringLiteral("c"), codigo}}, &r.ibtReceber);
-        q.Open();
-        if (q.Eof()) return QStringLiteral("0");
-        const int pais = q.FieldByName(QStringLiteral("COD_PAIS")).AsInteger();
+        const Cliente* c = leCliente(codigo);
+        if (!c) return QStringLiteral("0");
+        const int pais = c->pais;
         const bool estrangeiro = pais != 0 && pais != 1058;
-        const bool juridica = q.FieldByName(QStringLiteral("TIPOCLI")).AsString() == QLatin1String("J");
+        const bool juridica = c->tipo == QLatin1String("J");
         QString cod;
         if (estrangeiro) {
             cod = QStringLiteral("10") + QStringLiteral("%1").arg(codigo, 6, 10, QLatin1Char('0'));
             TipoPessoa = QStringLiteral("J");
         } else {
-            cod = SoNumeros(q.FieldByName(juridica ? QStringLiteral("CNPJ") : QStringLiteral("CPF")).AsString());
-            TipoPessoa = q.FieldByName(QStringLiteral("TIPOCLI")).AsString();
+            cod = SoNumeros(juridica ? c->cnpj : c->cpf);
+            TipoPessoa = c->tipo;
         }
         if (!t0150.FindKey({cod, QString()})) {
             novo(cod);
@@ -180,15 +222,12 @@ QString ColetaSped::Gera_Codigo_Participante(int codigo, const QString& tipo, co
                 campo(juridica ? "cnpj" : "cpf", cod);
                 campo("cod_pais", 1058);
             }
-            campo("ie", q.FieldByName(QStringLiteral("IE")).AsString());
-            campo("nome", q.FieldByName(QStringLiteral("NOME")).AsString());
-            campo("cod_mun_ibge", BuscaCidade_IBGE ? BuscaCidade_IBGE(q.FieldByName(QStringLiteral("CIDADE")).AsString(),
-                                                                      q.FieldByName(QStringLiteral("UF")).AsString(),
-                                                                      q.FieldByName(QStringLiteral("CEP")).AsString())
-                                                   : QStringLiteral("0"));
-            campo("endereco", q.FieldByName(QStringLiteral("ENDERECO")).AsString());
-            campo("bairro", q.FieldByName(QStringLiteral("BAIRRO")).AsString());
-            campo("uf", q.FieldByName(QStringLiteral("UF")).AsString());
+            campo("ie", c->ie);
+            campo("nome", c->nome);
+            campo("cod_mun_ibge", BuscaCidade_IBGE ? BuscaCidade_IBGE(c->cidade, c->uf, c->cep) : QStringLiteral("0"));
+            campo("endereco", c->endereco);
+            campo("bairro", c->bairro);
+            campo("uf", c->uf);
             t0150.Post();
         }
         return cod;

@@ -153,7 +153,8 @@ public:
 
 private:
     struct Produto;
-    bool leProduto(int codMer, Produto& p);
+    bool leProduto(int codMer, Produto& p); // read once a run
+    bool leProdutoDoBanco(int codMer, Produto& p);
     QString codigoItem(int codMer) const;
     int natRecDoItem(const QString& codItem, bool registra);
     // A new C170 row with the item's code, unit and revenue nature and its note's links.
@@ -198,6 +199,12 @@ private:
     std::map<int, vk::Decimal> m_aliquotas; // ALIQUOTAS by rate code, read once a run
     std::map<int, QString> m_tiposDep;      // DEPARTAMENTOS' item type by code
     bool m_aliquotasLidas = false;
+    // Products and customers read once a code in the run (none when missing): the gatherer asks
+    // for the same ones on every item and note.
+    std::map<int, std::unique_ptr<Produto>> m_produtos;
+    struct Cliente;
+    std::map<int, std::unique_ptr<Cliente>> m_clientes;
+    const Cliente* leCliente(int codigo);
 
     Contexto m_ctx;
     EscritorEfd& m_escritor;
