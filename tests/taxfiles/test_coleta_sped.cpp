@@ -382,6 +382,25 @@ TEST_F(Coleta, ItemCodes)
     EXPECT_EQ(coleta->Gera_Codigo_Item_Merca(15, true, {}, "F", "T", "F", true), QStringLiteral("100015^KG"));
 }
 
+// A run reads each product once, a missing one too; the next run reads them again.
+TEST_F(Coleta, ProductsAreReadOnceARun)
+{
+    produto(15, 10);
+    sql(QStringLiteral("UPDATE MERCADORIAS SET UNI_MER = 'KG' WHERE COD_RED = 15"));
+    commit();
+    EXPECT_EQ(coleta->Gera_Codigo_Item_Merca(15, true, {}, "F", "T", "F", false), QStringLiteral("15^KG"));
+    EXPECT_EQ(coleta->Gera_Codigo_Item_Merca(16, true, {}, "F", "T", "F", false), QStringLiteral("0^UN"));
+    sql(QStringLiteral("UPDATE MERCADORIAS SET UNI_MER = 'CX' WHERE COD_RED = 15"));
+    produto(16, 10);
+    commit();
+    EXPECT_EQ(coleta->Gera_Codigo_Item_Merca(15, true, {}, "F", "T", "F", false), QStringLiteral("15^KG"));
+    EXPECT_EQ(coleta->Gera_Codigo_Item_Merca(16, true, {}, "F", "T", "F", false), QStringLiteral("0^UN"));
+    ColetaSped seguinte(contexto(), *escritor, vars);
+    EXPECT_EQ(seguinte.Gera_Codigo_Item_Merca(15, true, {}, "F", "T", "F", false), QStringLiteral("15^CX"));
+    EXPECT_EQ(seguinte.Gera_Codigo_Item_Merca(16, true, {}, "F", "T", "F", false).section(QLatin1Char('^'), 0, 0),
+              QStringLiteral("16"));
+}
+
 TEST_F(Coleta, ParticipantCodesOfCustomers)
 {
     receber->dtmConectBanco(true);
