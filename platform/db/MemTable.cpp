@@ -564,11 +564,14 @@ void MemTable::setIndexFieldNames(const QString& names)
     std::vector<int> cols = fieldList(names);
     if (Active()) CheckBrowseMode();
     const Bookmark keep = bookmark();
+    // Posts keep the view in index order, so the same fields need no new sort; a filter
+    // function may read outside state and is asked again.
+    const bool sameOrder = cols == m_indexCols && !(m_filtered && m_filterFn);
     m_indexNames = names;
     m_indexCols = std::move(cols);
     if (!Active()) return;
     const bool eof = m_eof, bof = m_bof;
-    rebuildView();
+    if (!sameOrder) rebuildView();
     notify(Change::Reset, -1);
     if (keep && gotoBookmark(keep)) {
         m_eof = eof;

@@ -565,3 +565,42 @@ TEST(MemTableIndex, AppendedRowIsCurrentAfterPost)
         EXPECT_EQ(m.FieldByName(QStringLiteral("tipo")).AsString() + m.FieldByName(QStringLiteral("cst")).AsString(), k);
     }
 }
+
+// Setting the index a table already has keeps the order a fresh sort gives, after appends,
+// inserts in the middle, edits of the key and deletes, equal keys in the order added; the cursor
+// stays on its record.
+TEST(MemTableIndex, SameIndexAgainKeepsTheSortedOrder)
+{
+    MemTable m;
+    m.addField(QStringLiteral("nome"), FieldType::String, 10);
+    m.addField(QStringLiteral("n"), FieldType::Integer);
+    m.CreateDataSet();
+    m.setIndexFieldNames(QStringLiteral("nome"));
+    int n = 0;
+    for (const char* nome : {"Maçã", "banana", "ABACATE", "maca", "Banana", "caju"}) m.AppendRecord({QString::fromUtf8(nome), ++n});
+    m.setRecNo(3);
+    m.Insert();
+    m.FieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("BANANA"));
+    m.FieldByName(QStringLiteral("n")).setAsInteger(++n);
+    m.Post();
+    ASSERT_TRUE(m.Locate(QStringLiteral("n"), {6}));
+    m.Edit();
+    m.FieldByName(QStringLiteral("nome")).setAsString(QStringLiteral("abacate"));
+    m.Post();
+    ASSERT_TRUE(m.Locate(QStringLiteral("n"), {4}));
+    m.Delete();
+    const auto ordem = [&] {
+        QList<int> v;
+        for (int r = 0; r < m.rowCount(); ++r) v << m.valueAt(r, 1).toInt();
+        return v;
+    };
+    ASSERT_TRUE(m.Locate(QStringLiteral("n"), {2}));
+    const QList<int> mantida = ordem();
+    m.setIndexFieldNames(QStringLiteral("NOME"));
+    EXPECT_EQ(ordem(), mantida);
+    EXPECT_EQ(m.FieldByName(QStringLiteral("n")).AsInteger(), 2);
+    m.setIndexFieldNames(QStringLiteral("n"));
+    m.setIndexFieldNames(QStringLiteral("nome"));
+    EXPECT_EQ(ordem(), mantida); // sorted again from scratch
+    EXPECT_EQ(ordem().size(), 6);
+}
