@@ -13,6 +13,7 @@
 #include <platform/db/Database.h>
 #include <platform/db/Query.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,9 +24,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using vk::Decimal;
 using namespace vk::relatorios;
@@ -52,6 +56,40 @@ QList<Natureza> naturezas(Base b)
     return r;
 }
 
+// The operation column: the description gives way, the CFOP at its end is never cut.
+class RotuloOperacao final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        const QString cfop = i.data(Qt::UserRole).toString();
+        if (cfop.isEmpty() || o->rect.width() <= 0)
+            return;
+        const QStyle* st = o->widget ? o->widget->style() : QApplication::style();
+        const int margens = 2 * (st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o->widget) + 1);
+        const int largura = st->subElementRect(QStyle::SE_ItemViewItemText, o, o->widget).width() - margens;
+        o->text = rotuloOperacao(o->text, cfop, o->fontMetrics, largura);
+        o->textElideMode = Qt::ElideNone;
+    }
+};
+
+// A rate still being typed counts: each open editor hands its text to the grid, as leaving
+// the cell would, before the rates are read.
+void encerraEdicao(QTableWidget* g)
+{
+    for (int i = 0; i < g->rowCount(); ++i) {
+        const QModelIndex c = g->model()->index(i, 1);
+        if (QWidget* ed = g->indexWidget(c)) {
+            QAbstractItemDelegate* d = g->itemDelegateForIndex(c);
+            emit d->commitData(ed);
+            emit d->closeEditor(ed, QAbstractItemDelegate::NoHint);
+        }
+    }
+}
+
 void linhaValor(Molde& m, const QString& rotulo, const Decimal& base, const Decimal& comissao)
 {
     m.em(20, rotulo);
@@ -61,6 +99,14 @@ void linhaValor(Molde& m, const QString& rotulo, const Decimal& base, const Deci
 }
 
 } // namespace
+
+QString rotuloOperacao(const QString& nome, const QString& cfop, const QFontMetrics& fm, int largura)
+{
+    const QString fim = QStringLiteral(" - ") + cfop;
+    if (cfop.isEmpty() || !nome.endsWith(fim) || fm.horizontalAdvance(nome) <= largura)
+        return nome;
+    return fm.elidedText(nome.chopped(fim.size()), Qt::ElideRight, std::max(0, largura - fm.horizontalAdvance(fim))) + fim;
+}
 
 bool imprimeComissaoOperacoes(Molde& m, Base principal, Base receber, const OpcoesComissaoOperacoes& o, const QDate& hoje)
 {
@@ -231,10 +277,13 @@ TMrgComissaoOpe::TMrgComissaoOpe(const Contexto& ctx, TfrmRdp& rdp, TdtmAplicati
     gridicm = new QTableWidget(0, 2, PanDados);
     gridicm->setObjectName(QStringLiteral("gridicm"));
     gridicm->setHorizontalHeaderLabels({QString::fromUtf8("Operação"), QString::fromUtf8("Comissão")});
-    gridicm->setColumnWidth(0, 226);
-    gridicm->setColumnWidth(1, 100);
+    gridicm->setItemDelegateForColumn(0, new RotuloOperacao(gridicm));
+    gridicm->horizontalHeader()->setMinimumSectionSize(100);
+    gridicm->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    gridicm->setColumnWidth(1, 110);
     gridicm->verticalHeader()->setVisible(false);
-    gridicm->setMaximumWidth(360);
+    gridicm->setMinimumWidth(360);
+    gridicm->setMaximumWidth(640);
     vd->addWidget(gridicm, 1);
     auto* botoes = new QHBoxLayout;
     btnConfirma = new QPushButton(QStringLiteral("Confirmar"), PanDados);
@@ -301,6 +350,8 @@ void TMrgComissaoOpe::btnCarregarClick()
     for (int i = 0; i < m_grade.size(); ++i) {
         auto* nome = new QTableWidgetItem(m_grade[i].nome);
         nome->setFlags(nome->flags() & ~Qt::ItemIsEditable);
+        nome->setData(Qt::UserRole, m_grade[i].cfop);
+        nome->setToolTip(m_grade[i].nome);
         gridicm->setItem(i, 0, nome);
         auto* taxa = new QTableWidgetItem(valor(m_grade[i].taxa));
         taxa->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -319,12 +370,13 @@ void TMrgComissaoOpe::btnConfirmaClick()
 {
     if (m_vendedorCarregado <= 0)
         return;
-    // Every rate typed must read before anything is written.
+    encerraEdicao(gridicm);
+    // Every rate typed must read, a percentage from 0 to 100, before anything is written.
     for (int i = 0; i < m_grade.size(); ++i) {
         const QTableWidgetItem* it = gridicm->item(i, 1);
         const auto taxa = valorDigitado(it ? it->text() : QString());
-        if (!taxa || *taxa < Decimal()) {
-            avisa(m_grade[i].nome + QString::fromUtf8(": informe a comissão em número (2,50)."));
+        if (!taxa || *taxa < Decimal() || *taxa > Decimal(100)) {
+            avisa(m_grade[i].nome + QString::fromUtf8(": informe a comissão em percentual de 0 a 100, com até duas casas (2,50)."));
             gridicm->setCurrentCell(i, 1);
             return;
         }

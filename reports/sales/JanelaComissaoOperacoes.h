@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFontMetrics;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,10 @@ struct OpcoesComissaoOperacoes {
     bool porNome = false;                        // "Nome do vendedor" order, else by code
     bool notas = true, cupons = true, recebimentos = true;
 };
+
+// The rate grid's label of an operation in `largura` pixels: a nature's description cut with
+// "…" so that its CFOP after it always shows whole; a label that fits, as it is.
+QString rotuloOperacao(const QString& nome, const QString& cfop, const QFontMetrics& fm, int largura);
 
 // `receber` reads the receipts. False when the run did not open.
 bool imprimeComissaoOperacoes(Molde& m, Base principal, Base receber, const OpcoesComissaoOperacoes& o,

@@ -1,7 +1,8 @@
 // Commission by kind of operation: each salesperson's sums per operation against lines written
 // by hand from the rule (rate x base / 100 to the cent), the rate found without the code's
 // blank, a nature whose down payments reach its total left out yet lowering the receipts; the
-// rate panel replacing a salesperson's rows and keeping them when the commit is refused.
+// rate panel replacing a salesperson's rows and keeping them when the commit is refused, showing
+// each nature's whole CFOP, taking the rate still being typed and refusing what is no percentage.
 #include "tests/reports/JanelaRelatorioTeste.h"
 #include "tests/reports/LinhasColunas.h"
 #include "tests/reports/RelatoriosFixture.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -115,6 +117,37 @@ protected:
     static QStringList cabecalho(const char* texto)
     {
         return {Linha().e(5, u(texto)).d(80, u("Comissao")).texto(), Linha().e(5, QString(int(u(texto).size()) + 2, QLatin1Char('-'))).texto()};
+    }
+    // The window on its rate panel with Ana's rates loaded.
+    std::unique_ptr<TMrgComissaoOpe> painelDaAna(int largura = 1366, int altura = 768)
+    {
+        conectaRelatorios();
+        auto w = std::make_unique<TMrgComissaoOpe>(contexto(), rdp, *aplicativo, *receber);
+        w->resize(largura, altura);
+        w->show();
+        w->btnConfigUfClick();
+        w->edtVend->setCurrentIndex(w->edtVend->findData(7));
+        w->btnCarregarClick();
+        return w;
+    }
+    static int linhaDe(const QTableWidget* g, const QString& operacao)
+    {
+        for (int i = 0; i < g->rowCount(); ++i)
+            if (g->item(i, 0)->text() == operacao)
+                return i;
+        return -1;
+    }
+    // Types into the rate cell as the user does: the cell's editor open, its text replaced; the
+    // editor is left open.
+    static void digitaTaxa(QTableWidget* g, int linha, const QString& texto)
+    {
+        g->setCurrentCell(linha, 1);
+        g->editItem(g->item(linha, 1));
+        auto* ed = qobject_cast<QLineEdit*>(g->indexWidget(g->model()->index(linha, 1)));
+        ASSERT_NE(ed, nullptr);
+        ed->selectAll();
+        ed->del();
+        ed->insert(texto);
     }
     QStringList taxasGravadas(int ven)
     {
@@ -267,6 +300,92 @@ TEST_F(ComissaoOperacoesTest, TheRateGridReplacesTheSalespersonsRowsAndARefusedC
     dialogs.expect(u("Vendedor")).click(QStringLiteral("Fechar"));
     w->btnImprimirClick();
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+TEST_F(ComissaoOperacoesTest, TheRatePanelShowsEachNaturesWholeCfop)
+{
+    sql(u("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP) VALUES (4, 'VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS', '5.102')"));
+    sql(u("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP) VALUES (5, 'DEVOLUCAO DE VENDA DE MERCADORIA DE TERCEIROS', '1.202')"));
+    grava();
+    auto w = painelDaAna();
+    QTableWidget* g = w->gridicm;
+    const QString venda = u("VENDA DE MERCADORIA ADQUIRIDA DE TERCEIROS - 5.102");
+    const QString devolucao = u("DEVOLUCAO DE VENDA DE MERCADORIA DE TERCEIROS - 1.202");
+    ASSERT_GE(linhaDe(g, venda), 0);
+    ASSERT_GE(linhaDe(g, devolucao), 0);
+    EXPECT_EQ(g->item(linhaDe(g, venda), 0)->data(Qt::UserRole).toString(), u("5.102"));
+
+    // At 1366x768 both columns show whole, the labels uncut.
+    const QFontMetrics fm = g->fontMetrics();
+    EXPECT_LE(g->columnViewportPosition(1) + g->columnWidth(1), g->viewport()->width());
+    EXPECT_GE(g->columnWidth(1), fm.horizontalAdvance(u("Comissão")) + 12);
+    for (const QString& l : {venda, devolucao})
+        EXPECT_EQ(rotuloOperacao(l, l.right(5), fm, g->columnWidth(0) - 8), l);
+    EXPECT_TRUE(g->grab().save(pastaImagens(u("janelas_1366x768")) + u("/MrgComissaoOpe_cfop.png")));
+
+    // Narrower, the description gives way and the CFOP stays whole.
+    for (int largura : {200, 120, 40}) {
+        const QString r = rotuloOperacao(venda, u("5.102"), fm, largura);
+        EXPECT_TRUE(r.endsWith(u(" - 5.102"))) << r.toStdString();
+        EXPECT_TRUE(r.startsWith(u("VENDA")) || largura < 120) << r.toStdString();
+        EXPECT_LE(fm.horizontalAdvance(r), std::max(largura, fm.horizontalAdvance(u(" - 5.102")))) << r.toStdString();
+    }
+    // A fixed operation has no code to keep: as it is.
+    EXPECT_EQ(rotuloOperacao(u("Recebimentos"), QString(), fm, 30), u("Recebimentos"));
+
+    auto estreita = painelDaAna(800, 600);
+    EXPECT_TRUE(estreita->grab().save(pastaImagens(u("janelas_1366x768")) + u("/MrgComissaoOpe_cfop_800x600.png")));
+}
+
+TEST_F(ComissaoOperacoesTest, TheRateStillBeingTypedIsTheOneSaved)
+{
+    auto w = painelDaAna();
+    const int rec = linhaDe(w->gridicm, u("Recebimentos"));
+    ASSERT_GE(rec, 0);
+    // The button pressed by its key (the focus stays in the cell), then by the mouse.
+    for (const auto& [texto, gravado, mouse] : {std::tuple{"3,25", "REC =3.25", false}, {"4,5", "REC =4.50", true}}) {
+        digitaTaxa(w->gridicm, rec, u(texto));
+        ASSERT_NE(w->gridicm->indexWidget(w->gridicm->model()->index(rec, 1)), nullptr) << "the cell is no longer being typed";
+        dialogs.expect(u("Confirmar?")).click(QStringLiteral("Sim"));
+        if (mouse)
+            QTest::mouseClick(w->btnConfirma, Qt::LeftButton);
+        else
+            w->btnConfirma->click();
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_TRUE(taxasGravadas(7).contains(u(gravado))) << taxasGravadas(7).join(u(" ")).toStdString();
+        w->edtVend->setCurrentIndex(w->edtVend->findData(7));
+        w->btnCarregarClick();
+    }
+}
+
+TEST_F(ComissaoOperacoesTest, ARateThatIsNoPercentageIsRefusedAndNothingIsStored)
+{
+    auto w = painelDaAna();
+    const int rec = linhaDe(w->gridicm, u("Recebimentos"));
+    ASSERT_GE(rec, 0);
+    const QStringList antes = taxasGravadas(7);
+    for (const char* texto : {"abc", "-1", "100,01", "1.234,5", "12,345", "", "   ", "\xF0\x9F\x98\x80", "2,5%"}) {
+        // An emoji is taken out of the cell as it is typed, the clerk told; the blank left is refused.
+        if (u(texto).contains(u("\xF0\x9F\x98\x80")))
+            dialogs.expect(u("emojis e símbolos especiais não podem ser gravados")).click(QStringLiteral("OK"));
+        digitaTaxa(w->gridicm, rec, u(texto));
+        dialogs.expect(u("Recebimentos: informe a comissão em percentual de 0 a 100, com até duas casas (2,50).")).click(QStringLiteral("Fechar"));
+        w->btnConfirma->click();
+        EXPECT_EQ(dialogs.pending(), 0) << texto;
+        EXPECT_EQ(taxasGravadas(7), antes) << texto;
+        EXPECT_TRUE(w->PanDados->isVisible()) << texto;
+        EXPECT_EQ(w->gridicm->currentRow(), rec) << texto;
+    }
+    // The ends of the range are rates.
+    for (const auto& [texto, gravado] : {std::pair{"100", "REC =100.00"}, {"0", "REC =0.00"}}) {
+        digitaTaxa(w->gridicm, rec, u(texto));
+        dialogs.expect(u("Confirmar?")).click(QStringLiteral("Sim"));
+        w->btnConfirma->click();
+        EXPECT_EQ(dialogs.pending(), 0) << texto;
+        EXPECT_TRUE(taxasGravadas(7).contains(u(gravado))) << texto;
+        w->edtVend->setCurrentIndex(w->edtVend->findData(7));
+        w->btnCarregarClick();
+    }
 }
 
 } // namespace

@@ -45,11 +45,11 @@ QString codigoNatureza(const QString& cfop)
 
 QList<OperacaoComissao> operacoesFixas()
 {
-    return {{QStringLiteral("CFV "), QStringLiteral("Cupom Fiscal a Vista"), {}},
-            {QStringLiteral("CFP "), QStringLiteral("Cupom Fiscal a Prazo"), {}},
-            {QStringLiteral("CFE "), QStringLiteral("Cupom Fiscal Entradas"), {}},
-            {QStringLiteral("REC "), QStringLiteral("Recebimentos"), {}},
-            {QStringLiteral("NFE "), QStringLiteral("Entradas N.F."), {}}};
+    return {{QStringLiteral("CFV "), QStringLiteral("Cupom Fiscal a Vista"), {}, {}},
+            {QStringLiteral("CFP "), QStringLiteral("Cupom Fiscal a Prazo"), {}, {}},
+            {QStringLiteral("CFE "), QStringLiteral("Cupom Fiscal Entradas"), {}, {}},
+            {QStringLiteral("REC "), QStringLiteral("Recebimentos"), {}, {}},
+            {QStringLiteral("NFE "), QStringLiteral("Entradas N.F."), {}, {}}};
 }
 
 TaxasOperacao TaxasOperacao::le(vk::db::Database& db, vk::db::Transaction* tr, std::optional<int> vendedor)
@@ -92,7 +92,7 @@ QList<OperacaoComissao> gradeTaxas(vk::db::Database& db, vk::db::Transaction* tr
         if (vistos.contains(codigo))
             continue;
         vistos.insert(codigo);
-        r.append({codigo, (q.Fields(0).AsString().left(24) + QStringLiteral(" - ") + cfop).left(30), {}});
+        r.append({codigo, q.Fields(0).AsString().trimmed() + QStringLiteral(" - ") + cfop, {}, cfop});
     }
     r += operacoesFixas();
     std::stable_sort(r.begin(), r.end(), [](const OperacaoComissao& a, const OperacaoComissao& b) { return QString::compare(a.nome, b.nome, Qt::CaseInsensitive) < 0; });

@@ -35,8 +35,9 @@ QString codigoNatureza(const QString& cfop);
 
 struct OperacaoComissao {
     QString codigo; // as written
-    QString nome;   // as the rate grid shows it
+    QString nome;   // as the rate grid shows it: a nature's whole description + " - " + its CFOP
     vk::Decimal taxa;
+    QString cfop;   // a nature's CFOP, kept whole when the grid cuts the description; none for the fixed ones
 };
 
 // The fixed operations in their order: CFV, CFP, CFE, REC, NFE.
@@ -57,7 +58,8 @@ private:
 };
 
 // The rate grid of a salesperson: one row per nature code (named after the first nature of
-// that code by name), then the five fixed rows; ordered by name; each with its stored rate.
+// that code by name, its CFOP never cut), then the five fixed rows; ordered by name; each with
+// its stored rate.
 QList<OperacaoComissao> gradeTaxas(vk::db::Database& db, vk::db::Transaction* tr, int vendedor);
 
 // Replaces every row of the salesperson by the grid's rows (rate 0 included), or deletes them;
