@@ -13,6 +13,7 @@
 
 #include <platform/report/PageRenderer.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -321,7 +322,7 @@ TEST_F(ComissaoOperacoesTest, TheRatePanelShowsEachNaturesWholeCfop)
     EXPECT_GE(g->columnWidth(1), fm.horizontalAdvance(u("Comissão")) + 12);
     for (const QString& l : {venda, devolucao})
         EXPECT_EQ(rotuloOperacao(l, l.right(5), fm, g->columnWidth(0) - 8), l);
-    EXPECT_TRUE(g->grab().save(pastaImagens(u("janelas_1366x768")) + u("/MrgComissaoOpe_cfop.png")));
+    EXPECT_TRUE(w->grab().save(pastaImagens(u("janelas_1366x768")) + u("/MrgComissaoOpe_cfop.png")));
 
     // Narrower, the description gives way and the CFOP stays whole.
     for (int largura : {200, 120, 40}) {
@@ -333,8 +334,10 @@ TEST_F(ComissaoOperacoesTest, TheRatePanelShowsEachNaturesWholeCfop)
     // A fixed operation has no code to keep: as it is.
     EXPECT_EQ(rotuloOperacao(u("Recebimentos"), QString(), fm, 30), u("Recebimentos"));
 
-    auto estreita = painelDaAna(800, 600);
-    EXPECT_TRUE(estreita->grab().save(pastaImagens(u("janelas_1366x768")) + u("/MrgComissaoOpe_cfop_800x600.png")));
+    // The grid at its narrowest, pictured.
+    g->setFixedWidth(g->minimumWidth());
+    QApplication::processEvents();
+    EXPECT_TRUE(g->grab().save(pastaImagens(u("janelas_1366x768")) + u("/MrgComissaoOpe_cfop_estreita.png")));
 }
 
 TEST_F(ComissaoOperacoesTest, TheRateStillBeingTypedIsTheOneSaved)
