@@ -753,7 +753,8 @@ void UmMesRelatorios::relatorioComissaoOperacoes()
             // The rate typed in its cell, as the user does: the cell chosen, its text replaced.
             grade->setCurrentCell(r, 1);
             grade->editItem(grade->item(r, 1));
-            auto* editor = grade->viewport()->findChild<QLineEdit*>();
+            // The cell's own editor: one closed before may still be a child of the grid.
+            auto* editor = qobject_cast<QLineEdit*>(grade->indexWidget(grade->model()->index(r, 1)));
             ASSERT_NE(editor, nullptr) << "no editor on " << operacao.toStdString();
             digita(editor, taxa, Qt::Key_Return);
         }
