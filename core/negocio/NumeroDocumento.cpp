@@ -11,6 +11,7 @@
 
 #include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
+#include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmNFE.h>
 #include <platform/db/DbError.h>
@@ -213,12 +214,17 @@ void TfrmFuncoesAplicativo::Repor_Numero_NF(const QString& tipo, int numero, int
                                                      QStringLiteral("Nro_Nf"), par);
     m_qry->Close();
     if (existe) return;
-    aplicativo().INSERTFILE(QStringLiteral("NFE_REPOSITORIO"), {
+    // Given back with the caller's work (the deletion of its document): inside an open operation
+    // the caller's commit decides, so no other workstation draws the number while the document
+    // may still stay; alone it is kept at once.
+    Operacao op(m_ctx);
+    op.aplicativo().INSERTFILE(QStringLiteral("NFE_REPOSITORIO"), {
         QStringLiteral("Nro_Nf"), QString::number(numero),
         QStringLiteral("serie"), QString::number(serie),
         QStringLiteral("Tipo_Nota"), t,
         QStringLiteral("cnpj"), QString::number(chave),
     });
+    op.commit().exige();
 }
 
 namespace vk::numeros {

@@ -265,7 +265,9 @@ void TmrgEtiquetas::FormActivate()
         u.configuraBotoesSpeed(QStringLiteral("Imprimir"), QStringLiteral("etiquetas modelo - folhas A4"), btnBarras, 4, tolBar, 1);
         u.configuraBotoesSpeed(QStringLiteral("Config"), QStringLiteral("Configurar padrao etiquetas A4"), btnConfigDiferencasEtiquetas, 9, tolBar, 1);
         u.configuraBotoesSpeed(QStringLiteral("Config"), QStringLiteral("Configurar etiquetas argox"), btnConfigArgox, 10, tolBar, 1);
-        // The queue's sort orders, registered once where absent.
+        // The queue's sort orders, registered once where absent: grid options, kept at once.
+        Operacao op({.aplicativo = &m_api});
+        op.aplicativo();
         for (auto [nome, campo, padrao] : {std::tuple{"Código reduzido", "CODIGO", "F"}, std::tuple{"Código de barras", "BARRAS", "F"},
                                            std::tuple{"Nome do produto", "NOME", "T"}})
             vk::dados::executaSql(m_api,
@@ -275,6 +277,7 @@ void TmrgEtiquetas::FormActivate()
                                   {{QStringLiteral("f"), QStringLiteral("mrgetiquetas")}, {QStringLiteral("o"), QString::fromUtf8(nome)},
                                    {QStringLiteral("c"), QString::fromLatin1(campo) + QLatin1Char('^') + QLatin1String(padrao)},
                                    {QStringLiteral("s"), QString::fromLatin1(campo)}});
+        Tger_uteis::gravou(op);
         u.ConfiguraPesquisaRapida(this, QString::fromLatin1(kChaveFila), tolBar, 11, edtOrdem, edtPesquisa);
         u.CriarMenuRapido(this, QString::fromLatin1(kChaveFila));
     }

@@ -3,6 +3,7 @@
 #include "FuncoesFixture.h"
 
 #include <data/ConfigGeral.h>
+#include <data/Operacao.h>
 #include <core/negocio/NumerosTomados.h>
 #include <data/dtmNFE.h>
 
@@ -112,6 +113,24 @@ TEST_F(NumerosTest, TwoWorkstationsTakingAtOnceGetDistinctNumbers)
     EXPECT_EQ(todos.size(), 2 * kCada); // no number handed out twice
     EXPECT_TRUE(todos.contains(2) && todos.contains(4) && todos.contains(6));
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NUMERO_NF")).toInt(), 1);
+}
+
+// A number given back inside the operation that deletes its document goes back with it: no
+// other workstation draws it before that commit, and an undone deletion keeps it. Alone, it is
+// kept at once.
+TEST_F(NumerosTest, ANumberGivenBackInsideAnOperationGoesBackWithIt)
+{
+    for (int n = 1; n <= 3; ++n) ASSERT_EQ(nfe(), n);
+    criaEstacao2();
+    {
+        Operacao op(contexto());
+        funcoes->Repor_Numero_NF(QStringLiteral("NFE"), 2, 1, 1);
+        EXPECT_EQ(naEstacao2([](TfrmFuncoesAplicativo& f) { return f.Load_Numero_NF(QStringLiteral("NFE"), QStringLiteral("S"), 1, 1); }), 4);
+        op.desfaz();
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NFE_REPOSITORIO")).toInt(), 0);
+    funcoes->Repor_Numero_NF(QStringLiteral("NFE"), 3, 1, 1);
+    EXPECT_EQ(valor2(QStringLiteral("SELECT LIST(NRO_NF) FROM NFE_REPOSITORIO")).toString(), QStringLiteral("3"));
 }
 
 // A number drawn is open until its document holds it or it goes back: it goes back once, and

@@ -160,6 +160,21 @@ TEST_F(MrgEtiquetasTest, TheFormPrintsTheQueueOnSheetsAndOnTheArgoxPrinter)
     EXPECT_EQ(leEtiquetasMrg(*aplicativo).size(), 8u);
 }
 
+// The queue's sort orders the form registers at its first opening are kept at once: another
+// workstation sees them, and the main module holds no work of the form's.
+TEST_F(MrgEtiquetasTest, TheSortOrdersRegisteredAtTheFirstOpeningAreKeptAtOnce)
+{
+    abreEtiquetas();
+    auto outra = segundaEstacao();
+    vk::db::Query q(outra->mainDb);
+    q.setSql(QStringLiteral("select count(*) from MENU_GRID_RAPIDO_ORDEM where nome_form = 'mrgetiquetas'"));
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 3);
+    q.Close();
+    aplicativo->dtmRollback();
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from MENU_GRID_RAPIDO_ORDEM where nome_form = 'mrgetiquetas'")).toInt(), 3);
+}
+
 TEST_F(MrgEtiquetasTest, TheQuickSearchOrderIsThePrintOrder)
 {
     produto(3, 1);
