@@ -36,6 +36,7 @@
 
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -369,12 +370,30 @@ TEST_F(BancadaMesFiscal, TheMonthsTaxFilesAgainstTheirRawStatements)
         const QByteArray bytes = bytesDe(feito);
         const QString destino = folder() + QStringLiteral("/bruto_") + QLatin1String(a.dump) + QStringLiteral(".txt");
         vk::bench::Rodadas obra, cru;
+        // The statements a run sends (selects opened, statements run), its most repeated texts
+        // first: what the gatherers still ask per document.
+        int leituras = 0, escritas = 0;
+        QMap<QString, int> porTexto;
         for (int r = 0; r < rodadas; ++r) {
+            if (r == 0) {
+                vk::db::setReadHook([&](const QString&, const QString& s, const QVariantMap&, int) {
+                    ++leituras;
+                    ++porTexto[s.simplified().left(90)];
+                });
+                vk::db::setStatementHook([&](const QString&, const QString& s, const QVariantMap&) {
+                    ++escritas;
+                    ++porTexto[s.simplified().left(90)];
+                });
+            }
             vk::bench::Cronometro t;
             CALLGRIND_START_INSTRUMENTATION;
             const QString f = a.gera();
             CALLGRIND_STOP_INSTRUMENTATION;
             obra.soma(t.tempo());
+            if (r == 0) {
+                vk::db::setReadHook({});
+                vk::db::setStatementHook({});
+            }
             CALLGRIND_DUMP_STATS_AT((std::string(a.dump) + "_gerador").c_str());
             ASSERT_EQ(bytesDe(f), bytes) << a.nome << ": a second run wrote another file";
             t.reinicia();
@@ -393,6 +412,11 @@ TEST_F(BancadaMesFiscal, TheMonthsTaxFilesAgainstTheirRawStatements)
             if (it.value() >= 20) contagem << it.key() + QLatin1Char(' ') + QString::number(it.value());
         std::printf("%s: %lld bytes, %d lines (%s)\n", a.nome, static_cast<long long>(tamanho(feito)), int(bytes.count('\n')),
                     qPrintable(contagem.join(QStringLiteral(", "))));
+        std::printf("%s: %d selects and %d other statements a run\n", a.nome, leituras, escritas);
+        QList<std::pair<int, QString>> maiores;
+        for (auto it = porTexto.cbegin(); it != porTexto.cend(); ++it) maiores.append({it.value(), it.key()});
+        std::sort(maiores.begin(), maiores.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        for (int k = 0; k < maiores.size() && k < 5; ++k) std::printf("  %6d  %s\n", maiores[k].first, qPrintable(maiores[k].second));
         vk::bench::imprime((std::string(a.nome) + ", the window's run").c_str(), obra);
         vk::bench::imprime((std::string(a.nome) + ", its raw selects and the bytes written").c_str(), cru, &obra);
         std::fflush(stdout);

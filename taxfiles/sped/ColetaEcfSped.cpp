@@ -142,14 +142,9 @@ Decimal ColetaSped::aliquotaDoCodigo(int codProg)
 
 QString ColetaSped::tipoDoDepartamento(int departamento)
 {
-    const auto it = m_tiposDep.find(departamento);
-    if (it != m_tiposDep.end()) return it->second;
-    auto q = principal(QStringLiteral("SELECT TIPO_ITEM FROM DEPARTAMENTOS WHERE COD_DEP = :c"),
-                       {{QStringLiteral("c"), departamento}});
-    QString t = q->Eof() ? QString() : q->FieldByName(QStringLiteral("TIPO_ITEM")).AsString().left(2);
-    if (t.size() != 2) t = QStringLiteral("99");
-    m_tiposDep[departamento] = t;
-    return t;
+    const QString* lido = tipoItemDoDepartamento(departamento);
+    const QString t = lido ? lido->left(2) : QString();
+    return t.size() == 2 ? t : QStringLiteral("99");
 }
 
 void ColetaSped::ADDTotal_RDZ(const QString& chave, int codProg, int nrTot, const QString& codTotPar, const QString& descrTot,

@@ -59,6 +59,44 @@ bool cobraSubstituicao(int cst) { return umDe(cst, {10, 30, 70, 90, 201, 202, 20
 
 } // namespace
 
+// The rows of one set query ordered by document (the key columns first in its ORDER BY), handed
+// out a document at a time while the documents come in that order: one select for the period
+// in place of one per document. A document asked out of that order (a repeated or unordered
+// header) is read on its own, as before.
+class ColetaSped::LinhasPorDocumento {
+public:
+    using Chave = std::array<qint64, 3>;
+    LinhasPorDocumento(std::unique_ptr<Query> todas, std::function<Chave(Query&)> chave,
+                       std::function<std::unique_ptr<Query>(const Chave&)> avulsa)
+        : m_todas(std::move(todas)), m_chave(std::move(chave)), m_avulsa(std::move(avulsa))
+    {
+    }
+    // Positions on the document's first row.
+    void documento(const Chave& k)
+    {
+        m_propria.reset();
+        if (m_houve && !(m_maior < k)) {
+            m_propria = m_avulsa(k);
+        } else {
+            while (!m_todas->Eof() && m_chave(*m_todas) < k) m_todas->Next();
+            m_maior = k;
+            m_houve = true;
+        }
+        m_doc = k;
+    }
+    // No (further) row of the document.
+    bool fim() { return m_propria ? m_propria->Eof() : m_todas->Eof() || m_chave(*m_todas) != m_doc; }
+    Query& linha() { return m_propria ? *m_propria : *m_todas; }
+    void proxima() { linha().Next(); }
+
+private:
+    std::unique_ptr<Query> m_todas, m_propria;
+    std::function<Chave(Query&)> m_chave;
+    std::function<std::unique_ptr<Query>(const Chave&)> m_avulsa;
+    Chave m_doc{}, m_maior{};
+    bool m_houve = false;
+};
+
 struct ColetaSped::Produto {
     bool servico = false;
     QString nome, codBar, unidade, ncm, cest, naoProcSt;
@@ -86,16 +124,73 @@ std::unique_ptr<Query> ColetaSped::principal(const QString& sql, const QVariantM
     return q;
 }
 
-std::unique_ptr<Query> ColetaSped::doPeriodo(const QString& select, const QString& campoData, const QString& ordem)
+ColetaSped::Selecao ColetaSped::periodo(const QString& select, const QString& campoData) const
 {
     // The column names come from this file only; the period and the company are bound.
-    QString sql = select + QStringLiteral(" AND ") + campoData + QStringLiteral(" BETWEEN :ini AND :fim");
-    QVariantMap params{{QStringLiteral("ini"), m_vars.inicio}, {QStringLiteral("fim"), m_vars.fim}};
+    Selecao s{select + QStringLiteral(" AND ") + campoData + QStringLiteral(" BETWEEN :ini AND :fim"),
+              {{QStringLiteral("ini"), m_vars.inicio}, {QStringLiteral("fim"), m_vars.fim}}};
     if (m_vars.empresa > 0) {
-        sql += QStringLiteral(" AND COD_EMP = :emp");
-        params.insert(QStringLiteral("emp"), m_vars.empresa);
+        s.sql += QStringLiteral(" AND COD_EMP = :emp");
+        s.params.insert(QStringLiteral("emp"), m_vars.empresa);
     }
-    return principal(sql + QStringLiteral(" ORDER BY ") + ordem, params);
+    return s;
+}
+
+std::unique_ptr<Query> ColetaSped::doPeriodo(const QString& select, const QString& campoData, const QString& ordem)
+{
+    const Selecao s = periodo(select, campoData);
+    return principal(s.sql + QStringLiteral(" ORDER BY ") + ordem, s.params);
+}
+
+const ColetaSped::Natureza* ColetaSped::leNatureza(int codNat)
+{
+    if (!m_naturezasLidas) {
+        auto q = principal(QStringLiteral("SELECT COD_NAT, NOM_NAT, CFOP, TIPO_PC FROM NATUREZA"));
+        for (; !q->Eof(); q->Next()) {
+            if (q->FieldByName(QStringLiteral("COD_NAT")).IsNull()) continue;
+            m_naturezas.emplace(q->FieldByName(QStringLiteral("COD_NAT")).AsInteger(),
+                                Natureza{q->FieldByName(QStringLiteral("NOM_NAT")).AsString(), q->FieldByName(QStringLiteral("CFOP")).AsString(),
+                                         q->FieldByName(QStringLiteral("TIPO_PC")).AsString()});
+        }
+        m_naturezasLidas = true;
+    }
+    const auto it = m_naturezas.find(codNat);
+    return it == m_naturezas.end() ? nullptr : &it->second;
+}
+
+const QString* ColetaSped::tipoItemDoDepartamento(int departamento)
+{
+    if (!m_departamentosLidos) {
+        auto q = principal(QStringLiteral("SELECT COD_DEP, TIPO_ITEM FROM DEPARTAMENTOS"));
+        for (; !q->Eof(); q->Next())
+            if (!q->FieldByName(QStringLiteral("COD_DEP")).IsNull())
+                m_departamentos.emplace(q->FieldByName(QStringLiteral("COD_DEP")).AsInteger(),
+                                        q->FieldByName(QStringLiteral("TIPO_ITEM")).AsString());
+        m_departamentosLidos = true;
+    }
+    const auto it = m_departamentos.find(departamento);
+    return it == m_departamentos.end() ? nullptr : &it->second;
+}
+
+void ColetaSped::leEstados(int modelo, int de, int ate)
+{
+    TdtmNFE& nfe = m_ctx.modNfe();
+    nfe.dtmConectBanco(true);
+    Query q(nfe.dtbNFE,
+            QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA, COD_FILIAL, STATUS_NFE, CHAVE_NFE FROM DANFENFE "
+                           "WHERE MODELO_NF = :m AND NRO_NOTA BETWEEN :de AND :ate"),
+            {{QStringLiteral("m"), modelo}, {QStringLiteral("de"), de}, {QStringLiteral("ate"), ate}}, &nfe.ibtNFE);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const vk::db::Field serie = q.FieldByName(QStringLiteral("SERIE_NOTA"));
+        if (serie.IsNull()) continue;
+        // The engine compares texts without their trailing blanks.
+        QString s = serie.AsString();
+        while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+        m_estados[{modelo, q.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger(), s}].push_back(
+            {q.FieldByName(QStringLiteral("COD_FILIAL")).IsNull() ? 0 : q.FieldByName(QStringLiteral("COD_FILIAL")).AsInteger(),
+             q.FieldByName(QStringLiteral("STATUS_NFE")).AsString(), q.FieldByName(QStringLiteral("CHAVE_NFE")).AsString()});
+    }
+    m_faixasLidas.push_back({modelo, de, ate});
 }
 
 Decimal ColetaSped::configValor(const char* chave) { return m_ctx.configuracao().BuscaValor(QLatin1String(chave)); }
@@ -280,10 +375,8 @@ QString ColetaSped::Gera_Codigo_Participante(int codigo, const QString& tipo, co
 
 int ColetaSped::Busca_Tipo_de_Item(int departamento)
 {
-    auto q = principal(QStringLiteral("SELECT TIPO_ITEM FROM DEPARTAMENTOS WHERE COD_DEP = :c"),
-                       {{QStringLiteral("c"), departamento}});
-    if (q->Eof()) return 0;
-    return inteiro(q->FieldByName(QStringLiteral("TIPO_ITEM")).AsString().left(2));
+    const QString* tipo = tipoItemDoDepartamento(departamento);
+    return tipo ? inteiro(tipo->left(2)) : 0;
 }
 
 QString ColetaSped::Gera_Codigo_Item_Merca(int codMer, bool verificaNcm, const Decimal& aliquota, const QString& vdCF,
@@ -378,8 +471,7 @@ QString ColetaSped::Gera_Codigo_Natureza(int codNat, const QString& descricao, b
     }
     QString desc = descricao;
     if (desc.isEmpty()) {
-        auto q = principal(QStringLiteral("SELECT NOM_NAT FROM NATUREZA WHERE COD_NAT = :c"), {{QStringLiteral("c"), codNat}});
-        if (!q->Eof()) desc = q->FieldByName(QStringLiteral("NOM_NAT")).AsString();
+        if (const Natureza* n = leNatureza(codNat)) desc = n->nome;
     }
     t0400.AppendRecord({cod, desc, cmNfeT});
     return cod;
@@ -387,18 +479,16 @@ QString ColetaSped::Gera_Codigo_Natureza(int codNat, const QString& descricao, b
 
 QString ColetaSped::BuscaChaveNfe(int numero, int serie, const QString& coluna, int modelo, int filial)
 {
-    const QString col = coluna.toUpper() == QLatin1String("CHAVE_NFE") ? QStringLiteral("CHAVE_NFE") : QStringLiteral("STATUS_NFE");
-    TdtmNFE& nfe = m_ctx.modNfe();
-    nfe.dtmConectBanco(true);
-    QString sql = QStringLiteral("SELECT %1 FROM DANFENFE WHERE NRO_NOTA = :n AND MODELO_NF = :m AND SERIE_NOTA = :s").arg(col);
-    QVariantMap p{{QStringLiteral("n"), numero}, {QStringLiteral("m"), modelo}, {QStringLiteral("s"), QString::number(serie)}};
-    if (filial > 0) {
-        sql += QStringLiteral(" AND COD_FILIAL = :f");
-        p.insert(QStringLiteral("f"), filial);
-    }
-    Query q(nfe.dtbNFE, sql, p, &nfe.ibtNFE);
-    q.Open();
-    return q.Eof() ? QString() : q.Fields(0).AsString();
+    const bool chave = coluna.toUpper() == QLatin1String("CHAVE_NFE");
+    if (std::none_of(m_faixasLidas.begin(), m_faixasLidas.end(),
+                     [&](const FaixaLida& f) { return f.modelo == modelo && numero >= f.de && numero <= f.ate; }))
+        leEstados(modelo, numero, numero);
+    // The first row of that number, model and series (of the branch when one is given).
+    const auto it = m_estados.find({modelo, numero, QString::number(serie)});
+    if (it == m_estados.end()) return QString();
+    for (const EstadoDocumento& e : it->second)
+        if (filial <= 0 || e.filial == filial) return chave ? e.chave : e.status;
+    return QString();
 }
 
 Decimal ColetaSped::BuscaValordeVenda(const Decimal& custo, int codMer)
@@ -417,9 +507,43 @@ void ColetaSped::Dados_de_NFCE(bool registra)
     RegistrosSped& r = m_escritor.registros;
     MemTable& c100 = r.tblB_C100;
     MemTable& c170 = r.tblB_C170;
-    auto q = doPeriodo(QStringLiteral("SELECT NRO_CUPOM, NRO_CX, DATA_CUPOM, VLR_PRO, SUB_TOT, TIP_VEN, VLR_DES, VLR_ACR, "
-                                      "BAIXA_ESTOQUE FROM CUPOM_FISCAL WHERE NRO_CUPOM > 0 AND MODELO_ECF = 'NFC-E'"),
+    const QString cupons = QStringLiteral(" FROM CUPOM_FISCAL WHERE NRO_CUPOM > 0 AND MODELO_ECF = 'NFC-E'");
+    auto q = doPeriodo(QStringLiteral("SELECT NRO_CUPOM, NRO_CX, DATA_CUPOM, VLR_PRO, SUB_TOT, TIP_VEN, VLR_DES, VLR_ACR, BAIXA_ESTOQUE")
+                           + cupons,
                        QStringLiteral("DATA_CUPOM"), QStringLiteral("DATA_CUPOM, NRO_CUPOM, NRO_CX"));
+    // The state rows of the period's numbers in one select.
+    int menor = 0, maior = 0;
+    for (; !q->Eof(); q->Next()) {
+        const int n = q->FieldByName(QStringLiteral("NRO_CUPOM")).AsInteger();
+        menor = menor == 0 ? n : std::min(menor, n);
+        maior = std::max(maior, n);
+    }
+    q->First();
+    if (maior > 0) leEstados(65, menor, maior);
+    // The period's items, by coupon in the coupons' order.
+    const QString colunasItem = QStringLiteral(
+        "SELECT i.COD_MER, i.COMPL_ADC, i.QTD_VEN, i.SUB_TOT, i.NRO_ITEM, i.CST_ICMS, i.CFOP_NFCE, "
+        "i.ALIQ_ICMS, i.ALIQ_FCP, i.ALIQ_ICMS_ST, i.CST_PC, i.ALIQ_PIS, i.ALIQ_COFINS, "
+        "t.ICMS_ST, t.BASE_ICMS, i.DATA_CUPOM, i.NRO_CUPOM, i.NRO_CX FROM ");
+    const QString juntaItem = QStringLiteral(
+        " LEFT JOIN MERCADORIAS m ON m.COD_RED = i.COD_MER "
+        "LEFT JOIN TRIBUTOS_ICM t ON t.COD_TRIB = m.COD_TRI_NFCE ");
+    const Selecao doc = periodo(QStringLiteral("SELECT DISTINCT NRO_CUPOM, NRO_CX, DATA_CUPOM") + cupons, QStringLiteral("DATA_CUPOM"));
+    LinhasPorDocumento itens(
+        principal(colunasItem + QStringLiteral("(") + doc.sql + QStringLiteral(") c JOIN ITENSCUPOM i ON i.NRO_CUPOM = c.NRO_CUPOM "
+                                                                              "AND i.NRO_CX = c.NRO_CX AND i.DATA_CUPOM = c.DATA_CUPOM")
+                      + juntaItem + QStringLiteral("ORDER BY i.DATA_CUPOM, i.NRO_CUPOM, i.NRO_CX, i.NRO_ITEM"),
+                  doc.params),
+        [](Query& l) {
+            return LinhasPorDocumento::Chave{l.FieldByName(QStringLiteral("DATA_CUPOM")).AsDate().toJulianDay(),
+                                             l.FieldByName(QStringLiteral("NRO_CUPOM")).AsInteger(),
+                                             l.FieldByName(QStringLiteral("NRO_CX")).AsInteger()};
+        },
+        [&](const LinhasPorDocumento::Chave& k) {
+            return principal(colunasItem + QStringLiteral("ITENSCUPOM i") + juntaItem
+                                 + QStringLiteral("WHERE i.NRO_CUPOM = :c AND i.NRO_CX = :x AND i.DATA_CUPOM = :d ORDER BY i.NRO_ITEM"),
+                             {{QStringLiteral("c"), int(k[1])}, {QStringLiteral("x"), int(k[2])}, {QStringLiteral("d"), QDate::fromJulianDay(k[0])}});
+        });
     QString chaveAnterior;
     for (; !q->Eof(); q->Next()) {
         passo();
@@ -466,17 +590,9 @@ void ColetaSped::Dados_de_NFCE(bool registra)
         const QString baixa = q->FieldByName(QStringLiteral("BAIXA_ESTOQUE")).AsString();
 
         Decimal somaPis, somaCofins, somaBase, somaIcms, somaFcp, totalItens;
-        auto itens = principal(QStringLiteral(
-                                   "SELECT i.COD_MER, i.COMPL_ADC, i.QTD_VEN, i.SUB_TOT, i.NRO_ITEM, i.CST_ICMS, i.CFOP_NFCE, "
-                                   "i.ALIQ_ICMS, i.ALIQ_FCP, i.ALIQ_ICMS_ST, i.CST_PC, i.ALIQ_PIS, i.ALIQ_COFINS, "
-                                   "t.ICMS_ST, t.BASE_ICMS FROM ITENSCUPOM i "
-                                   "LEFT JOIN MERCADORIAS m ON m.COD_RED = i.COD_MER "
-                                   "LEFT JOIN TRIBUTOS_ICM t ON t.COD_TRIB = m.COD_TRI_NFCE "
-                                   "WHERE i.NRO_CUPOM = :c AND i.NRO_CX = :x AND i.DATA_CUPOM = :d ORDER BY i.NRO_ITEM"),
-                               {{QStringLiteral("c"), cupom}, {QStringLiteral("x"), caixa}, {QStringLiteral("d"), data}});
-        for (; !itens->Eof(); itens->Next()) {
+        for (itens.documento({data.toJulianDay(), cupom, caixa}); !itens.fim(); itens.proxima()) {
             passo();
-            const auto it = [&](const char* nome) { return itens->FieldByName(QLatin1String(nome)); };
+            const auto it = [&](const char* nome) { return itens.linha().FieldByName(QLatin1String(nome)); };
             const int codMer = it("COD_MER").AsInteger();
             const QString codUn = Gera_Codigo_Item_Merca(codMer, true, Decimal(), QStringLiteral("F"), QStringLiteral("F"),
                                                          QStringLiteral("T"), registra);
@@ -781,9 +897,9 @@ void ColetaSped::Dados_de_Nota_Fiscal_Compra()
                 }
             }
             if (inteiro(cfop) < 1) {
-                auto nat = principal(QStringLiteral("SELECT CFOP FROM NATUREZA WHERE COD_NAT = :c"), {{QStringLiteral("c"), codNatNota}});
+                const Natureza* nat = leNatureza(codNatNota);
                 f("cod_nat", Gera_Codigo_Natureza(codNatNota, QString(), true, QStringLiteral("T")));
-                cfop = nat->Eof() ? QString() : SoNumeros(nat->FieldByName(QStringLiteral("CFOP")).AsString());
+                cfop = nat ? SoNumeros(nat->cfop) : QString();
             } else {
                 f("cod_nat", Gera_Codigo_Natureza(inteiro(cfop), cfop, true, QStringLiteral("T")));
             }
@@ -861,8 +977,8 @@ void ColetaSped::Dados_de_Nota_Fiscal_Compra()
                 pis = it("VLR_PIS").AsDecimal();
                 cofins = it("VLR_COFINS").AsDecimal();
             } else {
-                auto nat = principal(QStringLiteral("SELECT TIPO_PC FROM NATUREZA WHERE COD_NAT = :c"), {{QStringLiteral("c"), codNatNota}});
-                const int cstNat = inteiro(cstDaNatureza(nat->Eof() ? QString() : nat->FieldByName(QStringLiteral("TIPO_PC")).AsString()));
+                const Natureza* nat = leNatureza(codNatNota);
+                const int cstNat = inteiro(cstDaNatureza(nat ? nat->tipoPc : QString()));
                 f("cst_pis", cstNat);
                 f("cst_cofins", cstNat);
                 f("aliq_pis", aliqPisGeral);
@@ -917,14 +1033,72 @@ void ColetaSped::Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo
 {
     RegistrosSped& r = m_escritor.registros;
     MemTable& c100 = r.tblB_C100;
-    std::unique_ptr<Query> q;
-    if (nota < 1)
-        q = doPeriodo(QStringLiteral("SELECT * FROM NOTA_FISCAL WHERE NRO_VEN > 0 AND NRO_NOTA > 0")
-                          + (modo.toUpper() == QLatin1String("VENDAS") ? QStringLiteral(" AND TIPO_NOTA = 'S'") : QString()),
-                      QStringLiteral("DATA_EMI"), QStringLiteral("NRO_VEN"));
-    else
-        q = principal(QStringLiteral("SELECT * FROM NOTA_FISCAL WHERE NRO_VEN > 0 AND SERIE_NFE = :s AND NRO_NOTA = :n ORDER BY NRO_VEN"),
-                      {{QStringLiteral("s"), serie}, {QStringLiteral("n"), nota}});
+    // The notes (of the period, or the one asked), and the same notes' keys for the set selects
+    // of their items, observations and item markers.
+    const auto notas = [&](const QString& colunas) {
+        if (nota < 1)
+            return periodo(QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM NOTA_FISCAL WHERE NRO_VEN > 0 AND NRO_NOTA > 0")
+                               + (modo.toUpper() == QLatin1String("VENDAS") ? QStringLiteral(" AND TIPO_NOTA = 'S'") : QString()),
+                           QStringLiteral("DATA_EMI"));
+        return Selecao{QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM NOTA_FISCAL WHERE NRO_VEN > 0 AND SERIE_NFE = :s AND NRO_NOTA = :n"),
+                       {{QStringLiteral("s"), serie}, {QStringLiteral("n"), nota}}};
+    };
+    const Selecao cabecalhos = notas(QStringLiteral("*"));
+    std::unique_ptr<Query> q = principal(cabecalhos.sql + QStringLiteral(" ORDER BY NRO_VEN"), cabecalhos.params);
+    int menor = 0, maior = 0;
+    for (; !q->Eof(); q->Next()) {
+        if (q->FieldByName(QStringLiteral("TIPO_IMP_NOTA")).AsString().trimmed() != QLatin1String("1")) continue;
+        const int n = q->FieldByName(QStringLiteral("NRO_NOTA")).AsInteger();
+        menor = menor == 0 ? n : std::min(menor, n);
+        maior = std::max(maior, n);
+    }
+    q->First();
+    if (maior > 0) leEstados(55, menor, maior);
+    // A null integrator is read as 0, as the note's own selects bind it.
+    const Selecao vendas = notas(QStringLiteral("DISTINCT NRO_VEN, COALESCE(INTEGRADOR, 0) AS INTEGRADOR"));
+    const auto porVenda = [](Query& l) {
+        return LinhasPorDocumento::Chave{l.FieldByName(QStringLiteral("NRO_VEN")).AsInteger(),
+                                         l.FieldByName(QStringLiteral("INTEGRADOR")).AsInteger(), 0};
+    };
+    LinhasPorDocumento itens(
+        principal(QStringLiteral("SELECT i.* FROM (") + vendas.sql
+                      + QStringLiteral(") d JOIN ITENS_NOTA i ON i.NRO_VEN = d.NRO_VEN AND i.INTEGRADOR = d.INTEGRADOR "
+                                       "ORDER BY i.NRO_VEN, i.INTEGRADOR, i.RDB$DB_KEY"),
+                  vendas.params),
+        porVenda, [&](const LinhasPorDocumento::Chave& k) {
+            return principal(QStringLiteral("SELECT * FROM ITENS_NOTA WHERE NRO_VEN = :v AND INTEGRADOR = :i"),
+                             {{QStringLiteral("v"), int(k[0])}, {QStringLiteral("i"), int(k[1])}});
+        });
+    const Selecao clientes = notas(QStringLiteral("DISTINCT NRO_VEN, COALESCE(COD_CLI, 0) AS COD_CLI"));
+    LinhasPorDocumento observacoes(
+        principal(QStringLiteral("SELECT o.* FROM (") + clientes.sql
+                      + QStringLiteral(") d JOIN OBSCORPONOTA o ON o.NRO_NOTA = d.NRO_VEN AND o.COD_CLI = d.COD_CLI "
+                                       "ORDER BY o.NRO_NOTA, o.COD_CLI, o.RDB$DB_KEY"),
+                  clientes.params),
+        [](Query& l) {
+            return LinhasPorDocumento::Chave{l.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger(),
+                                             l.FieldByName(QStringLiteral("COD_CLI")).AsInteger(), 0};
+        },
+        [&](const LinhasPorDocumento::Chave& k) {
+            return principal(QStringLiteral("SELECT * FROM OBSCORPONOTA WHERE NRO_NOTA = :v AND COD_CLI = :c"),
+                             {{QStringLiteral("v"), int(k[0])}, {QStringLiteral("c"), int(k[1])}});
+        });
+    m_marcadores.clear();
+    {
+        QVariantMap p = vendas.params;
+        p.insert(QStringLiteral("veic"), QStringLiteral("123 VKQ E VEICULO 123"));
+        p.insert(QStringLiteral("lote"), QStringLiteral("123 VKQ [LOTES VENDA] 123"));
+        auto adc = principal(QStringLiteral("SELECT a.NRO_VEN, a.INTEGRADOR, a.COD_MER, a.CONTROL, a.ADC_ITEM2, a.ADC_ITEM10 FROM (") + vendas.sql
+                                 + QStringLiteral(") d JOIN INFO_ADC_ITEM a ON a.NRO_VEN = d.NRO_VEN AND a.INTEGRADOR = d.INTEGRADOR "
+                                                  "WHERE a.ADC_ITEM10 IN (:veic, :lote) ORDER BY a.RDB$DB_KEY"),
+                             p);
+        for (; !adc->Eof(); adc->Next()) {
+            const auto c = [&](const char* nome) { return adc->FieldByName(QLatin1String(nome)); };
+            if (c("COD_MER").IsNull() || c("CONTROL").IsNull()) continue;
+            m_marcadores[{c("NRO_VEN").AsInteger(), c("INTEGRADOR").AsInteger(), c("COD_MER").AsInteger(), c("CONTROL").AsInteger()}]
+                .emplace_back(c("ADC_ITEM2").AsString(), c("ADC_ITEM10").AsString());
+        }
+    }
     const Decimal aliqPisGeral = configValor("ALIQ_PIS"), aliqCofinsGeral = configValor("ALIQ_COFINS");
     for (; !q->Eof(); q->Next()) {
         passo();
@@ -936,7 +1110,7 @@ void ColetaSped::Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo
         const QString tipoNota = n("TIPO_NOTA").AsString();
         const QString titulo = n("NROTITULO").AsString().trimmed().toUpper();
         if (tipoImp == QLatin1String("3")) {
-            servico(*q, registra, aliqPisGeral, aliqCofinsGeral);
+            servico(*q, registra, aliqPisGeral, aliqCofinsGeral, itens, observacoes);
             continue;
         }
         if (tipoImp != QLatin1String("1") && tipoImp != QLatin1String("2") && tipoImp != QLatin1String("4")) continue;
@@ -945,8 +1119,11 @@ void ColetaSped::Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo
         int serieNfe = n("SERIE_NFE").AsInteger();
         if (nfe) {
             if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso()) {
-                const int s = f->Load_Numero_NF(QStringLiteral("SerieNfe"), tipoNota, n("COD_EMP").AsInteger(), serieNfe);
-                if (s > 0) serieNfe = s;
+                const std::tuple<QString, int, int> chave{tipoNota, n("COD_EMP").AsInteger(), serieNfe};
+                auto lida = m_seriesNfe.find(chave);
+                if (lida == m_seriesNfe.end())
+                    lida = m_seriesNfe.emplace(chave, f->Load_Numero_NF(QStringLiteral("SerieNfe"), tipoNota, std::get<1>(chave), serieNfe)).first;
+                if (lida->second > 0) serieNfe = lida->second;
             }
             const int estado = inteiro(BuscaChaveNfe(nroNota, serieNfe, QStringLiteral("Status_nfe"), 55, m_vars.CodFilial));
             // A cancelled NF-e of the shop's own: the ICMS/IPI file declares it (situation 02,
@@ -1002,11 +1179,9 @@ void ColetaSped::Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo
         if (m_vars.BC_PC_adcFrete) vk::efd::Rateio_de_frete(rateio, QStringLiteral("ACUMULA"), c100, r.tblB_C170, false);
 
         SomasNota somas;
-        auto itens = principal(QStringLiteral("SELECT * FROM ITENS_NOTA WHERE NRO_VEN = :v AND INTEGRADOR = :i"),
-                               {{QStringLiteral("v"), nroVen}, {QStringLiteral("i"), integrador}});
-        for (; !itens->Eof(); itens->Next()) {
+        for (itens.documento({nroVen, integrador, 0}); !itens.fim(); itens.proxima()) {
             passo();
-            itemNota(*q, *itens, ser, registra, rateio, somas, aliqPisGeral, aliqCofinsGeral);
+            itemNota(*q, itens.linha(), ser, registra, rateio, somas, aliqPisGeral, aliqCofinsGeral);
         }
         cab("vl_pis", somas.pis);
         cab("vl_cofins", somas.cofins);
@@ -1015,11 +1190,11 @@ void ColetaSped::Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo
         cab("vbc_st_ret", somas.baseRet);
         cab("vlr_st_ret", somas.ret);
         cab("vlr_fcp", somas.fcp);
-        // Observations and transport.
-        auto obs = principal(QStringLiteral("SELECT * FROM OBSCORPONOTA WHERE NRO_NOTA = :v AND COD_CLI = :c"),
-                             {{QStringLiteral("v"), nroVen}, {QStringLiteral("c"), codCli}});
+        // Observations and transport: the first row of the note's.
+        observacoes.documento({nroVen, codCli, 0});
+        Query* obs = observacoes.fim() ? nullptr : &observacoes.linha();
         QString indFrt = QStringLiteral("9");
-        if (!obs->Eof()) {
+        if (obs) {
             observacao(*obs, nroNota);
             const QString frete = obs->FieldByName(QStringLiteral("FRE_CTA")).AsString().trimmed();
             indFrt = frete == QLatin1String("1") ? QStringLiteral("1") : frete == QLatin1String("2") ? QStringLiteral("2")
@@ -1082,8 +1257,8 @@ void ColetaSped::parcelas(int nroVen, int codCli, int nroNota, const QString& se
 int ColetaSped::naturezaDoItem(int codCfopItem, int codNatNota, QString& tipoPc)
 {
     const int cod = codCfopItem < 1 ? codNatNota : codCfopItem;
-    auto nat = principal(QStringLiteral("SELECT TIPO_PC FROM NATUREZA WHERE COD_NAT = :c"), {{QStringLiteral("c"), cod}});
-    tipoPc = nat->Eof() ? QString() : nat->FieldByName(QStringLiteral("TIPO_PC")).AsString();
+    const Natureza* nat = leNatureza(cod);
+    tipoPc = nat ? nat->tipoPc : QString();
     return cod;
 }
 
@@ -1212,17 +1387,14 @@ void ColetaSped::itemNota(vk::db::Query& nota, vk::db::Query& item, const QStrin
 void ColetaSped::marcadores(vk::db::Query& nota, vk::db::Query& item)
 {
     MemTable& c170 = m_escritor.registros.tblB_C170;
-    auto adc = principal(QStringLiteral("SELECT ADC_ITEM2, ADC_ITEM10 FROM INFO_ADC_ITEM WHERE NRO_VEN = :v AND COD_MER = :m "
-                                        "AND CONTROL = :c AND INTEGRADOR = :i AND ADC_ITEM10 IN (:veic, :lote)"),
-                         {{QStringLiteral("v"), nota.FieldByName(QStringLiteral("NRO_VEN")).AsInteger()},
-                          {QStringLiteral("m"), item.FieldByName(QStringLiteral("COD_MER")).AsInteger()},
-                          {QStringLiteral("c"), item.FieldByName(QStringLiteral("CONTROL")).AsInteger()},
-                          {QStringLiteral("i"), nota.FieldByName(QStringLiteral("INTEGRADOR")).AsInteger()},
-                          {QStringLiteral("veic"), QStringLiteral("123 VKQ E VEICULO 123")},
-                          {QStringLiteral("lote"), QStringLiteral("123 VKQ [LOTES VENDA] 123")}});
-    for (; !adc->Eof(); adc->Next()) {
-        if (adc->FieldByName(QStringLiteral("ADC_ITEM10")).AsString() == QLatin1String("123 VKQ E VEICULO 123")) {
-            const QStringList partes = adc->FieldByName(QStringLiteral("ADC_ITEM2")).AsString().split(QLatin1Char('^'));
+    const auto lidos = m_marcadores.find({nota.FieldByName(QStringLiteral("NRO_VEN")).AsInteger(),
+                                          nota.FieldByName(QStringLiteral("INTEGRADOR")).AsInteger(),
+                                          item.FieldByName(QStringLiteral("COD_MER")).AsInteger(),
+                                          item.FieldByName(QStringLiteral("CONTROL")).AsInteger()});
+    if (lidos == m_marcadores.end()) return;
+    for (const auto& [adc2, adc10] : lidos->second) {
+        if (adc10 == QLatin1String("123 VKQ E VEICULO 123")) {
+            const QStringList partes = adc2.split(QLatin1Char('^'));
             const QString tipo = partes.value(0).trimmed();
             c170.FieldByName(QStringLiteral("eVeiculo")).setValue(true);
             c170.FieldByName(QStringLiteral("ind_vei_oper"))
@@ -1249,7 +1421,8 @@ void ColetaSped::marcadores(vk::db::Query& nota, vk::db::Query& item)
     }
 }
 
-void ColetaSped::servico(vk::db::Query& nota, bool registra, const Decimal& aliqPis, const Decimal& aliqCofins)
+void ColetaSped::servico(vk::db::Query& nota, bool registra, const Decimal& aliqPis, const Decimal& aliqCofins,
+                         LinhasPorDocumento& itens, LinhasPorDocumento& observacoes)
 {
     RegistrosSped& r = m_escritor.registros;
     MemTable& a100 = r.tblB_A100;
@@ -1274,11 +1447,9 @@ void ColetaSped::servico(vk::db::Query& nota, bool registra, const Decimal& aliq
                     : titulo == QLatin1String("VENDA A PRAZO") ? QStringLiteral("1") : QStringLiteral("9"));
     cab("vlr_desc", n("VLR_DES").AsDecimal());
     Decimal sPis, sCofins, sBase;
-    auto itens = principal(QStringLiteral("SELECT * FROM ITENS_NOTA WHERE NRO_VEN = :v AND INTEGRADOR = :i"),
-                           {{QStringLiteral("v"), n("NRO_VEN").AsInteger()}, {QStringLiteral("i"), n("INTEGRADOR").AsInteger()}});
-    for (; !itens->Eof(); itens->Next()) {
+    for (itens.documento({n("NRO_VEN").AsInteger(), n("INTEGRADOR").AsInteger(), 0}); !itens.fim(); itens.proxima()) {
         passo();
-        const auto it = [&](const char* nome) { return itens->FieldByName(QLatin1String(nome)); };
+        const auto it = [&](const char* nome) { return itens.linha().FieldByName(QLatin1String(nome)); };
         const QString codItem = Gera_Codigo_Item_Merca(it("COD_MER").AsInteger(), true, Decimal(), QStringLiteral("F"),
                                                        QStringLiteral("F"), QStringLiteral("T"), true)
                                     .section(QLatin1Char('^'), 0, 0);
@@ -1319,9 +1490,8 @@ void ColetaSped::servico(vk::db::Query& nota, bool registra, const Decimal& aliq
     cab("vlr_cofins_ret", Decimal());
     cab("vlr_iss", Decimal());
     a100.Post();
-    auto obs = principal(QStringLiteral("SELECT * FROM OBSCORPONOTA WHERE NRO_NOTA = :v AND COD_CLI = :c"),
-                         {{QStringLiteral("v"), n("NRO_VEN").AsInteger()}, {QStringLiteral("c"), n("COD_CLI").AsInteger()}});
-    if (!obs->Eof()) observacao(*obs, n("NRO_NOTA").AsInteger());
+    observacoes.documento({n("NRO_VEN").AsInteger(), n("COD_CLI").AsInteger(), 0});
+    if (!observacoes.fim()) observacao(observacoes.linha(), n("NRO_NOTA").AsInteger());
 }
 
 

@@ -14,10 +14,13 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <array>
 #include <functional>
 #include <stdexcept>
 #include <map>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace vk::db {
 class Database;
@@ -165,7 +168,9 @@ private:
     void itemNota(vk::db::Query& nota, vk::db::Query& item, const QString& ser, bool registra, vk::efd::RateioNota& rateio,
                   SomasNota& somas, const vk::Decimal& aliqPis, const vk::Decimal& aliqCofins);
     void marcadores(vk::db::Query& nota, vk::db::Query& item);
-    void servico(vk::db::Query& nota, bool registra, const vk::Decimal& aliqPis, const vk::Decimal& aliqCofins);
+    class LinhasPorDocumento;
+    void servico(vk::db::Query& nota, bool registra, const vk::Decimal& aliqPis, const vk::Decimal& aliqCofins,
+                 LinhasPorDocumento& itens, LinhasPorDocumento& observacoes);
     void parcelas(int nroVen, int codCli, int nroNota, const QString& ser);
     void observacao(vk::db::Query& obs, int nroNota);
     int naturezaDoItem(int codCfopItem, int codNatNota, QString& tipoPc);
@@ -175,6 +180,12 @@ private:
     // The rows of `select` (a WHERE already begun) whose date column is in the period, of the
     // chosen company when there is one, in that order.
     std::unique_ptr<vk::db::Query> doPeriodo(const QString& select, const QString& campoData, const QString& ordem);
+    // The same conditions without the order: the text and its bound values.
+    struct Selecao {
+        QString sql;
+        QVariantMap params;
+    };
+    Selecao periodo(const QString& select, const QString& campoData) const;
     void passo();
     void avisa(const QString& texto);
     void etapaTexto(const QString& texto);
@@ -197,11 +208,39 @@ private:
     vk::Decimal aliquotaDoCodigo(int codProg);
     QString tipoDoDepartamento(int departamento);
     std::map<int, vk::Decimal> m_aliquotas; // ALIQUOTAS by rate code, read once a run
-    std::map<int, QString> m_tiposDep;      // DEPARTAMENTOS' item type by code
     bool m_aliquotasLidas = false;
     // Products and customers read once a code in the run (none when missing): the gatherer asks
     // for the same ones on every item and note.
     std::map<int, std::unique_ptr<Produto>> m_produtos;
+    // Natures of operation and the departments' item types: the whole (small) tables read once a
+    // run, on first use.
+    struct Natureza {
+        QString nome, cfop, tipoPc;
+    };
+    const Natureza* leNatureza(int codNat);
+    std::map<int, Natureza> m_naturezas;
+    bool m_naturezasLidas = false;
+    const QString* tipoItemDoDepartamento(int departamento); // TIPO_ITEM as stored; null when none
+    std::map<int, QString> m_departamentos;
+    bool m_departamentosLidos = false;
+    // The electronic documents' state rows (DANFENFE) of a model and a range of numbers, read in
+    // one select when a gatherer knows the numbers of its period; BuscaChaveNfe reads a number
+    // outside them on its own, and keeps it too.
+    struct EstadoDocumento {
+        int filial = 0;
+        QString status, chave;
+    };
+    void leEstados(int modelo, int de, int ate);
+    std::map<std::tuple<int, int, QString>, std::vector<EstadoDocumento>> m_estados; // model, number, series
+    struct FaixaLida {
+        int modelo, de, ate;
+    };
+    std::vector<FaixaLida> m_faixasLidas;
+    // An NF-e's series as the numbering reads it (direction, company, stored series), once a run.
+    std::map<std::tuple<QString, int, int>, int> m_seriesNfe;
+    // The vehicle and lot markers (INFO_ADC_ITEM) of the notes being gathered, by note, integrator,
+    // product and item control: ADC_ITEM2 and ADC_ITEM10 in the table's order.
+    std::map<std::array<int, 4>, std::vector<std::pair<QString, QString>>> m_marcadores;
     struct Cliente;
     std::map<int, std::unique_ptr<Cliente>> m_clientes;
     const Cliente* leCliente(int codigo);

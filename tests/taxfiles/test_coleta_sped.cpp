@@ -4,6 +4,7 @@
 #include "FrameFixture.h"
 
 #include <platform/db/MemTable.h>
+#include <platform/db/Query.h>
 #include <taxfiles/sped/ColetaSped.h>
 
 using namespace vk::test;
@@ -399,6 +400,59 @@ TEST_F(Coleta, ProductsAreReadOnceARun)
     EXPECT_EQ(seguinte.Gera_Codigo_Item_Merca(15, true, {}, "F", "T", "F", false), QStringLiteral("15^CX"));
     EXPECT_EQ(seguinte.Gera_Codigo_Item_Merca(16, true, {}, "F", "T", "F", false).section(QLatin1Char('^'), 0, 0),
               QStringLiteral("16"));
+}
+
+// The period's notes and NFC-e, their items, observations and states are read in a few selects
+// however many there are; a note stored twice still gets its items both times.
+TEST_F(Coleta, ThePeriodsDocumentsAreReadInAFewSelects)
+{
+    produto(1, 10);
+    natureza(1, QStringLiteral("Tributada^01^"));
+    const auto documentos = [&](int de, int ate) {
+        for (int n = de; n <= ate; ++n) {
+            nota(n, 500 + n, "1");
+            itemNota(n, 1, 1, QStringLiteral("10"));
+            itemNota(n, 2, 1, QStringLiteral("5"));
+            cupom(n, QStringLiteral("NFC-E"), "10", "0", "10");
+            itemCupom(n, 1, 1, QStringLiteral("10"));
+        }
+        commit();
+        for (int n = de; n <= ate; ++n) {
+            estado(500 + n, 1, 55, 2, QStringLiteral("55-%1").arg(n));
+            estado(n, 1, 65, 2, QStringLiteral("65-%1").arg(n));
+        }
+    };
+    int selects = 0;
+    vk::db::setReadHook([&](const QString&, const QString&, const QVariantMap&, int) { ++selects; });
+    const auto corre = [&] {
+        escritor->registros.abreTodos();
+        vars.Controle = 0;
+        selects = 0;
+        ColetaSped c(contexto(), *escritor, vars);
+        c.Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("00"), 0, 0, true);
+        c.Dados_de_NFCE(true);
+        return selects;
+    };
+    documentos(1, 2);
+    const int poucos = corre();
+    documentos(3, 12);
+    EXPECT_EQ(corre(), poucos);
+    vk::db::setReadHook({});
+    EXPECT_EQ(escritor->registros.tblB_C100.RecordCount(), 24);
+    EXPECT_EQ(escritor->registros.tblB_C170.RecordCount(), 36);
+    EXPECT_EQ(rows(escritor->registros.tblB_C100, "num_doc_not chv_nfe").mid(10, 3), (QStringList{"511|55-11", "512|55-12", "1|65-1"}));
+
+    // Note 1 stored twice, and a later note: each copy of note 1 is read with its two items.
+    sql(QStringLiteral("DELETE FROM NOTA_FISCAL WHERE NRO_VEN > 1"));
+    nota(1, 501, "1");
+    nota(7, 507, "1");
+    commit();
+    escritor->registros.abreTodos();
+    vars.Controle = 0;
+    ColetaSped c(contexto(), *escritor, vars);
+    c.Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("00"), 0, 0, true);
+    EXPECT_EQ(rows(escritor->registros.tblB_C170, "num_doc_not num_item vl_item"),
+              (QStringList{"501|1|10.00", "501|2|5.00", "501|1|10.00", "501|2|5.00", "507|1|10.00", "507|2|5.00"}));
 }
 
 TEST_F(Coleta, ParticipantCodesOfCustomers)

@@ -11,6 +11,9 @@
 
 #include <base/frmfuncvkq.h>
 
+#include <map>
+#include <vector>
+
 namespace vk::efd {
 
 namespace {
@@ -21,6 +24,36 @@ int i(vk::db::MemTable& t, const char* campo) { return t.FieldByName(QLatin1Stri
 vk::Decimal qv(vk::db::Query& q, const char* campo) { return q.FieldByName(QLatin1String(campo)).AsDecimal(); }
 int qi(vk::db::Query& q, const char* campo) { return q.FieldByName(QLatin1String(campo)).AsInteger(); }
 QString qs(vk::db::Query& q, const char* campo) { return q.FieldByName(QLatin1String(campo)).AsString(); }
+
+// One C175 group of an NFC-e: its staged items summed by situation, CFOP and rates.
+struct GrupoC175 {
+    int cst = 0;
+    QString cfop;
+    vk::Decimal item, basePis, aliqPis, pis, baseCofins, aliqCofins, cofins;
+};
+
+// The C175 groups of the establishment's NFC-e, by document control and number, in one select
+// (the staging table has no index to read them document by document).
+std::map<std::pair<int, int>, std::vector<GrupoC175>> gruposC175(TdtmSped& sped, const QString& codEst)
+{
+    std::map<std::pair<int, int>, std::vector<GrupoC175>> grupos;
+    vk::db::Query& q = sped.qrySelect1;
+    abreConsulta(q,
+                 QStringLiteral("select control_nt, num_doc, cst_pc, cfop, aliq_pis, aliq_cofins, sum(vl_item) vl_item, "
+                                "sum(vl_bc_pis) vl_bc_pis, sum(vl_pis) vl_pis, sum(vl_bc_cofins) vl_bc_cofins, sum(vl_cofins) vl_cofins "
+                                "from efdpc170 where cod_est = :est and cod_mod_doc = '65' "
+                                "group by control_nt, num_doc, cst_pc, cfop, aliq_pis, aliq_cofins "
+                                "order by control_nt, num_doc, cst_pc, cfop, aliq_pis, aliq_cofins"),
+                 {{QStringLiteral("est"), codEst}});
+    for (; !q.Eof(); q.Next()) {
+        if (q.FieldByName(QStringLiteral("control_nt")).IsNull() || q.FieldByName(QStringLiteral("num_doc")).IsNull()) continue;
+        grupos[{qi(q, "control_nt"), qi(q, "num_doc")}].push_back({qi(q, "cst_pc"), qs(q, "cfop"), qv(q, "vl_item"), qv(q, "vl_bc_pis"),
+                                                                   qv(q, "aliq_pis"), qv(q, "vl_pis"), qv(q, "vl_bc_cofins"),
+                                                                   qv(q, "aliq_cofins"), qv(q, "vl_cofins")});
+    }
+    q.Close();
+    return grupos;
+}
 
 bool temLinhas(vk::db::Query* q)
 {
@@ -93,6 +126,7 @@ void LineC100_C170_C110(vk::sped::EscritorEfd& e, const QString& codEst)
     const QString conta = contaSped(e);
     TdtmSped& sped = e.sped();
     RateioNota rateio;
+    const auto c175 = gruposC175(sped, codEst);
 
     for (doc.First(); !doc.Eof(); doc.Next()) {
         if (s(doc, "cod_est") != codEst) continue;
@@ -161,24 +195,15 @@ void LineC100_C170_C110(vk::sped::EscritorEfd& e, const QString& codEst)
             }
         }
 
-        if (nfce && escrito) {
-            vk::db::Query& q = sped.qrySelect1;
-            abreConsulta(q,
-                 QStringLiteral("select cst_pc, cfop, aliq_pis, aliq_cofins, sum(vl_item) vl_item, sum(vl_bc_pis) vl_bc_pis, "
-                                "sum(vl_pis) vl_pis, sum(vl_bc_cofins) vl_bc_cofins, sum(vl_cofins) vl_cofins from efdpc170 "
-                                "where cod_est = :est and control_nt = :control and cod_mod_doc = '65' and num_doc = :num "
-                                "group by cst_pc, cfop, aliq_pis, aliq_cofins order by cst_pc, cfop, aliq_pis, aliq_cofins"),
-                 {{QStringLiteral("est"), codEst}, {QStringLiteral("control"), control}, {QStringLiteral("num"), num}});
-            for (; !q.Eof(); q.Next()) {
-                const QString cst = cstSped(qi(q, "cst_pc"));
+        const auto grupos = nfce && escrito ? c175.find({control, num}) : c175.end();
+        if (grupos != c175.end())
+            for (const GrupoC175& g : grupos->second) {
+                const QString cst = cstSped(g.cst);
                 LinhaEfd(e, QStringLiteral("C175"))
-                    .txt(qs(q, "cfop"), 4).num(qv(q, "vl_item")).vazio().fixo(cst).num(qv(q, "vl_bc_pis")).num(qv(q, "aliq_pis"))
-                    .vazio(2).num(qv(q, "vl_pis")).fixo(cst).num(qv(q, "vl_bc_cofins")).num(qv(q, "aliq_cofins")).vazio(2)
-                    .num(qv(q, "vl_cofins")).fixo(conta).vazio()
+                    .txt(g.cfop, 4).num(g.item).vazio().fixo(cst).num(g.basePis).num(g.aliqPis).vazio(2).num(g.pis).fixo(cst)
+                    .num(g.baseCofins).num(g.aliqCofins).vazio(2).num(g.cofins).fixo(conta).vazio()
                     .grava();
             }
-            q.Close();
-        }
     }
 
     // Block M: the staged items of the establishment, grouped by situation, nature and CFOP.
