@@ -5,6 +5,7 @@
 #include <base/frmfuncvkq.h>
 
 #include <bit>
+#include <cstring>
 
 namespace vk::nfe {
 
@@ -84,14 +85,34 @@ const CampoTotal kCamposTotal[] = {{"prod", "vprod"},     {"prod", "vfrete"},  {
                                    {"icms", "vbcst"},     {"icms", "vicmsst"}, {"icms", "vfcp"},      {"icms", "vfcpst"},
                                    {"icms", "vfcpstret"}, {"ipitrib", "vipi"}, {"ipi", "vipidevol"},  {"ii", "vii"}};
 
+// The same letters, in any case (the keys and groups are plain ASCII): a plain loop, every line
+// of the items is asked.
+bool mesmaPalavra(QStringView texto, const char* palavra)
+{
+    qsizetype i = 0;
+    for (; palavra[i]; ++i) {
+        if (i == texto.size()) return false;
+        char16_t c = texto[i].unicode();
+        if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+        if (c != char16_t(palavra[i])) return false;
+    }
+    return i == texto.size();
+}
+
+bool comecaPor(QStringView texto, const char* palavra)
+{
+    const qsizetype n = qsizetype(std::strlen(palavra));
+    return texto.size() >= n && mesmaPalavra(texto.left(n), palavra);
+}
+
 // The keys of the totals a group sums, a bit each in the order of the totals: every ICMS group
 // counts as "icms" but the destination share's; none for a group outside the totals.
-quint32 camposDoGrupo(const QString& grupo)
+quint32 camposDoGrupo(QStringView grupo)
 {
-    const QString g = grupo.startsWith(QLatin1String("icms")) && grupo != QLatin1String("icmsufdest") ? QStringLiteral("icms") : grupo;
+    const bool icms = comecaPor(grupo, "icms") && !mesmaPalavra(grupo, "icmsufdest");
     quint32 r = 0;
     for (int i = 0; i < int(std::size(kCamposTotal)); ++i)
-        if (g == QLatin1String(kCamposTotal[i].grupo)) r |= 1u << i;
+        if (icms ? std::strcmp(kCamposTotal[i].grupo, "icms") == 0 : mesmaPalavra(grupo, kCamposTotal[i].grupo)) r |= 1u << i;
     return r;
 }
 
@@ -100,28 +121,31 @@ quint32 camposDoGrupo(const QString& grupo)
 std::optional<EscritaNota::MarcaTotal> EscritaNota::marcaDoGrupo(QStringView linha)
 {
     const QStringView aparada = linha.trimmed();
-    if (!aparada.startsWith(QLatin1Char('[')) || !aparada.endsWith(QLatin1Char(']')) || aparada.size() < 2) return std::nullopt;
-    const QString grupo = aparada.mid(1, aparada.size() - 2).toString().toLower();
+    if (aparada.size() < 2 || aparada.front() != QLatin1Char('[') || aparada.back() != QLatin1Char(']')) return std::nullopt;
+    const QStringView grupo = aparada.mid(1, aparada.size() - 2);
     MarcaTotal m;
     m.tipo = MarcaTotal::Tipo::Grupo;
     m.campos = camposDoGrupo(grupo);
-    m.prod = grupo == QLatin1String("prod");
-    m.det = grupo == QLatin1String("det");
-    m.issqn = grupo == QLatin1String("issqn");
+    m.prod = mesmaPalavra(grupo, "prod");
+    m.det = mesmaPalavra(grupo, "det");
+    m.issqn = mesmaPalavra(grupo, "issqn");
     return m;
 }
 
 std::optional<EscritaNota::MarcaTotal> EscritaNota::marcaDoValor(QStringView chave, QStringView valor)
 {
-    if (chave.compare(QLatin1String("indtot"), Qt::CaseInsensitive) == 0) {
+    // Every key the totals read begins with "v", but "indtot".
+    if (chave.isEmpty()) return std::nullopt;
+    const char16_t primeira = chave.front().unicode() | 0x20;
+    if (primeira == u'i' && mesmaPalavra(chave, "indtot")) {
         MarcaTotal m;
         m.tipo = MarcaTotal::Tipo::IndTot;
         m.totaliza = valor == QLatin1String("1");
         return m;
     }
+    if (primeira != u'v') return std::nullopt;
     for (int i = 0; i < int(std::size(kCamposTotal)); ++i) {
-        const QLatin1String c(kCamposTotal[i].chave);
-        if (chave.size() != c.size() || chave.compare(c, Qt::CaseInsensitive) != 0) continue;
+        if (!mesmaPalavra(chave, kCamposTotal[i].chave)) continue;
         // A value that is no number adds nothing.
         const auto d = vk::Decimal::fromString(valor.toString());
         if (!d) return std::nullopt;
