@@ -5,8 +5,11 @@
 #include "RegistroDocumento.h"
 
 #include <core/negocio/TabelasIbge.h>
+#include <base/Windows1252.h>
 #include <base/frmfuncvkq.h>
 #include <platform/db/Query.h>
+
+#include <algorithm>
 
 namespace vk::nfe {
 
@@ -55,29 +58,117 @@ void EscritaNota::escreve()
     GeraFatura_4g_com_IndPag(m_ciclo == CicloEnvio::NFCe ? 65 : 55);
     GeraICMSTotal_com_VtotTrib_4g();
     if (m_ciclo == CicloEnvio::NFe) GeraExporta();
-    m_arquivo << QString();
+    m_arquivo.linha(0, {}, {});
     Writeln_memo(QStringLiteral("GRAVA_PARA_TXT"));
+}
+
+void LinhasWindows1252::linha(int indent, QStringView chave, QStringView valor)
+{
+    const qsizetype largura = chave.isEmpty() ? 0 : std::max<qsizetype>(chave.size(), 15) + 3;
+    const qsizetype tamanho = indent + largura + valor.size() + 2;
+    const qsizetype inicio = m_bytes.size();
+    if (m_bytes.capacity() < inicio + tamanho) m_bytes.reserve(std::max(2 * m_bytes.capacity(), inicio + tamanho));
+    m_bytes.resize(inicio + tamanho);
+    char* c = m_bytes.data() + inicio;
+    c = std::fill_n(c, indent, ' ');
+    // Below U+0080 and from U+00A0 to U+00FF the code page is the character's own number; any
+    // other character sends the line through the converter.
+    const auto direto = [&c](QStringView texto) {
+        for (const QChar q : texto) {
+            const char16_t u = q.unicode();
+            if (u >= 0x100 || (u >= 0x80 && u < 0xA0)) return false;
+            *c++ = char(u);
+        }
+        return true;
+    };
+    bool ok = direto(chave);
+    if (ok && !chave.isEmpty()) {
+        c = std::fill_n(c, largura - 3 - chave.size(), ' ');
+        c = std::copy_n(" = ", 3, c);
+    }
+    if (ok) ok = direto(valor);
+    if (ok) {
+        *c++ = '\r';
+        *c++ = '\n';
+        return;
+    }
+    m_bytes.truncate(inicio);
+    const QString texto = Sp(indent, chave.toString(), valor);
+    if (const std::optional<QByteArray> convertida = vk::texto::emWindows1252(texto)) {
+        m_bytes += *convertida;
+        m_bytes += "\r\n";
+    } else if (!m_fora) {
+        m_fora = ErroCampo{texto.section(QLatin1Char('='), 0, 0).trimmed(),
+                           QStringLiteral("caractere fora do código Windows-1252 em \"%1\"").arg(texto.trimmed())};
+    }
+}
+
+void LinhasWindows1252::acrescenta(LinhasWindows1252& outras)
+{
+    m_bytes += outras.m_bytes;
+    if (!m_fora) m_fora = std::move(outras.m_fora);
+    outras.limpa();
+}
+
+void LinhasWindows1252::limpa()
+{
+    // The buffer keeps its room: the tax buffer is filled again for every item.
+    m_bytes.resize(0);
+    m_fora.reset();
 }
 
 void EscritaNota::Writeln_memo(const QString& texto)
 {
     if (texto == QLatin1String("ZERA_MEMO")) {
-        memoprod.clear();
-        m_leitura = {};
-    } else if (texto == QLatin1String("GRAVA_PARA_TXT"))
-        m_arquivo += memoprod;
-    else
-        memoprod << texto;
+        memoprod.limpa();
+        m_soma = {};
+    } else if (texto == QLatin1String("GRAVA_PARA_TXT")) {
+        m_arquivo.acrescenta(memoprod);
+    } else {
+        memoprod.linha(0, {}, texto);
+        if (const auto m = marcaDoGrupo(texto)) soma(*m);
+    }
 }
 
 void EscritaNota::Writeln_memo_Imp(const QString& texto)
 {
-    if (texto == QLatin1String("ZERA_MEMO"))
-        memoImp.clear();
-    else if (texto == QLatin1String("GRAVA_PARA_TXT"))
-        memoprod += memoImp;
-    else
-        memoImp << texto;
+    if (texto == QLatin1String("ZERA_MEMO")) {
+        memoImp.limpa();
+        m_marcasImp.clear();
+    } else if (texto == QLatin1String("GRAVA_PARA_TXT")) {
+        memoprod.acrescenta(memoImp);
+        for (const MarcaTotal& m : m_marcasImp) soma(m);
+        m_marcasImp.clear();
+    } else {
+        memoImp.linha(0, {}, texto);
+        if (const auto m = marcaDoGrupo(texto)) m_marcasImp.push_back(*m);
+    }
+}
+
+void EscritaNota::prodCab(int indent, const QString& grupo)
+{
+    memoprod.linha(indent, {}, grupo);
+    if (const auto m = marcaDoGrupo(grupo)) soma(*m);
+}
+
+void EscritaNota::prod(int indent, const QString& chave, const QString& valor)
+{
+    const QStringView v = QStringView(valor).trimmed();
+    memoprod.linha(indent, chave, v);
+    if (const auto m = marcaDoValor(chave, v)) soma(*m);
+}
+
+void EscritaNota::impCab(int indent, const QString& grupo)
+{
+    memoImp.linha(indent, {}, grupo);
+    if (const auto m = marcaDoGrupo(grupo)) m_marcasImp.push_back(*m);
+}
+
+void EscritaNota::imp(int indent, const QString& chave, const QString& valor)
+{
+    const QStringView v = QStringView(valor).trimmed();
+    memoImp.linha(indent, chave, v);
+    if (const auto m = marcaDoValor(chave, v)) m_marcasImp.push_back(*m);
 }
 
 QString Campo::str() const

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vk::db {
@@ -90,6 +91,24 @@ struct ErroCampo {
     QString motivo;
 };
 
+// Lines of the file in Windows-1252, each ended by CR LF, in one growing buffer: a document
+// writes tens of thousands of them. A line with a character outside the code page is left out
+// and the first one is kept, to name its key.
+class LinhasWindows1252 {
+public:
+    // The line Sp makes of the indent, the key and the value.
+    void linha(int indent, QStringView chave, QStringView valor);
+    // The other's lines after these; the other is left empty.
+    void acrescenta(LinhasWindows1252& outras);
+    void limpa();
+    const QByteArray& bytes() const { return m_bytes; }
+    const std::optional<ErroCampo>& foraDoCodigo() const { return m_fora; }
+
+private:
+    QByteArray m_bytes;
+    std::optional<ErroCampo> m_fora;
+};
+
 class EscritaNota {
 public:
     struct Entrada {
@@ -105,7 +124,9 @@ public:
 
     // Writes the document; throws ErroCampo.
     void escreve();
-    const QStringList& linhasDoArquivo() const { return m_arquivo; }
+    // The file's bytes, and the first of its lines Windows-1252 cannot carry.
+    const QByteArray& bytesDoArquivo() const { return m_arquivo.bytes(); }
+    const std::optional<ErroCampo>& foraDoCodigo() const { return m_arquivo.foraDoCodigo(); }
     int codigoAleatorio() const { return m_codigoAleatorio; }
     const QString& notaTributos() const { return m_notaTributos; }
     QString numero() const { return m_e.nota.s("nro_not"); }
@@ -132,19 +153,20 @@ public:
     void GeraExporta();
 
     // The buffers: "ZERA_MEMO" empties, "GRAVA_PARA_TXT" moves the lines on (item buffer to the
-    // file, tax buffer to the item buffer), any other text is one line.
+    // file, tax buffer to the item buffer), any other text is one line (a group header among
+    // them opens its group for the totals).
     void Writeln_memo(const QString& texto);
     void Writeln_memo_Imp(const QString& texto);
 
 private:
     // Lines: a header (indent and group), a value line (indent, key, value).
-    void cab(int indent, const QString& grupo) { m_arquivo << Sp(indent, {}, grupo); }
+    void cab(int indent, const QString& grupo) { m_arquivo.linha(indent, {}, grupo); }
     // No value starts or ends with a blank (the schema refuses it).
-    void w(int indent, const QString& chave, const QString& valor) { m_arquivo << Sp(indent, chave, QStringView(valor).trimmed()); }
-    void prodCab(int indent, const QString& grupo) { Writeln_memo(Sp(indent, {}, grupo)); }
-    void prod(int indent, const QString& chave, const QString& valor) { Writeln_memo(Sp(indent, chave, QStringView(valor).trimmed())); }
-    void impCab(int indent, const QString& grupo) { Writeln_memo_Imp(Sp(indent, {}, grupo)); }
-    void imp(int indent, const QString& chave, const QString& valor) { Writeln_memo_Imp(Sp(indent, chave, QStringView(valor).trimmed())); }
+    void w(int indent, const QString& chave, const QString& valor) { m_arquivo.linha(indent, chave, QStringView(valor).trimmed()); }
+    void prodCab(int indent, const QString& grupo);
+    void prod(int indent, const QString& chave, const QString& valor);
+    void impCab(int indent, const QString& grupo);
+    void imp(int indent, const QString& chave, const QString& valor);
 
     // Values named by the field they come from, so an error names it.
     [[noreturn]] void falha(const Campo& campo, const QString& motivo) const;
@@ -206,25 +228,32 @@ private:
         vk::Decimal prod, frete, seg, desc, outro, bc, icms, deson, bcSt, st, fcp, fcpSt, fcpStRet, ipi, ipiDevol, ii;
     };
     TotaisItens somaDosItens() const;
-    // The item buffer as read so far: the totals, the payments and the value all ask, so each
-    // line is read once and only the lines added since are read again.
+    // The item lines as the totals see them, summed as they reach the item buffer: a group
+    // header sets the group whose keys count, a "det" opens an item, "issqn" makes it a service.
     struct SomaItem {
         std::array<vk::Decimal, 16> valores; // in the order of TotaisItens
         bool servico = false;
-        QString indTot;
+        bool totaliza = false; // indTot written as "1"
     };
-    struct LeituraItens {
-        qsizetype linhas = 0;
-        QString grupo;
-        QString grupoTotal; // the group as the totals know it; empty: none of its keys is summed
+    struct SomaItens {
+        quint32 camposDoGrupo = 0; // the totals' keys of the current group, a bit each
         bool grupoProd = false;
-        quint32 camposDoGrupo = 0; // the totals' keys of the group, a bit each
         std::vector<SomaItem> itens;
-        // The totals as last summed, and the lines they had read.
-        qsizetype somadoAte = -1;
-        TotaisItens somados;
     };
-    mutable LeituraItens m_leitura;
+    // One line's part in the totals, known when it is written; the tax buffer keeps its marks
+    // until its lines move on to the item buffer.
+    struct MarcaTotal {
+        enum class Tipo : quint8 { Grupo, Valor, IndTot } tipo = Tipo::Grupo;
+        bool prod = false, det = false, issqn = false; // Grupo
+        bool totaliza = false;                         // IndTot
+        quint32 campos = 0;                            // Grupo: its keys; Valor: the key's bit
+        vk::Decimal valor;                             // Valor
+    };
+    static std::optional<MarcaTotal> marcaDoGrupo(QStringView grupo);
+    static std::optional<MarcaTotal> marcaDoValor(QStringView chave, QStringView valor);
+    void soma(const MarcaTotal& m);
+    SomaItens m_soma;
+    std::vector<MarcaTotal> m_marcasImp;
     // vNF from its parts.
     vk::Decimal valorDaNota(const TotaisItens& t) const;
     // vNF as written: from its parts, or an import's stored total.
@@ -245,7 +274,8 @@ private:
     // document repeat a few NCMs.
     QHash<qint64, bool> m_ncmValidos;
     QHash<QPair<int, qint64>, QVariantMap> m_taxasNcm;
-    QStringList m_arquivo, memoprod, memoImp;
+    // The file, the item buffer and the tax buffer.
+    LinhasWindows1252 m_arquivo, memoprod, memoImp;
     int m_codigoAleatorio = 0;
     QString m_notaTributos;
 

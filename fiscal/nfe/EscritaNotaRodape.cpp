@@ -4,6 +4,9 @@
 
 #include <base/frmfuncvkq.h>
 
+#include <bit>
+#include <cstring>
+
 namespace vk::nfe {
 
 void EscritaNota::GeraTransportadorVolumes()
@@ -82,99 +85,113 @@ const CampoTotal kCamposTotal[] = {{"prod", "vprod"},     {"prod", "vfrete"},  {
                                    {"icms", "vbcst"},     {"icms", "vicmsst"}, {"icms", "vfcp"},      {"icms", "vfcpst"},
                                    {"icms", "vfcpstret"}, {"ipitrib", "vipi"}, {"ipi", "vipidevol"},  {"ii", "vii"}};
 
-// The group a header opens as the totals know it: every ICMS group counts as "icms" but the
-// destination share's; empty for a group with no key of the totals.
-QString grupoDosTotais(const QString& grupo)
+// The same letters, in any case (the keys and groups are plain ASCII): a plain loop, every line
+// of the items is asked.
+bool mesmaPalavra(QStringView texto, const char* palavra)
 {
-    const QString g = grupo.startsWith(QLatin1String("icms")) && grupo != QLatin1String("icmsufdest") ? QStringLiteral("icms") : grupo;
-    for (const CampoTotal& c : kCamposTotal)
-        if (g == QLatin1String(c.grupo)) return g;
-    return {};
+    qsizetype i = 0;
+    for (; palavra[i]; ++i) {
+        if (i == texto.size()) return false;
+        char16_t c = texto[i].unicode();
+        if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+        if (c != char16_t(palavra[i])) return false;
+    }
+    return i == texto.size();
 }
 
-// Where the first " = " of a line begins, or -1 (a plain scan: every item line is read).
-qsizetype separador(const QString& linha)
+bool comecaPor(QStringView texto, const char* palavra)
 {
-    const QChar* const c = linha.constData();
-    for (qsizetype i = 1; i + 1 < linha.size(); ++i)
-        if (c[i] == QLatin1Char('=') && c[i - 1] == QLatin1Char(' ') && c[i + 1] == QLatin1Char(' ')) return i - 1;
-    return -1;
+    const qsizetype n = qsizetype(std::strlen(palavra));
+    return texto.size() >= n && mesmaPalavra(texto.left(n), palavra);
 }
 
-// The keys of the totals a group sums, a bit each in the order of the totals.
-quint32 camposDoGrupo(const QString& grupoTotal)
+// The keys of the totals a group sums, a bit each in the order of the totals: every ICMS group
+// counts as "icms" but the destination share's; none for a group outside the totals.
+quint32 camposDoGrupo(QStringView grupo)
 {
+    const bool icms = comecaPor(grupo, "icms") && !mesmaPalavra(grupo, "icmsufdest");
     quint32 r = 0;
     for (int i = 0; i < int(std::size(kCamposTotal)); ++i)
-        if (grupoTotal == QLatin1String(kCamposTotal[i].grupo)) r |= 1u << i;
+        if (icms ? std::strcmp(kCamposTotal[i].grupo, "icms") == 0 : mesmaPalavra(grupo, kCamposTotal[i].grupo)) r |= 1u << i;
     return r;
-}
-
-// Where a key of an item group goes among the totals, or -1.
-int campoDoTotal(quint32 campos, QStringView chave)
-{
-    for (int i = 0; i < int(std::size(kCamposTotal)); ++i) {
-        if (!(campos & (1u << i))) continue;
-        const QLatin1String c(kCamposTotal[i].chave);
-        if (chave.size() == c.size() && chave.compare(c, Qt::CaseInsensitive) == 0) return i;
-    }
-    return -1;
 }
 
 } // namespace
 
-// The sums of what the item groups wrote, read back from the item buffer as the emitter reads
-// it; the document's totals are these, and its value is made from them.
+std::optional<EscritaNota::MarcaTotal> EscritaNota::marcaDoGrupo(QStringView linha)
+{
+    const QStringView aparada = linha.trimmed();
+    if (aparada.size() < 2 || aparada.front() != QLatin1Char('[') || aparada.back() != QLatin1Char(']')) return std::nullopt;
+    const QStringView grupo = aparada.mid(1, aparada.size() - 2);
+    MarcaTotal m;
+    m.tipo = MarcaTotal::Tipo::Grupo;
+    m.campos = camposDoGrupo(grupo);
+    m.prod = mesmaPalavra(grupo, "prod");
+    m.det = mesmaPalavra(grupo, "det");
+    m.issqn = mesmaPalavra(grupo, "issqn");
+    return m;
+}
+
+std::optional<EscritaNota::MarcaTotal> EscritaNota::marcaDoValor(QStringView chave, QStringView valor)
+{
+    // Every key the totals read begins with "v", but "indtot".
+    if (chave.isEmpty()) return std::nullopt;
+    const char16_t primeira = chave.front().unicode() | 0x20;
+    if (primeira == u'i' && mesmaPalavra(chave, "indtot")) {
+        MarcaTotal m;
+        m.tipo = MarcaTotal::Tipo::IndTot;
+        m.totaliza = valor == QLatin1String("1");
+        return m;
+    }
+    if (primeira != u'v') return std::nullopt;
+    for (int i = 0; i < int(std::size(kCamposTotal)); ++i) {
+        if (!mesmaPalavra(chave, kCamposTotal[i].chave)) continue;
+        // A value that is no number adds nothing.
+        const auto d = vk::Decimal::fromString(valor.toString());
+        if (!d) return std::nullopt;
+        MarcaTotal m;
+        m.tipo = MarcaTotal::Tipo::Valor;
+        m.campos = 1u << i;
+        m.valor = *d;
+        return m;
+    }
+    return std::nullopt;
+}
+
+void EscritaNota::soma(const MarcaTotal& m)
+{
+    SomaItens& s = m_soma;
+    switch (m.tipo) {
+    case MarcaTotal::Tipo::Grupo:
+        s.camposDoGrupo = m.campos;
+        s.grupoProd = m.prod;
+        if (m.det) s.itens.emplace_back();
+        if (m.issqn && !s.itens.empty()) s.itens.back().servico = true;
+        break;
+    case MarcaTotal::Tipo::IndTot:
+        if (s.grupoProd && !s.itens.empty()) s.itens.back().totaliza = m.totaliza;
+        break;
+    case MarcaTotal::Tipo::Valor:
+        // A key counts only inside a group that sums it, and only in an item.
+        if (!(s.camposDoGrupo & m.campos) || s.itens.empty()) break;
+        s.itens.back().valores[size_t(std::countr_zero(m.campos))] += m.valor;
+        break;
+    }
+}
+
+// The sums of what the item groups wrote, as the emitter reads them back; the document's totals
+// are these, and its value is made from them.
 EscritaNota::TotaisItens EscritaNota::somaDosItens() const
 {
-    LeituraItens& l = m_leitura;
-    for (; l.linhas < memoprod.size(); ++l.linhas) {
-        const QString& linha = memoprod.at(l.linhas);
-        // The lines are told apart by their first letter: a group opens with "[", and every key
-        // read (the totals' "v..." and "indtot") begins with "v" or "i".
-        qsizetype inicio = 0;
-        while (inicio < linha.size() && linha.at(inicio).isSpace()) ++inicio;
-        if (inicio == linha.size()) continue;
-        const char16_t primeira = linha.at(inicio).toLower().unicode();
-        if (primeira == u'[') {
-            const QStringView aparada = QStringView(linha).trimmed();
-            if (!aparada.endsWith(QLatin1Char(']'))) continue;
-            l.grupo = aparada.mid(1, aparada.size() - 2).toString().toLower();
-            l.grupoTotal = grupoDosTotais(l.grupo);
-            l.grupoProd = l.grupo == QLatin1String("prod");
-            l.camposDoGrupo = camposDoGrupo(l.grupoTotal);
-            if (l.grupo == QLatin1String("det")) l.itens.emplace_back();
-            if (l.grupo == QLatin1String("issqn") && !l.itens.empty()) l.itens.back().servico = true;
-            continue;
-        }
-        // Only the lines of a group with totals are read any further.
-        if (l.grupoTotal.isEmpty() || l.itens.empty()) continue;
-        if (primeira == u'i' ? !l.grupoProd : primeira != u'v') continue;
-        const qsizetype igual = separador(linha);
-        if (igual < 0) continue;
-        // The key begins where the line's text does.
-        const QStringView chave = QStringView(linha).left(igual).trimmed();
-        const QStringView valor = QStringView(linha).mid(igual + 3).trimmed();
-        if (primeira == u'i') {
-            if (chave.compare(QLatin1String("indtot"), Qt::CaseInsensitive) == 0) l.itens.back().indTot = valor.toString();
-            continue;
-        }
-        const int campo = campoDoTotal(l.camposDoGrupo, chave);
-        if (campo < 0) continue;
-        if (const auto d = vk::Decimal::fromString(valor.toString())) l.itens.back().valores[size_t(campo)] += *d;
-    }
-    if (l.somadoAte == l.linhas) return l.somados;
     TotaisItens t;
     vk::Decimal* const destino[] = {&t.prod, &t.frete, &t.seg,  &t.desc,  &t.outro,    &t.bc,      &t.icms,     &t.deson,
                                     &t.bcSt, &t.st,    &t.fcp,  &t.fcpSt, &t.fcpStRet, &t.ipi,     &t.ipiDevol, &t.ii};
-    for (const SomaItem& i : l.itens)
+    for (const SomaItem& i : m_soma.itens)
         for (size_t k = 0; k < i.valores.size(); ++k) {
             // A service's value or one outside the total (indTot 0) is no product of the total.
-            if (k == 0 && (i.servico || i.indTot != QLatin1String("1"))) continue;
+            if (k == 0 && (i.servico || !i.totaliza)) continue;
             *destino[k] += i.valores[k];
         }
-    l.somadoAte = l.linhas;
-    l.somados = t;
     return t;
 }
 

@@ -6,7 +6,6 @@
 #include "TrocaEmissor.h"
 
 #include <core/negocio/TabelasIbge.h>
-#include <base/Windows1252.h>
 #include <base/frmfuncvkq.h>
 #include <data/dtmNFE.h>
 
@@ -31,35 +30,6 @@ std::vector<LinhaRegistro> linhas(const vk::db::MemTable& t, const std::function
         r.emplace_back(colunas, std::move(v));
     }
     return r;
-}
-
-// The lines ended by CR LF in Windows-1252, written straight into the bytes: a character
-// the direct path does not carry (below U+00A0 and above U+007F, or above U+00FF) sends the
-// whole text through the converter.
-std::optional<QByteArray> arquivoEmWindows1252(const QStringList& linhas)
-{
-    qsizetype tamanho = 0;
-    for (const QString& linha : linhas) tamanho += linha.size() + 2;
-    QByteArray bytes(tamanho, Qt::Uninitialized);
-    char* destino = bytes.data();
-    for (const QString& linha : linhas) {
-        for (const QChar c : linha) {
-            const char16_t u = c.unicode();
-            if (u >= 0x100 || (u >= 0x80 && u < 0xA0)) {
-                QString texto;
-                texto.reserve(tamanho);
-                for (const QString& l : linhas) {
-                    texto += l;
-                    texto += QLatin1String("\r\n");
-                }
-                return vk::texto::emWindows1252(texto);
-            }
-            *destino++ = char(u);
-        }
-        *destino++ = '\r';
-        *destino++ = '\n';
-    }
-    return bytes;
 }
 
 } // namespace
@@ -137,17 +107,9 @@ TextoNota EscritorTextoNfe::escreve(const RegistroDocumento& registro, int nota,
     EscritaNota escrita(std::move(e), opcoes, m_relogio(), m_nfe, m_ibge, exclusao);
     try {
         escrita.escreve();
-        const QStringList& linhasArquivo = escrita.linhasDoArquivo();
-        std::optional<QByteArray> bytes = arquivoEmWindows1252(linhasArquivo);
-        if (!bytes) {
-            // The line that holds what Windows-1252 cannot carry names the key.
-            for (const QString& linha : linhasArquivo) {
-                if (vk::texto::emWindows1252(linha)) continue;
-                const QString chave = linha.section(QLatin1Char('='), 0, 0).trimmed();
-                throw ErroCampo{chave, QStringLiteral("caractere fora do código Windows-1252 em \"%1\"").arg(linha.trimmed())};
-            }
-        }
-        r.bytes = bytes.value_or(QByteArray());
+        // The line that holds what Windows-1252 cannot carry names the key.
+        if (escrita.foraDoCodigo()) throw *escrita.foraDoCodigo();
+        r.bytes = escrita.bytesDoArquivo();
         r.codigoAleatorio = escrita.codigoAleatorio();
         r.notaTributos = escrita.notaTributos();
     } catch (const ErroCampo& x) {

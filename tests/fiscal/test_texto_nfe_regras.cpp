@@ -468,4 +468,87 @@ TEST_F(TextoNfeRegras, ReadyMadeCodesAndServiceListItems)
     EXPECT_EQ(valores(t, QStringLiteral("vprod")).first(), QStringLiteral("0.00"));
 }
 
+// The file read back as the authority adds it up: each total of [ICMStot] and the sum of its key
+// over the item groups, vprod only of the items with indTot 1 and no service group.
+struct TotaisLidos {
+    QMap<QString, vk::Decimal> total, itens;
+};
+TotaisLidos totaisLidos(const TextoNota& t)
+{
+    // Total key -> the item group (its name's start) and the item key it sums.
+    static const QMap<QString, QPair<QString, QString>> somas = {
+        {"vprod", {"prod", "vprod"}},    {"vfrete", {"prod", "vfrete"}}, {"vseg", {"prod", "vseg"}},
+        {"vdesc", {"prod", "vdesc"}},    {"voutro", {"prod", "voutro"}}, {"vbc", {"icms", "vbc"}},
+        {"vicms", {"icms", "vicms"}},    {"vbcst", {"icms", "vbcst"}},   {"vst", {"icms", "vicmsst"}},
+        {"vipi", {"ipitrib", "vipi"}},   {"vfcp", {"icms", "vfcp"}},     {"vfcpst", {"icms", "vfcpst"}}};
+    TotaisLidos r;
+    struct Item {
+        QMap<QString, vk::Decimal> v;
+        bool conta = false, servico = false;
+    };
+    QList<Item> itens;
+    QString grupo;
+    for (const QByteArray& l : t.bytes.split('\n')) {
+        const QString linha = QString::fromLatin1(l).trimmed();
+        if (linha.startsWith(QLatin1Char('['))) {
+            grupo = linha.mid(1, linha.size() - 2).toLower();
+            if (grupo == QLatin1String("det")) itens.append(Item{});
+            if (grupo == QLatin1String("issqn")) itens.last().servico = true;
+            continue;
+        }
+        const QString chave = linha.section(QLatin1Char('='), 0, 0).trimmed().toLower();
+        const QString valor = linha.section(QLatin1Char('='), 1).trimmed();
+        if (grupo == QLatin1String("icmstot") && somas.contains(chave)) r.total[chave] = vk::Decimal::parse(valor);
+        if (itens.isEmpty()) continue;
+        if (grupo == QLatin1String("prod") && chave == QLatin1String("indtot")) itens.last().conta = valor == QLatin1String("1");
+        for (auto s = somas.begin(); s != somas.end(); ++s)
+            if (grupo.startsWith(s->first) && grupo != QLatin1String("icmsufdest") && chave == s->second)
+                itens.last().v[s.key()] += vk::Decimal::parse(valor);
+    }
+    for (const QString& k : somas.keys()) r.itens[k] = vk::Decimal();
+    for (const Item& i : itens)
+        for (auto v = i.v.begin(); v != i.v.end(); ++v)
+            if (v.key() != QLatin1String("vprod") || (i.conta && !i.servico)) r.itens[v.key()] += v.value();
+    return r;
+}
+
+TEST_F(TextoNfeRegras, EachTotalIsTheSumOfTheItemLinesAsWrittenNotTheRoundedSum)
+{
+    const struct {
+        const char* caso;
+        QVariantMap nota;
+        QList<QVariantMap> itens;
+        const char* chave; // one total checked by its value too
+        const char* valor;
+    } casos[] = {
+        // Each item's value rounds up on its own: 3 x 10.01, not 30.015 rounded.
+        {"products of three decimals", {}, {{{"vlr_uni_pro", "10.005"}, {"sub_tot_pro", "10.005"}}, {{"vlr_uni_pro", "10.005"}, {"sub_tot_pro", "10.005"}},
+          {{"vlr_uni_pro", "10.005"}, {"sub_tot_pro", "10.005"}}}, "vprod", "30.03"},
+        // Shared amounts with a remainder left to the last item.
+        {"shared discount and freight", {{"vlr_desc_not", "10.00"}, {"vlr_fre_not", "0.10"}, {"vlr_seg_not", "0.05"}, {"vlr_out_not", "1.00"}},
+         {{}, {}, {}}, "vdesc", "10.00"},
+        // The ICMS of each item rounded to the cent, and the ST groups.
+        {"icms per item", {}, {{{"st_pro", "000"}, {"bc_icms", 10.25}, {"icm_pro", "18"}}, {{"st_pro", "000"}, {"bc_icms", 10.25}, {"icm_pro", "18"}},
+          {{"st_pro", "010"}, {"bc_icms", 10.25}, {"icm_pro", "18"}, {"bc_icms_s", 13.33}, {"icm_pro_st", 18.0}}}, "vbc", "30.75"},
+        // An item outside the total (code 99) and a service add no products value.
+        {"outside the total", {}, {{{"st_pro", "099"}, {"bc_icms", 5.4}}, {}, {{"iss_aliq", 2.0}, {"iss_vbc", 100.0}, {"iss_clisTserv", 701.0}}},
+         "vprod", "100.00"},
+    };
+    for (const auto& c : casos) {
+        reg.OpenFile();
+        documento(c.nota);
+        int k = 0;
+        for (QVariantMap i : c.itens) {
+            i.insert(QStringLiteral("nro_item"), ++k);
+            produto(i);
+        }
+        const TextoNota t = escreve9();
+        ASSERT_TRUE(t.ok()) << c.caso << ": " << t.erro->texto().toStdString();
+        const TotaisLidos l = totaisLidos(t);
+        for (auto it = l.itens.begin(); it != l.itens.end(); ++it)
+            EXPECT_EQ(l.total.value(it.key(), vk::Decimal(-1)), it.value()) << c.caso << ": " << it.key().toStdString();
+        EXPECT_EQ(l.total.value(QString::fromLatin1(c.chave)), vk::Decimal::parse(QString::fromLatin1(c.valor))) << c.caso;
+    }
+}
+
 } // namespace
