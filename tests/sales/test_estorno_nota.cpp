@@ -8,6 +8,7 @@
 #include "EmissorNotaFixture.h"
 #include "LinhasCompletas.h"
 #include "LinhasNotaReferencia.h"
+#include "MovimentosReferencia.h"
 
 #include <platform/db/Query.h>
 #include <sales/invoices/EstornoNota.h>
@@ -161,6 +162,7 @@ TEST_F(EstornoNotaBanco, StoresTheReversalAndTakesBackTheGoodsTitlesAndFlex)
         EXPECT_EQ(estoque(p), estoquePeloLog(p));
         EXPECT_EQ(valor(empresa.arg(p)).toString(), QStringLiteral("0.000"));
     }
+    vk::test::confereMovimentos(QStringLiteral("estorno/empresa e lotes"), *aplicativo, *receber, nullptr);
 }
 
 // Every column of the reversal's header and items: the source's values copied as stored (a
@@ -186,6 +188,7 @@ TEST_F(EstornoNotaBanco, EveryColumnOfTheHeaderAndItemsAsStored)
     const EstornoGravado e = GravaEstorno(contexto(), *funcoes, {g.nroVen, g.integrador}, escolhas());
     ASSERT_TRUE(e) << e.motivo().toStdString();
     EXPECT_EQ(vk::test::linhasDaNota(*aplicativo, e.nroVen).toStdString(), std::string(vk::test::kLinhasEstorno));
+    vk::test::confereMovimentos(QStringLiteral("estorno/colunas"), *aplicativo, *receber, nullptr);
 }
 
 TEST_F(EstornoNotaBanco, AFailureKeepsNothing)
