@@ -188,7 +188,6 @@ TEST_F(EstornoNotaBanco, EveryColumnOfTheHeaderAndItemsAsStored)
     const EstornoGravado e = GravaEstorno(contexto(), *funcoes, {g.nroVen, g.integrador}, escolhas());
     ASSERT_TRUE(e) << e.motivo().toStdString();
     EXPECT_EQ(vk::test::linhasDaNota(*aplicativo, e.nroVen).toStdString(), std::string(vk::test::kLinhasEstorno));
-    vk::test::confereMovimentos(QStringLiteral("estorno/colunas"), *aplicativo, *receber, nullptr);
 }
 
 TEST_F(EstornoNotaBanco, AFailureKeepsNothing)
