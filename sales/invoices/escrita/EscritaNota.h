@@ -72,19 +72,19 @@ struct TituloNota {
     int vendedor = 0;
     int parcela = 1;
     int totalParcelas = 1;
-    QString numero;              // NRO_TIT
-    QString observacao;          // the title's text
-    QString nomeCliente;
-    QString observacaoPagamento; // received: the payment's text
-    QDate emissao;
-    QDate vencimento;            // open: its due date (received: the emission day)
-    vk::Decimal valor;           // the instalment
-    vk::Decimal valorTitulo;     // the invoice's total
-    vk::Decimal jurosDia;
-    vk::Decimal comissao;
-    QString numeroOperacao;      // the invoice's number
-    QString empresa;
-    QString planoConta;
+    QString numero{};              // NRO_TIT
+    QString observacao{};          // the title's text
+    QString nomeCliente{};
+    QString observacaoPagamento{}; // received: the payment's text
+    QDate emissao{};
+    QDate vencimento{};            // open: its due date (received: the emission day)
+    vk::Decimal valor{};           // the instalment
+    vk::Decimal valorTitulo{};     // the invoice's total
+    vk::Decimal jurosDia{};
+    vk::Decimal comissao{};
+    QString numeroOperacao{};      // the invoice's number
+    QString empresa{};
+    QString planoConta{};
 };
 
 // The post-dated cheques the invoice was paid with, stored as the cheques of kind "NF".
