@@ -123,7 +123,8 @@ EstornoGravado GravaEstorno(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
         cab.com(QStringLiteral("NRO_MAN"), 0).com(QStringLiteral("TIPO_NREF"), QStringLiteral("REFNFE")).com(QStringLiteral("NRO_N_C_REF"), 0);
         copia(c, cab, {QStringLiteral("COD_EMP")});
         cab.com(QStringLiteral("VLR_ENTRADA"), 0);
-        escreveCabecalho(op, cab);
+        NotaInteira escrita;
+        escrita.cabecalho = cab;
         const QString texto = QStringLiteral("Nota fiscal de estorno no prazo legal\r\nconforme NFE Nr.: ") + QString::number(intDe(c.value(QStringLiteral("NRO_NOTA")))) +
                               QStringLiteral(" do dia : ") + c.value(QStringLiteral("DATA_EMI")).toDate().toString(QStringLiteral("dd/MM/yyyy")) +
                               QStringLiteral("\r\nChave NFE Nr.: ") + e.chave + QStringLiteral("\r\nJustificativa: ") + e.justificativa +
@@ -169,8 +170,9 @@ EstornoGravado GravaEstorno(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
         for (const QVariantMap& it : itensNota(api, fonte)) {
             const int produto = intDe(it.value(QStringLiteral("COD_MER")));
             const int item = intDe(it.value(QStringLiteral("NRO_ITEM")));
-            LoadMercadoria(funcoes, est, produto, intDe(it.value(QStringLiteral("ID_GRADE"))), decDe(it.value(QStringLiteral("QTD_TOTAL"))), emissao,
-                           txt(it, "GRADE"), txt(it, "CFOP_ITEM"), fonte.nroVen, true);
+            if (const auto m = movimentoDaNota(est, produto, intDe(it.value(QStringLiteral("ID_GRADE"))), decDe(it.value(QStringLiteral("QTD_TOTAL"))),
+                                               emissao, txt(it, "GRADE"), txt(it, "CFOP_ITEM"), fonte.nroVen, true))
+                escrita.estoque << *m;
             const QPair<QString, int> inv = e.inversos.value(intDe(it.value(QStringLiteral("COD_CFOP_ITEM"))));
             LinhaNota linha(Valores::Exatos);
             linha.com(QStringLiteral("NRO_VEN"), nv)
@@ -179,7 +181,7 @@ EstornoGravado GravaEstorno(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
                 .com(QStringLiteral("COD_CFOP_ITEM"), inv.second)
                 .com(QStringLiteral("NRO_NOT"), 0);
             copia(it, linha, kColunasItem);
-            escreveItem(op, linha);
+            escrita.itens << linha;
             executa(db,
                     QStringLiteral("INSERT INTO INFO_ADC_ITEM (NRO_VEN, INTEGRADOR, CONTROL, COD_MER, ADC_ITEM1, ADC_ITEM2, ADC_ITEM3, ADC_ITEM4, ADC_ITEM5, "
                                    "ADC_ITEM6, ADC_ITEM7, ADC_ITEM8, ADC_ITEM9, ADC_ITEM10) SELECT :nv, NRO_VEN, CONTROL, COD_MER, ADC_ITEM1, "
@@ -223,6 +225,8 @@ EstornoGravado GravaEstorno(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
                          {QStringLiteral("l"), l.value(QStringLiteral("NRO_LOTE"))}});
             }
         }
+
+        escreveNota(op, funcoes, escrita);
 
         // The source's titles (its instalments under the sale or the fiscal number, what was
         // received of them) and its flex rows go.

@@ -180,8 +180,6 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
                                            .toString()
                                            .trimmed()
                                      : QString();
-        // The composite production of the library runs only with both settings on: read once.
-        const bool producao = ligado(config, "chkBotaoFichaProduto") && ligado(config, "chkBaixaautProduto");
         // The serial controls of the whole invoice, taken as one block.
         int serialLivre = 0;
         {
@@ -195,7 +193,8 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
         const int serie = funcoes.Load_Numero_NF(QStringLiteral("CAPTURASERIENFE"), tipoNota, empresa.toInt(), 0);
 
         // The clearance date goes to DATA_DESEMB (no trailing blank).
-        vk::notas::escreveCabecalho(op, {
+        vk::notas::NotaInteira escrita;
+        escrita.cabecalho = vk::notas::LinhaNota{
             {QStringLiteral("NRO_VEN"), nv}, {QStringLiteral("INTEGRADOR"), n(integrador)}, {QStringLiteral("COD_CLI"), n(nota.cliente)},
             {QStringLiteral("DATA_EMI"), mda(nota.emissao)}, {QStringLiteral("NRO_NOTA"), QStringLiteral("0")},
             {QStringLiteral("SERIE_NFE"), n(serie)}, {QStringLiteral("TIPO_NOTA"), tipoNota},
@@ -223,7 +222,7 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
             {QStringLiteral("NOM_TRA"), nota.nomTra.left(50)},
             {QStringLiteral("NOME_RESP"), codigoViaIntermediacao(nota.via, nota.intermediacao)},
             {QStringLiteral("COD_EMP"), n(empresa.toInt())}, {QStringLiteral("VLR_ENTRADA"), dz(entrada)},
-        });
+        };
 
         QStringList obs{QStringLiteral("COD_CLI"), n(nota.cliente), QStringLiteral("NRO_NOTA"), nv, QStringLiteral("NRO_VEN"), nv};
         for (int i = 0; i < 5; ++i) obs << QStringLiteral("HIST%1").arg(7 + i) << nota.linhasObs.value(i).left(50);
@@ -249,7 +248,7 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
         }
         for (const ItemImportacao& it : nota.itens) {
             if (it.produto <= 0) continue;
-            vk::notas::escreveItem(op, {
+            escrita.itens << vk::notas::LinhaNota{
                 {QStringLiteral("NRO_VEN"), nv}, {QStringLiteral("INTEGRADOR"), n(integrador)}, {QStringLiteral("COD_MER"), n(it.produto)},
                 {QStringLiteral("CONTROL"), n(contador)}, {QStringLiteral("CST_ITEM"), it.cst.left(4)},
                 {QStringLiteral("CFOP_ITEM"), it.cfop.left(5)}, {QStringLiteral("BASE_MVA_ITEM"), dz(it.baseMva)},
@@ -272,20 +271,26 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
                 {QStringLiteral("CFE_FAB_COD_FOR"), n(nota.fabricante)}, {QStringLiteral("VLR_DESP_ADU"), dz(it.despAdu)},
                 {QStringLiteral("VLR_FRETE"), dz(it.frete)}, {QStringLiteral("VLR_SEGURO"), dz(it.seguro)},
                 {QStringLiteral("TIPO_ITEM"), QStringLiteral("N")}, {QStringLiteral("NRO_ITEM"), n(contador)},
-            });
+            };
             if (it.dadosAdicionais) {
                 QStringList pares{QStringLiteral("INTEGRADOR"), n(integrador), QStringLiteral("NRO_VEN"), nv, QStringLiteral("CONTROL"), n(contador),
                                   QStringLiteral("COD_MER"), n(it.produto)};
                 for (int i = 0; i < 10; ++i) pares << QStringLiteral("ADC_ITEM%1").arg(i + 1) << it.adc.value(i).left(50);
                 api.INSERTFILE(QStringLiteral("INFO_ADC_ITEM"), pares);
             }
+            // Both stocks, in for an import and out (with the last sale's date) for an export;
+            // no grid.
             if (nota.alterarEstoque) {
-                if (producao) funcoes.EstoqueProducao(it.produto, sinal, it.quantidade);
-                QStringList triplas{QStringLiteral("qtd_est"), dz(it.quantidade), sinal};
-                if (!nota.importacao()) triplas << QStringLiteral("Data_UltVen") << mda(nota.emissao) << QStringLiteral("=");
-                triplas << QStringLiteral("qtd_est_2") << dz(it.quantidade) << sinal;
-                funcoes.Ajusta_Mercadoria(it.produto, triplas, empresa);
-                funcoes.GravaLogEstoque(it.produto, QStringLiteral("NFV de ") + nome, nroVen, it.quantidade, sinal, nota.emissao);
+                vk::frente::MovimentoItem m;
+                m.produto = it.produto;
+                m.documento = nroVen;
+                m.data = nota.emissao;
+                m.quantidade = it.quantidade;
+                m.emiteFiscal = true;
+                m.entrada = nota.importacao();
+                m.empresa = empresa;
+                m.historico = QStringLiteral("NFV de ") + nome;
+                escrita.estoque << m;
             }
             if (it.serial)
                 for (const QString& linha : it.memoSerial.split(QLatin1Char('\n'))) {
@@ -310,31 +315,35 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
                                                                      {{QStringLiteral("v"), nota.vendedor}}, QStringLiteral("COM_VEN"))
                                                        .value(QStringLiteral("COM_VEN")))
                                          .value_or(Decimal());
-            TdtmReceber& rec = op.receber();
             for (const Parcela& p : nota.parcelas)
-                rec.INSERTCONTA(nota.cliente, nota.vendedor, p.numero, nota.parcelasDigitadas, QStringLiteral("F"), nv,
-                                QStringLiteral("Par Ref a Nota Fiscal:") + nv, nome, nota.emissao, p.vencimento, p.valor, t.vlrTot, nota.taxaJuroDia,
-                                comissao, QStringLiteral("NF"), nv, QStringLiteral("0"), empresa, QStringLiteral("0"));
+                escrita.titulos << vk::notas::TituloNota{.cliente = nota.cliente, .vendedor = nota.vendedor, .parcela = p.numero,
+                                                         .totalParcelas = nota.parcelasDigitadas, .numero = nv,
+                                                         .observacao = QStringLiteral("Par Ref a Nota Fiscal:") + nv, .nomeCliente = nome,
+                                                         .emissao = nota.emissao, .vencimento = p.vencimento, .valor = p.valor, .valorTitulo = t.vlrTot,
+                                                         .jurosDia = nota.taxaJuroDia, .comissao = comissao, .numeroOperacao = nv, .empresa = empresa,
+                                                         .planoConta = QStringLiteral("0")};
             if (entrada > Decimal())
-                rec.INSERTCONTAPAGA(nota.cliente, nota.vendedor, 1, nota.parcelas.isEmpty() ? 1 : nota.parcelas.last().numero, 0, 0, QStringLiteral("0"), nv,
-                                    QStringLiteral("Par ref nota de venda:") + nv, nome, QStringLiteral("Entrada ref nota de venda:") + nv, nota.emissao,
-                                    nota.emissao, nota.emissao, entrada, t.vlrTot, Decimal(), entrada, Decimal(), Decimal(), Decimal(), comissao,
-                                    Decimal(), QStringLiteral("NF"), nv, QStringLiteral("0"), empresa, QStringLiteral("0"), QString());
+                escrita.titulos << vk::notas::TituloNota{.recebido = true, .cliente = nota.cliente, .vendedor = nota.vendedor,
+                                                         .totalParcelas = nota.parcelas.isEmpty() ? 1 : nota.parcelas.last().numero, .numero = nv,
+                                                         .observacao = QStringLiteral("Par ref nota de venda:") + nv, .nomeCliente = nome,
+                                                         .observacaoPagamento = QStringLiteral("Entrada ref nota de venda:") + nv, .emissao = nota.emissao,
+                                                         .valor = entrada, .valorTitulo = t.vlrTot, .comissao = comissao, .numeroOperacao = nv,
+                                                         .empresa = empresa, .planoConta = QStringLiteral("0")};
         } else if (nota.forma == Pagamento::AVista && vistaPaga) {
             const Decimal comissao = vk::decimalOf(api.primeiraLinha(QStringLiteral("VENDEDORES"), QStringLiteral("COD_VEN = :v"),
                                                                      {{QStringLiteral("v"), nota.vendedor}}, QStringLiteral("COM_VEN"))
                                                        .value(QStringLiteral("COM_VEN")))
                                          .value_or(Decimal());
-            op.receber().INSERTCONTAPAGA(nota.cliente, nota.vendedor, 1, 1, 0, 0, QStringLiteral("0"), QStringLiteral("0"),
-                                         QStringLiteral("Par ref nota de venda:") + nv, nome, QStringLiteral("Pagamento realizado automaticamente"),
-                                         nota.emissao, nota.emissao, nota.emissao, t.vlrTot, t.vlrTot, Decimal(), t.vlrTot, Decimal(), Decimal(),
-                                         Decimal(), comissao, Decimal(), QStringLiteral("NF"), nv, QStringLiteral("0"), empresa, QStringLiteral("0"),
-                                         QString());
+            escrita.titulos << vk::notas::TituloNota{.recebido = true, .cliente = nota.cliente, .vendedor = nota.vendedor, .numero = QStringLiteral("0"),
+                                                     .observacao = QStringLiteral("Par ref nota de venda:") + nv, .nomeCliente = nome,
+                                                     .observacaoPagamento = QStringLiteral("Pagamento realizado automaticamente"), .emissao = nota.emissao,
+                                                     .valor = t.vlrTot, .valorTitulo = t.vlrTot, .comissao = comissao, .numeroOperacao = nv,
+                                                     .empresa = empresa, .planoConta = QStringLiteral("0")};
         }
 
         // Cash desk.
         if (ligado(config, "chkLib_Lanc_no_Caixa")) {
-            auto desk = [&](int tipo, const Decimal& v, const QString& h) { funcoes.GravaHistorico_(tipo, v, h, QString(), false, false, 0, 0); };
+            auto desk = [&](int tipo, const Decimal& v, const QString& h) { escrita.caixa << vk::notas::LancamentoCaixaNota{tipo, v, h, QString()}; };
             if (nota.forma == Pagamento::AVista) {
                 if (vistaPaga) desk(7, t.vlrTot, QStringLiteral("Rec. ") + nv + QStringLiteral(" / 1 - ") + nome);
                 else desk(3, t.vlrTot, QStringLiteral("V.Vista ") + nv + QStringLiteral("  ") + nome);
@@ -346,12 +355,14 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
         // General cash book.
         if (ligado(config, "chkLib_Lanc_Cx_Geral")) {
             if (nota.forma == Pagamento::AVista)
-                funcoes.LancaCaixaGeral(op, cfg(config, "pc_Venda_Vista"), QStringLiteral("Venda ") + nv + QStringLiteral("  ") + nome, t.vlrTot,
-                                        nota.emissao, cfg(config, "pc_Ven_Din").toInt());
+                escrita.livro << vk::notas::LancamentoLivroNota{cfg(config, "pc_Venda_Vista"), QStringLiteral("Venda ") + nv + QStringLiteral("  ") + nome,
+                                                                t.vlrTot, nota.emissao, cfg(config, "pc_Ven_Din").toInt()};
             else if (nota.forma == Pagamento::APrazo && entrada > Decimal())
-                funcoes.LancaCaixaGeral(op, cfg(config, "pc_Rec_Cli"), QStringLiteral("Entrada da venda ") + nv + QStringLiteral("  ") + nome, entrada,
-                                        nota.emissao, cfg(config, "pc_Rec_Din").toInt());
+                escrita.livro << vk::notas::LancamentoLivroNota{cfg(config, "pc_Rec_Cli"), QStringLiteral("Entrada da venda ") + nv + QStringLiteral("  ") + nome,
+                                                                entrada, nota.emissao, cfg(config, "pc_Rec_Din").toInt()};
         }
+
+        vk::notas::escreveNota(op, funcoes, escrita);
 
         // The package the invoice came from: billed, or removed.
         if (nota.pacote > 0) {

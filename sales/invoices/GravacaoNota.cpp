@@ -82,6 +82,7 @@ struct Estado {
     Decimal somaComissao;
     EstoqueNota estoque;
     QString tipoNota;
+    NotaInteira escrita;
     Decimal z(const Decimal& v) const { return ZeraSeRendimento(rendimento, v); }
     Decimal cabDec(const char* c) const { return decDe(nota.cab.value(QLatin1String(c))); }
     QString cabTxt(const char* c) const { return nota.cab.value(QLatin1String(c)).toString(); }
@@ -129,7 +130,7 @@ void gravaItens(Operacao& op, TfrmFuncoesAplicativo& funcoes, Estado& e, Decimal
         // ICMS-credit invoice keeps 2.
         int codSer = intDe(e.nota.cab.value(QStringLiteral("COD_SER")));
         if (intDe(it.value(QStringLiteral("COD_SER"))) == 1 && codSer != 2) codSer = 1;
-        escreveItem(op, {
+        e.escrita.itens << LinhaNota{
             {QStringLiteral("NRO_VEN"), n(e.nroVen)}, {QStringLiteral("INTEGRADOR"), n(e.integrador)},
             {QStringLiteral("COD_MER"), n(produto)}, {QStringLiteral("CONTROL"), n(posicao)}, {QStringLiteral("CST_ITEM"), cst.left(4)},
             {QStringLiteral("CFOP_ITEM"), txt("cfop").left(5)}, {QStringLiteral("BASE_MVA_ITEM"), dz(e.z(dec("base_mva")))},
@@ -156,7 +157,7 @@ void gravaItens(Operacao& op, TfrmFuncoesAplicativo& funcoes, Estado& e, Decimal
             {QStringLiteral("BC_FCP"), dz(e.z(dec("bc_fcp")))}, {QStringLiteral("VLR_FCP_ST"), dz(e.z(dec("vlr_fcp_st")))},
             {QStringLiteral("BC_FCP_ST"), dz(e.z(dec("bc_fcp_st")))}, {QStringLiteral("VLR_DESP_ADU"), QStringLiteral("0")},
             {QStringLiteral("ITEM_PEDIDO"), n(intDe(it.value(QStringLiteral("item_pedido"))))},
-        });
+        };
         // Complement, by the first that applies. Fuel and batches together keep the fuel row and
         // still record the sale batches (else the purchase batches keep stock they sold).
         const bool serial = marcado(it.value(QStringLiteral("e_serial"))), veiculo = marcado(it.value(QStringLiteral("e_veiculo"))),
@@ -212,7 +213,8 @@ void gravaItens(Operacao& op, TfrmFuncoesAplicativo& funcoes, Estado& e, Decimal
                              {QStringLiteral("u"), uni}, {QStringLiteral("p"), produto}, {QStringLiteral("s"), txt("nro_serie")}});
             u.ExecSQL();
         }
-        LoadMercadoria(funcoes, e.estoque, produto, intDe(it.value(QStringLiteral("id_grade"))), qtd, e.emissao, txt("Grade"), txt("cfop"), e.nroVen);
+        if (const auto m = movimentoDaNota(e.estoque, produto, intDe(it.value(QStringLiteral("id_grade"))), qtd, e.emissao, txt("Grade"), txt("cfop"), e.nroVen))
+            e.escrita.estoque << *m;
         if (flex) {
             const int tabela = intDe(it.value(QStringLiteral("NRO_TAB")));
             const char* coluna = tabela == 1 ? "VLR_VEN" : tabela == 2 ? "VLR_VEN_2" : tabela == 3 ? "VLR_VEN_3" : tabela == 4 ? "CUSTO_OPE"
@@ -226,7 +228,7 @@ void gravaItens(Operacao& op, TfrmFuncoesAplicativo& funcoes, Estado& e, Decimal
 }
 
 // Receivables, cash desk and cash book of the payment kind.
-void lancamentosFinanceiros(Operacao& op, TfrmFuncoesAplicativo& funcoes, Estado& e)
+void lancamentosFinanceiros(Estado& e)
 {
     const NotaParaGravar& nota = e.nota;
     const QString nv = n(e.nroVen);
@@ -237,40 +239,41 @@ void lancamentosFinanceiros(Operacao& op, TfrmFuncoesAplicativo& funcoes, Estado
     const QString tituloVista = nota.digitarNumero ? n(nota.nroNotaDigitado) : QStringLiteral("0");
     const Decimal rateComissao = (e.somaComissao.isZero() || e.total.isZero()) ? Decimal() : r2((e.somaComissao * Decimal(100)).divide(e.total, 6));
     if (prazo) {
-        TdtmReceber& r = op.receber();
         for (const Parcela& p : nota.parcelas)
-            r.INSERTCONTA(e.cliente, e.vendedor, p.numero, nota.parcelasDigitadas, QStringLiteral("F"), e.tituloNumero,
-                          QStringLiteral("Par Ref a venda:") + nv, e.nomeCliente, e.emissao, p.vencimento, p.valor, e.total, nota.taxaJuroDia,
-                          rateComissao, QStringLiteral("NF"), nv, QStringLiteral("0"), e.empresa, QString());
+            e.escrita.titulos << TituloNota{.cliente = e.cliente, .vendedor = e.vendedor, .parcela = p.numero, .totalParcelas = nota.parcelasDigitadas,
+                                            .numero = e.tituloNumero, .observacao = QStringLiteral("Par Ref a venda:") + nv,
+                                            .nomeCliente = e.nomeCliente, .emissao = e.emissao, .vencimento = p.vencimento, .valor = p.valor,
+                                            .valorTitulo = e.total, .jurosDia = nota.taxaJuroDia, .comissao = rateComissao, .numeroOperacao = nv,
+                                            .empresa = e.empresa};
         if (nota.entrada > Decimal())
-            r.INSERTCONTAPAGA(e.cliente, e.vendedor, 1, nota.parcelas.isEmpty() ? 1 : nota.parcelas.last().numero, 0, 0, QStringLiteral("0"),
-                              e.tituloNumero, QStringLiteral("Par ref. nota de venda:") + nv, e.nomeCliente,
-                              QStringLiteral("Entrada ref. nota de venda:") + nv, e.emissao, e.emissao, e.emissao, nota.entrada, e.total,
-                              Decimal(), nota.entrada, Decimal(), Decimal(), Decimal(), rateComissao, Decimal(), QStringLiteral("NF"), nv,
-                              QStringLiteral("0"), e.empresa, QString(), QString());
+            e.escrita.titulos << TituloNota{.recebido = true, .cliente = e.cliente, .vendedor = e.vendedor,
+                                            .totalParcelas = nota.parcelas.isEmpty() ? 1 : nota.parcelas.last().numero, .numero = e.tituloNumero,
+                                            .observacao = QStringLiteral("Par ref. nota de venda:") + nv, .nomeCliente = e.nomeCliente,
+                                            .observacaoPagamento = QStringLiteral("Entrada ref. nota de venda:") + nv, .emissao = e.emissao,
+                                            .valor = nota.entrada, .valorTitulo = e.total, .comissao = rateComissao, .numeroOperacao = nv,
+                                            .empresa = e.empresa};
     } else if (f == FormaPagamento::Deposito) {
         if (!nota.depositoNoCaixa)
-            op.receber().INSERTCONTA(e.cliente, e.vendedor, 1, 1, QStringLiteral("F"), e.tituloNumero,
-                                     QStringLiteral("Par ref. a deposito bancário da venda:") + nv, e.nomeCliente, e.emissao,
-                                     nota.depositoVencimento, e.total, e.total, Decimal(), Decimal(), QStringLiteral("NF"), nv,
-                                     QStringLiteral("0"), e.empresa, QString());
+            e.escrita.titulos << TituloNota{.cliente = e.cliente, .vendedor = e.vendedor, .numero = e.tituloNumero,
+                                            .observacao = QStringLiteral("Par ref. a deposito bancário da venda:") + nv, .nomeCliente = e.nomeCliente,
+                                            .emissao = e.emissao, .vencimento = nota.depositoVencimento, .valor = e.total, .valorTitulo = e.total,
+                                            .numeroOperacao = nv, .empresa = e.empresa};
     } else if (f == FormaPagamento::ChequePre) {
-        vk::frente::gravaChequesDoDocumento(op.receber(), nota.cheques, e.nroVen, QStringLiteral("NF"), e.cliente, e.vendedor, e.nomeCliente,
-                                            vk::frente::historicoChequeDaNota(e.nroVen), e.emissao);
+        e.escrita.cheques = ChequesNota{nota.cheques, e.nroVen, e.cliente, e.vendedor, e.nomeCliente, vk::frente::historicoChequeDaNota(e.nroVen),
+                                        e.emissao};
     } else if (vistaPaga && f == FormaPagamento::AVista) {
-        op.receber().INSERTCONTAPAGA(e.cliente, e.vendedor, 1, 1, 0, 0, QStringLiteral("0"), tituloVista, QStringLiteral("Par ref. nota de venda:") + nv,
-                                     e.nomeCliente, QStringLiteral("Pagamento realizado automaticamente"), e.emissao, e.emissao, e.emissao,
-                                     e.total, e.total, Decimal(), e.total, Decimal(), Decimal(), Decimal(), e.somaComissao, Decimal(),
-                                     QStringLiteral("NF"), nv, QStringLiteral("0"), e.empresa, nota.planoContas, QString());
+        e.escrita.titulos << TituloNota{.recebido = true, .cliente = e.cliente, .vendedor = e.vendedor, .numero = tituloVista,
+                                        .observacao = QStringLiteral("Par ref. nota de venda:") + nv, .nomeCliente = e.nomeCliente,
+                                        .observacaoPagamento = QStringLiteral("Pagamento realizado automaticamente"), .emissao = e.emissao,
+                                        .valor = e.total, .valorTitulo = e.total, .comissao = e.somaComissao, .numeroOperacao = nv,
+                                        .empresa = e.empresa, .planoConta = nota.planoContas};
     }
 
     const Decimal entradaPrazo = nota.forma == FormaPagamento::APrazo ? nota.entrada : Decimal();
     const Decimal entradaCheque = nota.forma == FormaPagamento::ChequePre ? nota.entradaCheque : Decimal();
     const bool entrada = e.tipoNota == QLatin1String("E");
     if (ligado(e.config, "chkLib_Lanc_no_Caixa")) {
-        auto desk = [&](int tipo, const Decimal& v, const QString& h, const QString& forma = {}) {
-            funcoes.GravaHistorico_(tipo, v, h, forma, false, false, 0, 0);
-        };
+        auto desk = [&](int tipo, const Decimal& v, const QString& h, const QString& forma = {}) { e.escrita.caixa << LancamentoCaixaNota{tipo, v, h, forma}; };
         if (entrada) desk(2, e.total, QStringLiteral("NFE de compra: ") + nv + QStringLiteral("  ") + c);
         else if (f == FormaPagamento::AVista && vistaPaga) desk(7, e.total, QStringLiteral("Rec. ") + nv + QStringLiteral(" / 1 - ") + c);
         else if (f == FormaPagamento::AVista) desk(3, e.total, QStringLiteral("V.vista ") + nv + QStringLiteral("  ") + c);
@@ -291,7 +294,7 @@ void lancamentosFinanceiros(Operacao& op, TfrmFuncoesAplicativo& funcoes, Estado
         const QString pcVista = cfg(e.config, "pc_Venda_Vista");
         const int contaVista = cfg(e.config, "pc_Ven_Din").toInt();
         auto livro = [&](const QString& conta, const QString& h, const Decimal& v, int contaDin) {
-            funcoes.LancaCaixaGeral(op, conta, h, v, e.emissao, contaDin);
+            e.escrita.livro << LancamentoLivroNota{conta, h, v, e.emissao, contaDin};
         };
         if (entrada) livro(nota.planoContas, QStringLiteral("NFE de compra: ") + nv + QStringLiteral("  ") + c, e.total, nota.contaBancaria);
         else if (f == FormaPagamento::AVista) livro(nota.planoContas, QStringLiteral("Venda ") + nv + QStringLiteral("  ") + c, e.total, nota.contaBancaria);
@@ -364,10 +367,10 @@ Decimal ZeraSeRendimento(bool rendimento, const Decimal& valor)
     return rendimento ? Decimal() : valor;
 }
 
-void LoadMercadoria(TfrmFuncoesAplicativo& funcoes, const EstoqueNota& e, int produto, int idGrade, const Decimal& quantidade,
-                    const QDate& data, const QString& grade, const QString& cfop, int nroVen, bool desfaz)
+std::optional<vk::frente::MovimentoItem> movimentoDaNota(const EstoqueNota& e, int produto, int idGrade, const Decimal& quantidade, const QDate& data,
+                                                        const QString& grade, const QString& cfop, int nroVen, bool desfaz)
 {
-    if (!e.gravaEstoque && !e.gravaEstoque2) return;
+    if (!e.gravaEstoque && !e.gravaEstoque2) return std::nullopt;
     vk::frente::MovimentoItem m;
     m.produto = produto;
     m.documento = nroVen;
@@ -382,7 +385,13 @@ void LoadMercadoria(TfrmFuncoesAplicativo& funcoes, const EstoqueNota& e, int pr
     m.historico = (e.entrada ? QStringLiteral("NF-E CFOP=") : QStringLiteral("NF-S CFOP=")) + cfop + QStringLiteral(" de ") + e.cliente;
     // The list's reversal of a deleted or reversed invoice logs "Excl. NF-S CFOP=...".
     if (desfaz) m.historico = QStringLiteral("Excl. ") + m.historico;
-    vk::frente::MovimentaEstoqueItem(funcoes, m);
+    return m;
+}
+
+void LoadMercadoria(TfrmFuncoesAplicativo& funcoes, const EstoqueNota& e, int produto, int idGrade, const Decimal& quantidade,
+                    const QDate& data, const QString& grade, const QString& cfop, int nroVen, bool desfaz)
+{
+    if (const auto m = movimentoDaNota(e, produto, idGrade, quantidade, data, grade, cfop, nroVen, desfaz)) vk::frente::MovimentaEstoqueItem(funcoes, *m);
 }
 
 NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const NotaParaGravar& nota, const QTime& agora)
@@ -473,7 +482,7 @@ NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const
             e.config->Grava_Valor_Referencia(QStringLiteral("IndFinal_") + nota.usuario,
                                              e.cabTxt("IND_FINAL").isEmpty() ? QStringLiteral("Consumo") : e.cabTxt("IND_FINAL"));
         const QString pedido = digitos(e.cabTxt("NRO_PEDIDO"));
-        escreveCabecalho(op, {
+        e.escrita.cabecalho = LinhaNota{
             {QStringLiteral("NRO_VEN"), n(e.nroVen)}, {QStringLiteral("INTEGRADOR"), n(e.integrador)},
             {QStringLiteral("COD_CLI"), n(e.cliente)}, {QStringLiteral("DATA_EMI"), mda(e.emissao)},
             {QStringLiteral("DATA_PED"), mda(nota.cab.value(QStringLiteral("DATA_PEDIDO")).toDate())},
@@ -510,7 +519,7 @@ NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const
             {QStringLiteral("VLR_FCP_RET"), dz(e.z(e.cabDec("VLR_FCP_RET")))},
             {QStringLiteral("E_NOTA_DIFAL"), marcado(nota.cab.value(QStringLiteral("E_NOTA_DIFAL"))) ? QStringLiteral("T") : QStringLiteral("F")},
             {QStringLiteral("COD_EMP"), n(e.empresa.toInt())}, {QStringLiteral("VLR_ENTRADA"), dz(e.z(e.entrada))},
-        });
+        };
         for (const DocumentoReferenciado& d : nota.referencias) {
             api.INSERTFILE(QStringLiteral("NOTAFISCAL_REF"), {QStringLiteral("NRO_VEN"), n(e.nroVen), QStringLiteral("INTEGRADOR"), n(e.integrador),
                                                               QStringLiteral("TIPO_NREF"), tipoRef, QStringLiteral("NRO_N_C_REF"), n(d.numero),
@@ -541,7 +550,8 @@ NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const
                 QStringLiteral("DATA"), mda(e.emissao), QStringLiteral("HISTORICO"), QStringLiteral("Nota Fiscal - Venda Nr.") + n(e.nroVen),
                 QStringLiteral("COD_VEN"), n(e.vendedor), QStringLiteral("COD_CLI"), n(e.cliente), QStringLiteral("VLR_VENDA"), dz(e.cabDec("VLR_PRO")),
                 QStringLiteral("VLR_VENDA_ORIG"), dz(totalFlex), QStringLiteral("VLR_SALDO_FLEX"), dz(diferencaFlex)});
-        lancamentosFinanceiros(op, funcoes, e);
+        lancamentosFinanceiros(e);
+        escreveNota(op, funcoes, e.escrita);
         // The poverty-fund rate the next DIFAL invoice proposes: an invoice without DIFAL has
         // none (0) and leaves the remembered one as it was.
         if (e.config && difal) {

@@ -10,6 +10,7 @@
 #include <data/Gravacao.h>
 #include <platform/db/Decimal.h>
 #include <pos/sale/ChequesDocumento.h>
+#include <pos/sale/GravacaoVenda.h>
 #include <pos/sale/RegrasPagamento.h>
 
 #include <QDate>
@@ -17,6 +18,8 @@
 #include <QString>
 #include <QTime>
 #include <QVariantMap>
+
+#include <optional>
 
 class TfrmFuncoesAplicativo;
 
@@ -98,6 +101,11 @@ struct EstoqueNota {
     QString empresa;
     QString cliente; // the customer's name for the log
 };
+// The move of one item's stock by the invoice's flags (none when it moves no stock), and the
+// move made at once.
+std::optional<vk::frente::MovimentoItem> movimentoDaNota(const EstoqueNota& e, int produto, int idGrade, const vk::Decimal& quantidade,
+                                                        const QDate& data, const QString& grade, const QString& cfop, int nroVen,
+                                                        bool desfaz = false);
 void LoadMercadoria(TfrmFuncoesAplicativo& funcoes, const EstoqueNota& e, int produto, int idGrade, const vk::Decimal& quantidade,
                     const QDate& data, const QString& grade, const QString& cfop, int nroVen, bool desfaz = false);
 

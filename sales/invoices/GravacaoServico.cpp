@@ -15,8 +15,11 @@ namespace vk::servico {
 
 using vk::Decimal;
 using vk::notas::FormaPagamento;
-using vk::notas::escreveCabecalho;
-using vk::notas::escreveItem;
+using vk::notas::ChequesNota;
+using vk::notas::LancamentoCaixaNota;
+using vk::notas::LancamentoLivroNota;
+using vk::notas::LinhaNota;
+using vk::notas::TituloNota;
 
 namespace {
 
@@ -38,41 +41,43 @@ QString cfg(ConfigGeralStore* c, const char* chave)
 }
 
 // Receivables and cheques of the payment kind.
-void recebiveis(Operacao& op, const NotaServico& nota, int nroVen, const QString& empresa, const QString& nomeCadastro, const Decimal& total,
-                const Decimal& somaComissao, bool vistaPaga)
+void recebiveis(vk::notas::NotaInteira& escrita, const NotaServico& nota, int nroVen, const QString& empresa, const QString& nomeCadastro,
+                const Decimal& total, const Decimal& somaComissao, bool vistaPaga)
 {
     const QString nv = n(nroVen);
     switch (nota.forma) {
     case FormaPagamento::APrazo: {
-        TdtmReceber& r = op.receber();
         const Decimal comissao = percentualComissao(somaComissao, total);
         for (const vk::frente::Parcela& p : nota.parcelas)
-            r.INSERTCONTA(nota.cliente, nota.vendedor, p.numero, nota.parcelasDigitadas, QStringLiteral("F"), nv, QStringLiteral("Par Ref a venda:") + nv,
-                          nomeCadastro, nota.emissao, p.vencimento, p.valor, total, nota.taxaJuroDia, comissao, QStringLiteral("NF"), nv,
-                          QStringLiteral("0"), empresa, QString());
+            escrita.titulos << TituloNota{.cliente = nota.cliente, .vendedor = nota.vendedor, .parcela = p.numero, .totalParcelas = nota.parcelasDigitadas,
+                                          .numero = nv, .observacao = QStringLiteral("Par Ref a venda:") + nv, .nomeCliente = nomeCadastro,
+                                          .emissao = nota.emissao, .vencimento = p.vencimento, .valor = p.valor, .valorTitulo = total,
+                                          .jurosDia = nota.taxaJuroDia, .comissao = comissao, .numeroOperacao = nv, .empresa = empresa};
         if (nota.entrada > Decimal())
-            r.INSERTCONTAPAGA(nota.cliente, nota.vendedor, 1, nota.parcelas.isEmpty() ? 1 : nota.parcelas.last().numero, 0, 0, QStringLiteral("0"), nv,
-                              QStringLiteral("Par ref. nota de venda:") + nv, nomeCadastro, QStringLiteral("Entrada ref. nota de venda:") + nv,
-                              nota.emissao, nota.emissao, nota.emissao, nota.entrada, total, Decimal(), nota.entrada, Decimal(), Decimal(), Decimal(),
-                              comissao, Decimal(), QStringLiteral("NF"), nv, QStringLiteral("0"), empresa, QString(), QString());
+            escrita.titulos << TituloNota{.recebido = true, .cliente = nota.cliente, .vendedor = nota.vendedor,
+                                          .totalParcelas = nota.parcelas.isEmpty() ? 1 : nota.parcelas.last().numero, .numero = nv,
+                                          .observacao = QStringLiteral("Par ref. nota de venda:") + nv, .nomeCliente = nomeCadastro,
+                                          .observacaoPagamento = QStringLiteral("Entrada ref. nota de venda:") + nv, .emissao = nota.emissao,
+                                          .valor = nota.entrada, .valorTitulo = total, .comissao = comissao, .numeroOperacao = nv, .empresa = empresa};
         break;
     }
     case FormaPagamento::Deposito:
         if (!nota.depositoNoCaixa)
-            op.receber().INSERTCONTA(nota.cliente, nota.vendedor, 1, 1, QStringLiteral("F"), nv, QString::fromUtf8("Par ref. a deposito bancário da venda:") + nv,
-                                     nomeCadastro, nota.emissao, nota.depositoVencimento, total, total, Decimal(), Decimal(), QStringLiteral("NF"), nv,
-                                     QStringLiteral("0"), empresa, QString());
+            escrita.titulos << TituloNota{.cliente = nota.cliente, .vendedor = nota.vendedor, .numero = nv,
+                                          .observacao = QString::fromUtf8("Par ref. a deposito bancário da venda:") + nv, .nomeCliente = nomeCadastro,
+                                          .emissao = nota.emissao, .vencimento = nota.depositoVencimento, .valor = total, .valorTitulo = total,
+                                          .numeroOperacao = nv, .empresa = empresa};
         break;
     case FormaPagamento::ChequePre:
-        vk::frente::gravaChequesDoDocumento(op.receber(), nota.cheques, nroVen, QStringLiteral("NF"), nota.cliente, nota.vendedor, nomeCadastro,
-                                            vk::frente::historicoChequeDaNota(nroVen), nota.emissao);
+        escrita.cheques = ChequesNota{nota.cheques, nroVen, nota.cliente, nota.vendedor, nomeCadastro, vk::frente::historicoChequeDaNota(nroVen),
+                                      nota.emissao};
         break;
     case FormaPagamento::AVista:
         if (vistaPaga)
-            op.receber().INSERTCONTAPAGA(nota.cliente, nota.vendedor, 1, 1, 0, 0, QStringLiteral("0"), QStringLiteral("0"),
-                                         QStringLiteral("Par ref. nota de venda:") + nv, nomeCadastro, QStringLiteral("Pagamento realizado automaticamente"),
-                                         nota.emissao, nota.emissao, nota.emissao, total, total, Decimal(), total, Decimal(), Decimal(), Decimal(),
-                                         somaComissao, Decimal(), QStringLiteral("NF"), nv, QStringLiteral("0"), empresa, QString(), QString());
+            escrita.titulos << TituloNota{.recebido = true, .cliente = nota.cliente, .vendedor = nota.vendedor, .numero = QStringLiteral("0"),
+                                          .observacao = QStringLiteral("Par ref. nota de venda:") + nv, .nomeCliente = nomeCadastro,
+                                          .observacaoPagamento = QStringLiteral("Pagamento realizado automaticamente"), .emissao = nota.emissao,
+                                          .valor = total, .valorTitulo = total, .comissao = somaComissao, .numeroOperacao = nv, .empresa = empresa};
         break;
     default: // "Outras operações", cheque, cards: no receivable
         break;
@@ -80,17 +85,14 @@ void recebiveis(Operacao& op, const NotaServico& nota, int nroVen, const QString
 }
 
 // The desk entries and the cash-book movements of the payment kind.
-void caixas(Operacao& op, TfrmFuncoesAplicativo& funcoes, ConfigGeralStore* config, const NotaServico& nota, int nroVen, const Decimal& total,
-            bool vistaPaga)
+void caixas(vk::notas::NotaInteira& escrita, ConfigGeralStore* config, const NotaServico& nota, int nroVen, const Decimal& total, bool vistaPaga)
 {
     const QString nv = n(nroVen);
     const QString& c = nota.nomeCliente;
     const FormaPagamento f = nota.forma;
     const Decimal entrada = f == FormaPagamento::APrazo ? nota.entrada : Decimal();
     if (ligado(config, "chkLib_Lanc_no_Caixa")) {
-        auto desk = [&](int tipo, const Decimal& v, const QString& h, const QString& conta = {}) {
-            funcoes.GravaHistorico_(tipo, v, h, conta, false, false, 0, 0);
-        };
+        auto desk = [&](int tipo, const Decimal& v, const QString& h, const QString& conta = {}) { escrita.caixa << LancamentoCaixaNota{tipo, v, h, conta}; };
         if (f == FormaPagamento::AVista && vistaPaga) desk(7, total, QStringLiteral("Rec. ") + nv + QStringLiteral(" / 1 - ") + c);
         else if (f == FormaPagamento::AVista) desk(3, total, QStringLiteral("V.vista ") + nv + QStringLiteral("  ") + c);
         else if (f == FormaPagamento::APrazo) {
@@ -106,7 +108,7 @@ void caixas(Operacao& op, TfrmFuncoesAplicativo& funcoes, ConfigGeralStore* conf
         const QString pcVista = cfg(config, "pc_Venda_Vista");
         const int contaVista = cfg(config, "pc_Ven_Din").toInt();
         auto livro = [&](const QString& conta, const QString& h, const Decimal& v, int contaDin) {
-            funcoes.LancaCaixaGeral(op, conta, h, v, nota.emissao, contaDin);
+            escrita.livro << LancamentoLivroNota{conta, h, v, nota.emissao, contaDin};
         };
         if (f == FormaPagamento::AVista) livro(nota.planoContas, QStringLiteral("Venda ") + nv + QStringLiteral("  ") + c, total, nota.contaBancaria);
         else if (f == FormaPagamento::APrazo && entrada > Decimal())
@@ -177,7 +179,8 @@ vk::notas::NotaGravada gravaNotaServico(const Contexto& ctx, TfrmFuncoesAplicati
                                          .toString()
                                          .trimmed();
         const QString nv = n(nroVen), ig = n(integrador);
-        escreveCabecalho(op, {
+        vk::notas::NotaInteira escrita;
+        escrita.cabecalho = LinhaNota{
             {QStringLiteral("NRO_VEN"), nv}, {QStringLiteral("INTEGRADOR"), ig}, {QStringLiteral("COD_CLI"), n(nota.cliente)},
             {QStringLiteral("DATA_EMI"), mda(nota.emissao)}, {QStringLiteral("DATA_SAI"), mda(nota.emissao)},
             {QStringLiteral("NRO_NOTA"), QStringLiteral("0")}, {QStringLiteral("PERC_COM"), QStringLiteral("0")},
@@ -205,7 +208,7 @@ vk::notas::NotaGravada gravaNotaServico(const Contexto& ctx, TfrmFuncoesAplicati
             {QStringLiteral("NRO_N_C_REF"), QStringLiteral("0")}, {QStringLiteral("NRO_CF"), QStringLiteral("0")},
             {QStringLiteral("NRO_CF_CX"), QStringLiteral("0")}, {QStringLiteral("COD_EMP"), n(empresa.toInt())},
             {QStringLiteral("VLR_ENTRADA"), (nota.forma == FormaPagamento::APrazo && nota.entrada > Decimal() ? nota.entrada : Decimal()).toString()},
-        });
+        };
         api.INSERTFILE(QStringLiteral("OBSCORPONOTA"), {
             QStringLiteral("COD_CLI"), n(nota.cliente), QStringLiteral("NRO_NOTA"), nv, QStringLiteral("NRO_VEN"), nv, QStringLiteral("OBS_GERAL"), nota.observacao,
             QStringLiteral("ESPECIE"), especieIss(nota.issRetido), QStringLiteral("COD_TRA"), QStringLiteral("0"), QStringLiteral("NOM_CLI"), nomeCadastro.left(50),
@@ -217,7 +220,7 @@ vk::notas::NotaGravada gravaNotaServico(const Contexto& ctx, TfrmFuncoesAplicati
             if (it.produto <= 0) continue;
             ++posicao;
             somaComissao = somaComissao + funcoes.Calcular_valor_da_comissao(nota.vendedor, it.produto, it.subtotal);
-            escreveItem(op, {
+            escrita.itens << LinhaNota{
                 {QStringLiteral("NRO_VEN"), nv}, {QStringLiteral("INTEGRADOR"), ig}, {QStringLiteral("COD_MER"), n(it.produto)},
                 {QStringLiteral("CONTROL"), n(posicao)}, {QStringLiteral("NRO_ITEM"), n(posicao)},
                 {QStringLiteral("BASE_MVA_ITEM"), QStringLiteral("0")}, {QStringLiteral("COD_CFOP_ITEM"), QStringLiteral("0")},
@@ -235,7 +238,7 @@ vk::notas::NotaGravada gravaNotaServico(const Contexto& ctx, TfrmFuncoesAplicati
                 {QStringLiteral("VLR_DESC"), QStringLiteral("0")}, {QStringLiteral("TIPO_NOTA"), QStringLiteral("3")},
                 {QStringLiteral("LINHA_LIVRE1"), it.linhaLivre1.left(50)}, {QStringLiteral("LINHA_LIVRE3"), it.linhaLivre3.left(50)},
                 {QStringLiteral("TIPO_ITEM"), QStringLiteral("N")}, {QStringLiteral("ITEM_PEDIDO"), QStringLiteral("0")},
-            });
+            };
             if (it.temComplemento()) {
                 QStringList pares{QStringLiteral("INTEGRADOR"), ig, QStringLiteral("NRO_VEN"), nv, QStringLiteral("CONTROL"), n(posicao),
                                   QStringLiteral("COD_MER"), n(it.produto)};
@@ -243,8 +246,9 @@ vk::notas::NotaGravada gravaNotaServico(const Contexto& ctx, TfrmFuncoesAplicati
                 api.INSERTFILE(QStringLiteral("INFO_ADC_ITEM"), pares);
             }
         }
-        recebiveis(op, nota, nroVen, empresa, nomeCadastro, total, somaComissao, vistaPaga);
-        caixas(op, funcoes, config, nota, nroVen, total, vistaPaga);
+        recebiveis(escrita, nota, nroVen, empresa, nomeCadastro, total, somaComissao, vistaPaga);
+        caixas(escrita, config, nota, nroVen, total, vistaPaga);
+        vk::notas::escreveNota(op, funcoes, escrita);
         const vk::Gravacao g = op.commit();
         if (!g) {
             static_cast<vk::Gravacao&>(r) = g;

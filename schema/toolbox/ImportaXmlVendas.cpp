@@ -364,7 +364,9 @@ void ImportadorXmlVendas::importaNota(const XmlNfe& doc)
     for (const char* f : {"vlr_Ser", "aliq_iss", "aliq_icms", "cod_Tra", "NRO_MAN", "NRO_PEDIDO", "Nro_N_C_Ref", "nro_CF",
                           "nro_CF_cx", "vlr_Entrada"})
         cab.com(QLatin1String(f), QStringLiteral("0"));
-    vk::notas::escreveCabecalho(m_op, cab);
+    // An invoice of the file moves no stock and writes no title: its header and items alone.
+    vk::notas::NotaInteira escrita;
+    escrita.cabecalho = cab;
     // The state row is kept once per document, also when an earlier run wrote it alone.
     if (!temDanfe(doc, QStringLiteral("55"))) insereDanfe(doc, true);
 
@@ -373,7 +375,7 @@ void ImportadorXmlVendas::importaNota(const XmlNfe& doc)
         const QString nro = QString::number(++n);
         testaProduto(it.cod_bar, it.nom_pro, &it);
         testaNatureza(it.cfop_item, it.tipo_pis);
-        vk::notas::escreveItem(m_op, linhaDoArquivo({
+        escrita.itens << linhaDoArquivo({
             {QStringLiteral("Nro_ven"), nroVen}, {QStringLiteral("Integrador"), nroVen},
             {QStringLiteral("Cod_mer"), QString::number(CodProdutoArquivo)}, {QStringLiteral("Control"), nro},
             {QStringLiteral("nro_Item"), nro}, {QStringLiteral("CST_ITEM"), it.st_pro}, {QStringLiteral("CFOP_ITEM"), it.cfop_item},
@@ -398,8 +400,9 @@ void ImportadorXmlVendas::importaNota(const XmlNfe& doc)
             {QStringLiteral("p_desc"), QStringLiteral("0")}, {QStringLiteral("vlr_desc"), zero(numeroXml(it.vlr_desconto, "vDesc", n))},
             {QStringLiteral("Tipo_nota"), QStringLiteral("S")}, {QStringLiteral("tipo_item"), QStringLiteral("N")},
             {QStringLiteral("Ato_coop"), QStringLiteral("F")}, {QStringLiteral("item_pedido"), QStringLiteral("0")}
-        }));
+        });
     }
+    vk::notas::escreveNota(m_op, m_funcoes, escrita);
 }
 
 void ImportadorXmlVendas::importaCupom(const XmlNfe& doc)

@@ -8,6 +8,7 @@
 #include "EmissorNotaFixture.h"
 #include "LinhasCompletas.h"
 #include "LinhasNotaReferencia.h"
+#include "MovimentosReferencia.h"
 
 #include <platform/db/Query.h>
 #include <sales/invoices/EstornoNota.h>
@@ -161,6 +162,7 @@ TEST_F(EstornoNotaBanco, StoresTheReversalAndTakesBackTheGoodsTitlesAndFlex)
         EXPECT_EQ(estoque(p), estoquePeloLog(p));
         EXPECT_EQ(valor(empresa.arg(p)).toString(), QStringLiteral("0.000"));
     }
+    vk::test::confereMovimentos(QStringLiteral("estorno/empresa e lotes"), *aplicativo, *receber, nullptr);
 }
 
 // Every column of the reversal's header and items: the source's values copied as stored (a

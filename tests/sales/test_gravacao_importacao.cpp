@@ -6,6 +6,7 @@
 // statement, and two workstations taking serial controls at once.
 #include "LinhasCompletas.h"
 #include "LinhasNotaReferencia.h"
+#include "MovimentosReferencia.h"
 #include "NotaFixture.h"
 
 #include <data/ConfigGeral.h>
@@ -136,6 +137,7 @@ TEST_F(GravacaoImportacao, EveryColumnOfTheHeaderAndItemsAsStored)
     const vk::notas::NotaGravada g = grava(n);
     ASSERT_TRUE(g) << g.motivo().toStdString();
     EXPECT_EQ(vk::test::linhasDaNota(*aplicativo, g.nroVen).toStdString(), std::string(vk::test::kLinhasImportacao));
+    vk::test::confereMovimentos(QStringLiteral("importacao/colunas"), *aplicativo, *receber, nullptr);
 }
 
 TEST_F(GravacaoImportacao, AnExportWithoutDeclarationColumnsAndStockOutOrUntouched)
@@ -158,6 +160,7 @@ TEST_F(GravacaoImportacao, AnExportWithoutDeclarationColumnsAndStockOutOrUntouch
     EXPECT_EQ(estoque(1), QStringLiteral("97.000"));
     EXPECT_EQ(conta(QStringLiteral("LOGESTOQUE")), 1);
     EXPECT_ROWS(linhas(QStringLiteral("SELECT GRAVA_ESTOQUE FROM NOTA_FISCAL ORDER BY NRO_VEN")), (QStringList{QStringLiteral("T"), QStringLiteral("F")}));
+    vk::test::confereMovimentos(QStringLiteral("importacao/exportacao"), *aplicativo, *receber, nullptr);
 }
 
 TEST_F(GravacaoImportacao, ADownPaymentWithThreeInstalmentsTheDeskAndTheCashBook)
@@ -182,6 +185,7 @@ TEST_F(GravacaoImportacao, ADownPaymentWithThreeInstalmentsTheDeskAndTheCashBook
     EXPECT_ROWS(lancamentos(), (QStringList{QStringLiteral("4|400.00|V.Prazo %1  JOAO DA SILVA").arg(nv),
                                           QStringLiteral("7|100.00|Rec. ENTRADA %1 / 1 -JOAO DA SILVA").arg(nv)}));
     EXPECT_ROWS(livroCaixa(), QStringList{QStringLiteral("13|100.00|6|Entrada da venda %1  JOAO DA SILVA").arg(nv)});
+    vk::test::confereMovimentos(QStringLiteral("importacao/entrada e parcelas"), *aplicativo, *receber, caixaVKQ.get());
     EXPECT_ROWS(linhas(QStringLiteral("SELECT NROTITULO, CAST(VLR_ENTRADA AS VARCHAR(20)) FROM NOTA_FISCAL")), QStringList{QStringLiteral("VENDA A PRAZO|100.00")});
 }
 

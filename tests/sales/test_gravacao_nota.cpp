@@ -4,6 +4,7 @@
 // with the whole invoice or none of it, and the next store clean.
 #include "LinhasCompletas.h"
 #include "LinhasNotaReferencia.h"
+#include "MovimentosReferencia.h"
 #include "NotaFixture.h"
 
 #include <data/Operacao.h>
@@ -244,6 +245,7 @@ TEST_F(GravacaoNota, EveryColumnOfTheHeaderAndItemsAsStored)
     const NotaGravada g = grava(n);
     ASSERT_TRUE(g) << g.motivo().toStdString();
     EXPECT_EQ(vk::test::linhasDaNota(*aplicativo, g.nroVen).toStdString(), std::string(vk::test::kLinhasEntrada));
+    vk::test::confereMovimentos(QStringLiteral("entrada/colunas"), *aplicativo, *receber, nullptr);
 }
 
 TEST_F(GravacaoNota, LinksOfServiceOrdersAndPurchase)
@@ -353,6 +355,7 @@ TEST_P(FormasPagamento, RowsOfEachDatabase)
               cheques.join(QLatin1Char(';')).toStdString());
     EXPECT_EQ(valor(QStringLiteral("SELECT NROTITULO FROM NOTA_FISCAL")).toString(), textoFormaPagamento(f.forma, n.nomeFormaExtra, n.depositoNoCaixa));
     EXPECT_FALSE(textoFormaPagamento(f.forma, n.nomeFormaExtra, n.depositoNoCaixa).isEmpty());
+    vk::test::confereMovimentos(QStringLiteral("entrada/") + QLatin1String(f.nome), *aplicativo, *receber, caixaVKQ.get());
 }
 
 const Forma kFormas[] = {

@@ -6,6 +6,7 @@
 // at the commit leaving nothing in any database.
 #include "LinhasCompletas.h"
 #include "LinhasNotaReferencia.h"
+#include "MovimentosReferencia.h"
 #include "NotaFixture.h"
 
 #include <platform/db/DbError.h>
@@ -147,6 +148,7 @@ TEST_F(GravacaoServico, EveryColumnOfTheHeaderAndItemsAsStored)
     const NotaGravada g = grava(n);
     ASSERT_TRUE(g) << g.motivo().toStdString();
     EXPECT_EQ(vk::test::linhasDaNota(*aplicativo, g.nroVen).toStdString(), std::string(vk::test::kLinhasServico));
+    vk::test::confereMovimentos(QStringLiteral("servico/colunas"), *aplicativo, *receber, nullptr);
 }
 
 TEST_F(GravacaoServico, ComplementRowForAnItemWithAnyOfItsFourLines)
@@ -265,6 +267,7 @@ TEST_F(GravacaoServico, DeskAndCashBookByPaymentKind)
                   c.forma == FormaPagamento::Deposito && !c.noCaixa
                       ? QStringList{QString::fromUtf8("1|1|950.00|31/12/2026|Par ref. a deposito bancário da venda:%1").arg(nv)}
                       : QStringList{});
+        vk::test::confereMovimentos(QStringLiteral("servico/") + QString::fromUtf8(c.nroTitulo) + (c.noCaixa ? "" : " a receber"), *aplicativo, *receber, caixaVKQ.get());
     }
 }
 
@@ -301,6 +304,7 @@ TEST_F(GravacaoServico, CashSaleStoredPaidAndPostDatedCheques)
     EXPECT_EQ(t(linhasEm(*receber, QStringLiteral("SELECT TIPO_OPE, NRO_OPE, CAST(VLR_CHQ AS VARCHAR(20)), OBSERV1, DATA_EMI, DATA_VEN FROM CHEQUES"))),
               t(QStringList{QStringLiteral("NF|%1|950.00|Lancamento de cheque da venda: %1|01/12/2026|10/01/2027").arg(nv)}));
     EXPECT_TRUE(lancamentos().isEmpty()); // "Cheque - Pre" posts nothing on the desk
+    vk::test::confereMovimentos(QStringLiteral("servico/vista paga e cheques"), *aplicativo, *receber, caixaVKQ.get());
 }
 
 TEST_F(GravacaoServico, ChecksBeforeTheStore)

@@ -1,9 +1,11 @@
 #include "EscritaNota.h"
 
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/Operacao.h>
 #include <data/RecordApi.h>
 #include <data/SqlDireto.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmReceber.h>
 #include <platform/db/DbError.h>
 #include <platform/db/ValueCheck.h>
 
@@ -53,6 +55,31 @@ void escreveCabecalho(Operacao& op, const LinhaNota& cabecalho)
 void escreveItem(Operacao& op, const LinhaNota& item)
 {
     escreve(op, QStringLiteral("ITENS_NOTA"), item);
+}
+
+void escreveNota(Operacao& op, TfrmFuncoesAplicativo& funcoes, const NotaInteira& nota)
+{
+    escreveCabecalho(op, nota.cabecalho);
+    for (const LinhaNota& item : nota.itens) escreveItem(op, item);
+    for (const vk::frente::MovimentoItem& m : nota.estoque) vk::frente::MovimentaEstoqueItem(funcoes, m);
+    for (const TituloNota& t : nota.titulos) {
+        const QString nf = QStringLiteral("NF"), zero = QStringLiteral("0");
+        if (t.recebido)
+            op.receber().INSERTCONTAPAGA(t.cliente, t.vendedor, t.parcela, t.totalParcelas, 0, 0, zero, t.numero, t.observacao, t.nomeCliente,
+                                         t.observacaoPagamento, t.emissao, t.emissao, t.emissao, t.valor, t.valorTitulo, t.jurosDia, t.valor,
+                                         vk::Decimal(), vk::Decimal(), vk::Decimal(), t.comissao, vk::Decimal(), nf, t.numeroOperacao, zero,
+                                         t.empresa, t.planoConta, QString());
+        else
+            op.receber().INSERTCONTA(t.cliente, t.vendedor, t.parcela, t.totalParcelas, QStringLiteral("F"), t.numero, t.observacao, t.nomeCliente,
+                                     t.emissao, t.vencimento, t.valor, t.valorTitulo, t.jurosDia, t.comissao, nf, t.numeroOperacao, zero,
+                                     t.empresa, t.planoConta);
+    }
+    const ChequesNota& ch = nota.cheques;
+    if (!ch.cheques.isEmpty())
+        vk::frente::gravaChequesDoDocumento(op.receber(), ch.cheques, ch.numero, QStringLiteral("NF"), ch.cliente, ch.vendedor, ch.nomeCliente,
+                                            ch.historico, ch.emissao);
+    for (const LancamentoCaixaNota& l : nota.caixa) funcoes.GravaHistorico_(l.tipo, l.valor, l.historico, l.forma, false, false, 0, 0);
+    for (const LancamentoLivroNota& l : nota.livro) funcoes.LancaCaixaGeral(op, l.conta, l.historico, l.valor, l.data, l.contaDinheiro);
 }
 
 } // namespace vk::notas
