@@ -323,3 +323,19 @@ TEST_F(RelatorioTexto, AbandonedReportPrintsNothing)
     rdp.RDPFechar(); // without preview: straight to the printer (here a print file)
     EXPECT_EQ(vk::test::pdfPages(rdp.arquivoImpressao).size(), 1);
 }
+
+// A cell written into the line buffer: the text EscreveNaColuna gives, for each mode and a column
+// before, inside and past the end of the line, a text longer than its column and an empty one.
+TEST(LinhaDoRelatorio, CellsLandWhereEscreveNaColunaPutsThem)
+{
+    TfrmRdp rdp;
+    const QString linha = QStringLiteral("..........");
+    for (const char* modo : {"E", "D", "e", "d", "C", "X"})
+        for (int coluna : {-2, 0, 1, 4, 10, 11, 14})
+            for (const char* texto : {"", "A", "ABC", "ABCDEFGHIJKL"}) {
+                rdp.LinhaImpressao = linha;
+                rdp.RDPAjustaLinha(coluna, QLatin1String(texto), QLatin1String(modo));
+                EXPECT_EQ(rdp.LinhaImpressao, EscreveNaColuna(QLatin1String(texto), linha, QLatin1String(modo), coluna))
+                    << modo << " " << coluna << " " << texto;
+            }
+}
