@@ -19,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <tests/support/Fiacao.h>
 
 
@@ -338,4 +339,21 @@ TEST(LinhaDoRelatorio, CellsLandWhereEscreveNaColunaPutsThem)
                 EXPECT_EQ(rdp.LinhaImpressao, EscreveNaColuna(QLatin1String(texto), linha, QLatin1String(modo), coluna))
                     << modo << " " << coluna << " " << texto;
             }
+}
+
+// The preview draws its page when it shows, as wide as its window, and not while it is built.
+TEST(PreviaDoRelatorio, ThePageIsDrawnWhenShownAtTheWindowsWidth)
+{
+    vk::report::Document doc = vk::report::Document::textReport(vk::report::TextGrid{}, QStringLiteral("Teste"));
+    doc.addPage();
+    doc.addGridText(1, 1, QStringLiteral("Linha de teste"), vk::report::FontSpec{}, vk::report::Align::Left);
+    vk::report::PreviewWindow janela(doc);
+    EXPECT_TRUE(janela.imgPagina->pixmap().isNull());
+    EXPECT_EQ(janela.lblPagina->text(), QStringLiteral("Página 1 de 1"));
+    janela.show();
+    const auto* rolagem = janela.findChild<QScrollArea*>();
+    ASSERT_NE(rolagem, nullptr);
+    EXPECT_FALSE(janela.imgPagina->pixmap().isNull());
+    EXPECT_LE(janela.imgPagina->width(), rolagem->viewport()->width());
+    EXPECT_GT(janela.imgPagina->width(), rolagem->viewport()->width() * 8 / 10);
 }
