@@ -7,6 +7,7 @@
 // against the raw selects of the statements it read replayed alone over the same rows, median
 // of 5, and the ratio printed.
 #include "BancosBench.h"
+#include "Contagem.h"
 #include "PreviaFechada.h"
 
 #include <core/frmRdp.h>
@@ -25,6 +26,7 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <tuple>
 
 using namespace vk::relatorios;
 
@@ -142,9 +144,11 @@ int main(int argc, char** argv)
     extrato.ate = ate;
 
     TfrmRdp rdp;
-    const std::pair<const char*, std::function<void(Molde&)>> relatorios[] = {
-        {"inventory book", [&](Molde& m) { inventario::imprimeLivro(m, fonte, livro, todos, resultado); }},
-        {"ABC curve",
+    // Each with the name of its instruction counts (bench/contagens.sh: "obra_<name>" against
+    // "bruto_<name>").
+    const std::tuple<const char*, const char*, std::function<void(Molde&)>> relatorios[] = {
+        {"inventory book", "livro", [&](Molde& m) { inventario::imprimeLivro(m, fonte, livro, todos, resultado); }},
+        {"ABC curve", "abc",
          [&](Molde& m) {
              const estoque::SelecaoProdutos s;
              const QList<estoque::MovimentoPorProduto> fontes{estoque::movimentoCupons(principal, trPrincipal, mes, s),
@@ -160,12 +164,12 @@ int main(int argc, char** argv)
              estoque::classificaABC(t, false);
              estoque::imprimeCurvaABC(m, t, abc);
          }},
-        {"invoice conference",
+        {"invoice conference", "conferencia",
          [&](Molde& m) { notas::imprimeNotas(m, {principal, trPrincipal}, {receber, trReceber}, notas::ModeloNotas::Conferencia, conferencia); }},
-        {"commission by rules", [&](Molde& m) { comissao::imprimeComissaoVendas(m, {principal, trPrincipal}, {receber, trReceber}, regras); }},
-        {"customer statement", [&](Molde& m) { receber::imprimeExtrato(m, {receber, trReceber}, extrato); }},
+        {"commission by rules", "comissao", [&](Molde& m) { comissao::imprimeComissaoVendas(m, {principal, trPrincipal}, {receber, trReceber}, regras); }},
+        {"customer statement", "extrato", [&](Molde& m) { receber::imprimeExtrato(m, {receber, trReceber}, extrato); }},
     };
-    for (const auto& [nome, roda] : relatorios) {
+    for (const auto& [nome, parte, roda] : relatorios) {
         const auto relatorio = [&] {
             Molde m(rdp, nullptr);
             roda(m);
@@ -174,8 +178,11 @@ int main(int argc, char** argv)
         const QList<LidaEm> lidas = leiturasEm(relatorio, [&](const QString& banco) {
             return banco.contains(QLatin1String("receber"), Qt::CaseInsensitive) ? std::pair{&receber, trReceber} : std::pair{&principal, trPrincipal};
         });
+        vk::bench::marca("preparo");
         const double cru = msMediano([&] { leBrutoEm(lidas); });
+        vk::bench::marca((QByteArray("bruto_") + parte).constData());
         const double nosso = msMediano(relatorio);
+        vk::bench::marca((QByteArray("obra_") + parte).constData());
         std::printf("%-20s %3d statement(s); whole report %8.1f ms against raw selects %8.1f ms: %.2fx, %d pages\n", nome, int(lidas.size()), nosso,
                     cru, nosso / cru, rdp.documento().pageCount());
     }

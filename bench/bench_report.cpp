@@ -1,6 +1,8 @@
 // A 10,000-line text report written to PDF through the text-report wrapper (line buffer,
 // headers, title block, footers, page model, renderer) against the same lines drawn straight
 // onto a QPdfWriter with one font; prints the time of each and their ratio.
+#include "Contagem.h"
+
 #include <base/frmfuncvkq.h>
 #include <core/frmRdp.h>
 #include <platform/report/ReportDocument.h>
@@ -91,8 +93,11 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     // One warm-up of each, so font loading is not counted.
     straight(dir.filePath(QStringLiteral("warm.pdf")));
+    vk::bench::marca("preparo");
     const double raw = straight(dir.filePath(QStringLiteral("raw.pdf")));
+    vk::bench::marca("bruto");
     const double wrapped = viaWrapper(dir.filePath(QStringLiteral("report.pdf")));
+    vk::bench::marca("obra");
     std::printf("%d lines straight on QPdfWriter: %.1f ms\n", kLines, raw);
     std::printf("%d lines through the text-report wrapper: %.1f ms\n", kLines, wrapped);
     std::printf("ratio wrapper / straight: %.2f\n", wrapped / raw);

@@ -200,7 +200,21 @@ void TfrmRdp::RDPFigura(int linha, int coluna, int linhas, double larguraMm, con
 
 void TfrmRdp::RDPAjustaLinha(int coluna, const QString& texto, const QString& alinh)
 {
-    LinhaImpressao = EscreveNaColuna(texto, LinhaImpressao, alinh, coluna);
+    // "E" and "D" change the line in place (a report writes every cell so), with the result of
+    // EscreveNaColuna: the text from the column or ending at it, a line too short taking it at
+    // its end. Other modes and columns before the first go through that routine.
+    const QChar modo = alinh.size() == 1 ? alinh[0].toUpper() : QChar();
+    if (coluna < 1 || (modo != u'E' && modo != u'D')) {
+        LinhaImpressao = EscreveNaColuna(texto, LinhaImpressao, alinh, coluna);
+        return;
+    }
+    const qsizetype tamanho = LinhaImpressao.size();
+    const qsizetype inicio = modo == u'E' ? coluna - 1 : std::max<qsizetype>(0, coluna - texto.size());
+    const qsizetype fim = modo == u'E' ? coluna - 1 + texto.size() : coluna;
+    if (inicio >= tamanho)
+        LinhaImpressao += texto;
+    else
+        LinhaImpressao.replace(inicio, std::min(fim, tamanho) - inicio, texto);
 }
 
 void TfrmRdp::imprimeBuffer(int linha, bool negrito)

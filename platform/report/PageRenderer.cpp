@@ -10,6 +10,7 @@
 #include <QPrinter>
 
 #include <cmath>
+#include <deque>
 
 namespace vk::report {
 
@@ -68,7 +69,8 @@ private:
     QPaintDevice* m_device;
     const Document& m_doc;
     double m_dpmm;
-    std::vector<std::pair<std::pair<FontSpec, bool>, PreparedFont>> m_entries;
+    // A deque: a font handed out stays where it is while others are added.
+    std::deque<std::pair<std::pair<FontSpec, bool>, PreparedFont>> m_entries;
 };
 
 void paintWith(QPainter& painter, FontCache& fonts, const Document& doc, int index, double dpmm)
@@ -80,13 +82,27 @@ void paintWith(QPainter& painter, FontCache& fonts, const Document& doc, int ind
     const double lineH = doc.grid.lineHeightMm() * dpmm;
     const double lineOffset = (lineH - doc.grid.lineHeightMm() * kEmPerLine * dpmm) / 2;
     painter.setPen(Qt::black);
+    // Texts of one font share the painter's font and stretch: each change is written to a PDF
+    // or a printer, so they are set only when they change, and the base is set back before
+    // anything else is drawn.
+    const PreparedFont* fonteAtual = nullptr;
+    double escalaAtual = 0;
+    const auto voltaBase = [&] {
+        if (escalaAtual != 0)
+            painter.setTransform(base);
+        escalaAtual = 0;
+        fonteAtual = nullptr;
+    };
     for (const Item& item : page.items) {
         if (const auto* t = std::get_if<TextItem>(&item)) {
             if (t->text.isEmpty())
                 continue;
             const bool grid = t->line > 0 && doc.hasGrid;
             const PreparedFont& pf = fonts.get(t->font, grid);
-            painter.setFont(pf.font);
+            if (&pf != fonteAtual) {
+                painter.setFont(pf.font);
+                fonteAtual = &pf;
+            }
             double x, y;
             if (grid) {
                 x = left + Document::gridLeftInch(*t) * 25.4 * dpmm;
@@ -109,10 +125,15 @@ void paintWith(QPainter& painter, FontCache& fonts, const Document& doc, int ind
                 x = std::max(0.0, x);
                 if (width > 0 && x + width > paper) scaleX *= std::max(0.05, (paper - x) / width);
             }
-            painter.setTransform(QTransform(scaleX, 0, 0, 1, x, y) * base);
-            painter.drawText(QPointF(0, 0), t->text);
-            painter.setTransform(base);
-        } else if (const auto* r = std::get_if<RuleItem>(&item)) {
+            if (scaleX != escalaAtual) {
+                painter.setTransform(QTransform(scaleX, 0, 0, 1, 0, 0) * base);
+                escalaAtual = scaleX;
+            }
+            painter.drawText(QPointF(x / scaleX, y), t->text);
+            continue;
+        }
+        voltaBase();
+        if (const auto* r = std::get_if<RuleItem>(&item)) {
             painter.setPen(QPen(Qt::black, std::max(1.0, r->widthMm * dpmm)));
             painter.drawLine(r->fromMm * dpmm, r->toMm * dpmm);
             painter.setPen(Qt::black);
@@ -148,6 +169,7 @@ void paintWith(QPainter& painter, FontCache& fonts, const Document& doc, int ind
             painter.restore();
         }
     }
+    voltaBase();
 }
 
 QPageSize pageSizeOf(const Document& doc, int index)

@@ -98,11 +98,28 @@ void PreviewWindow::showPage(int index)
         const int livre = m_scroll->width() - 2 * m_scroll->frameWidth() - barra->sizeHint().width() - kMargemPagina;
         if (largura > 0 && livre > 0) zoom = livre / largura;
     }
-    imgPagina->setPixmap(QPixmap::fromImage(pageImage(m_doc, m_page, zoom)));
-    imgPagina->adjustSize();
+    // The page is drawn once the window shows, at the width it is shown in; while it is hidden
+    // (built, its size not yet given) the drawing waits instead of being done twice.
+    m_paginaPendente = true;
+    if (isVisible())
+        desenhaPagina();
     lblPagina->setText(QStringLiteral("Página %1 de %2").arg(m_page + 1).arg(count));
     btnAnterior->setEnabled(m_page > 0);
     btnProxima->setEnabled(m_page + 1 < count);
+}
+
+void PreviewWindow::desenhaPagina()
+{
+    m_paginaPendente = false;
+    imgPagina->setPixmap(QPixmap::fromImage(pageImage(m_doc, m_page, zoom)));
+    imgPagina->adjustSize();
+}
+
+void PreviewWindow::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    if (m_paginaPendente)
+        desenhaPagina();
 }
 
 bool PreviewWindow::eventFilter(QObject* objeto, QEvent* evento)

@@ -44,16 +44,19 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
 
 private:
     void imprimir();
     void salvarPdf();
+    void desenhaPagina();
 
     Document m_doc; // a copy: callers hand documents made for the call
     int m_page = 0;
     std::function<void()> m_email;
     QScrollArea* m_scroll;
     int m_larguraVista = -1; // the viewport width the page was last fitted to
+    bool m_paginaPendente = false; // the page shown changed and is not drawn yet
 };
 
 } // namespace vk::report

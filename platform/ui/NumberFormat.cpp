@@ -51,6 +51,50 @@ QString regional(QString s, const NumberFormat& format)
     return negativo && !zero ? QLatin1Char('-') + r : r;
 }
 
+// Exact units with `scale` decimals written straight in the user's separators, thousands
+// grouped: the same text as `regional` over the point form, without building that form first
+// (reports format thousands of cells a page). `zeros` more decimal zeros are added; with
+// `semZeros` the fraction's trailing zeros are left out. A value that shows as zero has no sign.
+QString agrupado(qint64 units, int scale, int zeros, bool semZeros, const NumberFormat& format)
+{
+    const bool negativo = units < 0;
+    quint64 m = negativo ? quint64(-(units + 1)) + 1 : quint64(units);
+    char16_t d[24]; // the digits, lowest first
+    int n = 0;
+    do {
+        d[n++] = char16_t(u'0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    while (n <= scale)
+        d[n++] = u'0';
+    int primeira = 0; // the lowest digit written
+    if (semZeros) {
+        while (primeira < scale && d[primeira] == u'0')
+            ++primeira;
+        zeros = 0;
+    }
+    const int inteiros = n - scale;
+    const int fracao = scale - primeira + zeros;
+    const bool sinal = negativo && units != 0;
+    QString r(int(sinal) + inteiros + (inteiros - 1) / 3 + (fracao > 0 ? 1 + fracao : 0), Qt::Uninitialized);
+    QChar* o = r.data();
+    if (sinal)
+        *o++ = u'-';
+    for (int i = n - 1; i >= scale; --i) {
+        *o++ = QChar(d[i]);
+        if (i > scale && (i - scale) % 3 == 0)
+            *o++ = format.thousands;
+    }
+    if (fracao > 0) {
+        *o++ = format.decimal;
+        for (int i = scale - 1; i >= primeira; --i)
+            *o++ = QChar(d[i]);
+        for (int i = 0; i < zeros; ++i)
+            *o++ = u'0';
+    }
+    return r;
+}
+
 // The typed text with the program's point, or nothing when it is no number.
 std::optional<QString> comPonto(const QString& text, const NumberFormat& format)
 {
@@ -98,14 +142,11 @@ QString formatNumber(double value, int decimals, const NumberFormat& format)
 QString formatNumber(const vk::Decimal& value, int decimals, const NumberFormat& format)
 {
     if (decimals < 0)
-        return regional(value.toShortString(), format);
+        return agrupado(value.units(), value.scale(), 0, true, format);
     if (decimals < value.scale())
-        return regional(value.round(decimals, vk::Rounding::HalfAwayFromZero).toString(), format);
+        return agrupado(value.round(decimals, vk::Rounding::HalfAwayFromZero).units(), decimals, 0, false, format);
     // More decimals than it holds: zeros written, never a scale the units could not hold.
-    QString s = value.toString();
-    if (decimals > value.scale())
-        s += (value.scale() == 0 ? QStringLiteral(".") : QString()) + QString(decimals - value.scale(), QLatin1Char('0'));
-    return regional(s, format);
+    return agrupado(value.units(), value.scale(), decimals - value.scale(), false, format);
 }
 
 std::optional<double> parseNumber(const QString& text, const NumberFormat& format)

@@ -19,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <tests/support/Fiacao.h>
 
 
@@ -322,4 +323,37 @@ TEST_F(RelatorioTexto, AbandonedReportPrintsNothing)
     listaClientes(10);
     rdp.RDPFechar(); // without preview: straight to the printer (here a print file)
     EXPECT_EQ(vk::test::pdfPages(rdp.arquivoImpressao).size(), 1);
+}
+
+// A cell written into the line buffer: the text EscreveNaColuna gives, for each mode and a column
+// before, inside and past the end of the line, a text longer than its column and an empty one.
+TEST(LinhaDoRelatorio, CellsLandWhereEscreveNaColunaPutsThem)
+{
+    TfrmRdp rdp;
+    const QString linha = QStringLiteral("..........");
+    for (const char* modo : {"E", "D", "e", "d", "C", "X"})
+        for (int coluna : {-2, 0, 1, 4, 10, 11, 14})
+            for (const char* texto : {"", "A", "ABC", "ABCDEFGHIJKL"}) {
+                rdp.LinhaImpressao = linha;
+                rdp.RDPAjustaLinha(coluna, QLatin1String(texto), QLatin1String(modo));
+                EXPECT_EQ(rdp.LinhaImpressao, EscreveNaColuna(QLatin1String(texto), linha, QLatin1String(modo), coluna))
+                    << modo << " " << coluna << " " << texto;
+            }
+}
+
+// The preview draws its page when it shows, as wide as its window, and not while it is built.
+TEST(PreviaDoRelatorio, ThePageIsDrawnWhenShownAtTheWindowsWidth)
+{
+    vk::report::Document doc = vk::report::Document::textReport(vk::report::TextGrid{}, QStringLiteral("Teste"));
+    doc.addPage();
+    doc.addGridText(1, 1, QStringLiteral("Linha de teste"), vk::report::FontSpec{}, vk::report::Align::Left);
+    vk::report::PreviewWindow janela(doc);
+    EXPECT_TRUE(janela.imgPagina->pixmap().isNull());
+    EXPECT_EQ(janela.lblPagina->text(), QStringLiteral("Página 1 de 1"));
+    janela.show();
+    const auto* rolagem = janela.findChild<QScrollArea*>();
+    ASSERT_NE(rolagem, nullptr);
+    EXPECT_FALSE(janela.imgPagina->pixmap().isNull());
+    EXPECT_LE(janela.imgPagina->width(), rolagem->viewport()->width());
+    EXPECT_GT(janela.imgPagina->width(), rolagem->viewport()->width() * 8 / 10);
 }

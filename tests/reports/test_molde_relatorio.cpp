@@ -185,3 +185,76 @@ TEST(ConsultaRelatorio, FilterLinesCarryTheirBoundValuesAndTypedValuesAreRead)
         EXPECT_FALSE(dataDigitada(QLatin1String(ruim))) << ruim;
     EXPECT_EQ(curto(vk::Decimal::parse("2.500")).back(), QLatin1Char('5'));
 }
+
+// The cells' numbers and dates, each against the text the reports have always printed: signs,
+// zero, ties at the half cent (to even in the reports, away from zero in formatNumber), thousands,
+// the last day of the year, a leap day and a null date.
+TEST(FormatoCelulas, NumbersAndDatesKeepTheirPrintedText)
+{
+    using vk::Decimal;
+    const struct {
+        const char* valor;
+        const char* duasCasas; // valor
+        const char* tresCasas; // decimais(v, 3)
+        const char* semMilhares; // decimais(v, 2, false)
+        const char* curto;
+    } numeros[] = {
+        {"0", "0,00", "0,000", "0.00", "0"},
+        {"-0", "0,00", "0,000", "0.00", "0"},
+        {"0.005", "0,00", "0,005", "0.00", "0,005"},
+        {"0.015", "0,02", "0,015", "0.02", "0,015"},
+        {"-0.005", "0,00", "-0,005", "0.00", "-0,005"},
+        {"-0.004", "0,00", "-0,004", "0.00", "-0,004"},
+        {"-0.025", "-0,02", "-0,025", "-0.02", "-0,025"},
+        {"1102.6", "1.102,60", "1.102,600", "1102.60", "1102,6"},
+        {"-1102.605", "-1.102,60", "-1.102,605", "-1102.60", "-1102,605"},
+        {"999.995", "1.000,00", "999,995", "1000.00", "999,995"},
+        {"100", "100,00", "100,000", "100.00", "100"},
+        {"1000", "1.000,00", "1.000,000", "1000.00", "1000"},
+        {"-123456789.5", "-123.456.789,50", "-123.456.789,500", "-123456789.50", "-123456789,5"},
+        {"9999999999999.99", "9.999.999.999.999,99", "9.999.999.999.999,990", "9999999999999.99", "9999999999999,99"},
+        {"12.3456", "12,35", "12,346", "12.35", "12,3456"},
+    };
+    for (const auto& n : numeros) {
+        const Decimal v = Decimal::parse(QLatin1String(n.valor));
+        EXPECT_EQ(valor(v), QLatin1String(n.duasCasas)) << n.valor;
+        EXPECT_EQ(decimais(v, 3), QLatin1String(n.tresCasas)) << n.valor;
+        QString semMilhares = QLatin1String(n.semMilhares);
+        EXPECT_EQ(decimais(v, 2, false), semMilhares.replace(QLatin1Char('.'), QLatin1Char(','))) << n.valor;
+        EXPECT_EQ(curto(v), QLatin1String(n.curto)) << n.valor;
+    }
+    const vk::ui::NumberFormat br;
+    EXPECT_EQ(vk::ui::formatNumber(Decimal::parse("-0.005"), 2, br), QStringLiteral("-0,01"));
+    EXPECT_EQ(vk::ui::formatNumber(Decimal::parse("1234567.5"), -1, br), QStringLiteral("1.234.567,5"));
+    EXPECT_EQ(vk::ui::formatNumber(Decimal::parse("-1234567"), -1, br), QStringLiteral("-1.234.567"));
+    EXPECT_EQ(vk::ui::formatNumber(Decimal(std::numeric_limits<qint64>::min()), 0, br), QStringLiteral("-9.223.372.036.854.775.808"));
+    EXPECT_EQ(vk::ui::formatNumber(Decimal::parse("0.000000000000000001"), 2, br), QStringLiteral("0,00"));
+    EXPECT_EQ(vk::ui::formatNumber(Decimal::parse("1234.5"), 2, {u'.', u','}), QStringLiteral("1,234.50"));
+    // Every amount of a range and scale, the same text as the point form with the separators put in.
+    for (qint64 u = -1000500; u <= 1000500; u += 997)
+        for (int escala : {0, 2, 3})
+            for (int casas : {-1, 0, 2, 4}) {
+                const Decimal v = Decimal::fromUnits(u, escala);
+                const Decimal arred = casas < 0 ? v : v.round(casas, vk::Rounding::HalfAwayFromZero);
+                QString ponto = casas < 0 ? v.toShortString() : arred.toString();
+                const bool negativo = ponto.startsWith(QLatin1Char('-'));
+                ponto.remove(QLatin1Char('-'));
+                qsizetype inteiros = ponto.indexOf(QLatin1Char('.'));
+                ponto.replace(QLatin1Char('.'), QLatin1Char(','));
+                for (qsizetype i = (inteiros < 0 ? ponto.size() : inteiros) - 3; i > 0; i -= 3)
+                    ponto.insert(i, QLatin1Char('.'));
+                if (negativo)
+                    ponto.prepend(QLatin1Char('-'));
+                ASSERT_EQ(vk::ui::formatNumber(v, casas, br), ponto) << u << " " << escala << " " << casas;
+            }
+
+    EXPECT_EQ(data(QDate(2026, 12, 31)), QStringLiteral("31/12/2026"));
+    EXPECT_EQ(data(QDate(2024, 2, 29)), QStringLiteral("29/02/2024"));
+    EXPECT_EQ(data(QDate(2026, 1, 5)), QStringLiteral("05/01/2026"));
+    EXPECT_EQ(data(QDate()), QString());
+    EXPECT_EQ(data(QDate(2026, 2, 29)), QString());
+    for (const QDate& d : {QDate(999, 3, 1), QDate(10000, 1, 1), QDate(1000, 1, 1), QDate(9999, 12, 31), QDate(-5, 6, 7)})
+        EXPECT_EQ(data(d), d.toString(QStringLiteral("dd/MM/yyyy")));
+    for (QDate d(1999, 12, 1); d <= QDate(2001, 3, 31); d = d.addDays(1))
+        ASSERT_EQ(data(d), d.toString(QStringLiteral("dd/MM/yyyy")));
+}
