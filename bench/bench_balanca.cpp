@@ -3,7 +3,7 @@
 // same query; prints both times and their ratio.
 #include "BancosBench.h"
 
-#include <registers/labels/ArquivoBalanca.h>
+#include <registers/labels/rules/ArquivoBalanca.h>
 #include <platform/os/Drives.h>
 
 #include <QCoreApplication>

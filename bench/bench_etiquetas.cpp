@@ -3,7 +3,7 @@
 // their ratio.
 #include "BancosBench.h"
 
-#include <registers/labels/EtiquetasA4.h>
+#include <registers/labels/rules/EtiquetasA4.h>
 #include <registers/labels/rules/FilaEtiquetas.h>
 
 #include <QCoreApplication>

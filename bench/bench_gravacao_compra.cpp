@@ -6,7 +6,7 @@
 
 #include <core/frmFuncoesAplicativo.h>
 #include <data/dtmPagar.h>
-#include <purchases/GravacaoCompra.h>
+#include <purchases/rules/GravacaoCompra.h>
 #include <purchases/rules/ParcelasCompra.h>
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 
 #include <core/frmFuncoesAplicativo.h>
 #include <data/dtmPagar.h>
-#include <purchases/GravacaoCompra.h>
+#include <purchases/rules/GravacaoCompra.h>
 #include <purchases/ImportacaoXmlCompra.h>
 
 #include <QCoreApplication>

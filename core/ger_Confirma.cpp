@@ -1,7 +1,5 @@
 #include "core/ger_Confirma.h"
 
-#include "core/ger_uteis.h"
-
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -10,6 +8,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTextEdit>
+
+#include <utility>
 
 namespace {
 
@@ -37,9 +37,9 @@ QPixmap carregaImagem(const QString& arquivo)
 
 } // namespace
 
-Tger_Confirma::Tger_Confirma(const Tger_uteis& uteis, QWidget* parent)
+Tger_Confirma::Tger_Confirma(TemaConfirma tema, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_uteis(uteis)
+    , m_tema(std::move(tema))
 {
     setObjectName(QStringLiteral("ger_Confirma"));
 
@@ -150,7 +150,7 @@ void Tger_Confirma::posicionaControles()
 void Tger_Confirma::FormActivate()
 {
     // Pictures (absent ones are simply not shown) and theme.
-    const QString pasta = m_uteis.pastaImagens();
+    const QString pasta = m_tema.pastaImagens;
     const QPixmap sobre = carregaImagem(pasta + QStringLiteral("sobre.bmp"));
     if (!sobre.isNull()) {
         imgSobre->setPixmap(sobre);
@@ -164,10 +164,10 @@ void Tger_Confirma::FormActivate()
     pnlBase->setFrameShape(QFrame::NoFrame);
     tolBar->setFrameShape(QFrame::NoFrame);
     QPalette grade = pnlBase->palette();
-    grade.setColor(QPalette::Window, m_uteis.corGrade);
+    grade.setColor(QPalette::Window, m_tema.corGrade);
     pnlBase->setPalette(grade);
-    memoMensagem->setFont(m_uteis.fonteTema());
-    lblAguarde->setFont(m_uteis.fonteTema(m_uteis.tamanhoFonte + 3));
+    memoMensagem->setFont(m_tema.fonte);
+    lblAguarde->setFont(m_tema.fonteAguarde);
     lblAguarde->adjustSize();
 
     // Centre the label; a window narrower than it grows to the label plus 10.

@@ -1,14 +1,25 @@
 #pragma once
 // The system's message box, yes/no question and please-wait notice in one small window. It is
-// driven only by Tger_uteis (Confirma, Aguarde, MensagemObrigatorio).
+// driven only by Tger_uteis (Confirma, Aguarde, MensagemObrigatorio), which hands it its theme.
+#include <QColor>
 #include <QDialog>
+#include <QFont>
+#include <QString>
 
 class QFrame;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTextEdit;
-class Tger_uteis;
+
+// What the window takes from the dress: the pictures' folder, the panel colour, the message's
+// font and the please-wait notice's font.
+struct TemaConfirma {
+    QString pastaImagens;
+    QColor corGrade;
+    QFont fonte;
+    QFont fonteAguarde;
+};
 
 class Tger_Confirma : public QDialog {
     Q_OBJECT
@@ -16,7 +27,7 @@ public:
     // Result codes: "Confirma" ends with 1; "Cancela", "Fechar" and Esc with 2.
     enum { ResultConfirma = 1, ResultCancela = 2 };
 
-    explicit Tger_Confirma(const Tger_uteis& uteis, QWidget* parent = nullptr);
+    explicit Tger_Confirma(TemaConfirma tema, QWidget* parent = nullptr);
 
     QLabel* imgSobre;
     QFrame* pnlBase;
@@ -49,7 +60,7 @@ private:
     void FormActivate();
     void posicionaControles();
 
-    const Tger_uteis& m_uteis;
+    TemaConfirma m_tema;
     bool m_primeiraAtivacao = true;
     QString m_mensagem;
 };

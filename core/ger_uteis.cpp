@@ -23,6 +23,11 @@ QStringList definicoesMenuRapido(); // the quick-menu definitions
 
 namespace {
 
+TemaConfirma temaConfirma(const Tger_uteis& u)
+{
+    return {u.pastaImagens(), u.corGrade, u.fonteTema(), u.fonteTema(u.tamanhoFonte + 3)};
+}
+
 QString fonteInstalada()
 {
     const QStringList instaladas = QFontDatabase::families();
@@ -113,7 +118,7 @@ void Tger_uteis::aguarde(const QString& texto)
 
 bool Tger_uteis::Confirma(const QString& message, const QString& caption, int buttons)
 {
-    Tger_Confirma janela(*this);
+    Tger_Confirma janela(temaConfirma(*this));
     janela.setMensagem(message);
 
     // Grow the window to the text. The two empty lines above the message are measured with it,
@@ -170,7 +175,7 @@ void Tger_uteis::Aguarde(const QString& mode, const QString& text)
     if (mode.toUpper() != QLatin1String("CRIAR"))
         return;
 
-    m_aguarde = std::make_unique<Tger_Confirma>(*this);
+    m_aguarde = std::make_unique<Tger_Confirma>(temaConfirma(*this));
     Tger_Confirma& janela = *m_aguarde;
     janela.setWindowTitle(QString());
     janela.lblAguarde->setText(text.isEmpty() ? QStringLiteral("Aguarde...")

@@ -1,6 +1,6 @@
 #include "purchases/ImportacaoXmlCompra.h"
 
-#include "purchases/GravacaoCompra.h"
+#include "purchases/rules/GravacaoCompra.h"
 
 #include <base/Identificadores.h>
 #include <base/frmfuncvkq.h>

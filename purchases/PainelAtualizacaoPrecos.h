@@ -5,7 +5,7 @@
 // in the grid, suggestions applied or recomputed, and "Gravar valores atualizados" stores the
 // changed prices in one operation (vk::compras::gravaPrecos). The panel then turns to its print
 // stage: the changed prices' report (135 columns) and the label queue.
-#include "purchases/RevisaoPrecos.h"
+#include "purchases/rules/RevisaoPrecos.h"
 
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>

@@ -1,7 +1,7 @@
 #include "frmCompras_V2_Lancar.h"
 
 #include "frmCompras_V2_Lancar_Item.h"
-#include "GravacaoCompra.h"
+#include "purchases/rules/GravacaoCompra.h"
 #include "PainelAtualizacaoPrecos.h"
 
 #include <algorithm>

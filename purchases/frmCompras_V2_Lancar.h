@@ -8,7 +8,7 @@
 #include <purchases/rules/CabecalhoCompraRegras.h>
 #include <purchases/rules/NotaCompra.h>
 #include <purchases/rules/TotaisCompra.h>
-#include <purchases/RevisaoPrecos.h>
+#include <purchases/rules/RevisaoPrecos.h>
 
 #include <data/Contexto.h>
 #include <platform/db/MemTable.h>

@@ -11,7 +11,7 @@
 #include <platform/db/ValueCheck.h>
 #include <platform/ui/Align.h>
 #include <platform/ui/NumberFormat.h>
-#include <registers/products/TributacaoProduto.h>
+#include <registers/products/rules/TributacaoProduto.h>
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "frmCompras_v2.h"
 #include "ExclusaoCompra.h"
-#include "GravacaoCompra.h"
+#include "purchases/rules/GravacaoCompra.h"
 #include "frmCompras_V2_Lancar.h"
 #include "frmCompras_V2_Lancar_Xml_Ajustes.h"
 

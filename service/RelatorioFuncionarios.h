@@ -1,34 +1,15 @@
 #pragma once
 // "Relatório funcionários": the employees of MECANICO as a list or one card each, in the
-// 135-column text report. Each ticked filter writes its clause into its fixed line of the
-// statement with its values bound; an unticked one leaves its line empty. No widget.
+// 135-column text report; the rows come from the statement in service/rules.
+#include "service/rules/ConsultaFuncionarios.h"
+
 #include <QDate>
 #include <QList>
-#include <QString>
-#include <QStringList>
 #include <QVariantMap>
-#include <optional>
-#include <utility>
 
-class TdtmAplicativo;
 class TfrmRdp;
 
 namespace vk::os {
-
-struct FiltrosFuncionarios {
-    std::optional<std::pair<int, int>> codigos; // chkNro
-    std::optional<int> funcionario;             // chkNMecanico
-    // chkData .. chkData5: admission, admission exam, dismissal exam, medical evaluation, next evaluation.
-    std::optional<std::pair<QDate, QDate>> datas[5];
-    bool porNome = true; // rdnome; false: ordCodigo
-};
-
-// The statement's lines (the fixed text, the filter lines 4 to 10, the order on line 15) and
-// the values they bind.
-QStringList linhasFuncionarios(const FiltrosFuncionarios& f, QVariantMap& parametros);
-
-// The rows of the statement, read on the report connection of the main database.
-QList<QVariantMap> funcionarios(TdtmAplicativo& m, const FiltrosFuncionarios& f);
 
 // The list ("Relatório") or the cards ("Ficha") into an open-and-close run of the text report
 // (preview).

@@ -1,5 +1,5 @@
 #include "frmEtiquetasOS.h"
-#include "EtiquetasOS.h"
+#include "service/rules/EtiquetasOS.h"
 
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>

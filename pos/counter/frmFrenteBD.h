@@ -8,7 +8,7 @@
 // without widgets lives in RegrasFrente; F4 opens the payment panel (RegrasPagamento) and F9
 // closes the sale.
 #include "pos/counter/LogTemporario.h"
-#include "pos/counter/NfceVenda.h"
+#include "pos/counter/rules/NfceVenda.h"
 #include "pos/counter/RegrasFrente.h"
 #include "pos/sale/RegrasPagamento.h"
 #include "pos/sale/VendaModelo.h"

@@ -1,6 +1,6 @@
 #include "frmBuscaNcm.h"
 #include "registers/common/FigurasFrente.h"
-#include "registers/products/TributacaoProduto.h"
+#include "registers/products/rules/TributacaoProduto.h"
 
 #include <algorithm>
 

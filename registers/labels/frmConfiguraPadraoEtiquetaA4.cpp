@@ -1,6 +1,6 @@
 #include "frmConfiguraPadraoEtiquetaA4.h"
 
-#include "EtiquetasA4.h"
+#include "registers/labels/rules/EtiquetasA4.h"
 
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>

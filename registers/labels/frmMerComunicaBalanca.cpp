@@ -56,6 +56,26 @@ QString secaoDe(int pagina)
 
 } // namespace
 
+namespace vk::balanca {
+
+ResultadoBalanca exportaMicheletti(TdtmAplicativo& api, FileExcel& excel, const QDate& hoje,
+                                   const std::function<void(const ProdutoBalanca&)>& progresso)
+{
+    ResultadoBalanca r;
+    excel.File_Excel(QStringLiteral("Abre"), {});
+    if (!excel.aberto())
+        return r;
+    const PlanilhaMicheletti planilha = planilhaMicheletti(api, hoje, progresso);
+    for (const QStringList& linha : planilha.linhas)
+        excel.File_Excel(QStringLiteral("grava"), linha);
+    r.exportados = planilha.exportados;
+    excel.File_Excel(QStringLiteral("fecha"), {});
+    r.arquivos << excel.arquivo();
+    return r;
+}
+
+} // namespace vk::balanca
+
 TfrmMerComunicaBalanca::TfrmMerComunicaBalanca(const Contexto& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_api(ctx.modAplicativo()), m_config(ctx.atual(&Contexto::config))
 {

@@ -3,7 +3,7 @@
 // shop's label-printing scales, one page per maker, with each maker's settings of this
 // workstation (configBalanca.ini).
 #include <data/Contexto.h>
-#include "ArquivoBalanca.h"
+#include "registers/labels/rules/ArquivoBalanca.h"
 
 #include <QDialog>
 
@@ -17,6 +17,14 @@ class QTabWidget;
 class QToolButton;
 class TdtmAplicativo;
 class ConfigGeralStore;
+class FileExcel;
+
+namespace vk::balanca {
+// The Micheletti Prima sheet through the reports' spreadsheet export: the file is asked for
+// first, then the products are read and written.
+ResultadoBalanca exportaMicheletti(TdtmAplicativo& api, FileExcel& excel, const QDate& hoje,
+                                   const std::function<void(const ProdutoBalanca&)>& progresso = {});
+} // namespace vk::balanca
 
 class TfrmMerComunicaBalanca : public QDialog {
     Q_OBJECT

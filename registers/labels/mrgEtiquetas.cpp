@@ -1,7 +1,7 @@
 #include "mrgEtiquetas.h"
 
-#include "EtiquetasA4.h"
-#include "EtiquetasArgox.h"
+#include "registers/labels/rules/EtiquetasA4.h"
+#include "registers/labels/rules/EtiquetasArgox.h"
 #include "registers/labels/rules/FilaEtiquetas.h"
 #include "registers/common/rules/LayoutsRelatorio.h"
 #include "frmConfiguraPadraoEtiquetaA4.h"

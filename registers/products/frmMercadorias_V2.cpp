@@ -11,7 +11,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/DBSearchEdit.h"
-#include "TributacaoProduto.h"
+#include "registers/products/rules/TributacaoProduto.h"
 
 #include <QCheckBox>
 #include <QComboBox>

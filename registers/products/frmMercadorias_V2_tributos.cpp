@@ -1,7 +1,7 @@
 // Tax codes and outside product data of the product register (tax tab).
 #include "frmMercadorias_V2.h"
 
-#include "TributacaoProduto.h"
+#include "registers/products/rules/TributacaoProduto.h"
 #include "registers/fiscal/frmBuscaNcm.h"
 
 #include <base/frmfuncvkq.h>

@@ -7,7 +7,7 @@
 #include <data/Operacao.h>
 #include <platform/report/PreviewWindow.h>
 #include <platform/ui/ModalDoor.h>
-#include <registers/labels/EtiquetasA4.h>
+#include <registers/labels/rules/EtiquetasA4.h>
 #include <registers/labels/rules/FilaEtiquetas.h>
 
 

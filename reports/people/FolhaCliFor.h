@@ -7,7 +7,7 @@
 #include <reports/people/rules/LayoutsCadastro.h>
 
 #include <data/Contexto.h>
-#include <registers/labels/FolhasEtiquetas.h>
+#include <registers/labels/rules/FolhasEtiquetas.h>
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 
 #include <platform/db/ValueCheck.h>
 
-#include "PerfilTributario.h"
+#include <core/rules/PerfilTributario.h>
 #include "TarefaManutencao.h"
 
 #include <base/frmfuncvkq.h>

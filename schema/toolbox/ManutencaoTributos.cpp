@@ -1,6 +1,6 @@
 #include "ManutencaoTributos.h"
 
-#include "PerfilTributario.h"
+#include <core/rules/PerfilTributario.h>
 #include "TarefaManutencao.h"
 
 #include <base/AvisoAbertura.h>

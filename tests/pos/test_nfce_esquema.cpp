@@ -4,7 +4,7 @@
 #include "../fiscal/TextoNfeFixture.h"
 #include "../support/EsquemaNfe.h"
 
-#include <pos/counter/NfceVenda.h>
+#include <pos/counter/rules/NfceVenda.h>
 
 using vk::Decimal;
 using namespace vk::literals;

@@ -4,7 +4,7 @@
 // promissory note's texts.
 #include <fiscal/nfe/RegistroDocumento.h>
 #include <platform/db/Field.h>
-#include <pos/counter/NfceVenda.h>
+#include <pos/counter/rules/NfceVenda.h>
 #include <pos/counter/rules/PosVenda.h>
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "ComprasFixture.h"
 
 #include <purchases/ExclusaoCompra.h>
-#include <purchases/GravacaoCompra.h>
+#include <purchases/rules/GravacaoCompra.h>
 #include <purchases/frmCompras_V2_Lancar.h>
 #include <purchases/frmCompras_v2.h>
 #include <purchases/rules/ParcelasCompra.h>

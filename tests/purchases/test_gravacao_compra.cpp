@@ -4,7 +4,7 @@
 // is aligned with, and a failure at each step of storing or at its commit keeping nothing.
 #include "ComprasFixture.h"
 
-#include <purchases/GravacaoCompra.h>
+#include <purchases/rules/GravacaoCompra.h>
 #include <purchases/rules/ParcelasCompra.h>
 
 #include <data/VezGerador.h>
@@ -742,7 +742,7 @@ TEST_F(GravacaoCompraBanco, ASerialIsTakenOncePerProduct)
 
 } // namespace
 
-#include <purchases/RevisaoPrecos.h>
+#include <purchases/rules/RevisaoPrecos.h>
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <tests/support/EsquemaNfe.h>
 
 #include <base/frmfuncvkq.h>
-#include <purchases/GravacaoCompra.h>
+#include <purchases/rules/GravacaoCompra.h>
 #include <purchases/ImportacaoXmlCompra.h>
 #include <purchases/frmCompras_V2_Lancar.h>
 #include <purchases/frmCompras_V2_Lancar_Xml.h>

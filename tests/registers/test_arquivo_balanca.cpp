@@ -1,6 +1,6 @@
 // The scale export, byte for byte per maker: the code from the barcode, the promotion price in
 // force, the widths checked before any file is touched and the products that do not fit named.
-#include "registers/labels/ArquivoBalanca.h"
+#include "registers/labels/rules/ArquivoBalanca.h"
 #include "registers/labels/frmMerComunicaBalanca.h"
 #include "tests/core/FuncoesFixture.h"
 #include "tests/support/ReportFiles.h"

@@ -1,7 +1,7 @@
 // The Argox label printer, byte for byte: the PPLA jobs the layouts send to a port (a print file,
 // a pseudo-terminal standing for a serial port, a network socket), the raw-file layout, the
 // configured label and the gondola labels.
-#include "registers/labels/EtiquetasArgox.h"
+#include "registers/labels/rules/EtiquetasArgox.h"
 #include "registers/labels/rules/FilaEtiquetas.h"
 #include "tests/core/FuncoesFixture.h"
 #include "tests/support/ReportFiles.h"

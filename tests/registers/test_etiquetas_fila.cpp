@@ -1,7 +1,7 @@
 // The label queue and the A4 sheets' lines: what producers write, how quantities become labels,
 // the reservation that keeps one workstation from wiping another's queue, and the ETIQUETAMRG
 // rows of the sheet models.
-#include "registers/labels/EtiquetasA4.h"
+#include "registers/labels/rules/EtiquetasA4.h"
 #include "registers/labels/rules/FilaEtiquetas.h"
 #include "registers/products/rules/ProdutoGravacao.h"
 #include "tests/core/FuncoesFixture.h"

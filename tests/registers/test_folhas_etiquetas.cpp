@@ -1,7 +1,7 @@
 // The A4 label sheets as the preview shows them: where each label goes, which bar code a label
 // shows, the adjustments of the settings, and pictures of a few sheets for a look.
-#include "registers/labels/EtiquetasA4.h"
-#include "registers/labels/FolhasEtiquetas.h"
+#include "registers/labels/rules/EtiquetasA4.h"
+#include "registers/labels/rules/FolhasEtiquetas.h"
 
 #include <platform/report/PageRenderer.h>
 

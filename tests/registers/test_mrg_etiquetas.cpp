@@ -1,7 +1,7 @@
 // The label form over the queue: restoring the printer and model settings, the stock import,
 // the A4 and Argox prints from the form, what it keeps when it closes, and the product
 // register's label button.
-#include "registers/labels/EtiquetasA4.h"
+#include "registers/labels/rules/EtiquetasA4.h"
 #include "registers/labels/rules/FilaEtiquetas.h"
 #include "registers/labels/mrgEtiquetas.h"
 #include "tests/registers/ProdutoFixture.h"

@@ -2,7 +2,7 @@
 // letters, a save refused with the field named, amounts with the comma and grouped thousands,
 // the NCM's eight digits (leading zero included) through save, display and search, edits no
 // longer than their column, and the log tab with its rows and its print.
-#include "registers/products/TributacaoProduto.h"
+#include "registers/products/rules/TributacaoProduto.h"
 #include "registers/fiscal/frmBuscaNcm.h"
 
 #include "core/frmRdp.h"

@@ -1,7 +1,7 @@
 // Tax codes of a product: ICMS and PIS/COFINS profiles found or created from plain tax figures,
 // the profiles a purchase item gives a new product, the tax-benefit code per CST, the CEST of
 // an NCM and the NFC-e rules checked at save.
-#include "registers/products/TributacaoProduto.h"
+#include "registers/products/rules/TributacaoProduto.h"
 
 #include "data/Operacao.h"
 

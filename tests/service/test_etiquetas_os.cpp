@@ -6,7 +6,7 @@
 
 #include <data/dtmReceber.h>
 #include <platform/report/PageRenderer.h>
-#include <service/EtiquetasOS.h>
+#include <service/rules/EtiquetasOS.h>
 #include <service/frmEtiquetasOS.h>
 #include <tests/support/ScriptedDialogs.h>
 

@@ -10,7 +10,7 @@
 #include <core/rules/XmlNfeLeitor.h>
 #include <platform/db/TwoPhase.h>
 #include <schema/toolbox/ImportaXmlVendas.h>
-#include <schema/toolbox/PerfilTributario.h>
+#include <core/rules/PerfilTributario.h>
 
 #include <QDir>
 #include <QFile>

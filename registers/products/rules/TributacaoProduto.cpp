@@ -8,7 +8,7 @@
 #include <data/SqlDireto.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
-#include <schema/toolbox/PerfilTributario.h>
+#include <core/rules/PerfilTributario.h>
 
 namespace vk::produto {
 

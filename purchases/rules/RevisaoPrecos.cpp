@@ -1,7 +1,7 @@
-#include "purchases/RevisaoPrecos.h"
+#include "purchases/rules/RevisaoPrecos.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 

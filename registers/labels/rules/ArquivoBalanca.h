@@ -7,6 +7,7 @@
 #include <platform/db/Decimal.h>
 
 #include <QDate>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -15,7 +16,6 @@
 #include <stdexcept>
 
 class TdtmAplicativo;
-class FileExcel;
 
 namespace vk::balanca {
 
@@ -78,9 +78,14 @@ struct ResultadoBalanca {
 // step (the scale program may read it at any moment). `progresso` sees each product.
 ResultadoBalanca exportaTexto(TdtmAplicativo& api, Fabricante fabricante, const ConfigBalanca& config, const QDate& hoje,
                               const std::function<void(const ProdutoBalanca&)>& progresso = {});
-// The Micheletti Prima sheet through the reports' spreadsheet export.
-ResultadoBalanca exportaMicheletti(TdtmAplicativo& api, FileExcel& excel, const QDate& hoje,
-                                   const std::function<void(const ProdutoBalanca&)>& progresso = {});
+// The Micheletti Prima sheet: its rows as (value, type) pairs for the reports' spreadsheet
+// export, the titles first, then each product whose barcode gives a PLU.
+struct PlanilhaMicheletti {
+    QList<QStringList> linhas;
+    int exportados = 0;
+};
+PlanilhaMicheletti planilhaMicheletti(TdtmAplicativo& api, const QDate& hoje,
+                                      const std::function<void(const ProdutoBalanca&)>& progresso = {});
 
 // The closing message: "Envio de arquivos concluído." and the products left out.
 QString mensagemFinal(const ResultadoBalanca& r);

@@ -5,7 +5,7 @@
 // business operation under the GERADOR turn. An edited note replaces its previous version in the
 // same operation and moves only the differences of stock. A failure anywhere keeps nothing and
 // is answered as a failed Gravacao; the window keeps the note to be stored again.
-#include "purchases/RevisaoPrecos.h"
+#include "purchases/rules/RevisaoPrecos.h"
 #include "purchases/rules/NotaCompra.h"
 
 #include <data/Contexto.h>

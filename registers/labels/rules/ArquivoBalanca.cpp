@@ -1,6 +1,5 @@
 #include "ArquivoBalanca.h"
 
-#include <core/FileExcel.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
 #include <platform/os/Drives.h>
@@ -310,13 +309,10 @@ ResultadoBalanca exportaTexto(TdtmAplicativo& api, Fabricante fabricante, const 
     return r;
 }
 
-ResultadoBalanca exportaMicheletti(TdtmAplicativo& api, FileExcel& excel, const QDate& hoje,
-                                   const std::function<void(const ProdutoBalanca&)>& progresso)
+PlanilhaMicheletti planilhaMicheletti(TdtmAplicativo& api, const QDate& hoje,
+                                      const std::function<void(const ProdutoBalanca&)>& progresso)
 {
-    ResultadoBalanca r;
-    excel.File_Excel(QStringLiteral("Abre"), {});
-    if (!excel.aberto())
-        return r;
+    PlanilhaMicheletti r;
     const QStringList titulos{QStringLiteral("Nome"), QStringLiteral("PLU"), QString::fromUtf8("Código"),
                               QString::fromUtf8("Tipo de código de barras"), QString::fromUtf8("Preço unitário"), QStringLiteral("Unidade"),
                               QStringLiteral("Tipo de unidades"), QStringLiteral("Depto"), QStringLiteral("Tara"), QStringLiteral("Validade"),
@@ -327,7 +323,7 @@ ResultadoBalanca exportaMicheletti(TdtmAplicativo& api, FileExcel& excel, const 
     QStringList linha;
     for (const QString& t : titulos)
         linha << t << QStringLiteral("A");
-    excel.File_Excel(QStringLiteral("grava"), linha);
+    r.linhas << linha;
     for (const ProdutoBalanca& p : produtos(api)) {
         if (progresso)
             progresso(p);
@@ -338,16 +334,13 @@ ResultadoBalanca exportaMicheletti(TdtmAplicativo& api, FileExcel& excel, const 
         const bool unidade = p.unidade == QLatin1String("U");
         const auto N = QStringLiteral("N");
         const auto A = QStringLiteral("A");
-        excel.File_Excel(QStringLiteral("grava"),
-                         {p.nome, A, codigo, A, codigo, A, QStringLiteral("24"), N, precoExportado(p, hoje).toString(), N,
-                          unidade ? QStringLiteral("10") : QStringLiteral("4"), A, QString(), A, QStringLiteral("2"), N,
-                          QStringLiteral("0"), N, QString::number(p.garantia), N, QStringLiteral("0"), N, QStringLiteral("0"), N,
-                          QStringLiteral("5"), N, QStringLiteral("0"), N, QStringLiteral("0"), N, QStringLiteral("0"), N,
-                          QStringLiteral("0"), N, QStringLiteral("0"), N, QStringLiteral("0"), N});
+        r.linhas << QStringList{p.nome, A, codigo, A, codigo, A, QStringLiteral("24"), N, precoExportado(p, hoje).toString(), N,
+                                unidade ? QStringLiteral("10") : QStringLiteral("4"), A, QString(), A, QStringLiteral("2"), N,
+                                QStringLiteral("0"), N, QString::number(p.garantia), N, QStringLiteral("0"), N, QStringLiteral("0"), N,
+                                QStringLiteral("5"), N, QStringLiteral("0"), N, QStringLiteral("0"), N, QStringLiteral("0"), N,
+                                QStringLiteral("0"), N, QStringLiteral("0"), N, QStringLiteral("0"), N};
         ++r.exportados;
     }
-    excel.File_Excel(QStringLiteral("fecha"), {});
-    r.arquivos << excel.arquivo();
     return r;
 }
 

@@ -1,10 +1,10 @@
-#include "purchases/GravacaoCompra.h"
+#include "purchases/rules/GravacaoCompra.h"
 
 #include "purchases/rules/FormulaPreco.h"
 #include "purchases/rules/TotaisCompra.h"
 
 #include <base/frmfuncvkq.h>
-#include <core/frmFuncoesAplicativo.h>
+#include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/Operacao.h>
 #include <data/VezGerador.h>

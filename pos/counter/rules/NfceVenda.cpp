@@ -1,6 +1,6 @@
 #include "NfceVenda.h"
 
-#include <fiscal/nfe/RegistroDocumento.h>
+#include <core/rules/RegistroDocumento.h>
 #include <platform/db/Field.h>
 
 #include <algorithm>
