@@ -1,5 +1,7 @@
 #include "RecebimentoRegras.h"
 
+#include <data/TransacaoCurta.h>
+
 #include <base/frmfuncvkq.h>
 #include <core/negocio/frmFuncoesAplicativo.h>
 #include <platform/db/Query.h>
@@ -115,6 +117,9 @@ void baixaParcela(TdtmReceber& receber, BaixaParcela b, const std::function<void
 
 bool seguraCliente(TdtmReceber& receber, int cliente)
 {
+    // The hold is the update left uncommitted: it lasts while the window receives and goes with
+    // the receipt's commit or the window's rollback.
+    const TransacaoCurta trava(receber, "trava dos titulos do cliente");
     try {
         vk::dados::executaSql(receber, QStringLiteral("UPDATE CONTASARECEBER SET VLR_JUROS = 0 WHERE COD_CLI = :c"),
                               {{QStringLiteral("c"), cliente}});

@@ -4,6 +4,7 @@
 #include <base/frmfuncvkq.h>
 #include <data/dtmAplicativo.h>
 #include <data/Operacao.h>
+#include <data/TransacaoCurta.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Database.h>
 #include <platform/db/DbError.h>
@@ -225,6 +226,8 @@ QString EstruturaNfe::Executa_as_Atiualizacao()
     avisos.clear();
     erros.clear();
     m_nfe.dtmConectBanco(true);
+    // Structure work: each step keeps its own rows (the NCM table among them) at once.
+    const TransacaoCurta estrutura(m_nfe, "atualizacao da estrutura fiscal");
     // Steps 01 to 11: the first failure ends the block; the rest waits for the next run.
     guardado(QStringLiteral("Passos 01 a 11"), [this] { passosBase(); });
     guardado(QStringLiteral("Cep"), [this] { passoCep(); });

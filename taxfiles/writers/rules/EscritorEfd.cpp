@@ -105,11 +105,13 @@ void EscritorEfd::tomaVez()
     }
     m_vezDb = std::move(db);
     m_vezTx = std::move(tx);
+    m_declarada = std::make_unique<TransacaoCurta>(nfe, "tabelas de trabalho da escrituracao");
 }
 
 void EscritorEfd::largaVez()
 {
     if (!m_vezTx) return;
+    m_declarada.reset();
     try {
         m_vezTx->rollback();
         m_vezDb->disconnect();

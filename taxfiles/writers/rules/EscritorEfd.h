@@ -13,6 +13,7 @@
 // of the published layouts; a character outside it becomes its plain form.
 #include <taxfiles/sped/rules/RegistrosSped.h>
 
+#include <data/TransacaoCurta.h>
 #include <platform/db/Database.h>
 
 #include <QByteArray>
@@ -127,6 +128,10 @@ private:
     int m_linhas = 0;
     std::unique_ptr<vk::db::Database> m_vezDb;
     std::unique_ptr<vk::db::Transaction> m_vezTx;
+    // While the run holds its turn, the staging tables (and the unit names it asks for) are its
+    // own: written on the fiscal module and kept at the run's pace (every 500 steps and at the
+    // end), apart from any business operation.
+    std::unique_ptr<TransacaoCurta> m_declarada;
 };
 
 } // namespace vk::sped
