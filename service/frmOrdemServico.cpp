@@ -634,8 +634,13 @@ void TFrmOrdemServico::btnIncluirClick()
     ordem = Ordem();
     ordem.modelo = ModeloOS;
     ordem.codOrdem = Load_Numero_OS(m_ctx, QStringLiteral("BUSCAR"), 0);
-    if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso())
+    if (TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso()) {
+        // The log of a new order is kept at once, whether the order is saved or not.
+        Operacao op(m_ctx);
+        op.aplicativo();
         f->GravaLog_Geral(QStringLiteral("O.S.Inclui"), QString::number(ordem.codOrdem), true);
+        op.commit().exige();
+    }
     Page->setCurrentWidget(tabOrdem);
     ZeraCampos();
     esvaziaLinhas();

@@ -104,6 +104,17 @@ TEST_F(JanelasEntrada, NewOrderWithItsLinesSavedOnce)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+TEST_F(JanelasEntrada, TheLogOfANewOrderIsKeptWhenTheOrderIsCancelled)
+{
+    TFrmOrdemServico f(ctx());
+    f.show();
+    f.btnIncluirClick();
+    f.btnCancelarClick();
+    // Whatever was left on the working transaction is undone by the next rollback; the log is not.
+    aplicativo->dtmRollback();
+    EXPECT_EQ(conta(QStringLiteral("LOG_GERAL"), QStringLiteral("OPERACAO = 'O.S.Inclui'")), 1);
+}
+
 TEST_F(JanelasEntrada, BadInputIsRefusedNothingStored)
 {
     TFrmOrdemServico f(ctx());
