@@ -1,7 +1,6 @@
 #include "ValoresTexto.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include <base/frmfuncvkq.h>
 
@@ -88,20 +87,7 @@ vk::Decimal numeroTexto(const QString& texto)
 QString FtDc(const vk::Decimal& valor, int casas)
 {
     if (valor.sign() < 0) throw ErroValorTexto(QStringLiteral("valor negativo %1").arg(valor.toString()));
-    // The digits written straight into one text: every item writes tens of amounts.
-    const vk::Decimal r = valor.round(casas, vk::Rounding::HalfAwayFromZero);
-    char16_t digitos[24];
-    char16_t* fim = std::end(digitos);
-    char16_t* c = fim;
-    quint64 u = quint64(r.units());
-    int k = 0;
-    do {
-        if (k == casas && casas > 0) *--c = u'.';
-        *--c = char16_t(u'0' + u % 10);
-        u /= 10;
-        ++k;
-    } while (u > 0 || k <= casas);
-    return QString(reinterpret_cast<const QChar*>(c), fim - c);
+    return valor.round(casas, vk::Rounding::HalfAwayFromZero).toString();
 }
 
 QString FtDc(const QString& texto, const QString& padrao)

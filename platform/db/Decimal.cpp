@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <ostream>
 
@@ -160,16 +161,27 @@ Read read(QStringView text, qint64& unitsOut, int& scaleOut)
 
 QString digitsOf(quint64 magnitude, int scale, bool negative, bool trimZeros)
 {
-    QString s = QString::number(magnitude);
-    if (scale > 0) {
-        if (s.size() <= scale) s = QString(scale + 1 - s.size(), QLatin1Char('0')) + s;
-        s.insert(s.size() - scale, QLatin1Char('.'));
-        if (trimZeros) {
-            while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-            if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-        }
+    // Written from the last digit into one buffer: files and reports write amounts by the
+    // thousand, so no intermediate text is built.
+    char16_t buf[48];
+    char16_t* const end = std::end(buf);
+    char16_t* c = end;
+    char16_t* point = nullptr;
+    const bool sign = negative && magnitude != 0;
+    int k = 0;
+    do {
+        if (k == scale && scale > 0) point = --c, *point = u'.';
+        *--c = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+        ++k;
+    } while (magnitude > 0 || k <= scale);
+    char16_t* last = end;
+    if (trimZeros && point) {
+        while (last - 1 > point && last[-1] == u'0') --last;
+        if (last - 1 == point) --last;
     }
-    return negative && magnitude != 0 ? QLatin1Char('-') + s : s;
+    if (sign) *--c = u'-';
+    return QString(reinterpret_cast<const QChar*>(c), last - c);
 }
 
 quint64 magnitudeOf(qint64 v) { return v < 0 ? quint64(-(v + 1)) + 1 : quint64(v); }
