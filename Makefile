@@ -28,8 +28,10 @@ test: build
 # Offscreen unless told otherwise; bench_startup also times the start on a screen of its own.
 bench: build
 	@bash scripts/install-deps bench
-	for b in $(BUILD)/bench/bench_*; do [ -f $$b ] && [ -x $$b ] || continue; echo "== $$(basename $$b)"; \
-	  QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} $$b || exit 1; done
+	@# Every benchmark runs to the end; the ones over their goal (or failed) are named last.
+	@falhas=""; for b in $(BUILD)/bench/bench_*; do [ -f $$b ] && [ -x $$b ] || continue; echo "== $$(basename $$b)"; \
+	  QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} $$b || falhas="$$falhas $$(basename $$b)"; done; \
+	  if [ -n "$$falhas" ]; then echo "== over goal or failed:$$falhas"; exit 1; fi; echo "== every benchmark within its goal"
 
 # The fuzz targets, built with clang in their own folder, each run for FUZZ_SECONDS.
 FUZZ_BUILD ?= build-fuzz
