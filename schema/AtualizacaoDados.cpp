@@ -18,6 +18,7 @@
 #include <platform/ui/ModalDoor.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace vk::schema {
 
@@ -254,6 +255,18 @@ QString AtualizacaoDados::Executa_as_Atualizacao()
     return textoFinal();
 }
 
+namespace {
+
+// One of the run's own when the program has not made the module (it then stands for the
+// program's until the end of the call).
+template <class Modulo>
+std::unique_ptr<Modulo> moduloDaChamada(Modulo* doPrograma)
+{
+    return !doPrograma && frmPathIB ? std::make_unique<Modulo>(*frmPathIB) : nullptr;
+}
+
+} // namespace
+
 void AtualizacaoDados::gravaMarcaDe(DbKind banco)
 {
     try {
@@ -262,8 +275,7 @@ void AtualizacaoDados::gravaMarcaDe(DbKind banco)
             gravaMarca(principal().mainDb);
             break;
         case DbKind::Receber: {
-            std::unique_ptr<TdtmReceber> proprio;
-            if (!dtmReceber && frmPathIB) proprio = std::make_unique<TdtmReceber>(*frmPathIB);
+            const auto proprio = moduloDaChamada(dtmReceber);
             gravaMarca(receber().mainDb);
             break;
         }
@@ -275,8 +287,7 @@ void AtualizacaoDados::gravaMarcaDe(DbKind banco)
             break;
         }
         case DbKind::Danfe: {
-            std::unique_ptr<TdtmNFE> proprio;
-            if (!dtmNFE && frmPathIB) proprio = std::make_unique<TdtmNFE>(*frmPathIB);
+            const auto proprio = moduloDaChamada(dtmNFE);
             gravaMarca(fiscal().mainDb);
             break;
         }
