@@ -151,6 +151,20 @@ void criaLoja()
           });
 }
 
+// With VORLEN_BENCH_SEM_MARCA set, every timed start finds the shop's databases without their
+// structure markers and does the whole structure work, as each start did before the markers:
+// the same benchmark measures both.
+void apagaMarcasSePedido()
+{
+    if (qEnvironmentVariableIsEmpty("VORLEN_BENCH_SEM_MARCA")) return;
+    for (const char* arquivo : {"Aplicativo.vkq", "RECEBER.VKQ", "CAIXAVKQ.VKQ", "Danfe.vkq"}) {
+        vk::db::Database db;
+        db.connect(parametrosConexao(banco(arquivo)));
+        db.executeImmediate(QStringLiteral("COMMENT ON DATABASE IS NULL"));
+        db.disconnect();
+    }
+}
+
 // The process's processor time so far, user and system, in seconds.
 double processador()
 {
@@ -219,6 +233,7 @@ double mediana(std::vector<double> v)
 int partida(int argc, char** argv)
 {
     AplicacaoVorlen app(argc, argv);
+    apagaMarcasSePedido(); // a start run alone (under a profiler) as before the markers
     QElapsedTimer t;
     t.start();
     const qint64 inicio = QDateTime::currentMSecsSinceEpoch();
@@ -308,6 +323,7 @@ bool partidaNova(const QString& display, bool copia, Partida& r)
     filho.setProcessEnvironment(env);
     QStringList args{QStringLiteral("--partida")};
     if (copia) args << QStringLiteral("--copia");
+    apagaMarcasSePedido();
     const qint64 antes = QDateTime::currentMSecsSinceEpoch();
     filho.start(QCoreApplication::applicationFilePath(), args);
     if (!filho.waitForFinished(300000) || filho.exitCode() != 0) return false;
@@ -383,6 +399,7 @@ int main(int argc, char** argv)
         vk::ui::ModalHook* antes = vk::ui::modalHook();
         vk::ui::setModalHook(&balcao);
         vk::shell::ProgramaVorlen p;
+        apagaMarcasSePedido();
         t.restart();
         const bool ok = p.inicia(o);
         if (ok) p.principal()->FormActivate();

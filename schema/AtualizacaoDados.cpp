@@ -1,5 +1,6 @@
 #include "AtualizacaoDados.h"
 
+#include "MarcaEstrutura.h"
 #include "Structure.h"
 #include "TrabalhoDeEstrutura.h"
 
@@ -7,7 +8,9 @@
 #include <data/Operacao.h>
 #include <data/RecordApi.h>
 #include <data/dtmAplicativo.h>
+#include <data/dtmCaixaVKQ.h>
 #include <data/dtmNFE.h>
+#include <data/frmPathIB.h>
 #include <data/dtmReceber.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
@@ -15,6 +18,7 @@
 #include <platform/ui/ModalDoor.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace vk::schema {
 
@@ -205,15 +209,19 @@ QString AtualizacaoDados::Executa_as_Atualizacao()
 {
     m_lista.clear();
     m_falhas.clear();
+    m_semeaduraAdiada.clear();
     const TrabalhoDeEstrutura estrutura;
     executaPassos();
+    const bool passosBons = m_falhas.empty();
     // The defaults and the grid options are two pieces: an error in one does not keep the other
     // from running, and both are listed under number 0.
-    const std::pair<QString, std::function<void()>> padroes[] = {
+    const bool padroes = pendentes.count(DbKind::Aplicativo) || pendentes.count(DbKind::Receber) || pendentes.count(DbKind::Caixa);
+    const std::pair<QString, std::function<void()>> pecas[] = {
         {QStringLiteral("Padrões de instalação"), [this] { semeiaPadroes(); }},
         {QStringLiteral("Padrões dos grids"), [this] { Ajusta_Padrao_dos_GRIDS_Ordem_Filtros(); }},
     };
-    for (const auto& [nome, trabalho] : padroes) {
+    for (const auto& [nome, trabalho] : pecas) {
+        if (!padroes) break;
         try {
             trabalho();
         } catch (const std::exception& e) {
@@ -222,19 +230,72 @@ QString AtualizacaoDados::Executa_as_Atualizacao()
             texto += nome + QStringLiteral(": ") + QString::fromUtf8(e.what()).simplified().left(300);
         }
     }
+    const bool padroesBons = m_falhas.empty();
     EscreveIcones();
     // Last, the fiscal-document database's own structure chain (its summary is the settings
     // menu's to show; a failure is listed here).
-    if (ganchos.estruturaFiscal) {
+    bool fiscalBom = false;
+    if (pendentes.count(DbKind::Danfe) && ganchos.estruturaFiscal) {
         try {
             ganchos.estruturaFiscal([this](const QString& texto) { mostra(texto); });
+            fiscalBom = true;
         } catch (const std::exception& e) {
             QString& texto = m_falhas[0];
             if (!texto.isEmpty()) texto += QStringLiteral("; ");
             texto += QStringLiteral("Estrutura do banco de notas fiscais: ") + QString::fromUtf8(e.what()).simplified().left(600);
         }
     }
+    // A database is marked current only when all of its work ended well: a failed step or piece
+    // runs again at the next start.
+    if (passosBons) {
+        for (DbKind banco : {DbKind::Aplicativo, DbKind::Receber, DbKind::Caixa})
+            if (padroes && padroesBons && pendentes.count(banco) && !m_semeaduraAdiada.count(banco)) gravaMarcaDe(banco);
+        if (fiscalBom) gravaMarcaDe(DbKind::Danfe);
+    }
     return textoFinal();
+}
+
+namespace {
+
+// One of the run's own when the program has not made the module (it then stands for the
+// program's until the end of the call).
+template <class Modulo>
+std::unique_ptr<Modulo> moduloDaChamada(Modulo* doPrograma)
+{
+    return !doPrograma && frmPathIB ? std::make_unique<Modulo>(*frmPathIB) : nullptr;
+}
+
+} // namespace
+
+void AtualizacaoDados::gravaMarcaDe(DbKind banco)
+{
+    try {
+        switch (banco) {
+        case DbKind::Aplicativo:
+            gravaMarca(principal().mainDb);
+            break;
+        case DbKind::Receber: {
+            const auto proprio = moduloDaChamada(dtmReceber);
+            gravaMarca(receber().mainDb);
+            break;
+        }
+        case DbKind::Caixa: {
+            if (!frmPathIB) return;
+            TdtmCaixaVKQ caixa(*frmPathIB);
+            caixa.dtmConectBanco(true);
+            gravaMarca(caixa.mainDb);
+            break;
+        }
+        case DbKind::Danfe: {
+            const auto proprio = moduloDaChamada(dtmNFE);
+            gravaMarca(fiscal().mainDb);
+            break;
+        }
+        case DbKind::Gerencia:
+            break;
+        }
+    } catch (const std::exception&) {
+    }
 }
 
 // ---- Shared pieces of steps ----

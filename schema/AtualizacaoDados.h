@@ -16,7 +16,10 @@
 #include <QVariantMap>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
+
+#include "Structure.h"
 
 class RecordApi;
 
@@ -60,11 +63,19 @@ public:
 
     AtualizacaoGanchos ganchos;
     QString pastaPrograma; // where the reference files and "Imagens_New_Viewer" are
+    // The databases whose structure work runs besides the numbered steps (which follow the
+    // stored version): the defaults and grid options for the main, receivables and cash-book
+    // databases, the fiscal chain for the fiscal one. All of them unless the start found their
+    // markers equal to the program's. Each gets the program's marker once its work ended
+    // without an error (schema/MarcaEstrutura.h).
+    std::set<DbKind> pendentes{DbKind::Aplicativo, DbKind::Receber, DbKind::Caixa, DbKind::Danfe};
 
     // ---- The engine ----
     int versaoGravada();
     void Set_Gerador_Atualizacao(int numero);
-    // The whole upgrade: steps, grid defaults, icon writer. Answers the text shown at the end.
+    // The whole upgrade: steps, the pending databases' defaults and grid options, icon writer,
+    // fiscal chain; then the marker of each pending database whose work ended well. Answers the
+    // text shown at the end.
     QString Executa_as_Atualizacao();
     // Runs the steps above `versao` (the stored version when negative), in ascending order.
     void executaPassos(int versao = -1);
@@ -151,6 +162,9 @@ private:
     void criaViewProduto(); // step 485 as if the stored version were 484
     void escreveMemoOrcamento(); // step 488's work
     void gravaMemoCst();         // steps 402 and 572
+    // Writes the program's marker on a database whose work ended well; a marker that cannot be
+    // written only means the work runs again at the next start.
+    void gravaMarcaDe(DbKind banco);
     // Pieces of semeiaPadroes.
     void semeiaConfiguracoes();
     void semeiaReferencias();
@@ -171,6 +185,8 @@ private:
     std::vector<Passo> m_passos;
     QString m_lista;
     std::map<int, QString> m_falhas;
+    // Databases whose defaults waited for a start where they open: they keep their old marker.
+    std::set<DbKind> m_semeaduraAdiada;
 };
 
 // One line of a search view's select list (ends with CR LF), stored in `linha`.

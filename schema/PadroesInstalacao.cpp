@@ -320,13 +320,17 @@ void AtualizacaoDados::semeiaCadastroInicial()
     try {
         std::unique_ptr<TdtmReceber> receberProprio;
         if (!dtmReceber && frmPathIB) receberProprio = std::make_unique<TdtmReceber>(*frmPathIB);
-        if (!dtmReceber) return;
+        if (!dtmReceber) {
+            m_semeaduraAdiada.insert(DbKind::Receber);
+            return;
+        }
         RecordApi& r = receber();
         if (vazia(r, "CLIENTES") && vazia(r, "CATCLIENTES")) {
             exec(r, QStringLiteral("INSERT INTO CATCLIENTES (CONTROL, CATEGORIA) VALUES (1, 'GERAL')"));
             commit(r);
         }
     } catch (const std::exception&) {
+        m_semeaduraAdiada.insert(DbKind::Receber);
     }
 }
 
@@ -378,7 +382,10 @@ void AtualizacaoDados::semeiaPlanoDeContas()
     // accounts of a shop, one level (the levels the settings seed), each its own group, named
     // by its key as the register names it. A cash-book database that does not open waits for a
     // start where it opens.
-    if (!frmPathIB) return;
+    if (!frmPathIB) {
+        m_semeaduraAdiada.insert(DbKind::Caixa);
+        return;
+    }
     try {
         TdtmCaixaVKQ caixa(*frmPathIB);
         caixa.dtmConectBanco(true);
@@ -396,6 +403,7 @@ void AtualizacaoDados::semeiaPlanoDeContas()
         }
         commit(caixa);
     } catch (const std::exception&) {
+        m_semeaduraAdiada.insert(DbKind::Caixa);
     }
 }
 

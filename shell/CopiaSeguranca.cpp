@@ -9,6 +9,7 @@
 #include <platform/db/Query.h>
 #include <platform/db/icu/IcuLookup.h>
 #include <platform/os/Drives.h>
+#include <schema/MarcaEstrutura.h>
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -80,7 +81,7 @@ QStringList BancosDaInstalacao(const QString& localGerencial, TfrmPathIB& pathIB
     return out;
 }
 
-QStringList ConfereBancos(const QStringList& bancos, bool inteiro)
+QStringList ConfereBancos(const QStringList& bancos, bool inteiro, QMap<QString, QString>* marcas)
 {
     QStringList erros;
     for (const QString& banco : bancos) {
@@ -98,6 +99,13 @@ QStringList ConfereBancos(const QStringList& bancos, bool inteiro)
                 q.Open();
                 for (; !q.Eof(); q.Next()) tabelas << q.Fields(0).AsString();
             }
+            // A marker that cannot be read only means the structure work runs.
+            if (marcas) {
+                try {
+                    marcas->insert(banco, vk::schema::marcaGravada(db));
+                } catch (const std::exception&) {
+                }
+            }
             // Counting reads every data page of the table: garbage where rows are shows here.
             for (QString tabela : inteiro ? tabelas : QStringList()) {
                 vk::db::Query q(db);
@@ -114,7 +122,8 @@ QStringList ConfereBancos(const QStringList& bancos, bool inteiro)
     return erros;
 }
 
-QStringList ConfereBancosDoDia(const QStringList& bancos, const QDate& hoje, const QString& arquivoMarcas)
+QStringList ConfereBancosDoDia(const QStringList& bancos, const QDate& hoje, const QString& arquivoMarcas,
+                               QMap<QString, QString>* marcasEstrutura)
 {
     QSettings marcas(arquivoMarcas, QSettings::IniFormat);
     const auto chave = [](const QString& banco) {
@@ -122,8 +131,8 @@ QStringList ConfereBancosDoDia(const QStringList& bancos, const QDate& hoje, con
     };
     QStringList inteiros, leves;
     for (const QString& b : bancos) (marcas.value(chave(b)).toDate() == hoje ? leves : inteiros) << b;
-    QStringList defeitos = ConfereBancos(inteiros);
-    defeitos += ConfereBancos(leves, false);
+    QStringList defeitos = ConfereBancos(inteiros, true, marcasEstrutura);
+    defeitos += ConfereBancos(leves, false, marcasEstrutura);
     for (const QString& b : inteiros) {
         const bool bom = std::none_of(defeitos.begin(), defeitos.end(), [&b](const QString& d) { return d.startsWith(b + QLatin1Char(':')); });
         if (bom) marcas.setValue(chave(b), hoje);

@@ -7,6 +7,7 @@
 // by the program's user only.
 #include <QDate>
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -39,13 +40,15 @@ QStringList BancosDaInstalacao(const QString& localGerencial, TfrmPathIB& pathIB
 // Reads each database whole (it connects and counts every table's rows), so a damaged or missing
 // file is found before the close-down backs it up. One line per database that cannot be read.
 // With `inteiro` false only the connection and the list of tables are read: a file missing or
-// with a damaged header still shows, at a fraction of the time.
-QStringList ConfereBancos(const QStringList& bancos, bool inteiro = true);
+// with a damaged header still shows, at a fraction of the time. `marcas`, when given, takes the
+// structure marker of each database read (schema/MarcaEstrutura.h), keyed by its location.
+QStringList ConfereBancos(const QStringList& bancos, bool inteiro = true, QMap<QString, QString>* marcas = nullptr);
 
 // The start's check: each database is read whole at its first start of the day on this
 // workstation (the day of its last good whole read is kept in `arquivoMarcas`), and only
 // connected at the later ones; a database with a defect is read whole again at the next start.
-QStringList ConfereBancosDoDia(const QStringList& bancos, const QDate& hoje, const QString& arquivoMarcas);
+QStringList ConfereBancosDoDia(const QStringList& bancos, const QDate& hoje, const QString& arquivoMarcas,
+                               QMap<QString, QString>* marcasEstrutura = nullptr);
 
 // Told before each database is copied: `feito` of `total` done, and the database's file name.
 using ProgressoCopia = std::function<void(int feito, int total, const QString& banco)>;

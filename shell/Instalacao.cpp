@@ -12,6 +12,7 @@
 #include <platform/os/Drives.h>
 #include <platform/os/Secrets.h>
 #include <schema/Creator.h>
+#include <schema/MarcaEstrutura.h>
 
 #include <QDir>
 #include <QFile>
@@ -131,7 +132,7 @@ QString LocalBancoDoAlias(TfrmPathIB& pathIB, const AliasBanco& alias)
     return local + QLatin1String(alias.arquivo);
 }
 
-int VersaoDaEstrutura(const QString& local)
+int VersaoDaEstrutura(const QString& local, QString* marca)
 {
     // Only the version is read: no statement of the program writes to a database it may refuse.
     // (The engine's own bookkeeping of an attachment is no change of the data.)
@@ -147,6 +148,7 @@ int VersaoDaEstrutura(const QString& local)
         q.Open();
         versao = q.value(0).toInt();
     }
+    if (marca) *marca = vk::schema::marcaGravada(db);
     db.disconnect();
     return versao;
 }

@@ -59,8 +59,9 @@ QString LocalBancoDoAlias(TfrmPathIB& pathIB, const AliasBanco& alias);
 // The structure version stored in a main database (generator CONTROLA_ATUALIZACAO_DADOS),
 // read without changing the database: any connection rewrites an embedded file's header and
 // transaction pages, so a file on this machine is read from a copy made beside it. Throws
-// vk::db::DbError when the database cannot be read.
-int VersaoDaEstrutura(const QString& local);
+// vk::db::DbError when the database cannot be read. `marca`, when given, takes the structure
+// marker the database holds (schema/MarcaEstrutura.h).
+int VersaoDaEstrutura(const QString& local, QString* marca = nullptr);
 
 // Connects the management module to a location. When a location on this machine's Firebird
 // server does not answer, restarts the server once and tries again. Throws vk::db::DbError.

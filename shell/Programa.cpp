@@ -61,6 +61,8 @@
 #include <platform/os/Secrets.h>
 #include <platform/ui/ModalDoor.h>
 #include <registers/products/frmMercadorias_Cadastros_Ajustes.h>
+#include <schema/AtualizacaoDados.h>
+#include <schema/MarcaEstrutura.h>
 #include <schema/Structure.h>
 #include <schema/toolbox/ManutencaoTributos.h>
 
@@ -215,8 +217,28 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
                     secundarios << local;
             }
             // Read whole at the day's first start on this workstation; the later starts connect.
+            // The same connections read each database's structure marker.
+            QMap<QString, QString> marcas;
             const QStringList defeitos = ConfereBancosDoDia(secundarios, QDate::currentDate(),
-                                                            vk::os::localPath(QStringLiteral("C:\\DriveVKQ\\conferencia_bancos.ini")));
+                                                            vk::os::localPath(QStringLiteral("C:\\DriveVKQ\\conferencia_bancos.ini")), &marcas);
+            marcas.insert(principal, m_marcaPrincipal);
+            // A database whose marker is not this program's gets its structure work (a restored
+            // older copy, a failed upgrade, a newer program); one not read gets it too.
+            const std::pair<const char*, vk::schema::DbKind> tipos[] = {{"IBVORLEN_A", vk::schema::DbKind::Aplicativo},
+                                                                         {"IBVORLEN_R", vk::schema::DbKind::Receber},
+                                                                         {"IBVORLEN_CX", vk::schema::DbKind::Caixa},
+                                                                         {"IBAPLDANFE", vk::schema::DbKind::Danfe}};
+            const QString marcaPrograma = vk::schema::marcaDoPrograma();
+            m_bancosPendentes.clear();
+            for (const AliasBanco& a : kAliases) {
+                const QString local = LocalBancoDoAlias(*m_pathIB, a);
+                QString marca;
+                for (auto it = marcas.cbegin(); it != marcas.cend(); ++it)
+                    if (it.key().compare(local, Qt::CaseInsensitive) == 0) marca = it.value();
+                if (marca != marcaPrograma)
+                    for (const auto& [alias, tipo] : tipos)
+                        if (qstrcmp(alias, a.alias) == 0) m_bancosPendentes.insert(tipo);
+            }
             if (!defeitos.isEmpty())
                 avisa(QStringLiteral("Banco de dados com defeito ou inacessível: não pode ser lido por inteiro. Restaure a última cópia de "
                                      "segurança antes de usá-lo; as cópias de segurança anteriores serão mantidas.\r\n")
@@ -369,7 +391,7 @@ bool ProgramaVorlen::verificaEstrutura()
 {
     // Read before any module connects: a database this program must refuse stays as it was.
     const QString principal = LocalBancoDoAlias(*m_pathIB, kAliases[0]);
-    m_versaoEncontrada = VersaoDaEstrutura(principal);
+    m_versaoEncontrada = VersaoDaEstrutura(principal, &m_marcaPrincipal);
     if (m_versaoEncontrada > vk::schema::kVersaoAtual)
         return falha(1, QStringLiteral("O banco de dados principal (%1) está na versão %2 da estrutura, mais nova que a "
                                        "deste programa (%3).\r\nInstale a versão atual do programa; o banco de dados não "
@@ -399,9 +421,14 @@ bool ProgramaVorlen::verificaEstrutura()
 
 void ProgramaVorlen::atualizaEstrutura()
 {
-    // Every start runs the upgrade: an older database gets its steps with the progress window;
-    // a current one, a new installation included, only the defaults written where absent.
+    // An older database gets its steps with the progress window; a database whose marker is not
+    // the program's, a new installation included, the defaults written where absent and the
+    // fiscal chain. When every database is current only the program folder's pictures are seen to.
     const bool passos = m_versaoEncontrada < vk::schema::kVersaoAtual;
+    if (!passos && m_bancosPendentes.empty()) {
+        vk::schema::AtualizacaoDados().EscreveIcones();
+        return;
+    }
     std::unique_ptr<ModulosDaAtualizacao> modulos;
     if (passos) modulos = std::make_unique<ModulosDaAtualizacao>();
     // Without a display nothing may wait for an answer: a window that work of other parts opens
@@ -420,7 +447,12 @@ void ProgramaVorlen::atualizaEstrutura()
         bool ativo;
         ~Restaura() { if (ativo) vk::ui::setModalHook(h.anterior); }
     } restaura{semJanela, m_opcoes.smoke};
+    // The steps' databases get their defaults and chain after the steps, whatever their markers.
+    if (passos)
+        m_bancosPendentes = {vk::schema::DbKind::Aplicativo, vk::schema::DbKind::Receber, vk::schema::DbKind::Caixa,
+                             vk::schema::DbKind::Danfe};
     TfrmCreateFileVorlen form;
+    form.regras.pendentes = m_bancosPendentes;
     if (m_opcoes.smoke || !passos) {
         // No one answers a window here: notices go to the log and the steps' questions are confirmed.
         form.regras.ganchos.mensagem = [](const QString& texto) { qInfo().noquote() << texto; };

@@ -14,9 +14,12 @@
 #include "CopiaSeguranca.h"
 #include "Usuarios.h"
 
+#include <schema/Structure.h>
+
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <set>
 
 class ConfigGeralStore;
 class TfrmConfigGeral;
@@ -65,6 +68,9 @@ public:
     // The structure version found at the start, and the closing list of the start's upgrade.
     int versaoEncontrada() const { return m_versaoEncontrada; }
     const QString& atualizacao() const { return m_atualizacao; }
+    // The databases whose structure work this start ran besides the numbered steps (their
+    // marker was not the program's); empty when every database was current.
+    const std::set<vk::schema::DbKind>& bancosPendentes() const { return m_bancosPendentes; }
     const ResultadoCopia& copiaAntesDaAtualizacao() const { return m_copiaAtualizacao; }
 
 private:
@@ -87,6 +93,8 @@ private:
     bool m_primeiraExecucao = false; // this start created the installation
     QString m_atualizacao;
     ResultadoCopia m_copiaAtualizacao;
+    QString m_marcaPrincipal;                     // the main database's structure marker, read with its version
+    std::set<vk::schema::DbKind> m_bancosPendentes; // databases whose marker is not the program's
 
     std::unique_ptr<TdtmGerencia> m_gerencia;
     std::unique_ptr<DireitosMenu> m_direitos;

@@ -6,6 +6,7 @@
 #include <schema/AtualizacaoDados.h>
 #include <shell/frmCreateFileVorlen.h>
 #include <schema/Creator.h>
+#include <schema/MarcaEstrutura.h>
 #include <schema/Structure.h>
 
 #include <data/ConfigGeral.h>
@@ -738,4 +739,75 @@ TEST_F(Upgrade, ReleaseNoteTitleAndVersionWiden)
                                   .arg(QString(100, QLatin1Char('x'))));
     EXPECT_EQ(main(QStringLiteral("SELECT ID_AT, NRO_VERSAO, CHAR_LENGTH(NOME_AT) FROM ATUALIZACAO_ITEM ORDER BY 1")),
               (QStringList{QStringLiteral("7|12|6"), QStringLiteral("8|3.125|100")}));
+}
+
+namespace {
+
+// The structure marker each database of the installation holds, read on a connection of its own.
+std::map<DbKind, QString> marcas(const std::map<DbKind, QString>& caminhos)
+{
+    std::map<DbKind, QString> out;
+    for (DbKind k : {DbKind::Aplicativo, DbKind::Receber, DbKind::Caixa, DbKind::Danfe}) {
+        vk::db::Database db;
+        db.connect(parametrosConexao(caminhos.at(k)));
+        out[k] = vk::schema::marcaGravada(db);
+        db.disconnect();
+    }
+    return out;
+}
+
+} // namespace
+
+// Each database gets the program's marker only once its own work ended well: a fiscal chain or a
+// grid piece that fails leaves that database's marker as it was, and the next run writes it. A
+// database built whole holds none, so its first run does all the work.
+TEST_F(Upgrade, TheMarkerIsWrittenOnlyAfterTheDatabasesWorkSucceeded)
+{
+    monta();
+    const QString programa = vk::schema::marcaDoPrograma();
+    EXPECT_TRUE(programa.startsWith(QStringLiteral("Vorlen estrutura %1-").arg(vk::schema::kVersaoAtual))) << programa.toStdString();
+    for (const auto& [k, m] : marcas(caminhos)) EXPECT_TRUE(m.isEmpty()) << vk::schema::kindName(k);
+
+    // The fiscal chain fails: the three other databases are marked, the fiscal one is not.
+    atualizacao->ganchos.estruturaFiscal = [](const std::function<void(const QString&)>&) {
+        throw std::runtime_error("cadeia interrompida");
+    };
+    atualizacao->Executa_as_Atualizacao();
+    auto m = marcas(caminhos);
+    EXPECT_EQ(m[DbKind::Aplicativo], programa);
+    EXPECT_EQ(m[DbKind::Receber], programa);
+    EXPECT_EQ(m[DbKind::Caixa], programa);
+    EXPECT_TRUE(m[DbKind::Danfe].isEmpty());
+
+    // Only the fiscal database is left: the next run does its chain alone and marks it.
+    novaAtualizacao();
+    atualizacao->pendentes = {DbKind::Danfe};
+    int cadeias = 0;
+    atualizacao->ganchos.estruturaFiscal = [&cadeias](const std::function<void(const QString&)>&) { ++cadeias; };
+    int escritas = 0;
+    vk::db::setStatementHook([&escritas](const QString& banco, const QString&, const QVariantMap&) {
+        if (!banco.contains(QStringLiteral("Danfe"), Qt::CaseInsensitive)) ++escritas;
+    });
+    atualizacao->Executa_as_Atualizacao();
+    vk::db::setStatementHook({});
+    EXPECT_EQ(cadeias, 1);
+    EXPECT_EQ(escritas, 0) << "the defaults of the current databases ran again";
+    EXPECT_EQ(marcas(caminhos)[DbKind::Danfe], programa);
+
+}
+
+// A grid piece that fails leaves the main, receivables and cash-book databases unmarked (their
+// defaults run again at the next start); the fiscal chain that ended well marks its database.
+TEST_F(Upgrade, AFailedDefaultsPieceLeavesItsDatabasesUnmarked)
+{
+    monta();
+    aplicativo->mainDb.executeImmediate(QStringLiteral("DROP TABLE MENU_GRID_RAPIDO_FILTROS"));
+    atualizacao->ganchos.estruturaFiscal = [](const std::function<void(const QString&)>&) {};
+    atualizacao->Executa_as_Atualizacao();
+    ASSERT_EQ(atualizacao->falhas().count(0), 1u);
+    auto m = marcas(caminhos);
+    EXPECT_TRUE(m[DbKind::Aplicativo].isEmpty());
+    EXPECT_TRUE(m[DbKind::Receber].isEmpty());
+    EXPECT_TRUE(m[DbKind::Caixa].isEmpty());
+    EXPECT_EQ(m[DbKind::Danfe], vk::schema::marcaDoPrograma());
 }

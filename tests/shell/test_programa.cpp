@@ -22,7 +22,12 @@
 #include <registers/products/PedidoTroca.h>
 #include <registers/products/frmMercadorias_V2.h>
 #include <schema/Creator.h>
+#include <schema/MarcaEstrutura.h>
 #include <schema/Structure.h>
+#include <fiscal/nfe/EstruturaNfe.h>
+#include <platform/db/Database.h>
+
+#include <set>
 #include <finance/receivables/frmReceberChequeDig_V2.h>
 #include <registers/people/frmClientesSaldoContas_V2.h>
 #include <data/dtmAplicativo.h>
@@ -350,8 +355,115 @@ TEST_F(ShellPrograma, AnOlderInstallationIsBackedUpUpgradedAndLogsIn)
     ASSERT_TRUE(p.inicia(o)) << p.erro().toStdString();
     EXPECT_EQ(p.versaoEncontrada(), vk::schema::kVersaoAtual);
     EXPECT_TRUE(p.copiaAntesDaAtualizacao().copias.isEmpty());
-    EXPECT_EQ(p.atualizacao(), QStringLiteral("Atualizacoes executadas = "));
+    // Every database holds the program's marker: no structure work runs.
+    EXPECT_TRUE(p.bancosPendentes().empty());
+    EXPECT_TRUE(p.atualizacao().isEmpty()) << p.atualizacao().toStdString();
     p.encerra();
+}
+
+namespace {
+
+// The statements and reads a start runs on each database, by file name.
+std::map<QString, int> comandosDaPartida(const vk::shell::OpcoesPrograma& o, std::set<vk::schema::DbKind>& pendentes)
+{
+    std::map<QString, int> n;
+    const auto conta = [&n](const QString& banco) { ++n[QFileInfo(banco).fileName()]; };
+    vk::db::setStatementHook([&conta](const QString& banco, const QString&, const QVariantMap&) { conta(banco); });
+    vk::db::setReadHook([&conta](const QString& banco, const QString&, const QVariantMap&, int) { conta(banco); });
+    {
+        ProgramaVorlen p;
+        const bool ok = p.inicia(o);
+        vk::db::setStatementHook({});
+        vk::db::setReadHook({});
+        EXPECT_TRUE(ok) << p.erro().toStdString();
+        pendentes = p.bancosPendentes();
+        p.encerra();
+    }
+    return n;
+}
+
+QString marcaDe(const char* arquivo)
+{
+    vk::db::Database db;
+    db.connect(parametrosConexao(QDir(pastaBancos()).filePath(QLatin1String(arquivo))));
+    const QString m = vk::schema::marcaGravada(db);
+    db.disconnect();
+    return m;
+}
+
+void trocaMarca(const char* arquivo, const QString& marca)
+{
+    vk::db::Database db;
+    db.connect(parametrosConexao(QDir(pastaBancos()).filePath(QLatin1String(arquivo))));
+    db.executeImmediate(QStringLiteral("COMMENT ON DATABASE IS '%1'").arg(marca));
+    db.disconnect();
+}
+
+} // namespace
+
+// A first start on an empty folder does every database's structure work and seeds every default,
+// then marks each database; a start on current databases skips the work; a fiscal database
+// restored from an older copy beside a current main one gets its chain alone, and a main
+// database whose marker is older gets its defaults alone.
+TEST_F(ShellPrograma, TheStructureWorkRunsOnlyOnADatabaseWhoseMarkerIsNotTheProgramsOwn)
+{
+    using vk::schema::DbKind;
+    const auto o = smokeDoAdministrador();
+    std::set<DbKind> pendentes;
+    comandosDaPartida(o, pendentes);
+    EXPECT_EQ(pendentes, (std::set<DbKind>{DbKind::Aplicativo, DbKind::Receber, DbKind::Caixa, DbKind::Danfe}));
+    {
+        vk::db::Database m;
+        m.connect(parametrosConexao(bancoPrincipal()));
+        EXPECT_EQ(contagem(m, QStringLiteral("SELECT COUNT(*) FROM FORMAPAGAMENTO")), 9);
+        EXPECT_EQ(contagem(m, QStringLiteral("SELECT COUNT(*) FROM NATUREZA")), 8);
+        EXPECT_EQ(contagem(m, QStringLiteral("SELECT COUNT(*) FROM VENDEDORES")), 1);
+        EXPECT_EQ(contagem(m, QStringLiteral("SELECT COUNT(*) FROM DEPARTAMENTOS")), 1);
+        EXPECT_GT(contagem(m, QStringLiteral("SELECT COUNT(*) FROM MENU_GRID_RAPIDO_ORDEM")), 0);
+        EXPECT_EQ(contagem(m, QStringLiteral("SELECT COUNT(*) FROM CONFIG_GERAL WHERE CAMPO_REF = 'EDTNRONIVEISCAIXA' AND CAMPO_VALOR = '01'")), 1);
+        m.disconnect();
+        vk::db::Database r, c;
+        r.connect(parametrosConexao(QDir(pastaBancos()).filePath(QStringLiteral("RECEBER.VKQ"))));
+        EXPECT_EQ(contagem(r, QStringLiteral("SELECT COUNT(*) FROM CATCLIENTES")), 1);
+        r.disconnect();
+        c.connect(parametrosConexao(QDir(pastaBancos()).filePath(QStringLiteral("CAIXAVKQ.VKQ"))));
+        EXPECT_GT(contagem(c, QStringLiteral("SELECT COUNT(*) FROM CONTASC")), 0);
+        c.disconnect();
+    }
+    const QString programa = vk::schema::marcaDoPrograma();
+    for (const char* f : {"Aplicativo.vkq", "RECEBER.VKQ", "CAIXAVKQ.VKQ", "Danfe.vkq"}) EXPECT_EQ(marcaDe(f), programa) << f;
+
+    // Current databases: nothing of the structure work runs.
+    const std::map<QString, int> atual = comandosDaPartida(o, pendentes);
+    EXPECT_TRUE(pendentes.empty());
+
+    // The fiscal database as it ships (an older copy): its chain runs alone and marks it.
+    const QString danfe = QDir(pastaBancos()).filePath(QStringLiteral("Danfe.vkq"));
+    ASSERT_TRUE(QFile::remove(danfe));
+    vk::nfe::EstruturaNfe::criaBancoDeFabrica(parametrosConexao(danfe));
+    std::map<QString, int> fiscal = comandosDaPartida(o, pendentes);
+    EXPECT_EQ(pendentes, std::set<DbKind>{DbKind::Danfe});
+    EXPECT_GT(fiscal[QStringLiteral("Danfe.vkq")], atual.count(QStringLiteral("Danfe.vkq")) ? atual.at(QStringLiteral("Danfe.vkq")) + 20 : 20);
+    EXPECT_EQ(marcaDe("Danfe.vkq"), programa);
+    {
+        vk::db::Database f;
+        f.connect(parametrosConexao(danfe));
+        EXPECT_GT(contagem(f, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")), 3);
+        f.disconnect();
+    }
+
+    // A main database marked by an older program: its defaults run again, the others stay.
+    trocaMarca("Aplicativo.vkq", QStringLiteral("Vorlen estrutura %1-0000000000000000").arg(vk::schema::kVersaoAtual));
+    std::map<QString, int> principal = comandosDaPartida(o, pendentes);
+    EXPECT_EQ(pendentes, std::set<DbKind>{DbKind::Aplicativo});
+    // The main database's defaults ran: far more of its statements than the fiscal chain alone
+    // reads there.
+    EXPECT_GT(principal[QStringLiteral("Aplicativo.vkq")], fiscal[QStringLiteral("Aplicativo.vkq")] + 20);
+    EXPECT_GT(principal[QStringLiteral("Aplicativo.vkq")], atual.at(QStringLiteral("Aplicativo.vkq")) + 20);
+    EXPECT_EQ(principal[QStringLiteral("Danfe.vkq")], atual.count(QStringLiteral("Danfe.vkq")) ? atual.at(QStringLiteral("Danfe.vkq")) : 0);
+    EXPECT_EQ(marcaDe("Aplicativo.vkq"), programa);
+    comandosDaPartida(o, pendentes);
+    EXPECT_TRUE(pendentes.empty());
 }
 
 // A main database made by a newer program is refused before the program writes anything to it:
