@@ -109,6 +109,12 @@ int main(int argc, char** argv)
             exigeGravado(g, "bench_nota_fiscal");
         }
         const double gravacao = mediana(tempos);
+        // CONTA_COMANDOS=1: the statements of one store by kind (R a query, W a write), with their count.
+        if (qEnvironmentVariableIsSet("CONTA_COMANDOS")) {
+            QMap<QString, int> k;
+            for (const auto& c : bruto.comandos()) k[(c.leitura() ? QStringLiteral("R ") : QStringLiteral("W ")) + c.sql.simplified().left(90)]++;
+            for (auto it = k.begin(); it != k.end(); ++it) std::printf("%6d %s\n", it.value(), qPrintable(it.key()));
+        }
 
         // The same statements, raw, on each database's connection, and a commit each.
         bruto.conexao(bancos.aplicativoPath, aplicativo.mainDb, [&] { return aplicativo.dtmCommit(); });
