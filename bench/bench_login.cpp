@@ -1,6 +1,10 @@
 // The login's answer time for a wrong password, an unknown name and a name the database cannot
 // hold: each costs one password-hash check of the same parameters, so the three times must be
-// alike (the median of several tries each, in milliseconds, and the largest ratio between them).
+// alike. The machine is shared, and other work only ever adds time to a try: the cases are
+// tried in turns (one of each per round, the order turning every round, so a busy moment falls
+// on all of them alike), many rounds, and each case is taken at its fastest try (its cost with
+// the least disturbance) and at its median. Prints both, in milliseconds, and the largest ratio
+// between the cases' fastest tries (the median ratio beside it).
 #include "BancosBench.h"
 
 #include <shell/Usuarios.h>
@@ -8,22 +12,34 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-double mediana(Usuarios& u, const QString& nome, const QString& senha, int vezes)
+struct Caso {
+    const char* nome;
+    QString usuario, senha;
+    std::vector<double> tempos; // milliseconds, one per round
+};
+
+double minimo(const std::vector<double>& v)
 {
-    std::vector<double> t;
-    QElapsedTimer c;
-    for (int i = 0; i < vezes; ++i) {
-        c.start();
-        if (u.confere(nome, senha)) std::fprintf(stderr, "unexpected login\n");
-        t.push_back(c.nsecsElapsed() / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    return *std::min_element(v.begin(), v.end());
+}
+
+double medianaDe(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+double maiorRazao(const std::array<double, 3>& t)
+{
+    const auto [menor, maior] = std::minmax_element(t.begin(), t.end());
+    return *menor > 0 ? *maior / *menor : 0.0;
 }
 
 } // namespace
@@ -35,12 +51,27 @@ int main(int argc, char** argv)
     Usuarios u(*b.gerencia);
     u.inclui(QStringLiteral("caixa"), QStringLiteral("caixa123"), 2, false);
     Usuarios::preparaConferencia(); // as the login window does when it opens
-    constexpr int kVezes = 9;
-    const double errada = mediana(u, QStringLiteral("caixa"), QStringLiteral("errada"), kVezes);
-    const double desconhecido = mediana(u, QStringLiteral("ninguem"), QStringLiteral("errada"), kVezes);
-    const double fora = mediana(u, QString::fromUtf8("caixaΩ"), QStringLiteral("errada"), kVezes);
-    const double maior = std::max({errada, desconhecido, fora}), menor = std::min({errada, desconhecido, fora});
-    std::printf("wrong password: %.1f ms\nunknown name: %.1f ms\nname outside Windows-1252: %.1f ms\n", errada, desconhecido, fora);
-    std::printf("largest ratio: %.2f\n", menor > 0 ? maior / menor : 0.0);
+    std::array<Caso, 3> casos{{{"wrong password", QStringLiteral("caixa"), QStringLiteral("errada"), {}},
+                               {"unknown name", QStringLiteral("ninguem"), QStringLiteral("errada"), {}},
+                               {"name outside Windows-1252", QString::fromUtf8("caixaΩ"), QStringLiteral("errada"), {}}}};
+    // One try of each first, untimed: the first reads of the user table warm up alike.
+    for (Caso& c : casos)
+        if (u.confere(c.usuario, c.senha)) std::fprintf(stderr, "unexpected login\n");
+    constexpr int kRodadas = 30;
+    QElapsedTimer relogio;
+    for (int rodada = 0; rodada < kRodadas; ++rodada)
+        for (std::size_t k = 0; k < casos.size(); ++k) {
+            Caso& c = casos[(rodada + k) % casos.size()];
+            relogio.start();
+            if (u.confere(c.usuario, c.senha)) std::fprintf(stderr, "unexpected login\n");
+            c.tempos.push_back(relogio.nsecsElapsed() / 1e6);
+        }
+    std::array<double, 3> melhores{}, medianas{};
+    for (std::size_t k = 0; k < casos.size(); ++k) {
+        melhores[k] = minimo(casos[k].tempos);
+        medianas[k] = medianaDe(casos[k].tempos);
+        std::printf("%s: %.1f ms fastest, %.1f ms median (%d rounds)\n", casos[k].nome, melhores[k], medianas[k], kRodadas);
+    }
+    std::printf("largest ratio: %.2f (fastest tries); medians %.2f\n", maiorRazao(melhores), maiorRazao(medianas));
     return 0;
 }

@@ -3,7 +3,7 @@
 // issues (recorded by the statement and read hooks and replayed on the same databases, one
 // transaction per database and a commit each): every statement, the stock moves' savepoints with
 // them and its queries fetched as far as the store read them (the target: at most 1.3x), and its
-// writes alone. Prints times and ratios.
+// writes alone. Prints times and ratios (median, best round, processor).
 #include "BancosBench.h"
 #include "ReplayBruto.h"
 #include "Contagem.h"
@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QTime>
 
 #include <algorithm>
@@ -95,40 +94,45 @@ int main(int argc, char** argv)
     ger_uteis = &uteis;
 
     for (int itens : {50, 500}) {
-        std::vector<qint64> tempos;
+        // A first store, untimed, records the statements the replay runs.
         vk::bench::ReplayBruto bruto;
-        for (int rodada = 0; rodada < 3; ++rodada) {
-            if (rodada == 0) bruto.grava(true);
-            QElapsedTimer t;
-            vk::bench::marca("preparo");
-            t.start();
-            const vk::notas::NotaGravada g = vk::notas::GravaNota(Contexto::doPrograma(), funcoes, nota(itens), QTime(10, 0));
-            tempos.push_back(t.nsecsElapsed());
-            vk::bench::marca(rodada == 0 ? "preparo" : itens == 50 ? "obra_50" : "obra_500");
-            bruto.para();
-            exigeGravado(g, "bench_nota_fiscal");
+        bruto.grava(true);
+        vk::bench::marca("preparo");
+        exigeGravado(vk::notas::GravaNota(Contexto::doPrograma(), funcoes, nota(itens), QTime(10, 0)), "bench_nota_fiscal");
+        bruto.para();
+        // CONTA_COMANDOS=1: the statements of one store by kind (R a query, W a write), with their count.
+        if (qEnvironmentVariableIsSet("CONTA_COMANDOS")) {
+            QMap<QString, int> k;
+            for (const auto& c : bruto.comandos()) k[(c.leitura() ? QStringLiteral("R ") : QStringLiteral("W ")) + c.sql.simplified().left(90)]++;
+            for (auto it = k.begin(); it != k.end(); ++it) std::printf("%6d %s\n", it.value(), qPrintable(it.key()));
         }
-        const double gravacao = mediana(tempos);
 
         // The same statements, raw, on each database's connection, and a commit each.
         bruto.conexao(bancos.aplicativoPath, aplicativo.mainDb, [&] { return aplicativo.dtmCommit(); });
         bruto.conexao(receberPath, receber.mainDb, [&] { return receber.dtmReceberCommit(); });
         bruto.conexao(caixaPath, caixaLivro.mainDb, [&] { return caixaLivro.dtmGestaoCommit(); });
-        tempos.clear();
-        std::vector<qint64> escritas;
-        for (int rodada = 0; rodada < 3; ++rodada) {
+        // The store and its replays in turns, round after round: a busy moment of the machine
+        // falls on all three alike, and the best rounds and processor times stand beside the medians.
+        constexpr int kRodadas = 7;
+        vk::bench::Rodadas obra, todos, escritas;
+        for (int rodada = 0; rodada < kRodadas; ++rodada) {
             vk::bench::marca("preparo");
-            tempos.push_back(bruto.repete(vk::bench::semMaquinariaDaOperacao).parede);
-            vk::bench::marca(rodada == 0 ? "preparo" : itens == 50 ? "bruto_50" : "bruto_500");
-            escritas.push_back(bruto.repete(vk::bench::soEscritasDaOperacao).parede);
-            vk::bench::marca(rodada == 0 ? "preparo" : itens == 50 ? "bruto_escritas_50" : "bruto_escritas_500");
+            vk::bench::Cronometro t;
+            const vk::notas::NotaGravada g = vk::notas::GravaNota(Contexto::doPrograma(), funcoes, nota(itens), QTime(10, 0));
+            obra.soma(t.tempo());
+            vk::bench::marca(itens == 50 ? "obra_50" : "obra_500");
+            exigeGravado(g, "bench_nota_fiscal");
+            todos.soma(bruto.repete(vk::bench::semMaquinariaDaOperacao));
+            vk::bench::marca(itens == 50 ? "bruto_50" : "bruto_500");
+            escritas.soma(bruto.repete(vk::bench::soEscritasDaOperacao));
+            vk::bench::marca(itens == 50 ? "bruto_escritas_50" : "bruto_escritas_500");
         }
-        const double raw = mediana(tempos), rawEscritas = mediana(escritas);
         const auto leituras = std::count_if(bruto.comandos().begin(), bruto.comandos().end(), [](const vk::bench::ComandoBruto& c) { return c.leitura(); });
-        std::printf("store of a %d-item invoice (%zu statements, %zu of them queries): %.1f ms; every raw statement, its queries fetched as it "
-                    "read them: %.1f ms, ratio %.2f; its raw writes alone: %.1f ms, ratio %.2f\n",
-                    itens, bruto.comandos().size(), std::size_t(leituras), gravacao / 1e6, raw / 1e6, vk::bench::razao(gravacao, raw),
-                    rawEscritas / 1e6, vk::bench::razao(gravacao, rawEscritas));
+        std::printf("store of a %d-item invoice (%zu statements, %zu of them queries), %d rounds:\n", itens, bruto.comandos().size(),
+                    std::size_t(leituras), kRodadas);
+        vk::bench::imprime("  the store", obra);
+        vk::bench::imprime("  every raw statement, its queries fetched as it read them", todos, &obra);
+        vk::bench::imprime("  its raw writes alone", escritas, &obra);
     }
     frmFuncoesAplicativo = nullptr;
     ger_uteis = nullptr;

@@ -10,6 +10,7 @@
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 #include <pos/sale/GravacaoVenda.h>
+#include <sales/invoices/escrita/ComissoesNota.h>
 #include <sales/invoices/escrita/EscritaNota.h>
 #include <sales/invoices/rules/RegistroNota.h>
 #include <sales/invoices/rules/TotaisNota.h>
@@ -102,6 +103,10 @@ void gravaItens(Operacao& op, TfrmFuncoesAplicativo& funcoes, Estado& e, Decimal
     const bool difalIcmSt = ligado(e.config, "chk_difal_Icm_St");
     const bool flex = ligado(e.config, "chkVlrFlex");
     const bool difal = marcado(e.nota.cab.value(QStringLiteral("E_NOTA_DIFAL")));
+    QList<int> produtos;
+    for (const QVariantMap& it : e.nota.itens)
+        if (const int p = intDe(it.value(QStringLiteral("COD_MER"))); p > 0) produtos << p;
+    ComissoesNota comissoes(funcoes, e.vendedor, produtos);
     int posicao = 0;
     for (const QVariantMap& it : e.nota.itens) {
         auto dec = [&](const char* c) { return decDe(it.value(QLatin1String(c))); };
@@ -112,7 +117,7 @@ void gravaItens(Operacao& op, TfrmFuncoesAplicativo& funcoes, Estado& e, Decimal
         const Decimal qtd = dec("QTD_MER"), uni = dec("VLR_UNI"), sub = dec("SUB_TOT"), pdesc = dec("P_DESC");
         Decimal vlrDesc;
         if (descontoImpresso && pdesc > Decimal()) vlrDesc = descontoValor ? pdesc : r2((r2(uni * qtd) * pdesc).divide(Decimal(100), 6));
-        e.somaComissao = e.somaComissao + funcoes.Calcular_valor_da_comissao(e.vendedor, produto, sub);
+        e.somaComissao = e.somaComissao + comissoes.valor(produto, sub);
         const Decimal quatro = quatroCasas ? uni : Decimal();
         Decimal pIcms = dec("P_ICMS"), pSt = dec("p_icms_st"), mva = dec("base_mva");
         QString cst = txt("cst");

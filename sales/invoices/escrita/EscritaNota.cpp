@@ -61,7 +61,16 @@ void escreveNota(Operacao& op, TfrmFuncoesAplicativo& funcoes, const NotaInteira
 {
     escreveCabecalho(op, nota.cabecalho);
     for (const LinhaNota& item : nota.itens) escreveItem(op, item);
-    for (const vk::frente::MovimentoItem& m : nota.estoque) vk::frente::MovimentaEstoqueItem(funcoes, m);
+    {
+        // The items' stock moves as one batch: the stock settings, the queue of moves that waited
+        // and each product's shared stock and kind are read once for the invoice, not per item.
+        TfrmFuncoesAplicativo::LoteEstoque lote(funcoes);
+        QList<int> produtos;
+        produtos.reserve(nota.estoque.size());
+        for (const vk::frente::MovimentoItem& m : nota.estoque) produtos << m.produto;
+        lote.conhece(produtos);
+        for (const vk::frente::MovimentoItem& m : nota.estoque) vk::frente::MovimentaEstoqueItem(funcoes, m);
+    }
     for (const TituloNota& t : nota.titulos) {
         const QString nf = QStringLiteral("NF"), zero = QStringLiteral("0");
         if (t.recebido)
