@@ -268,7 +268,7 @@ void TfrmVendasDigBDv40::montaCabecalho()
 {
     tabCabecalho = new QWidget;
     tabCabecalho->setObjectName(QStringLiteral("tabCabecalho"));
-    pgcNota->addTab(tabCabecalho, QStringLiteral("Cabecalho"));
+    pgcNota->addTab(tabCabecalho, QString::fromUtf8("Cabeçalho"));
     QWidget* p = tabCabecalho;
     const auto combo = [p](const char* nome, int largura) {
         auto* c = new QComboBox(p);
