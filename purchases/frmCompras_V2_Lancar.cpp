@@ -1589,6 +1589,10 @@ bool TfrmCompras_V2_Lancar::eventFilter(QObject* o, QEvent* e)
         auto* combo = qobject_cast<QComboBox*>(o);
         if (UltimaTecla == 13 && combo && combo->view()->isVisible()) return false; // an open list takes its Enter
     } else if (e->type() == QEvent::FocusIn) {
+        // A list closing or a message gone hands the focus back: no entering of the field (the
+        // natures read again there would drop the row just picked).
+        const auto razao = static_cast<QFocusEvent*>(e)->reason();
+        if (razao == Qt::PopupFocusReason || razao == Qt::ActiveWindowFocusReason) return QDialog::eventFilter(o, e);
         if (o == edtDtEmis) edtDtEmisEnter();
         else if (o == edtDtaEntr) edtDtaEntrEnter();
         else if (o == edtNat) edtNatEnter();

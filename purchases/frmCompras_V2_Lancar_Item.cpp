@@ -745,7 +745,7 @@ bool TFrmCompras_V2_Lancar_Item::eventFilter(QObject* o, QEvent* e)
     } else if (e->type() == QEvent::FocusOut) {
         const auto razao = static_cast<QFocusEvent*>(e)->reason();
         const bool teclado = razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason;
-        if (o == edtMulti) edtMultiExit();
+        if (o == edtMulti || o == edtQtd) edtMultiExit(); // the total quantity shown follows both
         else if (o == edtCstItem && teclado) edtCstItemExit();
         else if (o == edtCstItem) mostraCamposIcms();
         else if (o == edtSub) edtSubExit();

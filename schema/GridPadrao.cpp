@@ -141,6 +141,37 @@ void AtualizacaoDados::Ajusta_Padrao_dos_GRIDS_Ordem_Filtros()
                                               std::tuple{"CNPJ", "CNPJ", "cnpj"}, std::tuple{"Cidade", "Cidade", "cidade"}})
         ordem(buscaCli, QString::fromUtf8(nome), QLatin1String(campo), false, QStringLiteral("order by c.") + QLatin1String(coluna));
 
+    // The registers' searches (nature, supplier, carrier, salesperson, department, note history):
+    // "Localizar por" by name first, by code and the columns looked for; each searches its title in
+    // the option's statement.
+    struct OrdemBusca {
+        const char* busca;
+        const char* nome;
+        const char* campo;
+        const char* sql;
+        bool padrao;
+    };
+    static const OrdemBusca buscas[] = {
+        {"frmBuscaNatureza", "Natureza", "Natureza", "order by n.nom_nat", true},
+        {"frmBuscaNatureza", "CFOP", "CFOP", "order by n.cfop, n.nom_nat", false},
+        {"frmBuscaNatureza", "Código", "Codigo", "order by n.cod_nat", false},
+        {"frmBuscaFornecedor", "Nome", "Nome", "order by f.nome", true},
+        {"frmBuscaFornecedor", "Código", "Codigo", "order by f.codigo", false},
+        {"frmBuscaFornecedor", "CNPJ", "CNPJ", "order by f.cnpj", false},
+        {"frmBuscaFornecedor", "Cidade", "Cidade", "order by f.nom_cidade, f.nome", false},
+        {"frmBuscaTransportador", "Nome", "Nome", "order by t.nome_tra", true},
+        {"frmBuscaTransportador", "Código", "Codigo", "order by t.cod_tra", false},
+        {"frmBuscaTransportador", "CNPJ", "CNPJ", "order by t.cnpj_tra", false},
+        {"frmBuscaVendedor", "Nome", "Nome", "order by v.nom_ven", true},
+        {"frmBuscaVendedor", "Código", "Codigo", "order by v.cod_ven", false},
+        {"frmBuscaDepartamentos", "Departamento", "Departamento", "order by d.nom_dep", true},
+        {"frmBuscaDepartamentos", "Código", "Codigo", "order by d.cod_dep", false},
+        {"frmBuscaHistorico", "Descrição", "Descrição 1", "order by h.obs1", true},
+        {"frmBuscaHistorico", "Código", "Codigo", "order by h.cod_his", false},
+    };
+    for (const OrdemBusca& o : buscas)
+        ordem(QLatin1String(o.busca), QString::fromUtf8(o.nome), QString::fromUtf8(o.campo), o.padrao, QLatin1String(o.sql));
+
     // Agronomic prescriptions: technicians, products with prescription data, prescriptions.
     const QString tec = QStringLiteral("frmReceituarioTecnicos");
     ordem(tec, QStringLiteral("Nome do técnico"), QStringLiteral("NOM_TEC"), true, QStringLiteral("order by t.nom_tec"));

@@ -201,7 +201,7 @@ const Linha kLinhas[] = {
     {"ContadeBancos1", "Relatórios|Caixa", "Extrato de contas bancárias"},
     {"LivroCaixaPrevisodelanamentps1", "Relatórios|Caixa", "Livro Caixa - Previsão de lançamentos"},
     {"OrdemdeServio2", "Relatórios", "Ordem de serviço"},
-    {"Comissodemecanicos1", "Relatórios", "Comissão de mecanicos"},
+    {"Comissodemecanicos1", "Relatórios", "Comissão de mecânicos"},
     {"Mecnicos2", "Relatórios", "Funcionários"},
     {"ConhecimentodetransporteeletrnicoCTE2", "Relatórios", "Conhecimento de transporte eletrônico - CTE"},
 

@@ -38,9 +38,9 @@ TfrmNFE_2G::TfrmNFE_2G(TdtmNFE& nfe, vk::nfe::RegistroDocumento& registro, vk::n
     f.setBold(true);
     f.setPointSize(f.pointSize() + 2);
     lblConcluido->setFont(f);
-    btnRestartEmissor = new QPushButton(QStringLiteral("Restart"), pnlTopo);
+    btnRestartEmissor = new QPushButton(QStringLiteral("Reiniciar emissor"), pnlTopo);
     btnRestartEmissor->setObjectName(QStringLiteral("btnRestartEmissor"));
-    btnRestartEmissor->setToolTip(QStringLiteral("Restart guardian"));
+    btnRestartEmissor->setToolTip(QString::fromUtf8("Reinicia o programa emissor de documentos fiscais"));
     raiz->addWidget(pnlTopo);
 
     using C = vk::ui::DataGrid::Column;
@@ -49,18 +49,18 @@ TfrmNFE_2G::TfrmNFE_2G(TdtmNFE& nfe, vk::nfe::RegistroDocumento& registro, vk::n
                             vk::nfe::coluna(QStringLiteral("Status"), QStringLiteral("DES_STATUS_NFE"), 150),
                             vk::nfe::coluna(QStringLiteral("Chave da NFE"), QStringLiteral("CHAVE_NFE"), 340),
                             vk::nfe::coluna(QStringLiteral("Retorno"), QStringLiteral("RESULTADO"), 60),
-                            vk::nfe::coluna(QStringLiteral("MENSAGEM"), QStringLiteral("MENSAGEM"), 120),
+                            vk::nfe::coluna(QStringLiteral("Mensagem"), QStringLiteral("MENSAGEM"), 120),
                             vk::nfe::coluna(QStringLiteral("Mensagem do envio"), QStringLiteral("MENSAGEM_2"), 300)};
     QList<C> danfe = enviadas;
     danfe.append(vk::nfe::coluna(QStringLiteral("Mensagem de impressão"), QStringLiteral("MENSAGEM_3"), 300));
     const QList<C> impressa{vk::nfe::coluna(QStringLiteral("Nota fiscal"), QStringLiteral("NRO_NOTA"), 80),
                             vk::nfe::coluna(QStringLiteral("S"), QStringLiteral("SERIE_NOTA"), 30),
                             vk::nfe::coluna(QStringLiteral("Status"), QStringLiteral("DES_STATUS_NFE"), 190),
-                            vk::nfe::coluna(QStringLiteral("STATUS_NFE"), QStringLiteral("STATUS_NFE"), 80),
+                            vk::nfe::coluna(QString::fromUtf8("Código do status"), QStringLiteral("STATUS_NFE"), 100),
                             vk::nfe::coluna(QStringLiteral("Chave da NFE"), QStringLiteral("CHAVE_NFE"), 340),
                             vk::nfe::coluna(QStringLiteral("Retorno"), QStringLiteral("RESULTADO"), 60),
                             vk::nfe::coluna(QStringLiteral("Email"), QStringLiteral("EMAIL_ENVIO"), 160),
-                            vk::nfe::coluna(QStringLiteral("MENSAGEM"), QStringLiteral("MENSAGEM"), 120),
+                            vk::nfe::coluna(QStringLiteral("Mensagem"), QStringLiteral("MENSAGEM"), 120),
                             vk::nfe::coluna(QStringLiteral("Mensagem do email"), QStringLiteral("MENSAGEM_4"), 300)};
     auto* divisao = new QSplitter(Qt::Vertical, this);
     gridEnviadas = vk::nfe::gradeDoLote(divisao, "gridEnviadas", enviadas);

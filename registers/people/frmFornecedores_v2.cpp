@@ -167,7 +167,7 @@ void TfrmFornecedores_v2::montaRegistro()
     auto* email = bd.edit(dir, QStringLiteral("E-mail"), QStringLiteral("EMAIEL"), 40, minusculas);
     nomeia(email, "edtemail");
     bd.edit(dir, QStringLiteral("Site"), QStringLiteral("SITE_FOR"), 40);
-    bd.edit(dir, QStringLiteral("Resentante"), QStringLiteral("REPRESENTANTE"), 40, maiusculas);
+    bd.edit(dir, QStringLiteral("Representante"), QStringLiteral("REPRESENTANTE"), 40, maiusculas);
     bd.edit(dir, QStringLiteral("Contato representante"), QStringLiteral("CONTATO2"), 40, maiusculas);
     bd.edit(dir, QStringLiteral("Fones representante"), QStringLiteral("FONEREP1"), 16);
     {

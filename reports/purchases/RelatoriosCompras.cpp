@@ -149,7 +149,7 @@ void cabecalhoPlanilhaNotas(Molde& m, const OpcoesNotas& o)
 QList<Titulos> tituloNotas(const OpcoesNotas& o)
 {
     QList<Titulos> l{{{10, t("Nota fiscal"), D}, {20, t("Data de emissão"), E}, {37, t("Data de entrada"), E}, {55, t("Fornecedor"), E},
-                      {115, t("Valor das produtos"), D}},
+                      {115, t("Valor dos produtos"), D}},
                      {{17, t("Base de ICMS"), D}, {33, t("Valor de ICMS"), D}, {50, t("Valor de frete"), D}, {68, t("Valor de seguro"), D},
                       {84, t("Valor despesas"), D}, {99, t("Valor de IPI"), D}, {117, t("Valor de desconto"), D}, {133, t("Valor total"), D}}};
     if (o.sped)

@@ -268,7 +268,7 @@ void TfrmVendasDigBDv40::montaCabecalho()
 {
     tabCabecalho = new QWidget;
     tabCabecalho->setObjectName(QStringLiteral("tabCabecalho"));
-    pgcNota->addTab(tabCabecalho, QStringLiteral("Cabecalho"));
+    pgcNota->addTab(tabCabecalho, QString::fromUtf8("Cabeçalho"));
     QWidget* p = tabCabecalho;
     const auto combo = [p](const char* nome, int largura) {
         auto* c = new QComboBox(p);
@@ -442,6 +442,35 @@ void TfrmVendasDigBDv40::montaFechamento()
         ++linha;
     }
     gd->setColumnStretch(2, 1);
+    // The note's tax figures, as the printed note's "Cálculo do imposto" box shows them.
+    auto* calculo = new QWidget(impostos);
+    calculo->setObjectName(QStringLiteral("pnlCalculoImposto"));
+    auto* gc = new QGridLayout(calculo);
+    gc->setContentsMargins(0, 0, 0, 0);
+    static const std::pair<const char*, const char*> figuras[] = {
+        {"BASE_ICMS", "Base de cálculo do ICMS"}, {"VLR_ICMS", "Valor do ICMS"},
+        {"BASE_ICMS_S", "Base de cálculo do ICMS ST"}, {"VLR_ICMS_S", "Valor do ICMS ST"},
+        {"VLR_PRO", "Valor total dos produtos"}, {"VLR_FRE", "Valor do frete"},
+        {"VLR_SEG", "Valor do seguro"}, {"VLR_DES", "Desconto"},
+        {"VLR_OUT", "Outras despesas acessórias"}, {"VLR_IPI", "Valor do IPI"},
+        {"VLR_TOTAL", "Valor total da nota"}};
+    int n = 0;
+    for (const auto& [coluna, rotulo] : figuras) {
+        auto* e = new QLineEdit(calculo);
+        e->setObjectName(QStringLiteral("edtCalc_") + QLatin1String(coluna));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setAlignment(Qt::AlignRight);
+        e->setFixedWidth(130);
+        auto* l = new QLabel(QString::fromUtf8(rotulo), calculo);
+        l->setBuddy(e);
+        gc->addWidget(l, n / 2, (n % 2) * 2);
+        gc->addWidget(e, n / 2, (n % 2) * 2 + 1);
+        m_calculoImposto.append({QLatin1String(coluna), e});
+        ++n;
+    }
+    gc->setColumnStretch(4, 1);
+    vi->addWidget(calculo);
     vi->addWidget(pnlDifal);
     vi->addStretch();
     pnlDifal->setVisible(false);

@@ -174,6 +174,8 @@ public:
     QTabWidget* pgcFechamento = nullptr;
     QPushButton* btnConfirmar = nullptr;
     QLabel *lblTotais = nullptr;
+    // "Cálculo do imposto": the note's tax figures, each read-only box named edtCalc_<header column>.
+    QList<QPair<QString, QLineEdit*>> m_calculoImposto;
     // "Forma de Pagamento"
     QRadioButton *rdAVista = nullptr, *rdAPrazo = nullptr, *rdOutro = nullptr, *rdDeposito = nullptr, *rdCheque = nullptr,
                  *rdChequePre = nullptr, *rdCredito = nullptr, *rdDebito = nullptr, *rdExtra = nullptr;
@@ -278,6 +280,8 @@ private:
     void montaCabecalho();
     void montaItens();
     void montaFechamento();
+    // Fills "Cálculo do imposto" from the note's header after its totals are run.
+    void mostraCalculoImposto();
     void montaPagamento(QWidget* aba);
     void montaObservacoes(QWidget* aba);
     void montaTransporte(QWidget* aba);

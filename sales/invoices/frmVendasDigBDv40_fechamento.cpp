@@ -271,6 +271,12 @@ FormaPagamento TfrmVendasDigBDv40::formaEscolhida() const
     return FormaPagamento::AVista;
 }
 
+void TfrmVendasDigBDv40::mostraCalculoImposto()
+{
+    for (const auto& [coluna, caixa] : m_calculoImposto)
+        caixa->setText(vk::ui::formatNumber(tblNota.FieldByName(coluna).AsDecimal(), 2, m_formato));
+}
+
 void TfrmVendasDigBDv40::escolheForma(FormaPagamento f)
 {
     pnlParcelas->setVisible(f == FormaPagamento::APrazo);
@@ -466,6 +472,7 @@ void TfrmVendasDigBDv40::calcula_valores_totais_da_nota()
         const auto c = [this](const char* k) { return tblNota.FieldByName(QLatin1String(k)).AsDecimal(); };
         lblTotais->setText(QString::fromUtf8("Produtos: %1    ICMS: %2    ICMS ST: %3    IPI: %4    Total da nota: %5")
                                .arg(m(c("VLR_PRO")), m(c("VLR_ICMS")), m(c("VLR_ICMS_S")), m(c("VLR_IPI")), m(c("VLR_TOTAL"))));
+        mostraCalculoImposto();
         btnTotais->setText(QStringLiteral("<< Retornar"));
         btnTotaisItens->setText(QStringLiteral("<< Retornar"));
         btnTotais->setVisible(true);
@@ -560,6 +567,7 @@ void TfrmVendasDigBDv40::calcula_valores_totais_da_nota()
     tblNota.Post();
     lblTotais->setText(QString::fromUtf8("Produtos: %1    Desconto: %2    ICMS: %3    ICMS ST: %4    IPI: %5    Total da nota: %6")
                            .arg(m(t.vlrPro), m(t.vlrDes), m(t.vlrIcms), m(t.vlrIcmsSt), m(t.vlrIpi), m(t.vlrTot)));
+    mostraCalculoImposto();
     // The desk's extra cash form, offered when it has a name of its own.
     if (TfrmFuncoesAplicativo* fa = m_ctx.funcoesEmUso()) {
         QString nome;

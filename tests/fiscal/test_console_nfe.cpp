@@ -226,6 +226,13 @@ TEST_F(ConsoleNfe, TheEmitterWindowSendsShowsAndClosesByItself)
         // The rejection opened the message panel.
         EXPECT_TRUE(janela->pnlErro->isVisible());
         foto(d, QStringLiteral("frmNFE_2G_painel"));
+        // Captions a clerk reads: Portuguese, no column names of the tables.
+        EXPECT_EQ(janela->btnRestartEmissor->text(), QStringLiteral("Reiniciar emissor"));
+        for (vk::ui::DataGrid* g : {janela->gridEnviadas, janela->gridDanfe, janela->gridImpressa})
+            for (int c = 0; c < g->model()->columnCount(); ++c) {
+                const QString t = g->model()->headerData(c, Qt::Horizontal).toString();
+                EXPECT_FALSE(t.contains(QLatin1Char('_')) || (t.size() > 2 && t == t.toUpper())) << t.toStdString();
+            }
         janela->Panel2Click();
         EXPECT_FALSE(janela->pnlErro->isVisible());
         foto(d, QStringLiteral("frmNFE_2G_envio"));

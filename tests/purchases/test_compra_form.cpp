@@ -14,6 +14,7 @@
 
 #include <platform/ui/DataGrid.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,6 +106,28 @@ TEST_F(CompraForm, NaturesFollowTheSuppliersState)
     f.edtNat->setCurrentIndex(f.edtNat->findData(12));
     f.edtNatExit();
     EXPECT_FALSE(f.chkAtualizaCusto_Venda->isChecked());
+}
+
+// The nature picked in the box's list is the one the box keeps: the list closing gives the box
+// its focus back, which must not read the natures again under the chosen row.
+TEST_F(CompraForm, TheNaturePickedInTheListStays)
+{
+    auto& f = abre();
+    f.edtFornec->setCurrentIndex(f.edtFornec->findData(1));
+    f.edtFornecExit();
+    ASSERT_EQ(naturezas(f), (QList<int>{10, 16, 12}));
+    QApplication::setActiveWindow(&f);
+    f.edtNat->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    f.edtNat->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView* lista = f.edtNat->view();
+    ASSERT_TRUE(lista->isVisible());
+    lista->setCurrentIndex(lista->model()->index(f.edtNat->findData(16), 0));
+    QTest::keyClick(lista, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.edtNat->currentData().toInt(), 16);
+    EXPECT_EQ(f.lblCfop->text(), QStringLiteral("CFOP: 1.403"));
 }
 
 // A nature registered while the note is typed (from the search's quick menu) is taken when it

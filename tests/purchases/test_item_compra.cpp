@@ -114,6 +114,24 @@ TEST_F(ItemCompraJanela, EnterMovesOnExceptInAnOpenList)
     EXPECT_EQ(QApplication::focusWidget(), d.edtCstItem);
 }
 
+// The total quantity follows the quantity however the box is left (Tab or a click elsewhere).
+TEST_F(ItemCompraJanela, TheTotalQuantityFollowsTheQuantity)
+{
+    auto& d = abre();
+    QApplication::setActiveWindow(&d);
+    d.edtMulti->setText(QStringLiteral("2"));
+    d.edtQtd->setFocus(Qt::MouseFocusReason);
+    d.edtQtd->setText(QStringLiteral("50"));
+    d.edtUnit->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.edtQtdTotal->text(), QStringLiteral("100,000"));
+    d.edtQtd->setFocus(Qt::MouseFocusReason);
+    d.edtQtd->setText(QStringLiteral("7"));
+    QTest::keyClick(d.edtQtd, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.edtQtdTotal->text(), QStringLiteral("14,000"));
+}
+
 TEST_F(ItemCompraJanela, TaxesComeFromTheLastPurchaseOfAnotherSupplier)
 {
     sql(QStringLiteral("INSERT INTO DE_PARA (COD_FOR, COD_MER_ST, CST_ICMS, CST_PC, CFOP, COD_CFOP, P_ICM, P_ICM_ST, P_MVA, "

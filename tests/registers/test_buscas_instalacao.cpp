@@ -2,6 +2,7 @@
 // databases, and the searches a shop meets in its first month (nature, supplier, carrier,
 // salesperson, service order with its detail, invoices, purchases) list what was registered.
 #include "core/frmBusca_Cadastros.h"
+#include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "schema/AtualizacaoDados.h"
 #include "tests/core/FuncoesFixture.h"
@@ -10,6 +11,7 @@
 #include <data/dtmReceber.h>
 #include <platform/db/Query.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 
 using namespace vk::test;
@@ -89,6 +91,44 @@ TEST_F(BuscasInstalacao, TheFirstMonthsSearchesListWhatWasRegistered)
             if (c.detalhe >= 0) EXPECT_EQ(linhasDe(j.gridItens), c.detalhe) << c.tipo;
         }).click(QStringLiteral("btnOk"));
         EXPECT_EQ(uteis->Busca_dados_padrao({QLatin1String(c.tipo)}), QLatin1String(c.esperado)) << c.tipo;
+    }
+}
+
+// "Localizar por" of the registers' searches on a new installation: the name first, and what is
+// typed finds its row.
+TEST_F(BuscasInstalacao, TheSearchesOfferLocalizarPorAndFindWhatIsTyped)
+{
+    vk::schema::AtualizacaoDados().Ajusta_Padrao_dos_GRIDS_Ordem_Filtros(); // as the first start writes them
+    sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME, CNPJ) VALUES (7, 'ATACADO SETE', '33.000.167/0001-01')"));
+    sql(QStringLiteral("INSERT INTO FORNECEDORES (CODIGO, NOME) VALUES (8, 'BEBIDAS OITO')"));
+    sql(QStringLiteral("INSERT INTO TRANSPORTADORES (COD_TRA, NOME_TRA) VALUES (3, 'TRANSPORTES TRES')"));
+    sql(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN) VALUES (4, 'VENDEDOR QUATRO')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    struct Caso {
+        const char* tipo;
+        const char* padrao;  // the order it opens with
+        const char* digitado; // typed into the quick search
+        int codigo;          // the row it must land on
+    } casos[] = {
+        {"Natureza", "Natureza", "COMPRA PARA COMERCIALIZACAO DE", 4},
+        {"Fornecedor", "Nome", "BEB", 8},
+        {"Transportador", "Nome", "TRANSP", 3},
+        {"Vendedor", "Nome", "VENDEDOR Q", 4},
+        {"Departamento", "Departamento", "GER", 1},
+    };
+    for (const Caso& c : casos) {
+        dialogs.inspect([&](QDialog& d) {
+            auto& j = static_cast<TfrmBusca_Cadastros&>(d);
+            EXPECT_EQ(j.edtOrdem->currentText(), QString::fromUtf8(c.padrao)) << c.tipo;
+            EXPECT_GE(j.edtOrdem->count(), 2) << c.tipo;
+            EXPECT_GE(j.edtOrdem->findText(QString::fromUtf8("Código")), 0) << c.tipo;
+            j.edtPesquisa->setText(QString::fromUtf8(c.digitado));
+            QCoreApplication::processEvents();
+            const int linha = j.grid->currentRecordRow();
+            ASSERT_GE(linha, 0) << c.tipo;
+            EXPECT_EQ(j.grid->dataSetModel().data(j.grid->dataSetModel().index(linha, 0)).toInt(), c.codigo) << c.tipo;
+        }).click(QStringLiteral("btnCancelar"));
+        uteis->Busca_dados_padrao({QLatin1String(c.tipo)});
     }
 }
 

@@ -704,6 +704,23 @@ TEST_F(FormNotaFechamento, StoresAnInstalmentInvoiceAndCloses)
     EXPECT_EQ(valor(QStringLiteral("SELECT CAST(CAST(QTD_EST AS NUMERIC(15,3)) AS VARCHAR(24)) || GRAVA_ESTOQUE FROM MERCADORIAS, NOTA_FISCAL WHERE COD_RED = 2")).toString(), QStringLiteral("90.000T"));
 }
 
+// The closing page opens on "Cálculo do imposto", which shows the note's tax figures.
+TEST_F(FormNotaFechamento, TheTaxTabShowsTheNotesFigures)
+{
+    TfrmVendasDigBDv40& f = notaNoFechamento();
+    f.pgcFechamento->setCurrentIndex(0);
+    ASSERT_EQ(f.pgcFechamento->tabText(0), QString::fromUtf8("Cálculo do imposto"));
+    const auto figura = [&](const char* coluna) {
+        auto* e = f.pgcFechamento->widget(0)->findChild<QLineEdit*>(QStringLiteral("edtCalc_") + QLatin1String(coluna));
+        return e && e->isVisibleTo(&f) ? e->text() : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(figura("VLR_PRO"), QStringLiteral("100,00"));
+    EXPECT_EQ(figura("VLR_ICMS_S"), QStringLiteral("7,20"));
+    EXPECT_EQ(figura("VLR_TOTAL"), QStringLiteral("107,20"));
+    EXPECT_EQ(figura("VLR_FRE"), QStringLiteral("0,00"));
+    EXPECT_EQ(figura("VLR_DES"), QStringLiteral("0,00"));
+}
+
 // A refused commit: the reason shown, nothing stored, the form open with the invoice; the next
 // confirmation stores it.
 TEST_F(FormNotaFechamento, ARefusedStoreKeepsTheInvoiceInTheForm)
