@@ -386,9 +386,12 @@ TEST_F(ConfigBoletosJanelaTest, TheFolderChooserIsAWindowOfTheModalDoor)
 // opened by another window; what a bank has kept wins over the company's data.
 TEST_F(ConfigBoletosJanelaTest, TheCedenteComesFromTheCompanyAndTheAccountsFromTheRegister)
 {
-    vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET NOME = 'MERCADO DO BAIRRO LTDA', CNPJ = '11.222.333/0001-81', "
-                                                    "ENDERECO = 'Rua do Comércio, 150', BAIRRO = 'Centro', NOME_CID = 'Ijuí', UF = 'RS', "
-                                                    "CEP = '98700-000' WHERE CODIGO = 1"));
+    {
+        vk::test::DadosDoTeste dados{gerencia.get()};
+        vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET NOME = 'MERCADO DO BAIRRO LTDA', CNPJ = '11.222.333/0001-81', "
+                                                        "ENDERECO = 'Rua do Comércio, 150', BAIRRO = 'Centro', NOME_CID = 'Ijuí', UF = 'RS', "
+                                                        "CEP = '98700-000' WHERE CODIGO = 1"));
+    }
     ASSERT_TRUE(gerencia->dtmGerenciaCommit());
     caixaVKQ->dtmConectBanco(true);
     vk::test::DadosDoTeste dados{receber.get(), caixaVKQ.get()};

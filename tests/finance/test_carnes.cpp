@@ -61,8 +61,11 @@ protected:
         FuncoesFixture::SetUp();
         if (HasFatalFailure()) return;
         receber->dtmConectBanco(true);
-        vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET NOME = 'LOJA TESTE', ENDERECO = 'RUA A 10', CIDADEUF = 'IJUI - RS', "
-                                                        "IE = '123' WHERE CODIGO = 1"), {});
+        {
+            vk::test::DadosDoTeste dados{gerencia.get()};
+            vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET NOME = 'LOJA TESTE', ENDERECO = 'RUA A 10', CIDADEUF = 'IJUI - RS', "
+                                                            "IE = '123' WHERE CODIGO = 1"), {});
+        }
         ASSERT_TRUE(gerencia->dtmGerenciaCommit());
         gerencia->CarregaEmpresas(1);
         rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, CREDITO, ENDERECO, BAIRRO, CIDADE, UF, CEP, TIPOCLI, CPF) "
@@ -694,8 +697,11 @@ protected:
     {
         Carnes::SetUp();
         if (HasFatalFailure()) return;
-        vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET BAIRRO = 'CENTRO', NOME_CID = 'IJUI', UF = 'RS', CEP = '98700-000', "
-                                                        "FONE1 = '(55) 3332-1000', FONE2 = '(55) 99999-1000' WHERE CODIGO = 1"), {});
+        {
+            vk::test::DadosDoTeste dados{gerencia.get()};
+            vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET BAIRRO = 'CENTRO', NOME_CID = 'IJUI', UF = 'RS', CEP = '98700-000', "
+                                                            "FONE1 = '(55) 3332-1000', FONE2 = '(55) 99999-1000' WHERE CODIGO = 1"), {});
+        }
         ASSERT_TRUE(gerencia->dtmGerenciaCommit());
         gerencia->CarregaEmpresas(1);
         rec(QStringLiteral("UPDATE CLIENTES SET FONE1 = '3332-5050', CELULAR = '99988-7766' WHERE CODIGO = 50"));
