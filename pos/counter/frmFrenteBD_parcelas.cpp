@@ -189,8 +189,10 @@ bool TfrmFrenteBD::VerificaTermosParcelas()
         for (const QString& k : {chave, QString(8, QLatin1Char(' '))}) {
             if (vk::frente::linhaConfigEstacao(*m_ctx.aplicativo, k).isEmpty())
                 continue;
-            vk::frente::GravaTermosParcelas(*m_ctx.aplicativo, k, int(valorDe(edtVezes).toDouble()), int(valorDe(edtPeriodo).toDouble()),
-                                            ArredondaCasas(4, valorDe(edtTaxaJD)));
+            // Only the next default is lost when they cannot be kept: the sale goes on.
+            const vk::Gravacao g = vk::frente::GravaTermosParcelas(*m_ctx.aplicativo, k, int(valorDe(edtVezes).toDouble()),
+                                                                   int(valorDe(edtPeriodo).toDouble()), ArredondaCasas(4, valorDe(edtTaxaJD)));
+            if (!g) MensagemAtencao(QStringLiteral("Os termos do parcelamento não foram guardados para a próxima venda: %1").arg(g.motivo()));
             break;
         }
     }

@@ -1,7 +1,8 @@
 #include "GravacoesFrente.h"
 
 #include <core/rules/PacoteVenda.h>
-#include <data/RecordApi.h>
+#include <data/TransacaoCurta.h>
+#include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
 
 namespace vk::frente {
@@ -44,10 +45,12 @@ void GravaCabecalhoPacote(vk::db::Database& db, const PacoteGravar& p)
     vk::pacote::gravaCabecalho(db, c);
 }
 
-void GravaTermosParcelas(RecordApi& api, const QString& chave, int vezes, int periodo, const vk::Decimal& taxa)
+vk::Gravacao GravaTermosParcelas(TdtmAplicativo& api, const QString& chave, int vezes, int periodo, const vk::Decimal& taxa)
 {
+    const TransacaoCurta curta(api, "termos de parcelamento da estacao");
     api.UPDATEFILE(QStringLiteral("CONFIG"), QStringLiteral("NRO_PARCELAS = :n, PERIODO_MEDIO = :p, TAXA_JD = :t"), QStringLiteral("NRO_HD = :k"),
                    {{QStringLiteral("n"), vezes}, {QStringLiteral("p"), periodo}, {QStringLiteral("t"), taxa}, {QStringLiteral("k"), chave}});
+    return api.dtmCommit();
 }
 
 } // namespace vk::frente

@@ -1,13 +1,14 @@
 #pragma once
 // What the counter writes outside the store of a sale, each with its values bound: a pre-sale
 // parked as a package (its items and its header) and the instalment terms a workstation offers
-// next. Written through the connection or module handed in; nothing commits.
+// next. Written through the connection or module handed in; only the terms commit (at once).
+#include <data/Gravacao.h>
 #include <platform/db/Decimal.h>
 
 #include <QDate>
 #include <QString>
 
-class RecordApi;
+class TdtmAplicativo;
 namespace vk::db {
 class Database;
 }
@@ -38,7 +39,8 @@ struct PacoteGravar {
 };
 void GravaCabecalhoPacote(vk::db::Database& db, const PacoteGravar& p);
 
-// The workstation's row of CONFIG (key `chave`) takes the instalment terms last used.
-void GravaTermosParcelas(RecordApi& api, const QString& chave, int vezes, int periodo, const vk::Decimal& taxa);
+// The workstation's row of CONFIG (key `chave`) takes the instalment terms last used, kept at
+// once in a short transaction of their own: they are a setting, kept whether the sale is.
+vk::Gravacao GravaTermosParcelas(TdtmAplicativo& api, const QString& chave, int vezes, int periodo, const vk::Decimal& taxa);
 
 } // namespace vk::frente

@@ -3,6 +3,7 @@
 // page, Banco do Brasil's rate, Santander's acceptance, Cressol's layout, a wallet deleted and its
 // number given again, and the codes it refuses before writing.
 #include "finance/slips/frmConfigBoletos.h"
+#include <tests/support/DadosDoTeste.h>
 #include "finance/slips/rules/ConfigBoletos.h"
 
 #include "tests/core/FuncoesFixture.h"
@@ -313,6 +314,7 @@ TEST_F(ConfigBoletosJanelaTest, BancoDoBrasilsCodeAndDigitAndTheFolderPicker)
     {
         TfrmConfigBoletosJanela f(contexto());
         EXPECT_EQ(f.edit(QStringLiteral("BB_CC_DG"))->maxLength(), 1);
+        vk::test::DadosDoTeste dados{receber.get()};
         ASSERT_TRUE(cfg->Grava_Valor_Referencia(QStringLiteral("BB_CC"), QStringLiteral("654321-9-1")).livre());
     }
     {
@@ -384,11 +386,15 @@ TEST_F(ConfigBoletosJanelaTest, TheFolderChooserIsAWindowOfTheModalDoor)
 // opened by another window; what a bank has kept wins over the company's data.
 TEST_F(ConfigBoletosJanelaTest, TheCedenteComesFromTheCompanyAndTheAccountsFromTheRegister)
 {
-    vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET NOME = 'MERCADO DO BAIRRO LTDA', CNPJ = '11.222.333/0001-81', "
-                                                    "ENDERECO = 'Rua do Comércio, 150', BAIRRO = 'Centro', NOME_CID = 'Ijuí', UF = 'RS', "
-                                                    "CEP = '98700-000' WHERE CODIGO = 1"));
+    {
+        vk::test::DadosDoTeste dados{gerencia.get()};
+        vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET NOME = 'MERCADO DO BAIRRO LTDA', CNPJ = '11.222.333/0001-81', "
+                                                        "ENDERECO = 'Rua do Comércio, 150', BAIRRO = 'Centro', NOME_CID = 'Ijuí', UF = 'RS', "
+                                                        "CEP = '98700-000' WHERE CODIGO = 1"));
+    }
     ASSERT_TRUE(gerencia->dtmGerenciaCommit());
     caixaVKQ->dtmConectBanco(true);
+    vk::test::DadosDoTeste dados{receber.get(), caixaVKQ.get()};
     vk::dados::executaSql(*caixaVKQ, QStringLiteral("INSERT INTO CONTAS_DINHEIRO (COD_CON, NOM_CON, NOM_BANCO, NRO_CONTA) "
                                                     "VALUES (7, 'BANCO DO BRASIL', '3064-3', '12345-5')"));
     ASSERT_TRUE(caixaVKQ->ibtCaixaVKQ.commit());

@@ -4,6 +4,7 @@
 // instruction lines and codes, the Cressol range, a refused commit, two workstations issuing
 // one instalment, and the direct issue with its bank chooser.
 #include "finance/slips/EmissaoBoletoDireto.h"
+#include <tests/support/DadosDoTeste.h>
 #include "finance/slips/frmBoletosSelect.h"
 #include "finance/slips/rules/CodigosBoleto.h"
 #include "finance/slips/rules/ConfigBoletos.h"
@@ -133,6 +134,7 @@ TEST_F(BoletosTest, KeysInAnyCaseOneRowPerBankKeyAndTheRecordApiCleaning)
     EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("NAO_EXISTE")), QString());
 
     // A value beyond the column and a key beyond its 20 characters are refused: nothing written.
+    vk::test::DadosDoTeste dados{receber.get()};
     const Veredicto longo = config->Grava_Valor_Referencia(QStringLiteral("BB_LIN2"), QString(101, QLatin1Char('x')));
     EXPECT_EQ(longo.tipo, Veredicto::Tipo::Recusa);
     EXPECT_TRUE(longo.texto.contains(QLatin1String("BB_LIN2"))) << longo.texto.toStdString();
@@ -297,6 +299,7 @@ TEST_F(BoletosTest, TheSlipRowsWithFeeLinesCodesAndARefusedDueDate)
     itauAtivo("2.50");
     ajusteBanco({{"IT_LIN1", "Não receber após 30 dias"}, {"IT_DP", "0"}, {"IT_PRINTPROTESTO", "SIM"}});
     // A third line as long as a setting holds is cut to its slip column.
+    vk::test::DadosDoTeste dados{receber.get()};
     ASSERT_TRUE(config->Grava_Valor_Referencia(QStringLiteral("IT_LIN3"), QString(100, QLatin1Char('z'))).livre());
     ASSERT_TRUE(receber->dtmReceberCommit());
     for (int i = 1; i <= 10; ++i)

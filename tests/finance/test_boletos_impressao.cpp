@@ -3,6 +3,7 @@
 // test's own Interleaved 2 of 5 reader, gives the 44 digits with FEBRABAN's bar widths, and the
 // marking of the printed slips.
 #include "finance/slips/PaginasBoleto.h"
+#include <tests/support/DadosDoTeste.h>
 #include "finance/slips/rules/CodigosBoleto.h"
 #include "finance/slips/rules/ImpressaoBoletos.h"
 
@@ -346,6 +347,7 @@ protected:
         FuncoesFixture::SetUp();
         if (HasFatalFailure()) return;
         receber->dtmConectBanco(true);
+        vk::test::DadosDoTeste dados{receber.get()};
         TfrmConfigBoletos config(*receber);
         for (const auto& [k, v] : {std::pair{"BB_ATIVO", "SIM"}, std::pair{"BB_NOME", "LOJA MODELO LTDA"}, std::pair{"BB_AG", "1234-5"},
                                    std::pair{"BB_CC", "12345-6"}, std::pair{"BB_CODCONVBANCO", "1234567"}, std::pair{"BB_NCARTEIRA", "17"},
@@ -405,6 +407,7 @@ TEST_F(JanelaImpressaoTest, TheBanrisulCarneModelPrintsItsSlipsThreeToASheet)
             {{"k", k}, {"e", b.DATA_EMI}, {"ven", b.DATA_VEN}, {"nn", b.NOSSONUMERO}, {"cb", b.CODBARRA}, {"ld", LinhaDigitavel(b.CODBARRA)}});
     }
     ASSERT_TRUE(receber->dtmReceberCommit());
+    vk::test::DadosDoTeste dados{receber.get()};
     TfrmConfigBoletos config(*receber);
     // "1" the carnê form: four slips on two sheets; the A4 page would take four.
     for (const auto& [modelo, folhas] : {std::pair{"1", 2}, std::pair{"A4", 4}}) {
@@ -588,6 +591,7 @@ TEST_F(JanelaImpressaoTest, TheWindowsFiltersChooseTheSlipsAndTheOrderKeepsTheMa
 // first slip: here the SICOB wallet's nosso número form, then, ordered the other way, SIGCB's.
 TEST_F(JanelaImpressaoTest, AMixOfWalletsPrintsWithTheFirstSlipsWallet)
 {
+    vk::test::DadosDoTeste dados{receber.get()};
     TfrmConfigBoletos config(*receber);
     for (const auto& [carteira, layout] : {std::pair{"2", "SICOB"}, std::pair{"3", "SIGCB"}})
         for (const auto& [k, v] : {std::pair{"CEF_ATIVO", "SIM"}, std::pair{"CEF_NOME_CRT", layout}, std::pair{"CEF_LAYOUT_COB", layout},

@@ -5,6 +5,7 @@
 // with every Code 39 read back from the rendered page, model 6 on a page, model 21 on the roll
 // and the pre-printed forms 14, 19 and 22 at their lines and columns.
 #include "finance/receivables/windows/frmReceber_GerarTitulos.h"
+#include <tests/support/DadosDoTeste.h>
 #include "finance/receivables/windows/JanelaReceber.h"
 #include "finance/slips/frmImprissaoboletos.h"
 #include "finance/slips/frmSelecionarboletos.h"
@@ -60,8 +61,11 @@ protected:
         FuncoesFixture::SetUp();
         if (HasFatalFailure()) return;
         receber->dtmConectBanco(true);
-        vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET NOME = 'LOJA TESTE', ENDERECO = 'RUA A 10', CIDADEUF = 'IJUI - RS', "
-                                                        "IE = '123' WHERE CODIGO = 1"), {});
+        {
+            vk::test::DadosDoTeste dados{gerencia.get()};
+            vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET NOME = 'LOJA TESTE', ENDERECO = 'RUA A 10', CIDADEUF = 'IJUI - RS', "
+                                                            "IE = '123' WHERE CODIGO = 1"), {});
+        }
         ASSERT_TRUE(gerencia->dtmGerenciaCommit());
         gerencia->CarregaEmpresas(1);
         rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, CREDITO, ENDERECO, BAIRRO, CIDADE, UF, CEP, TIPOCLI, CPF) "
@@ -74,9 +78,12 @@ protected:
     int parcela(int cli, const QString& nome, const QString& titulo, int nro, const vk::Decimal& valor, const QDate& emissao,
                 const vk::Decimal& taxa = 0_dec)
     {
-        receber->INSERTCONTA(cli, 3, nro, 3, QStringLiteral("F"), titulo, QString(), nome, emissao, emissao.addMonths(nro), valor,
-                             valor * vk::Decimal(3), taxa, 0_dec, QStringLiteral("CR"), QStringLiteral("0"), QStringLiteral("0"),
-                             QStringLiteral("1"), QString());
+        {
+            vk::test::DadosDoTeste dados{receber.get()};
+            receber->INSERTCONTA(cli, 3, nro, 3, QStringLiteral("F"), titulo, QString(), nome, emissao, emissao.addMonths(nro), valor,
+                                 valor * vk::Decimal(3), taxa, 0_dec, QStringLiteral("CR"), QStringLiteral("0"), QStringLiteral("0"),
+                                 QStringLiteral("1"), QString());
+        }
         EXPECT_TRUE(receber->dtmReceberCommit());
         return rec(QStringLiteral("SELECT MAX(COD_BARRAS) FROM CONTASARECEBER")).toInt();
     }
@@ -143,9 +150,12 @@ TEST_F(Carnes, AReceiptCarneReachesItsPortLineByLine)
     const int b = parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 2, 1234.5_dec, emi, 0.5_dec);
     const int c = parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T2"), 1, 10_dec, emi);
     // The entry: the first instalment of T1 already received.
-    receber->INSERTCONTAPAGA(50, 3, 1, 3, 990, 0, QStringLiteral("0"), QStringLiteral("T2"), QString(), QStringLiteral("JOSE DA SILVA"), QString(),
-                             emi, emi, emi, 20_dec, 30_dec, 0_dec, 20_dec, 0_dec, 0_dec, 0_dec, 0_dec, 0_dec, QString(), QStringLiteral("0"),
-                             QStringLiteral("0"), QStringLiteral("1"), QString(), QString());
+    {
+        vk::test::DadosDoTeste dados{receber.get()};
+        receber->INSERTCONTAPAGA(50, 3, 1, 3, 990, 0, QStringLiteral("0"), QStringLiteral("T2"), QString(), QStringLiteral("JOSE DA SILVA"), QString(),
+                                 emi, emi, emi, 20_dec, 30_dec, 0_dec, 20_dec, 0_dec, 0_dec, 0_dec, 0_dec, 0_dec, QString(), QStringLiteral("0"),
+                                 QStringLiteral("0"), QStringLiteral("1"), QString(), QString());
+    }
     ASSERT_TRUE(receber->dtmReceberCommit());
     TfrmSelecionarboletos s(contexto());
     QList<TituloCarne> l = titulosReimpressao(*receber, {});
@@ -194,9 +204,12 @@ TEST_F(Carnes, TheCountOfTheMarkedCarnes)
 {
     const QDate emi(2026, 3, 10);
     for (int n = 2; n <= 4; ++n) parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), n, 10_dec, emi);
-    receber->INSERTCONTAPAGA(50, 3, 1, 4, 991, 0, QStringLiteral("0"), QStringLiteral("T1"), QString(), QStringLiteral("JOSE DA SILVA"), QString(),
-                             emi, emi, emi, 10_dec, 40_dec, 0_dec, 10_dec, 0_dec, 0_dec, 0_dec, 0_dec, 0_dec, QString(), QStringLiteral("0"),
-                             QStringLiteral("0"), QStringLiteral("1"), QString(), QString());
+    {
+        vk::test::DadosDoTeste dados{receber.get()};
+        receber->INSERTCONTAPAGA(50, 3, 1, 4, 991, 0, QStringLiteral("0"), QStringLiteral("T1"), QString(), QStringLiteral("JOSE DA SILVA"), QString(),
+                                 emi, emi, emi, 10_dec, 40_dec, 0_dec, 10_dec, 0_dec, 0_dec, 0_dec, 0_dec, 0_dec, QString(), QStringLiteral("0"),
+                                 QStringLiteral("0"), QStringLiteral("1"), QString(), QString());
+    }
     ASSERT_TRUE(receber->dtmReceberCommit());
     TfrmSelecionarboletos s(contexto());
     s.carrega(titulosReimpressao(*receber, {}));
@@ -684,8 +697,11 @@ protected:
     {
         Carnes::SetUp();
         if (HasFatalFailure()) return;
-        vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET BAIRRO = 'CENTRO', NOME_CID = 'IJUI', UF = 'RS', CEP = '98700-000', "
-                                                        "FONE1 = '(55) 3332-1000', FONE2 = '(55) 99999-1000' WHERE CODIGO = 1"), {});
+        {
+            vk::test::DadosDoTeste dados{gerencia.get()};
+            vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET BAIRRO = 'CENTRO', NOME_CID = 'IJUI', UF = 'RS', CEP = '98700-000', "
+                                                            "FONE1 = '(55) 3332-1000', FONE2 = '(55) 99999-1000' WHERE CODIGO = 1"), {});
+        }
         ASSERT_TRUE(gerencia->dtmGerenciaCommit());
         gerencia->CarregaEmpresas(1);
         rec(QStringLiteral("UPDATE CLIENTES SET FONE1 = '3332-5050', CELULAR = '99988-7766' WHERE CODIGO = 50"));
@@ -844,9 +860,12 @@ TEST_F(Carnes, ModelSixPrintsTheReceiptLinesAndEachKeyInCode39OnAPage)
     const QDate emi(2026, 3, 10);
     QList<int> chaves;
     for (int p = 1; p <= 12; ++p) chaves << parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), p, 25_dec, emi);
-    receber->INSERTCONTAPAGA(50, 3, 1, 3, 990, 0, QStringLiteral("0"), QStringLiteral("T1"), QString(), QStringLiteral("JOSE DA SILVA"), QString(),
-                             emi, emi, emi, 20_dec, 30_dec, 0_dec, 20_dec, 0_dec, 0_dec, 0_dec, 0_dec, 0_dec, QString(), QStringLiteral("0"),
-                             QStringLiteral("0"), QStringLiteral("1"), QString(), QString());
+    {
+        vk::test::DadosDoTeste dados{receber.get()};
+        receber->INSERTCONTAPAGA(50, 3, 1, 3, 990, 0, QStringLiteral("0"), QStringLiteral("T1"), QString(), QStringLiteral("JOSE DA SILVA"), QString(),
+                                 emi, emi, emi, 20_dec, 30_dec, 0_dec, 20_dec, 0_dec, 0_dec, 0_dec, 0_dec, 0_dec, QString(), QStringLiteral("0"),
+                                 QStringLiteral("0"), QStringLiteral("1"), QString(), QString());
+    }
     ASSERT_TRUE(receber->dtmReceberCommit());
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
@@ -890,9 +909,12 @@ TEST_F(Carnes, ModelTwentyOnePrintsOnTheRollWithEachKeyInCode39)
     const QDate emi(2026, 3, 10);
     const int a = parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 1, 33.33_dec, emi);
     const int b = parcela(50, QStringLiteral("JOSE DA SILVA"), QStringLiteral("T1"), 2, 10_dec, emi);
-    receber->INSERTCONTAPAGA(50, 3, 1, 3, 990, 0, QStringLiteral("0"), QStringLiteral("T1"), QString(), QStringLiteral("JOSE DA SILVA"), QString(),
-                             emi, emi, emi, 20_dec, 30_dec, 0_dec, 20_dec, 0_dec, 0_dec, 0_dec, 0_dec, 0_dec, QString(), QStringLiteral("0"),
-                             QStringLiteral("0"), QStringLiteral("1"), QString(), QString());
+    {
+        vk::test::DadosDoTeste dados{receber.get()};
+        receber->INSERTCONTAPAGA(50, 3, 1, 3, 990, 0, QStringLiteral("0"), QStringLiteral("T1"), QString(), QStringLiteral("JOSE DA SILVA"), QString(),
+                                 emi, emi, emi, 20_dec, 30_dec, 0_dec, 20_dec, 0_dec, 0_dec, 0_dec, 0_dec, 0_dec, QString(), QStringLiteral("0"),
+                                 QStringLiteral("0"), QStringLiteral("1"), QString(), QString());
+    }
     ASSERT_TRUE(receber->dtmReceberCommit());
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());

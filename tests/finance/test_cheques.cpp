@@ -2,6 +2,7 @@
 // titles, deletion, the embedded entry of the sales' cheque lists, and the compensation and
 // return runs with their lot, received titles, desk entries and head-office file.
 #include "finance/receivables/frmReceberChequeDig_V2.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include "tests/registers/ClientesFixture.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -160,8 +161,11 @@ TEST_F(ChequesTest, MissingFieldsAreListedTogetherAndNothingIsWritten)
 
 TEST_F(ChequesTest, AnEditUpdatesTheCheckAndItsTitleAndKeepsTheSaleItCameFrom)
 {
-    receber->INSERTCHEQUE(50, 3, 1, 1234, 77, 901, QStringLiteral("555"), QStringLiteral("JOSE"), QString(), QStringLiteral("JOSE DA SILVA"),
-                          QStringLiteral("CF"), QDate(2026, 12, 1), QDate(2026, 12, 10), 80.00_dec, true, 0);
+    {
+        vk::test::DadosDoTeste dados{receber.get()};
+        receber->INSERTCHEQUE(50, 3, 1, 1234, 77, 901, QStringLiteral("555"), QStringLiteral("JOSE"), QString(), QStringLiteral("JOSE DA SILVA"),
+                              QStringLiteral("CF"), QDate(2026, 12, 1), QDate(2026, 12, 10), 80.00_dec, true, 0);
+    }
     ASSERT_TRUE(receber->dtmReceberCommit());
     TfrmReceberChequeDig_V2& f = abreCheques(QStringLiteral("INCLUIR"));
     f.gridCheques->setCurrentRecordRow(0);

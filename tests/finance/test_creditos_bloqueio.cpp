@@ -1,6 +1,7 @@
 // The customer credits kept by hand (a new credit, write-offs, deletion, each with its desk line
 // in one operation) and the blocking runs by overdue days and by credit limit.
 #include "finance/receivables/BloqueioRegras.h"
+#include <tests/support/DadosDoTeste.h>
 #include "finance/receivables/CreditosRegras.h"
 
 #include "tests/core/FuncoesFixture.h"
@@ -133,8 +134,11 @@ protected:
     }
     void titulo(int cli, const QDate& venc, const vk::Decimal& saldo = 10_dec)
     {
-        receber->INSERTCONTA(cli, 1, 1, 1, QStringLiteral("F"), QStringLiteral("T"), QString(), QStringLiteral("C"), QDate(2026, 1, 1), venc,
-                             saldo, saldo, 0_dec, 0_dec, QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QString());
+        {
+            vk::test::DadosDoTeste dados{receber.get()};
+            receber->INSERTCONTA(cli, 1, 1, 1, QStringLiteral("F"), QStringLiteral("T"), QString(), QStringLiteral("C"), QDate(2026, 1, 1), venc,
+                                 saldo, saldo, 0_dec, 0_dec, QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QString());
+        }
     }
     ContagemBloqueio porData(const BloqueioPorData& p)
     {

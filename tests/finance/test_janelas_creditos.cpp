@@ -2,6 +2,7 @@
 // credit with its receipt, a write-off, a deletion, the blocking runs and the letters saved and
 // cancelled; every box typed into with a table of bad input.
 #include "finance/receivables/BloqueioRegras.h"
+#include <tests/support/DadosDoTeste.h>
 #include "finance/receivables/windows/frmClientesBloqueio_v2.h"
 #include "finance/receivables/windows/frmReceberCartas_v2.h"
 #include "finance/receivables/windows/frmReceber_Creditos_V2.h"
@@ -104,8 +105,11 @@ TEST_F(JanelasCreditos, ANewCreditWithItsReceiptAWriteOffAndADeletion)
 
 TEST_F(JanelasCreditos, TheBlockingWindowChecksItsBoxesAndTellsTheCountsOfAKeptRun)
 {
-    receber->INSERTCONTA(50, 1, 1, 1, QStringLiteral("F"), QStringLiteral("T"), QString(), QStringLiteral("JOSE DA SILVA"), QDate(2026, 1, 1),
-                         QDate(2026, 5, 1), 10_dec, 10_dec, 0_dec, 0_dec, QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QString());
+    {
+        vk::test::DadosDoTeste dados{receber.get()};
+        receber->INSERTCONTA(50, 1, 1, 1, QStringLiteral("F"), QStringLiteral("T"), QString(), QStringLiteral("JOSE DA SILVA"), QDate(2026, 1, 1),
+                             QDate(2026, 5, 1), 10_dec, 10_dec, 0_dec, 0_dec, QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QString());
+    }
     ASSERT_TRUE(receber->dtmReceberCommit());
     TfrmClientesBloqueio_v2 f(contexto());
     f.show();

@@ -3,6 +3,7 @@
 // receipt with the customer held against a second workstation, the title editing opened from
 // the receipt window, and the reversal.
 #include "finance/receivables/ReceberContasAgrupadas.h"
+#include <tests/support/DadosDoTeste.h>
 #include "finance/receivables/windows/frmGerarTitulosAlteracao.h"
 #include "finance/receivables/windows/frmReceberContas.h"
 #include "finance/receivables/windows/frmReceberContasAgrupadas_V2.h"
@@ -62,9 +63,12 @@ protected:
     }
     int parcela(const QString& titulo, int nro, const vk::Decimal& valor, const QDate& venc, const QString& tipo = QStringLiteral("CF"))
     {
-        receber->INSERTCONTA(50, 3, nro, 3, QStringLiteral("F"), titulo, QStringLiteral("obs"), QStringLiteral("JOSE DA SILVA"),
-                             QDate::currentDate().addDays(-60), venc, valor, 200_dec, 0_dec, 0_dec, tipo, QStringLiteral("7"),
-                             QStringLiteral("1"), QStringLiteral("1"), QString());
+        {
+            vk::test::DadosDoTeste dados{receber.get()};
+            receber->INSERTCONTA(50, 3, nro, 3, QStringLiteral("F"), titulo, QStringLiteral("obs"), QStringLiteral("JOSE DA SILVA"),
+                                 QDate::currentDate().addDays(-60), venc, valor, 200_dec, 0_dec, 0_dec, tipo, QStringLiteral("7"),
+                                 QStringLiteral("1"), QStringLiteral("1"), QString());
+        }
         EXPECT_TRUE(receber->dtmReceberCommit());
         return rec(QStringLiteral("SELECT MAX(COD_BARRAS) FROM CONTASARECEBER")).toInt();
     }
@@ -476,8 +480,11 @@ TEST_F(JanelasReceber, TheBuiltInGroupedReceiptTheMarkedListTheCreditsAndTheGrid
 TEST_F(JanelasReceber, TheCreditsGridTogglesOverTheInstalments)
 {
     parcela(QStringLiteral("T1"), 1, 110.00_dec, QDate::currentDate().addDays(10));
-    receber->INSERT_CREDITOS(50, QStringLiteral("DEVOLUCAO"), 17.50_dec, QDate(2026, 2, 1));
-    receber->INSERT_CREDITOS(50, QStringLiteral("TROCO"), 30.00_dec, QDate(2026, 1, 5));
+    {
+        vk::test::DadosDoTeste dados{receber.get()};
+        receber->INSERT_CREDITOS(50, QStringLiteral("DEVOLUCAO"), 17.50_dec, QDate(2026, 2, 1));
+        receber->INSERT_CREDITOS(50, QStringLiteral("TROCO"), 30.00_dec, QDate(2026, 1, 5));
+    }
     ASSERT_TRUE(receber->dtmReceberCommit());
     TfrmReceberContas f(contexto());
     f.show();

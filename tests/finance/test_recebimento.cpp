@@ -3,6 +3,7 @@
 // instalment, of a group, of a grouping, of a title rewritten and of a reversal, each one
 // operation over the receivables, main and cash-book databases.
 #include "finance/receivables/RecebimentoRegras.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include "tests/core/FuncoesFixture.h"
 
@@ -164,9 +165,12 @@ protected:
     int parcela(const QString& titulo, int nro, const vk::Decimal& valor, const QDate& venc, const QString& tipoOp = QString(),
                 int numeroOp = 0)
     {
-        receber->INSERTCONTA(50, 3, nro, 3, QStringLiteral("F"), titulo, QStringLiteral("obs"), QStringLiteral("JOSE DA SILVA"),
-                             QDate(2026, 1, 5), venc, valor, 200_dec, 1_dec, 0_dec, tipoOp, QString::number(numeroOp),
-                             QStringLiteral("0"), QStringLiteral("1"), QString());
+        {
+            vk::test::DadosDoTeste dados{receber.get()};
+            receber->INSERTCONTA(50, 3, nro, 3, QStringLiteral("F"), titulo, QStringLiteral("obs"), QStringLiteral("JOSE DA SILVA"),
+                                 QDate(2026, 1, 5), venc, valor, 200_dec, 1_dec, 0_dec, tipoOp, QString::number(numeroOp),
+                                 QStringLiteral("0"), QStringLiteral("1"), QString());
+        }
         EXPECT_TRUE(receber->dtmReceberCommit());
         return rec(QStringLiteral("SELECT MAX(COD_BARRAS) FROM CONTASARECEBER")).toInt();
     }
@@ -230,8 +234,11 @@ TEST_F(Recebimentos, CreditsAreSpentOldestFirstAndTheCashBookTakesTheRest)
 {
     const int a = parcela(QStringLiteral("T1"), 1, 100.00_dec, QDate(2026, 4, 1));
     const int b = parcela(QStringLiteral("T2"), 1, 100.00_dec, QDate(2026, 4, 1));
-    receber->INSERT_CREDITOS(50, QStringLiteral("velho"), 10.00_dec, QDate(2026, 1, 1));
-    receber->INSERT_CREDITOS(50, QStringLiteral("novo"), 20.00_dec, QDate(2026, 2, 1));
+    {
+        vk::test::DadosDoTeste dados{receber.get()};
+        receber->INSERT_CREDITOS(50, QStringLiteral("velho"), 10.00_dec, QDate(2026, 1, 1));
+        receber->INSERT_CREDITOS(50, QStringLiteral("novo"), 20.00_dec, QDate(2026, 2, 1));
+    }
     ASSERT_TRUE(receber->dtmReceberCommit());
     Recebimento r = pagamento(a, 100.00_dec);
     r.usaCreditos = true;
@@ -241,7 +248,10 @@ TEST_F(Recebimentos, CreditsAreSpentOldestFirstAndTheCashBookTakesTheRest)
     EXPECT_EQ(caixa().last(), QStringLiteral("23|30|Baixa de crédito de JOSE DA SILVA"));
     EXPECT_EQ(livro(), QStringList{QStringLiteral("70|Rec. T1 / 1 - JOSE DA SILVA|2")});
     // 150.00 of credits on 100.00: 100.00 spent, nothing to the cash book.
-    receber->INSERT_CREDITOS(50, QStringLiteral("grande"), 150.00_dec, QDate(2026, 3, 1));
+    {
+        vk::test::DadosDoTeste dados{receber.get()};
+        receber->INSERT_CREDITOS(50, QStringLiteral("grande"), 150.00_dec, QDate(2026, 3, 1));
+    }
     ASSERT_TRUE(receber->dtmReceberCommit());
     Recebimento r2 = pagamento(b, 100.00_dec);
     r2.usaCreditos = true;
@@ -304,7 +314,10 @@ TEST_F(Recebimentos, RefusalsChequesAndTheCashBookSwitch)
 TEST_F(Recebimentos, AnInstalmentHeldByAnotherWorkstationKeepsNothingAnywhere)
 {
     const int a = parcela(QStringLiteral("T1"), 1, 100.00_dec, QDate(2026, 4, 1));
-    receber->INSERT_CREDITOS(50, QStringLiteral("c"), 10.00_dec, QDate(2026, 1, 1));
+    {
+        vk::test::DadosDoTeste dados{receber.get()};
+        receber->INSERT_CREDITOS(50, QStringLiteral("c"), 10.00_dec, QDate(2026, 1, 1));
+    }
     ASSERT_TRUE(receber->dtmReceberCommit());
     auto outra = connect(receberPath);
     vk::db::Transaction tr(*outra);
@@ -336,7 +349,10 @@ TEST_F(Recebimentos, AReversalPutsTheBalanceTheCreditAndTheChequeBack)
 {
     const int a = parcela(QStringLiteral("T1"), 1, 100.00_dec, QDate(2026, 3, 1));
     const int b = parcela(QStringLiteral("T2"), 1, 80.00_dec, QDate(2026, 3, 1));
-    receber->INSERT_CREDITOS(50, QStringLiteral("c"), 30.00_dec, QDate(2026, 1, 1));
+    {
+        vk::test::DadosDoTeste dados{receber.get()};
+        receber->INSERT_CREDITOS(50, QStringLiteral("c"), 30.00_dec, QDate(2026, 1, 1));
+    }
     ASSERT_TRUE(receber->dtmReceberCommit());
     ajuste(QStringLiteral("pc_Est_Rec_Cli"), QStringLiteral("1.1.1"));
     Recebimento r = pagamento(a, 112.00_dec); // 12.00 of interest
@@ -372,7 +388,10 @@ TEST_F(Recebimentos, AReversalPutsTheBalanceTheCreditAndTheChequeBack)
 TEST_F(Recebimentos, AReversalOfAReceiptPaidWithCreditsAlonePostsNothingBack)
 {
     const int a = parcela(QStringLiteral("T1"), 1, 20.00_dec, QDate(2026, 3, 1));
-    receber->INSERT_CREDITOS(50, QStringLiteral("c"), 30.00_dec, QDate(2026, 1, 1));
+    {
+        vk::test::DadosDoTeste dados{receber.get()};
+        receber->INSERT_CREDITOS(50, QStringLiteral("c"), 30.00_dec, QDate(2026, 1, 1));
+    }
     ASSERT_TRUE(receber->dtmReceberCommit());
     ajuste(QStringLiteral("pc_Est_Rec_Cli"), QStringLiteral("1.1.1"));
     Recebimento r = pagamento(a, 20.00_dec);
@@ -390,7 +409,10 @@ TEST_F(Recebimentos, AReversalOfAReceiptPaidWithCreditsAlonePostsNothingBack)
 TEST_F(Recebimentos, AFailedReversalKeepsItsCreditEntryOutToo)
 {
     const int a = parcela(QStringLiteral("T1"), 1, 100.00_dec, QDate(2026, 3, 1));
-    receber->INSERT_CREDITOS(50, QStringLiteral("c"), 30.00_dec, QDate(2026, 1, 1));
+    {
+        vk::test::DadosDoTeste dados{receber.get()};
+        receber->INSERT_CREDITOS(50, QStringLiteral("c"), 30.00_dec, QDate(2026, 1, 1));
+    }
     ASSERT_TRUE(receber->dtmReceberCommit());
     Recebimento r = pagamento(a, 100.00_dec);
     r.usaCreditos = true;
@@ -531,9 +553,12 @@ TEST_F(Recebimentos, TwoWorkstationsInsertingAtOnceNeverShareAKey)
     outro->dtmConectBanco(true);
     for (int i = 0; i < 5; ++i) {
         for (TdtmReceber* m : {receber.get(), outro.get()})
-            m->INSERTCONTA(50, 1, i + 1, 5, QStringLiteral("F"), QStringLiteral("X%1").arg(m == outro.get()), QString(),
-                           QStringLiteral("JOSE"), QDate(2026, 1, 1), QDate(2026, 2, 1), 1_dec, 5_dec, 0_dec, 0_dec, QString(),
-                           QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QString());
+            {
+                vk::test::DadosDoTeste dados{m};
+                m->INSERTCONTA(50, 1, i + 1, 5, QStringLiteral("F"), QStringLiteral("X%1").arg(m == outro.get()), QString(),
+                               QStringLiteral("JOSE"), QDate(2026, 1, 1), QDate(2026, 2, 1), 1_dec, 5_dec, 0_dec, 0_dec, QString(),
+                               QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QString());
+            }
     }
     ASSERT_TRUE(receber->dtmReceberCommit());
     ASSERT_TRUE(outro->dtmReceberCommit());

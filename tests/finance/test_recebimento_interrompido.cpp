@@ -4,6 +4,7 @@
 // The same for the grouped receipt, the grouping, the title rewrite and the reversal; and two
 // workstations (processes) receiving one customer's instalments grouped at once.
 #include "finance/receivables/RecebimentoRegras.h"
+#include <tests/support/DadosDoTeste.h>
 #include "finance/receivables/TitulosManuais.h"
 
 #include "tests/core/FuncoesFixture.h"
@@ -54,10 +55,13 @@ protected:
         caixaVKQ->dtmConectBanco(true);
         if (vk::test::DbFixture::bancosDoPai()) return;
         rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME) VALUES (50, 'JOSE DA SILVA')"));
-        receber->INSERTCONTA(50, 3, 1, 1, QStringLiteral("F"), QStringLiteral("T1"), QString(), QStringLiteral("JOSE DA SILVA"),
-                             QDate(2026, 1, 5), QDate(2026, 4, 1), 100_dec, 100_dec, 0_dec, 0_dec, QString(), QStringLiteral("0"),
-                             QStringLiteral("0"), QStringLiteral("1"), QString());
-        receber->INSERT_CREDITOS(50, QStringLiteral("c"), 30_dec, QDate(2026, 1, 1));
+        {
+            vk::test::DadosDoTeste dados{receber.get()};
+            receber->INSERTCONTA(50, 3, 1, 1, QStringLiteral("F"), QStringLiteral("T1"), QString(), QStringLiteral("JOSE DA SILVA"),
+                                 QDate(2026, 1, 5), QDate(2026, 4, 1), 100_dec, 100_dec, 0_dec, 0_dec, QString(), QStringLiteral("0"),
+                                 QStringLiteral("0"), QStringLiteral("1"), QString());
+            receber->INSERT_CREDITOS(50, QStringLiteral("c"), 30_dec, QDate(2026, 1, 1));
+        }
         ASSERT_TRUE(receber->dtmReceberCommit());
         sql(QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, VLR_ABE, VLR_ENT, VLR_SAI, VLR_FEC, VEN_VIS, VEN_PRA, SOMA_VEN, "
                            "VLR_CRE, EST_VEN, VLR_TROCO_AMIGO) VALUES (1, 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
@@ -177,9 +181,12 @@ protected:
         ReceberBase::SetUp();
         if (HasFatalFailure() || vk::test::DbFixture::bancosDoPai()) return;
         const auto parcela = [&](const char* tit, int nro, int tot, const vk::Decimal& v, const QDate& venc) {
-            receber->INSERTCONTA(50, 3, nro, tot, QStringLiteral("F"), QLatin1String(tit), QString(), QStringLiteral("JOSE DA SILVA"),
-                                 QDate(2026, 1, 5), venc, v, v * vk::Decimal(tot), 0_dec, 0_dec, QString(), QStringLiteral("0"),
-                                 QStringLiteral("0"), QStringLiteral("1"), QString());
+            {
+                vk::test::DadosDoTeste dados{receber.get()};
+                receber->INSERTCONTA(50, 3, nro, tot, QStringLiteral("F"), QLatin1String(tit), QString(), QStringLiteral("JOSE DA SILVA"),
+                                     QDate(2026, 1, 5), venc, v, v * vk::Decimal(tot), 0_dec, 0_dec, QString(), QStringLiteral("0"),
+                                     QStringLiteral("0"), QStringLiteral("1"), QString());
+            }
         };
         parcela("A", 1, 1, 60_dec, QDate(2026, 3, 1));
         parcela("B", 1, 1, 40_dec, QDate(2026, 3, 2));

@@ -7,6 +7,7 @@
 // customer, title and instalment, one file settled twice, two workstations at once and a
 // refused commit, each payment settled exactly once.
 #include "finance/receivables/returns/BaixaRetorno.h"
+#include <tests/support/DadosDoTeste.h>
 #include "finance/receivables/returns/LeituraRetorno.h"
 #include "finance/receivables/returns/frmBoletosLerRetorno_V2.h"
 #include <core/LayoutGrade.h>
@@ -176,9 +177,12 @@ protected:
     // An open instalment and its Banco do Brasil slip; answers the key.
     int boleto(const QString& titulo, int parcela, const vk::Decimal& valor, const QString& nossoNumero, int banco = 1)
     {
-        receber->INSERTCONTA(50, 3, parcela, 3, QStringLiteral("F"), titulo, QStringLiteral("obs ") + titulo, QStringLiteral("JOSE DA SILVA"),
-                             QDate(2026, 12, 5), QDate(2027, 1, 10), valor, 300_dec, 0_dec, 0_dec, QStringLiteral("CF"), QStringLiteral("7"),
-                             QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1.1.1"));
+        {
+            vk::test::DadosDoTeste dados{receber.get()};
+            receber->INSERTCONTA(50, 3, parcela, 3, QStringLiteral("F"), titulo, QStringLiteral("obs ") + titulo, QStringLiteral("JOSE DA SILVA"),
+                                 QDate(2026, 12, 5), QDate(2027, 1, 10), valor, 300_dec, 0_dec, 0_dec, QStringLiteral("CF"), QStringLiteral("7"),
+                                 QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1.1.1"));
+        }
         EXPECT_TRUE(receber->dtmReceberCommit());
         const int cb = rec(QStringLiteral("SELECT MAX(COD_BARRAS) FROM CONTASARECEBER")).toInt();
         rec(QStringLiteral("INSERT INTO BOLETOS (CHAVEBOLETO, COD_CLI, NRO_BANCO, NOSSONUMERO, NOMESACADO, NRO_TIT, NRO_PAR, VALORBOLETO, "
@@ -445,9 +449,12 @@ TEST_F(RetornoTest, SettlementTotalPartialAndExactlyOnce)
     rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME) VALUES (51, 'ANA')"));
     rec(QStringLiteral("UPDATE CONTASARECEBER SET COD_BARRAS = GEN_ID(GERA_CODIGO_BARRAS, 1) WHERE COD_BARRAS = :k"), {{"k", kTit}});
     ASSERT_TRUE(receber->dtmReceberCommit());
-    receber->INSERTCONTA(51, 3, 2, 3, QStringLiteral("F"), QStringLiteral("TIT"), QString(), QStringLiteral("ANA"), QDate(2026, 12, 5),
-                         QDate(2027, 1, 10), 70_dec, 70_dec, 0_dec, 0_dec, QString(), QStringLiteral("0"), QStringLiteral("0"),
-                         QStringLiteral("1"), QString());
+    {
+        vk::test::DadosDoTeste dados{receber.get()};
+        receber->INSERTCONTA(51, 3, 2, 3, QStringLiteral("F"), QStringLiteral("TIT"), QString(), QStringLiteral("ANA"), QDate(2026, 12, 5),
+                             QDate(2027, 1, 10), 70_dec, 70_dec, 0_dec, 0_dec, QString(), QStringLiteral("0"), QStringLiteral("0"),
+                             QStringLiteral("1"), QString());
+    }
     ASSERT_TRUE(receber->dtmReceberCommit());
     const QStringList arquivo = arquivoBB(bb, {
         {QStringLiteral("11"), 6, 100.00_dec, 100.00_dec},

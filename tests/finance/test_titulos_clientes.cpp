@@ -2,6 +2,7 @@
 // lines worked out by hand: open and received rows, the credit column, the filters, the page
 // break and a long customer code.
 #include "finance/receivables/RelatorioTitulosClientes.h"
+#include <tests/support/DadosDoTeste.h>
 #include "finance/receivables/windows/MrgTitulosdeClientes1.h"
 
 #include "tests/pos/CaixaFixture.h"
@@ -34,15 +35,21 @@ protected:
     }
     void aberta(int cli, const QString& tit, int par, const vk::Decimal& v, const QDate& venc, const QString& obs = QStringLiteral("obs"))
     {
-        receber->INSERTCONTA(cli, 1, par, 2, QStringLiteral("F"), tit, obs, QStringLiteral("X"), QDate(2026, 1, 5), venc, v, v, 0_dec, 0_dec,
-                             QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QString());
+        {
+            vk::test::DadosDoTeste dados{receber.get()};
+            receber->INSERTCONTA(cli, 1, par, 2, QStringLiteral("F"), tit, obs, QStringLiteral("X"), QDate(2026, 1, 5), venc, v, v, 0_dec, 0_dec,
+                                 QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QString());
+        }
         ASSERT_TRUE(receber->dtmReceberCommit());
     }
     void recebida(int cli, const QString& tit, const vk::Decimal& v, const vk::Decimal& credito)
     {
-        receber->INSERTCONTAPAGA(cli, 1, 1, 1, 0, 0, QStringLiteral("0"), tit, QString(), QStringLiteral("X"), QStringLiteral("pago"),
-                                 QDate(2026, 1, 2), QDate(2026, 2, 2), QDate(2026, 2, 3), v, v, {}, v, {}, {}, {}, {}, credito,
-                                 QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QString(), QStringLiteral("Dinheiro"));
+        {
+            vk::test::DadosDoTeste dados{receber.get()};
+            receber->INSERTCONTAPAGA(cli, 1, 1, 1, 0, 0, QStringLiteral("0"), tit, QString(), QStringLiteral("X"), QStringLiteral("pago"),
+                                     QDate(2026, 1, 2), QDate(2026, 2, 2), QDate(2026, 2, 3), v, v, {}, v, {}, {}, {}, {}, credito,
+                                     QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QString(), QStringLiteral("Dinheiro"));
+        }
         ASSERT_TRUE(receber->dtmReceberCommit());
     }
     // The report's lines, page breaks as "\f".

@@ -4,6 +4,7 @@
 // bad input of every box; the deletion of a partly received and of a never received instalment,
 // a title refused for a receipt, the slip test both ways, a cheque title and the summary labels.
 #include "finance/receivables/TitulosManuais.h"
+#include <tests/support/DadosDoTeste.h>
 #include "finance/receivables/windows/JanelaReceber.h"
 #include "finance/receivables/windows/frmReceber_Estorno_Contas.h"
 #include "finance/receivables/windows/frmReceber_GerarTitulos.h"
@@ -97,8 +98,11 @@ protected:
     int parcela(const QString& titulo, int nro, int tot, const vk::Decimal& valor, const vk::Decimal& tit, const QDate& venc,
                 const QString& tipo = QStringLiteral("CF"), int numeroOp = 7)
     {
-        receber->INSERTCONTA(50, 3, nro, tot, QStringLiteral("F"), titulo, QString(), kJose, QDate(2026, 1, 5), venc, valor, tit, 1_dec, 0_dec,
-                             tipo, QString::number(numeroOp), QStringLiteral("1"), QStringLiteral("1"), QString());
+        {
+            vk::test::DadosDoTeste dados{receber.get()};
+            receber->INSERTCONTA(50, 3, nro, tot, QStringLiteral("F"), titulo, QString(), kJose, QDate(2026, 1, 5), venc, valor, tit, 1_dec, 0_dec,
+                                 tipo, QString::number(numeroOp), QStringLiteral("1"), QStringLiteral("1"), QString());
+        }
         EXPECT_TRUE(receber->dtmReceberCommit());
         return rec(QStringLiteral("SELECT MAX(COD_BARRAS) FROM CONTASARECEBER")).toInt();
     }
@@ -228,9 +232,12 @@ TEST_F(TitulosManuais, TheSaveCorrectsTheSumChecksTheCountAndTheNumberAndStoresO
     preenche(f, 50, QStringLiteral("AC1"), QStringLiteral("10,00"), QStringLiteral("1"));
     f.btnGeraParcelasClick();
     rejeita(f, QStringLiteral("Este título já existe."));
-    receber->INSERTCONTAPAGA(50, 3, 1, 1, 999, 0, QStringLiteral("0"), QStringLiteral("PAGO1"), QString(), kJose, QString(), QDate(2026, 1, 5),
-                             QDate(2026, 2, 5), QDate(2026, 2, 5), 10_dec, 10_dec, 0_dec, 10_dec, 0_dec, 0_dec, 0_dec, 0_dec, 0_dec,
-                             QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QString(), QString());
+    {
+        vk::test::DadosDoTeste dados{receber.get()};
+        receber->INSERTCONTAPAGA(50, 3, 1, 1, 999, 0, QStringLiteral("0"), QStringLiteral("PAGO1"), QString(), kJose, QString(), QDate(2026, 1, 5),
+                                 QDate(2026, 2, 5), QDate(2026, 2, 5), 10_dec, 10_dec, 0_dec, 10_dec, 0_dec, 0_dec, 0_dec, 0_dec, 0_dec,
+                                 QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QString(), QString());
+    }
     ASSERT_TRUE(receber->dtmReceberCommit());
     f.edtTit->setText(QStringLiteral("PAGO1"));
     rejeita(f, QStringLiteral("Este título já existe."));
@@ -312,9 +319,12 @@ TEST_F(TitulosManuais, DeletingInstalmentsPartlyAndNeverReceivedAndATitleWithARe
     parcela(QStringLiteral("T1"), 3, 3, 50_dec, 150_dec, venc);
     // 20,00 of the first instalment was received: 30,00 stays open.
     rec(QStringLiteral("UPDATE CONTASARECEBER SET VLR_SALDO = 30 WHERE COD_BARRAS = :c"), {{QStringLiteral("c"), um}});
-    receber->INSERTCONTAPAGA(50, 3, 1, 3, 900, 0, QStringLiteral("0"), QStringLiteral("T1"), QString(), kJose, QString(), QDate(2026, 1, 5),
-                             venc, QDate::currentDate(), 50_dec, 150_dec, 0_dec, 20_dec, 0_dec, 0_dec, 0_dec, 0_dec, 0_dec, QString(),
-                             QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QString(), QString());
+    {
+        vk::test::DadosDoTeste dados{receber.get()};
+        receber->INSERTCONTAPAGA(50, 3, 1, 3, 900, 0, QStringLiteral("0"), QStringLiteral("T1"), QString(), kJose, QString(), QDate(2026, 1, 5),
+                                 venc, QDate::currentDate(), 50_dec, 150_dec, 0_dec, 20_dec, 0_dec, 0_dec, 0_dec, 0_dec, 0_dec, QString(),
+                                 QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QString(), QString());
+    }
     ASSERT_TRUE(receber->dtmReceberCommit());
     parcela(QStringLiteral("T2"), 1, 2, 25_dec, 50_dec, venc);
     parcela(QStringLiteral("T2"), 2, 2, 25_dec, 50_dec, venc);

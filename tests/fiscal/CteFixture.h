@@ -3,6 +3,7 @@
 // the cash book's accounts, and helpers that read back the rows a CT-e leaves in the three
 // databases.
 #include <tests/support/BusinessFixture.h>
+#include <tests/support/DadosDoTeste.h>
 #include <tests/support/Fiacao.h>
 
 #include <core/negocio/frmFuncoesAplicativo.h>
@@ -76,8 +77,11 @@ protected:
     void caixaGeral()
     {
         for (const char* k : {"chkLib_Lanc_Cx_Geral", "chk4CaixaGeral"}) ajuste(QLatin1String(k), QStringLiteral("SIM"));
-        caixaVKQ->INSERTFILE(QStringLiteral("CONTASC"), {"COD_CON", "11", "NOM_CON", "VENDAS", "TIP_CON", "C", "COD_N1", "1", "COD_N2", "1",
-                                                         "COD_N3", "1", "COD_N4", "0", "COD_N5", "0", "COD_N6", "0"});
+        {
+            vk::test::DadosDoTeste dados{caixaVKQ.get()};
+            caixaVKQ->INSERTFILE(QStringLiteral("CONTASC"), {"COD_CON", "11", "NOM_CON", "VENDAS", "TIP_CON", "C", "COD_N1", "1", "COD_N2", "1",
+                                                             "COD_N3", "1", "COD_N4", "0", "COD_N5", "0", "COD_N6", "0"});
+        }
         ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
     }
 

@@ -3,6 +3,7 @@
 // folder lies in the test's folder, the document record, a clock whose waits are counted and
 // short, a small document text writer, and the emitter's stand-in started as a process.
 #include "ChavesTeste.h"
+#include <tests/support/DadosDoTeste.h>
 #include "ProcessoEmissor.h"
 
 #include "../support/BusinessFixture.h"
@@ -73,9 +74,12 @@ protected:
         roteiroPath = folder() + QStringLiteral("/roteiro.txt");
         nfe->dtmConectBanco(true);
         if (!bancosDoPai()) // a child test works on its parent's company
-            nfe->INSERTFILE(QStringLiteral("CONFIGNFE"),
-                        {"NOM_EMI", "LOJA MODELO", "CNPJ_EMI", "11.222.333/0001-81", "PATH_COMUNICACAO", com, "PATH_COMUNICACAO_CTE", com, "COD_UF_EMI", "43",
-                         "TIPO_EMI", "J", "NRO_COPIAS1", "1", "PATH_PRINT_1", "HP1", "CONTINGENCIA", "1"});
+            {
+                vk::test::DadosDoTeste dados{nfe.get()};
+                nfe->INSERTFILE(QStringLiteral("CONFIGNFE"),
+                            {"NOM_EMI", "LOJA MODELO", "CNPJ_EMI", "11.222.333/0001-81", "PATH_COMUNICACAO", com, "PATH_COMUNICACAO_CTE", com, "COD_UF_EMI", "43",
+                             "TIPO_EMI", "J", "NRO_COPIAS1", "1", "PATH_PRINT_1", "HP1", "CONTINGENCIA", "1"});
+            }
         ASSERT_TRUE(nfe->dtmNFECommit());
         nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
         registro.OpenFile();
@@ -118,7 +122,10 @@ protected:
     // A settings value of the company, committed (and the table read again).
     void config(const QString& coluna, const QVariant& valor)
     {
-        nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), coluna + QStringLiteral(" = :v"), QStringLiteral("1 = 1"), {{QStringLiteral("v"), valor}});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), coluna + QStringLiteral(" = :v"), QStringLiteral("1 = 1"), {{QStringLiteral("v"), valor}});
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
         nfe->tblConfigNFE().Refresh();
     }

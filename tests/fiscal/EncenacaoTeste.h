@@ -3,6 +3,7 @@
 // one staged document (put in through the engine's INSERTCTE, as the staging does) and its row in
 // the batch's record.
 #include "TransporteTeste.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include <fiscal/cte/ComandosTransporte.h>
 #include <fiscal/cte/LayoutTransporte.h>
@@ -23,9 +24,12 @@ protected:
     void prepara(int idDocumento, const char* tipo, bool cte)
     {
         id = idDocumento;
-        nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"),
-                        QLatin1String(kEmitente) + (cte ? QStringLiteral(", ") + QLatin1String(kEmitenteCte) : QString()),
-                        QStringLiteral("1 = 1"));
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"),
+                            QLatin1String(kEmitente) + (cte ? QStringLiteral(", ") + QLatin1String(kEmitenteCte) : QString()),
+                            QStringLiteral("1 = 1"));
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
         if (tipo) tipoEmissor(tipo);
         else nfe->tblConfigNFE().Refresh();

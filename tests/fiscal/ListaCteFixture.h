@@ -4,6 +4,7 @@
 // company), two customers with their full data and the emitting company's settings row, whose
 // CT-e communication folder lies in the test's folder (the own emitter).
 #include "CteFixture.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include <data/dtmNFE.h>
 #include <fiscal/cte/EncenacaoCte.h>
@@ -25,10 +26,13 @@ protected:
         QDir().mkpath(com + QStringLiteral("-resp"));
         nfe->dtmConectBanco(true);
         if (bancosDoPai()) return;
-        nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "TRANSPORTES MODELO", "CNPJ_EMI", "11.222.333/0001-81", "PATH_COMUNICACAO",
-                                                      folder() + QStringLiteral("/nfe/"), "PATH_COMUNICACAO_CTE", com, "TIPO_EMISSOR", "VKQ",
-                                                      "MUN_EMI", "PORTO ALEGRE", "UF_EMI", "RS", "COD_UF_EMI", "43", "COD_MUN_EMI", "4314902",
-                                                      "COD_REG_TRIB", "3", "TIPO_EMI", "J", "CONTINGENCIA", "1"});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "TRANSPORTES MODELO", "CNPJ_EMI", "11.222.333/0001-81", "PATH_COMUNICACAO",
+                                                          folder() + QStringLiteral("/nfe/"), "PATH_COMUNICACAO_CTE", com, "TIPO_EMISSOR", "VKQ",
+                                                          "MUN_EMI", "PORTO ALEGRE", "UF_EMI", "RS", "COD_UF_EMI", "43", "COD_MUN_EMI", "4314902",
+                                                          "COD_REG_TRIB", "3", "TIPO_EMI", "J", "CONTINGENCIA", "1"});
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
         sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, NAT_ATIVA, CFOP) VALUES (1, 'PRESTACAO DE SERVICO DE TRANSPORTE', 'T', '5.353')"));
         sql(QStringLiteral("INSERT INTO MECANICO (COD_MEC, NOM_MEC, CPF_FUN) VALUES (1, 'JOAO MOTORISTA', '123.456.789-09')"));

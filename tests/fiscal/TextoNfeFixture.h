@@ -6,6 +6,7 @@
 // every kept file is also valid against the NF-e 4.00 schema and its totals rules
 // (test_esquema_nfe.cpp).
 #include "ChavesTeste.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include "../support/BusinessFixture.h"
 
@@ -26,10 +27,13 @@ protected:
         if (HasFatalFailure()) return;
         nfe->dtmConectBanco(true);
         // 22021000 is a valid code with its Rio Grande do Sul rates; 02109900 ended in 2018.
-        nfe->INSERTFILE(QStringLiteral("NCMIMPOSTO"), {"NRO_NCM", "22021000", "X_UF", "AT", "C_UF", "0"});
-        nfe->INSERTFILE(QStringLiteral("NCMIMPOSTO"), {"NRO_NCM", "2109900", "X_UF", "AT", "C_UF", "0"});
-        nfe->INSERTFILE(QStringLiteral("NCMIMPOSTO"),
-                        {"NRO_NCM", "22021000", "C_UF", "43", "X_UF", "RS", "ALIQ_NAC", "10.00", "ALIQ_EST", "17.00", "ALIQ_IMP", "15.00"});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->INSERTFILE(QStringLiteral("NCMIMPOSTO"), {"NRO_NCM", "22021000", "X_UF", "AT", "C_UF", "0"});
+            nfe->INSERTFILE(QStringLiteral("NCMIMPOSTO"), {"NRO_NCM", "2109900", "X_UF", "AT", "C_UF", "0"});
+            nfe->INSERTFILE(QStringLiteral("NCMIMPOSTO"),
+                            {"NRO_NCM", "22021000", "C_UF", "43", "X_UF", "RS", "ALIQ_NAC", "10.00", "ALIQ_EST", "17.00", "ALIQ_IMP", "15.00"});
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
         ibge = std::make_unique<TabelasIbge>();
         reg.OpenFile();

@@ -3,6 +3,7 @@
 // communication folder lies in the test's folder (the own emitter by default), the document
 // record, a clock of the test and the emitter engine over them.
 #include "../support/BusinessFixture.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include <data/dtmNFE.h>
 #include <fiscal/cte/EmissorTransporte.h>
@@ -32,9 +33,12 @@ protected:
         QDir().mkpath(com + QStringLiteral("-resp"));
         nfe->dtmConectBanco(true);
         if (!bancosDoPai()) // a child test works on its parent's company
-            nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "TRANSPORTES MODELO", "CNPJ_EMI", "11.222.333/0001-81",
-                                                      "PATH_COMUNICACAO", folder() + QStringLiteral("/nfe/"),
-                                                      "PATH_COMUNICACAO_CTE", com, "TIPO_EMISSOR", "VKQ"});
+            {
+                vk::test::DadosDoTeste dados{nfe.get()};
+                nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "TRANSPORTES MODELO", "CNPJ_EMI", "11.222.333/0001-81",
+                                                          "PATH_COMUNICACAO", folder() + QStringLiteral("/nfe/"),
+                                                          "PATH_COMUNICACAO_CTE", com, "TIPO_EMISSOR", "VKQ"});
+            }
         ASSERT_TRUE(nfe->dtmNFECommit());
         nfe->dtmNFEOpen({QStringLiteral("ConfigNFE")});
         registro.TipoDocumento = QStringLiteral("CTE");
@@ -55,8 +59,11 @@ protected:
     }
     void tipoEmissor(const char* tipo)
     {
-        nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("TIPO_EMISSOR = :t"), QStringLiteral("1 = 1"),
-                        {{QStringLiteral("t"), QString::fromLatin1(tipo)}});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("TIPO_EMISSOR = :t"), QStringLiteral("1 = 1"),
+                            {{QStringLiteral("t"), QString::fromLatin1(tipo)}});
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
         nfe->tblConfigNFE().Refresh();
         novoEmissor();
@@ -82,10 +89,13 @@ protected:
     }
     void estadoDe(int numero, int estado, int modelo = 57)
     {
-        nfe->INSERTFILE(QStringLiteral("DANFECTE"),
-                        {"NRO_CTE", QString::number(numero), "SERIE_CTE", "1", "COD_FILIAL", "181", "MODELO_CTE", QString::number(modelo),
-                         "STATUS_CTE", QString::number(estado), "DES_STATUS_CTE", estado == 1 ? "ENVIADA" : "CONFIRMADA",
-                         "DATA_ENVIO", emissor->diaEnvio.toString(Qt::ISODate), "TIMER_ENVIO", QString::number(emissor->TimerEnvio)});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->INSERTFILE(QStringLiteral("DANFECTE"),
+                            {"NRO_CTE", QString::number(numero), "SERIE_CTE", "1", "COD_FILIAL", "181", "MODELO_CTE", QString::number(modelo),
+                             "STATUS_CTE", QString::number(estado), "DES_STATUS_CTE", estado == 1 ? "ENVIADA" : "CONFIRMADA",
+                             "DATA_ENVIO", emissor->diaEnvio.toString(Qt::ISODate), "TIMER_ENVIO", QString::number(emissor->TimerEnvio)});
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
     }
     QVariantMap linha(int numero, int modelo = 57)

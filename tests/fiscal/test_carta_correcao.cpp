@@ -2,6 +2,7 @@
 // file in the order typed, its storage and print, a refused or unanswered letter, and the
 // manifest in both emitter layouts.
 #include "EmissorTeste.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include <fiscal/nfe/frmNFECartaCorrecao.h>
 #include <platform/db/DbError.h>
@@ -117,7 +118,10 @@ TEST_F(CartaCorrecao, TwoWorkstationsNeverTakeTheSameLetterId)
     EXPECT_EQ(id, 1);
     EXPECT_THROW(emissorOutra.proximoId(QStringLiteral("CARTA_CORRECAO"), QStringLiteral("ID_CARTA")), vk::db::DbError);
     outra.dtmNFERollback();
-    nfe->INSERTFILE(QStringLiteral("CARTA_CORRECAO"), {"ID_CARTA", QString::number(id), "NRO_NOTA", "1"});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->INSERTFILE(QStringLiteral("CARTA_CORRECAO"), {"ID_CARTA", QString::number(id), "NRO_NOTA", "1"});
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     EXPECT_EQ(emissorOutra.proximoId(QStringLiteral("CARTA_CORRECAO"), QStringLiteral("ID_CARTA")), 2);
     outra.dtmNFERollback();

@@ -1,6 +1,7 @@
 // The "Comandos úteis" of the fiscal settings window against the emitter's stand-in:
 // contingency in and out, voiding ranges one after another, the reprint lists and the XML export.
 #include "EmissorTeste.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include <fiscal/cte/ComandosCte.h>
 
@@ -105,8 +106,11 @@ TEST_F(ComandosConfig, ReprintListAndXmlExport)
 {
     for (const auto& [n, st, chave] : {std::tuple{1, 6, kChaveNfe}, std::tuple{2, 2, kChaveFilial2}, std::tuple{3, 2, QString()},
                                        std::tuple{4, 1, kChaveNfce}}) {
-        nfe->INSERTFILE(QStringLiteral("DANFENFE"), {"NRO_NOTA", QString::number(n), "SERIE_NOTA", "1", "COD_FILIAL", "181", "MODELO_NF",
-                                                     "55", "STATUS_NFE", QString::number(st), "CHAVE_NFE", chave, "DATA_ENVIO", "12/10/2026"});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->INSERTFILE(QStringLiteral("DANFENFE"), {"NRO_NOTA", QString::number(n), "SERIE_NOTA", "1", "COD_FILIAL", "181", "MODELO_NF",
+                                                         "55", "STATUS_NFE", QString::number(st), "CHAVE_NFE", chave, "DATA_ENVIO", "12/10/2026"});
+        }
     }
     ASSERT_TRUE(nfe->dtmNFECommit());
     ScriptedDialogs dialogs;

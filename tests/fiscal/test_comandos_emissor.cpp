@@ -1,6 +1,7 @@
 // The commands on documents already with the emitter, against the emitter's stand-in: cancel,
 // consult, print, e-mail, XML export, status, contingency and the voiding of a range.
 #include "EmissorTeste.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include <platform/db/Field.h>
 #include <tests/support/FalhaCommit.h>
@@ -23,9 +24,12 @@ protected:
     // An authorised document (state 2) with its key.
     void autorizada(int numero, const QString& chave, const QString& email = QString())
     {
-        nfe->INSERTFILE(QStringLiteral("DANFENFE"),
-                        {"NRO_NOTA", QString::number(numero), "SERIE_NOTA", "1", "COD_FILIAL", "181", "MODELO_NF", "55", "STATUS_NFE",
-                         "2", "DES_STATUS_NFE", "CONFIRMADA", "CHAVE_NFE", chave, "NPROTOCOLO", "143240000001", "EMAIL_ENVIO", email});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->INSERTFILE(QStringLiteral("DANFENFE"),
+                            {"NRO_NOTA", QString::number(numero), "SERIE_NOTA", "1", "COD_FILIAL", "181", "MODELO_NF", "55", "STATUS_NFE",
+                             "2", "DES_STATUS_NFE", "CONFIRMADA", "CHAVE_NFE", chave, "NPROTOCOLO", "143240000001", "EMAIL_ENVIO", email});
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
     }
     QStringList linhasDe(const QString& nome) { return recebido(nome).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
@@ -65,8 +69,11 @@ TEST_F(ComandosEmissor, ACancelIsTrueOnlyWhenEveryListedDocumentIsCancelled)
     // A number below 1: nothing sent, and no success.
     EXPECT_FALSE(emissor->CancelarNFE(QStringLiteral("ENVIAR"), kCnpj, QStringLiteral("2"), {0, 1}, 55));
     // Sent, not yet confirmed: told, nothing sent.
-    nfe->INSERTFILE(QStringLiteral("DANFENFE"), {"NRO_NOTA", "30", "SERIE_NOTA", "1", "COD_FILIAL", "181", "MODELO_NF", "55",
-                                                 "STATUS_NFE", "1", "MENSAGEM_2", "Aguardando"});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->INSERTFILE(QStringLiteral("DANFENFE"), {"NRO_NOTA", "30", "SERIE_NOTA", "1", "COD_FILIAL", "181", "MODELO_NF", "55",
+                                                     "STATUS_NFE", "1", "MENSAGEM_2", "Aguardando"});
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     roteiro(QStringLiteral("resultado.consulta"), QStringLiteral("217"));
     roteiro(QStringLiteral("mensagem.consulta"), QStringLiteral("NF-e nao consta na base"));

@@ -1,6 +1,7 @@
 // The emitter window's commands: the batch send of staged documents with their DANFECTE states,
 // the print and e-mail command files, and ACBrMonitor's command lines.
 #include "TransporteTeste.h"
+#include <tests/support/DadosDoTeste.h>
 #include "../support/ScriptedDialogs.h"
 
 #include <data/dtmNFE.h>
@@ -27,11 +28,14 @@ protected:
     {
         TransporteFixture::SetUp();
         if (HasFatalFailure()) return;
-        nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"),
-                        QStringLiteral("COD_UF_EMI = '43', COD_MUN_EMI = '4314902', MUN_EMI = 'PORTO ALEGRE', UF_EMI = 'RS', "
-                                       "TIPO_EMI = 'J', IE_EMI = '096/1234567', FONE_EMI = '(51) 3333-4444', CEP_EMI = '90010-000', "
-                                       "TIPO_IMP_DANF = '1'"),
-                        QStringLiteral("1 = 1"));
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"),
+                            QStringLiteral("COD_UF_EMI = '43', COD_MUN_EMI = '4314902', MUN_EMI = 'PORTO ALEGRE', UF_EMI = 'RS', "
+                                           "TIPO_EMI = 'J', IE_EMI = '096/1234567', FONE_EMI = '(51) 3333-4444', CEP_EMI = '90010-000', "
+                                           "TIPO_IMP_DANF = '1'"),
+                            QStringLiteral("1 = 1"));
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
         nfe->tblConfigNFE().Refresh();
         novoComandos();
@@ -43,7 +47,10 @@ protected:
     }
     void config(const QString& set)
     {
-        nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), set, QStringLiteral("1 = 1"));
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), set, QStringLiteral("1 = 1"));
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
         nfe->tblConfigNFE().Refresh();
     }
@@ -106,8 +113,11 @@ TEST_F(ComandosTransporteTest, TheBatchSendsEachStagedDocumentAndRecordsItsState
 
     // Re-sent while not confirmed: the send number stays, key and messages are emptied, and the
     // emitter's party row is the settings' of this send, once.
-    nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("NRO_ALEAT_ENVIO = 4567, CHAVE_CTE = 'K', MENSAGEM = 'X', NPROTOCOLO = '9'"),
-                    QStringLiteral("NRO_CTE = 7"));
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("NRO_ALEAT_ENVIO = 4567, CHAVE_CTE = 'K', MENSAGEM = 'X', NPROTOCOLO = '9'"),
+                        QStringLiteral("NRO_CTE = 7"));
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     QFile::remove(arquivoCte(7));
     relogio.m_agora = relogio.m_agora.addSecs(60);
@@ -192,7 +202,10 @@ TEST_F(ComandosTransporteTest, PrintLinesByTheCopiesSetting)
     for (const Caso& c : casos) {
         config(QStringLiteral("NRO_COPIAS1 = ") + QLatin1String(c.copias) +
                QStringLiteral(", PATH_PRINT_1 = 'HP1', PATH_PRINT_2 = '', PATH_PRINT_3 = 'HP3'"));
-        nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("STATUS_CTE = 2, CHAVE_CTE = 'K7'"), QStringLiteral("NRO_CTE = 7"));
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("STATUS_CTE = 2, CHAVE_CTE = 'K7'"), QStringLiteral("NRO_CTE = 7"));
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
         cmd->NumeroCopias = c.numeroCopias;
         // The batch's timer asks the print of a confirmed document.
@@ -206,7 +219,10 @@ TEST_F(ComandosTransporteTest, PrintLinesByTheCopiesSetting)
 TEST_F(ComandosTransporteTest, MailCommandOfEachLayout)
 {
     documento(7, 4);
-    nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("CHAVE_CTE = 'K7'"), QStringLiteral("NRO_CTE = 7"));
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("CHAVE_CTE = 'K7'"), QStringLiteral("NRO_CTE = 7"));
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     const QString arquivo = com + QStringLiteral("-fil/emailcte001000007#") + kCnpj + QStringLiteral(".txt");
     // No address: nothing written, the state kept.

@@ -1,6 +1,7 @@
 // The commands answered at once: cancel, consult, void a range, close an MDF-e, and what
 // ACBrMonitor does not take for a CT-e; the waits run on the test's clock.
 #include "TransporteTeste.h"
+#include <tests/support/DadosDoTeste.h>
 #include "../support/ScriptedDialogs.h"
 
 #include <data/dtmNFE.h>
@@ -36,10 +37,16 @@ protected:
     }
     void estado(int numero, int st, const char* chave = "K", int modelo = 57)
     {
-        nfe->DeleteRegistro(QStringLiteral("DANFECTE"), QStringLiteral("NRO_CTE = :n"), {{QStringLiteral("n"), numero}});
-        nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", QString::number(numero), "SERIE_CTE", "1", "COD_FILIAL", "181", "MODELO_CTE",
-                                                     QString::number(modelo), "STATUS_CTE", QString::number(st), "CHAVE_CTE", chave,
-                                                     "NPROTOCOLO", "143000", "MENSAGEM_2", "m2", "MENSAGEM_4", "m4"});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->DeleteRegistro(QStringLiteral("DANFECTE"), QStringLiteral("NRO_CTE = :n"), {{QStringLiteral("n"), numero}});
+        }
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", QString::number(numero), "SERIE_CTE", "1", "COD_FILIAL", "181", "MODELO_CTE",
+                                                         QString::number(modelo), "STATUS_CTE", QString::number(st), "CHAVE_CTE", chave,
+                                                         "NPROTOCOLO", "143000", "MENSAGEM_2", "m2", "MENSAGEM_4", "m4"});
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
     }
     int st(int numero) { return linha(numero).value(QStringLiteral("STATUS_CTE")).toInt(); }
@@ -99,7 +106,10 @@ TEST_F(EventosTransporteTest, CancellingByStateJustificationAndContingency)
     EXPECT_GE(relogio.msVirtuais - antes, 50000); // and the hand-over's own short waits
     EXPECT_LT(relogio.msVirtuais - antes, 51000);
     // Contingency: nothing written.
-    nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("CONTINGENCIA = 2"), QStringLiteral("1 = 1"));
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("CONTINGENCIA = 2"), QStringLiteral("1 = 1"));
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     nfe->tblConfigNFE().Refresh();
     dialogs.expect(QString::fromUtf8("Modo de operação em contingencia não permitindo cancelamento...")).accept();
@@ -124,7 +134,10 @@ TEST_F(EventosTransporteTest, AConsultAfterACancellationTheRowMissedWritesIt)
 
 TEST_F(EventosTransporteTest, VoidingARange)
 {
-    nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("COD_UF_EMI = '43', TIPO_EMI = 'J'"), QStringLiteral("1 = 1"));
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("COD_UF_EMI = '43', TIPO_EMI = 'J'"), QStringLiteral("1 = 1"));
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     nfe->tblConfigNFE().Refresh();
     estado(11, 1);

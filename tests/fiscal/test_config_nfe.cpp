@@ -1,6 +1,7 @@
 // The electronic-document settings window on the real fiscal database: the save's checks and
 // masking, the printer list, and pictures of its pages.
 #include "ChavesTeste.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include "../support/BusinessFixture.h"
 
@@ -204,10 +205,13 @@ TEST_F(ConfigNfe, TheDatabaseMenuRunsTheChainAndShowsWhatChanged)
 
 TEST_F(ConfigNfe, PicturesOfTheWindowsPages)
 {
-    nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "LOJA EXEMPLO LTDA", "CNPJ_EMI", "11.222.333/0001-81", "TIPO_EMI", "J",
-                                                  "COD_UF_EMI", "43", "UF_EMI", "RS", "MUN_EMI", "IJUI", "COD_MUN_EMI", "4310207",
-                                                  "NRO_COPIAS1", "101", "NRO_COPIAS2", "100", "LIST_PRINT", "Balcao",
-                                                  "PATH_COMUNICACAO", "C:\\DriveVKQ\\NFE\\", "COD_REG_TRIB", "1"});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "LOJA EXEMPLO LTDA", "CNPJ_EMI", "11.222.333/0001-81", "TIPO_EMI", "J",
+                                                      "COD_UF_EMI", "43", "UF_EMI", "RS", "MUN_EMI", "IJUI", "COD_MUN_EMI", "4310207",
+                                                      "NRO_COPIAS1", "101", "NRO_COPIAS2", "100", "LIST_PRINT", "Balcao",
+                                                      "PATH_COMUNICACAO", "C:\\DriveVKQ\\NFE\\", "COD_REG_TRIB", "1"});
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     nfe->dtmNFERefresh();
     nfe->tblConfigNFE().First();

@@ -2,6 +2,7 @@
 // the NFC-e recovery, the transport documents' commands, and the emitter window and the console
 // as the user sees them (pictures beside the test program, not compared).
 #include "EmissorTeste.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include <fiscal/cte/ComandosCte.h>
 
@@ -53,9 +54,12 @@ protected:
     }
     void linhaNfe(int numero, int modelo, int status, const QString& chave, const QString& des)
     {
-        nfe->INSERTFILE(QStringLiteral("DANFENFE"),
-                        {"NRO_NOTA", QString::number(numero), "SERIE_NOTA", "1", "COD_FILIAL", "181", "MODELO_NF", QString::number(modelo),
-                         "STATUS_NFE", QString::number(status), "DES_STATUS_NFE", des, "CHAVE_NFE", chave, "DATA_ENVIO", "12/10/2026"});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->INSERTFILE(QStringLiteral("DANFENFE"),
+                            {"NRO_NOTA", QString::number(numero), "SERIE_NOTA", "1", "COD_FILIAL", "181", "MODELO_NF", QString::number(modelo),
+                             "STATUS_NFE", QString::number(status), "DES_STATUS_NFE", des, "CHAVE_NFE", chave, "DATA_ENVIO", "12/10/2026"});
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
     }
     std::unique_ptr<TfrmPrintNotasQel> console;
@@ -115,8 +119,11 @@ TEST_F(ConsoleNfe, ListsByStateAndRefusesALetterForADocumentNotAuthorised)
     console->hide();
 
     console->TipoDocumento = QStringLiteral("CTE");
-    nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", "321", "SERIE_CTE", "1", "STATUS_CTE", "6", "DES_STATUS_CTE", "CANCELADA",
-                                                 "CHAVE_CTE", kChaveCte, "DATA_ENVIO", "12/10/2026"});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", "321", "SERIE_CTE", "1", "STATUS_CTE", "6", "DES_STATUS_CTE", "CANCELADA",
+                                                     "CHAVE_CTE", kChaveCte, "DATA_ENVIO", "12/10/2026"});
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     console->show();
     console->chkCt1Click();
@@ -152,8 +159,11 @@ TEST_F(ConsoleNfe, TheTransportDocumentsCommandsActOnTheirOwnTable)
 {
     iniciaEmissor();
     roteiro(QStringLiteral("resultado.cancelcte"), QStringLiteral("101"));
-    nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", "321", "SERIE_CTE", "1", "COD_FILIAL", "181", "MODELO_CTE", "57", "STATUS_CTE",
-                                                 "2", "DES_STATUS_CTE", "AUTORIZADO", "CHAVE_CTE", kChaveCte, "NPROTOCOLO", "143000"});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", "321", "SERIE_CTE", "1", "COD_FILIAL", "181", "MODELO_CTE", "57", "STATUS_CTE",
+                                                     "2", "DES_STATUS_CTE", "AUTORIZADO", "CHAVE_CTE", kChaveCte, "NPROTOCOLO", "143000"});
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     vk::nfe::EmissorCte& cte = console->emissorCte();
     ScriptedDialogs dialogs;

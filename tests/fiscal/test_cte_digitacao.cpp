@@ -2,6 +2,7 @@
 // what was typed kept, bad amounts that cannot be typed or read, and a save that stores the
 // CT-e once and closes with OK.
 #include "ChavesTeste.h"
+#include <tests/support/DadosDoTeste.h>
 #include "CteFixture.h"
 #include "RespostasBusca.h"
 
@@ -160,7 +161,10 @@ TEST_F(CteDigitacao, ACifFreightWithTheBookOnIsPostedWhicheverTabIsShown)
     caixaGeral();
     ajuste(QStringLiteral("pc_Venda_Vista"), QStringLiteral("1.1.1"));
     ajuste(QStringLiteral("pc_Ven_din"), QStringLiteral("5"));
-    caixaVKQ->INSERTFILE(QStringLiteral("CONTAS_DINHEIRO"), {"COD_CON", "5", "NOM_CON", "CAIXA DA LOJA"});
+    {
+        vk::test::DadosDoTeste dados{caixaVKQ.get()};
+        caixaVKQ->INSERTFILE(QStringLiteral("CONTAS_DINHEIRO"), {"COD_CON", "5", "NOM_CON", "CAIXA DA LOJA"});
+    }
     ASSERT_TRUE(caixaVKQ->dtmGestaoCommit());
     form = std::make_unique<TfrmCteDig>(contexto(), 3);
     form->show();

@@ -2,6 +2,7 @@
 // against the emitter's twins, UPDATEFILE_Matriz with empty values, the tax regime by CNPJ and
 // the emitter's database connection.
 #include "ChavesTeste.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include "../support/BusinessFixture.h"
 
@@ -21,7 +22,10 @@ protected:
 
 TEST_F(ModuloNfe, SelectSlotsTakeTheirModesExactly)
 {
-    nfe->INSERTFILE(QStringLiteral("CEP"), {"CEP_10", "98700-000", "NOM_CID", "IJUI", "UF_CID", "RS"});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->INSERTFILE(QStringLiteral("CEP"), {"CEP_10", "98700-000", "NOM_CID", "IJUI", "UF_CID", "RS"});
+    }
     EXPECT_TRUE(nfe->SelectFile(QStringLiteral("1"), QStringLiteral("CEP"), QStringLiteral("UF_CID = :u"), {{QStringLiteral("u"), QStringLiteral("RS")}}));
     EXPECT_TRUE(nfe->SelectFile(QStringLiteral("3"), QStringLiteral("CEP"), QStringLiteral("1=1")));
     EXPECT_FALSE(nfe->SelectFile(QStringLiteral("4"), QStringLiteral("CEP"), QStringLiteral("1=1"))); // no slot 4 here
@@ -31,7 +35,10 @@ TEST_F(ModuloNfe, SelectSlotsTakeTheirModesExactly)
     const QString emissor = database(vk::schema::DbKind::Danfe, QStringLiteral("emissor"));
     nfe->setBancoEmissor(emissor);
     ASSERT_TRUE(nfe->dtmConectBancoEmissor(true));
-    nfe->INSERTFILE_emissor(QStringLiteral("CEP"), {"CEP_10", "01000-000", "UF_CID", "SP"});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->INSERTFILE_emissor(QStringLiteral("CEP"), {"CEP_10", "01000-000", "UF_CID", "SP"});
+    }
     EXPECT_TRUE(nfe->SelectFile(QStringLiteral("E"), QStringLiteral("CEP"), QStringLiteral("UF_CID = 'SP'")));
     EXPECT_FALSE(nfe->SelectFile(QStringLiteral("e"), QStringLiteral("CEP"), QStringLiteral("1=1")));
 
@@ -47,8 +54,14 @@ TEST_F(ModuloNfe, InsertLeavesOutEmptyValuesAndTheEmittersTwinWritesThem)
     nfe->setBancoEmissor(emissor);
     ASSERT_TRUE(nfe->dtmConectBancoEmissor(true));
     const QStringList pares = {"CEP_10", "99010-000", "NOM_CID", "", "UF_CID"}; // odd: the last name is ignored
-    nfe->INSERTFILE(QStringLiteral("CEP"), pares);
-    nfe->INSERTFILE_emissor(QStringLiteral("CEP"), pares);
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->INSERTFILE(QStringLiteral("CEP"), pares);
+    }
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->INSERTFILE_emissor(QStringLiteral("CEP"), pares);
+    }
     nfe->INSERTFILE_emissor(QStringLiteral("CEP"), {"", "nada"}); // no named pair: nothing runs
     ASSERT_TRUE(nfe->dtmNFECommit());
     ASSERT_TRUE(nfe->dtmNFECommit_emissor());
@@ -63,25 +76,40 @@ TEST_F(ModuloNfe, InsertLeavesOutEmptyValuesAndTheEmittersTwinWritesThem)
     q.Close();
 
     // Values are bound as given: a comma and a quote stay.
-    nfe->INSERTFILE(QStringLiteral("CEP"), {"CEP_10", "1,5", "NOM_CID", "D'AVILA"});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->INSERTFILE(QStringLiteral("CEP"), {"CEP_10", "1,5", "NOM_CID", "D'AVILA"});
+    }
     EXPECT_EQ(fiscal(QStringLiteral("SELECT NOM_CID FROM CEP WHERE CEP_10 = '1,5'")), QStringList{"D'AVILA"});
     EXPECT_TRUE(nfe->dtmConectBancoEmissor(false));
 }
 
 TEST_F(ModuloNfe, MatrixUpdateSkipsEmptyValuesAndRunsNothingWhenAllAreEmpty)
 {
-    nfe->INSERTFILE(QStringLiteral("CEP"), {"CEP_10", "98700-000", "NOM_CID", "IJUI", "UF_CID", "RS"});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->INSERTFILE(QStringLiteral("CEP"), {"CEP_10", "98700-000", "NOM_CID", "IJUI", "UF_CID", "RS"});
+    }
     nfe->UPDATEFILE_Matriz(QStringLiteral("CEP"), QStringLiteral("CEP_10 = :c"), {"NOM_CID", "", "UF_CID", ""},
                            {{QStringLiteral("c"), QStringLiteral("98700-000")}});
-    nfe->UPDATEFILE_Matriz(QStringLiteral("CEP"), QStringLiteral("CEP_10 = :c"), {"NOM_CID", "IJUI, 'CENTRO'", "UF_CID", ""},
-                           {{QStringLiteral("c"), QStringLiteral("98700-000")}});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE_Matriz(QStringLiteral("CEP"), QStringLiteral("CEP_10 = :c"), {"NOM_CID", "IJUI, 'CENTRO'", "UF_CID", ""},
+                               {{QStringLiteral("c"), QStringLiteral("98700-000")}});
+    }
     EXPECT_EQ(fiscal(QStringLiteral("SELECT NOM_CID, UF_CID FROM CEP")), QStringList{"IJUI.  CENTRO |RS"});
 }
 
 TEST_F(ModuloNfe, TaxRegimeFindsTheEmitterByItsDigits)
 {
-    nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "LOJA", "CNPJ_EMI", "11.222.333/0001-81", "COD_REG_TRIB", "1"});
-    nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "FILIAL", "CNPJ_EMI", "11222333000262", "COD_REG_TRIB", "3"});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "LOJA", "CNPJ_EMI", "11.222.333/0001-81", "COD_REG_TRIB", "1"});
+    }
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "FILIAL", "CNPJ_EMI", "11222333000262", "COD_REG_TRIB", "3"});
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     EXPECT_EQ(nfe->RegimeTributacao(kCnpj), 1);
     EXPECT_EQ(nfe->RegimeTributacao(QStringLiteral("11.222.333/0001-81")), 1);

@@ -2,6 +2,7 @@
 // emitters and the states they leave in DANFECTE, the batch's timers, the replies a stopped
 // batch left behind, the staging tables and the own emitter's dump.
 #include "EncenacaoTeste.h"
+#include <tests/support/DadosDoTeste.h>
 #include "../support/QtApp.h"
 #include "../support/ScriptedDialogs.h"
 
@@ -81,8 +82,11 @@ TEST_F(EmissorTransporteTest, TheMonthFolderStaysAndTheEmitterIsChosenByItsCnpj)
     emissor->Nome_dos_arquivos(QStringLiteral("cte"), QStringLiteral("-fil"), 1, 1);
     EXPECT_TRUE(emissor->ArquivoLocal.contains(QLatin1String("/Mar2024/"))) << emissor->ArquivoLocal.toStdString();
 
-    nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "FILIAL", "CNPJ_EMI", "11222333000262", "PATH_COMUNICACAO_CTE",
-                                                  folder() + QStringLiteral("/com2")});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "FILIAL", "CNPJ_EMI", "11222333000262", "PATH_COMUNICACAO_CTE",
+                                                      folder() + QStringLiteral("/com2")});
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     nfe->tblConfigNFE().Refresh();
     emissor->AjustaCnpj_do_Emitente(QStringLiteral("11.222.333/0002-62"));
@@ -355,8 +359,11 @@ TEST_F(EmissorTransporteTest, RepliesLeftByAStoppedBatchAreAdoptedOnlyForThisEmi
     escreve(resp + QStringLiteral("resp-emailcte001000123#") + kCnpj + QStringLiteral(".txt"), "RESULTADO=100\r\n");
     escreve(resp + QStringLiteral("resp-emailcte001000125#") + kOutro + QStringLiteral(".txt"), "RESULTADO=100\r\n");
     // 124 was sent before: its row is sent again.
-    nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", "124", "SERIE_CTE", "1", "COD_FILIAL", "181", "MODELO_CTE", "57",
-                                                 "STATUS_CTE", "1", "DES_STATUS_CTE", "ENVIADA", "DATA_ENVIO", "2024-03-01"});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", "124", "SERIE_CTE", "1", "COD_FILIAL", "181", "MODELO_CTE", "57",
+                                                     "STATUS_CTE", "1", "DES_STATUS_CTE", "ENVIADA", "DATA_ENVIO", "2024-03-01"});
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     emissor->Verifica_CTE_Penduradas(); // nothing was sent: nothing is looked at
     EXPECT_TRUE(linha(123).isEmpty());
@@ -417,8 +424,11 @@ TEST_F(EmissorTransporteTest, StateQueriesOfADocument)
     EXPECT_FALSE(emissor->CteValido());
     EXPECT_EQ(emissor->Numero_do_Status(QStringLiteral("11.222.333/0001-81"), QStringLiteral("Status_CTE"), valor, {5, 1, 57}),
               QStringLiteral("1"));
-    nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("STATUS_CTE = 2, CHAVE_CTE = :k"), QStringLiteral("NRO_CTE = 5"),
-                    {{QStringLiteral("k"), kChave}});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("STATUS_CTE = 2, CHAVE_CTE = :k"), QStringLiteral("NRO_CTE = 5"),
+                        {{QStringLiteral("k"), kChave}});
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     EXPECT_TRUE(emissor->CteValido());
     emissor->Numero_do_Status(kCnpj, QStringLiteral("Chave_CTE"), valor, {5, 1, 57});
@@ -526,7 +536,10 @@ TEST_F(EmissorTransporteTest, TheDumpOfAStagedDocumentByteForByte)
 
     // Without values: straight from the complement to the items; with the document row alone.
     const auto apaga = [&](const char* t) {
-        nfe->DeleteRegistro(QLatin1String(t), QStringLiteral("ID_CTE = 7"));
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->DeleteRegistro(QLatin1String(t), QStringLiteral("ID_CTE = 7"));
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
     };
     apaga("CTE_VALORES");
@@ -557,9 +570,12 @@ TEST_F(EmissorTransporteTest, TheWindowListsTheBatchAndShowsItsMessages)
     (void)e.INSERTCTE(QStringLiteral("CTE"), {"ID_CTE", "9", "NCT", "9", "SERIE", "1", "MOD", "57", "XMUNINI", "PORTO ALEGRE", "UFINI",
                                               "RS", "XMUNFIM", "CANOAS", "UFFIM", "RS"});
     ASSERT_TRUE(e.INSERTCTE(QStringLiteral("COMMIT"), {}).gravou());
-    nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", "9", "SERIE_CTE", "1", "COD_FILIAL", "181", "MODELO_CTE", "57",
-                                                 "STATUS_CTE", "1", "DES_STATUS_CTE", "ENVIADA", "DATA_ENVIO", "2024-03-05",
-                                                 "TIMER_ENVIO", QString::number(e.TimerEnvio)});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", "9", "SERIE_CTE", "1", "COD_FILIAL", "181", "MODELO_CTE", "57",
+                                                     "STATUS_CTE", "1", "DES_STATUS_CTE", "ENVIADA", "DATA_ENVIO", "2024-03-05",
+                                                     "TIMER_ENVIO", QString::number(e.TimerEnvio)});
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     janela.resize(1366, 768);
     janela.show();
@@ -588,12 +604,18 @@ TEST_F(EmissorTransporteTest, TheWindowListsTheBatchAndShowsItsMessages)
 // before its prints, and prints each printer's copies; the copies typed stay for the next batch.
 TEST_F(EmissorTransporteTest, TheBatchShowsThePrinterListAndPrintsTheCopiesChosen)
 {
-    nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("NRO_COPIAS1 = 101, LIST_PRINT = :l"), QStringLiteral("1 = 1"),
-                    {{QStringLiteral("l"), QStringLiteral("Balcao\nHP LaserJet")}});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("NRO_COPIAS1 = 101, LIST_PRINT = :l"), QStringLiteral("1 = 1"),
+                        {{QStringLiteral("l"), QStringLiteral("Balcao\nHP LaserJet")}});
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     nfe->tblConfigNFE().Refresh();
     documento(9, 2);
-    nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("CHAVE_CTE = 'K9'"), QStringLiteral("NRO_CTE = 9"));
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("CHAVE_CTE = 'K9'"), QStringLiteral("NRO_CTE = 9"));
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     TfrmCTE_2G janela(*nfe, registro, relogio, folder() + QStringLiteral("/prog"));
     janela.emissor().AjustaCnpj_do_Emitente(kCnpj);
@@ -626,7 +648,10 @@ TEST_F(EmissorTransporteTest, TheBatchShowsThePrinterListAndPrintsTheCopiesChose
     ASSERT_NE(lista, nullptr);
     // A second batch shows the same list with the copies typed before.
     QFile::remove(dacte);
-    nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("STATUS_CTE = 2"), QStringLiteral("NRO_CTE = 9"));
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("STATUS_CTE = 2"), QStringLiteral("NRO_CTE = 9"));
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     dialogs.click(QStringLiteral("Confirma impressoras"));
     janela.comandos().CteEletronico();

@@ -2,6 +2,7 @@
 // stand-in answering the plain replies, the ACBrMonitor stand-in answering "sai.txt", and a
 // program killed in the hand-over or right after it.
 #include "ProcessoEmissor.h"
+#include <tests/support/DadosDoTeste.h>
 #include "EncenacaoTeste.h"
 #include "EsquemaTransporteTeste.h"
 
@@ -137,9 +138,12 @@ TEST_F(TransporteProcessos, AcbrMonitorAnswersTheCteAndTheMdfeInItsOutputFile)
 TEST_F(TransporteProcessos, AStagedCteIsSentConfirmedPrintedAndMailedByTheOwnEmitter)
 {
     iniciaEmissor();
-    nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("COD_UF_EMI = '43', COD_MUN_EMI = '4314902', MUN_EMI = 'PORTO ALEGRE', "
-                                                                "UF_EMI = 'RS', TIPO_EMI = 'J', PATH_PRINT_1 = 'HP1'"),
-                    QStringLiteral("1 = 1"));
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("COD_UF_EMI = '43', COD_MUN_EMI = '4314902', MUN_EMI = 'PORTO ALEGRE', "
+                                                                    "UF_EMI = 'RS', TIPO_EMI = 'J', PATH_PRINT_1 = 'HP1'"),
+                        QStringLiteral("1 = 1"));
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     nfe->tblConfigNFE().Refresh();
     novoEmissor();
@@ -197,7 +201,10 @@ TEST_F(TransporteProcessos, AStagedCteGetsAcbrMonitorsKeyAndIsPrintedAndMailed)
     cmd->ligaComandos();
     iniciaAcbr();
     encenaCteRetido();
-    nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("EMAIL_1 = 'frete@cliente.com.br'"), QStringLiteral("ID_CTE = 30"));
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("EMAIL_1 = 'frete@cliente.com.br'"), QStringLiteral("ID_CTE = 30"));
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     relogio.aoEsperar = [](int, int) { QThread::msleep(20); }; // the stand-in answers in its own time
     emissor->ativa();

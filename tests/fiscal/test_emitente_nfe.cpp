@@ -1,6 +1,7 @@
 // The emitter selection and the reading of a document's transmission row, on a real fiscal
 // database: branch code from the CNPJ, folder by kind, the memo look-up and missing rows.
 #include "ChavesTeste.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include "../support/BusinessFixture.h"
 
@@ -17,16 +18,28 @@ protected:
         BusinessFixture::SetUp();
         if (HasFatalFailure()) return;
         nfe->dtmConectBanco(true);
-        nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "LOJA", "CNPJ_EMI", "11.222.333/0001-81", "PATH_COMUNICACAO",
-                                                      "/srv/nfe", "PATH_COMUNICACAO_NFC_E", "/srv/nfce/"});
-        nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "FILIAL", "CNPJ_EMI", "11222333000262", "PATH_COMUNICACAO", "/srv/f2"});
-        nfe->INSERTFILE(QStringLiteral("DANFENFE"),
-                        {"NRO_NOTA", "777", "SERIE_NOTA", "1", "COD_FILIAL", "181", "MODELO_NF", "65", "STATUS_NFE", "2",
-                         "CHAVE_NFE", kChaveNfce, "MEMO_RESP",
-                         "Contingencia:NAO\r\nLinha_Url_Pesquisa:https://sefaz/qr?p=a:b|2\r\ndhRecebimento:2024-01-05T10:11:12"});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "LOJA", "CNPJ_EMI", "11.222.333/0001-81", "PATH_COMUNICACAO",
+                                                          "/srv/nfe", "PATH_COMUNICACAO_NFC_E", "/srv/nfce/"});
+        }
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "FILIAL", "CNPJ_EMI", "11222333000262", "PATH_COMUNICACAO", "/srv/f2"});
+        }
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->INSERTFILE(QStringLiteral("DANFENFE"),
+                            {"NRO_NOTA", "777", "SERIE_NOTA", "1", "COD_FILIAL", "181", "MODELO_NF", "65", "STATUS_NFE", "2",
+                             "CHAVE_NFE", kChaveNfce, "MEMO_RESP",
+                             "Contingencia:NAO\r\nLinha_Url_Pesquisa:https://sefaz/qr?p=a:b|2\r\ndhRecebimento:2024-01-05T10:11:12"});
+        }
         // The same number at the other branch: never read for the first emitter.
-        nfe->INSERTFILE(QStringLiteral("DANFENFE"),
-                        {"NRO_NOTA", "777", "SERIE_NOTA", "1", "COD_FILIAL", "262", "MODELO_NF", "65", "STATUS_NFE", "7"});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->INSERTFILE(QStringLiteral("DANFENFE"),
+                            {"NRO_NOTA", "777", "SERIE_NOTA", "1", "COD_FILIAL", "262", "MODELO_NF", "65", "STATUS_NFE", "7"});
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
     }
 };

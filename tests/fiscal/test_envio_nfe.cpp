@@ -2,6 +2,7 @@
 // window's timers, the NFC-e sent and awaited in one call, the checks before anything is
 // written, and the decisions on documents already known.
 #include "EmissorTeste.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include <fiscal/nfe/TextoNfe.h>
 #include <platform/db/Field.h>
@@ -22,10 +23,13 @@ protected:
     }
     void linhaEm(int numero, int modelo, int status, const QString& chave = QString(), int aleatorio = 0)
     {
-        nfe->INSERTFILE(QStringLiteral("DANFENFE"),
-                        {"NRO_NOTA", QString::number(numero), "SERIE_NOTA", "1", "COD_FILIAL", "181", "MODELO_NF",
-                         QString::number(modelo), "STATUS_NFE", QString::number(status), "CHAVE_NFE", chave, "DATA_ENVIO", "12/01/2026",
-                         "NRO_ALEAT_ENVIO", QString::number(aleatorio), "MENSAGEM_2", "Cancelamento homologado"});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->INSERTFILE(QStringLiteral("DANFENFE"),
+                            {"NRO_NOTA", QString::number(numero), "SERIE_NOTA", "1", "COD_FILIAL", "181", "MODELO_NF",
+                             QString::number(modelo), "STATUS_NFE", QString::number(status), "CHAVE_NFE", chave, "DATA_ENVIO", "12/01/2026",
+                             "NRO_ALEAT_ENVIO", QString::number(aleatorio), "MENSAGEM_2", "Cancelamento homologado"});
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
     }
     bool fechou = false;

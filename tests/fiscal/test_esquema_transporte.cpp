@@ -5,6 +5,7 @@
 // layout fails, so a new key is looked up before it is written. The access keys are checked part
 // by part.
 #include "EncenacaoTeste.h"
+#include <tests/support/DadosDoTeste.h>
 #include "EsquemaTransporteTeste.h"
 
 #include <fiscal/nfe/TrocaEmissor.h>
@@ -267,10 +268,16 @@ protected:
     }
     void cst(int codigo, const char* reducao)
     {
-        nfe->UPDATEFILE(QStringLiteral("CTE_VALORES"), QStringLiteral("VLR_INT = :c"),
-                        QStringLiteral("ID_CTE = :i AND CAMPO_VLR = 'CSTICMS'"), {{QStringLiteral("c"), codigo}, {QStringLiteral("i"), id}});
-        nfe->DeleteRegistro(QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = ") + QString::number(id) +
-                                                               QStringLiteral(" AND ROTULO_CAB = 'IMPOSTOS'"));
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->UPDATEFILE(QStringLiteral("CTE_VALORES"), QStringLiteral("VLR_INT = :c"),
+                            QStringLiteral("ID_CTE = :i AND CAMPO_VLR = 'CSTICMS'"), {{QStringLiteral("c"), codigo}, {QStringLiteral("i"), id}});
+        }
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->DeleteRegistro(QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = ") + QString::number(id) +
+                                                                   QStringLiteral(" AND ROTULO_CAB = 'IMPOSTOS'"));
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
         for (const auto& [nome, v] : std::vector<std::pair<const char*, const char*>>{
                  {"VBC", "350.5"}, {"PICMS", "12"}, {"VICMS", "42.06"}, {"PREDBC", reducao}, {"VBCSTRET", "350.5"},
@@ -354,10 +361,16 @@ TEST_F(EsquemaTransporte, EveryKeyOfTheManifestFitsItsField)
     // Transport types 1 (a company's traction unit), 2 (a person's) and 0 (the emitter's own).
     for (const char* tipo : {"J", "F", ""}) {
         if (*tipo) {
-            nfe->UPDATEFILE(QStringLiteral("CTE_CAB"), QStringLiteral("TIPO = :t, CPF = '98765432100'"),
-                            QStringLiteral("ID_CTE = 20 AND ROTULO_CAB = 'VEIT5'"), {{QStringLiteral("t"), QLatin1String(tipo)}});
+            {
+                vk::test::DadosDoTeste dados{nfe.get()};
+                nfe->UPDATEFILE(QStringLiteral("CTE_CAB"), QStringLiteral("TIPO = :t, CPF = '98765432100'"),
+                                QStringLiteral("ID_CTE = 20 AND ROTULO_CAB = 'VEIT5'"), {{QStringLiteral("t"), QLatin1String(tipo)}});
+            }
         } else {
-            nfe->DeleteRegistro(QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = 20 AND ROTULO_CAB = 'VEIT5'"));
+            {
+                vk::test::DadosDoTeste dados{nfe.get()};
+                nfe->DeleteRegistro(QStringLiteral("CTE_CAB"), QStringLiteral("ID_CTE = 20 AND ROTULO_CAB = 'VEIT5'"));
+            }
         }
         ASSERT_TRUE(nfe->dtmNFECommit());
         for (const QVariantMap& config : {QVariantMap(), comRntrc}) {

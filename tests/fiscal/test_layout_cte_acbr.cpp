@@ -1,6 +1,7 @@
 // The CT-e INI ACBrMonitor reads, written by hand from the CT-e 4.00 layout's fields (keys, sizes,
 // codes), byte for byte, and sent through the batch with ACBrMonitor chosen for CT-e.
 #include "EncenacaoTeste.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include <data/dtmNFE.h>
 #include <fiscal/cte/ComandosTransporte.h>
@@ -220,9 +221,15 @@ TEST_F(LayoutCteAcbrTest, TakerIndicatorTaxCasesTypeAndHomologation)
         const char* indicador;
     };
     for (const Tomador& c : std::vector<Tomador>{{0, "ISENTO", "1"}, {3, "ISENTO", "2"}, {3, "", "9"}, {3, "SEM", "9"}}) {
-        nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("TOMA = :t"), QStringLiteral("ID_CTE = 30"), {{QStringLiteral("t"), c.toma}});
-        nfe->UPDATEFILE(QStringLiteral("CTE_CAB"), QStringLiteral("IE = :i"), QStringLiteral("ID_CTE = 30 AND ROTULO_CAB = 'DESTI'"),
-                        {{QStringLiteral("i"), QLatin1String(c.ieDest)}});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("TOMA = :t"), QStringLiteral("ID_CTE = 30"), {{QStringLiteral("t"), c.toma}});
+        }
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->UPDATEFILE(QStringLiteral("CTE_CAB"), QStringLiteral("IE = :i"), QStringLiteral("ID_CTE = 30 AND ROTULO_CAB = 'DESTI'"),
+                            {{QStringLiteral("i"), QLatin1String(c.ieDest)}});
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
         EXPECT_TRUE(escreve(normal).contains(QByteArray("    indIEToma       = ") + c.indicador + "\r\n")) << c.toma << c.ieDest;
     }
@@ -245,16 +252,28 @@ TEST_F(LayoutCteAcbrTest, TakerIndicatorTaxCasesTypeAndHomologation)
         {"3", "90", "100", imp + "      [ICMS90]\r\n        cst             = 90\r\n        vbc             = 0.00\r\n"},
     };
     for (const Icms& c : casos) {
-        nfe->UPDATEFILE(QStringLiteral("CTE_VALORES"), QStringLiteral("VLR_INT = :c"), QStringLiteral("ID_CTE = 30 AND CAMPO_VLR = 'CSTICMS'"),
-                        {{QStringLiteral("c"), QString::fromLatin1(c.cst).toInt()}});
-        nfe->DeleteRegistro(QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = 30 AND CAMPO_VLR = 'PREDBC'"));
-        nfe->INSERTFILE(QStringLiteral("CTE_VALORES"),
-                        {"ID_CTE", "30", "ROTULO_CAB", "IMPOSTOS", "CAMPO_VLR", "PREDBC", "VLR_FLT", QLatin1String(c.predbc)});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->UPDATEFILE(QStringLiteral("CTE_VALORES"), QStringLiteral("VLR_INT = :c"), QStringLiteral("ID_CTE = 30 AND CAMPO_VLR = 'CSTICMS'"),
+                            {{QStringLiteral("c"), QString::fromLatin1(c.cst).toInt()}});
+        }
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->DeleteRegistro(QStringLiteral("CTE_VALORES"), QStringLiteral("ID_CTE = 30 AND CAMPO_VLR = 'PREDBC'"));
+        }
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->INSERTFILE(QStringLiteral("CTE_VALORES"),
+                            {"ID_CTE", "30", "ROTULO_CAB", "IMPOSTOS", "CAMPO_VLR", "PREDBC", "VLR_FLT", QLatin1String(c.predbc)});
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
         EXPECT_TRUE(escreve({{QStringLiteral("COD_REG_TRIB"), QLatin1String(c.regime)}}).contains(c.grupo)) << c.regime << c.cst << c.predbc;
     }
     // Type 1: no carried documents, cargo and vehicles kept. Homologation names every party but the emitter.
-    nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("TPCTE = '1', TOMA = 0"), QStringLiteral("ID_CTE = 30"));
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("TPCTE = '1', TOMA = 0"), QStringLiteral("ID_CTE = 30"));
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     const QByteArray b = escreve({{QStringLiteral("NRO_COPIAS2"), QStringLiteral("100")}, {QStringLiteral("COD_REG_TRIB"), QStringLiteral("3")}});
     EXPECT_FALSE(b.contains("[infNF"));

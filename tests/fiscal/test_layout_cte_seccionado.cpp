@@ -1,6 +1,7 @@
 // The sectioned CT-e of the outside fiscal system, written by hand from the CT-e 4.00 layout's
 // fields (keys, sizes, codes), byte for byte, and sent through the batch with ALFASIG chosen.
 #include "EncenacaoTeste.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include <data/dtmNFE.h>
 #include <fiscal/cte/ComandosTransporte.h>
@@ -229,20 +230,32 @@ TEST_F(LayoutSeccionadoTest, TypeHomologationAndAnUnreadableDueDate)
     for (const char* s : {"    xnome           = TRANSPORTES MODELO\r\n", "          xnome           = DONO\r\n", "    xnome           = JOAO\r\n"})
         EXPECT_TRUE(b.contains(s)) << s;
     // Type 1 goes from the ICMS group to the duplicates; type 2 (annulment) left the layout in 4.00.
-    nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("TPCTE = '1'"), QStringLiteral("ID_CTE = 40"));
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("TPCTE = '1'"), QStringLiteral("ID_CTE = 40"));
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     b = escreve({{QStringLiteral("COD_REG_TRIB"), QStringLiteral("1")}});
     EXPECT_TRUE(b.contains("    vTotTrib        = 42.06\r\n      [ICMSSN]\r\n      CST             = 90\r\n      IndSN           = 1\r\n[cobr]\r\n"));
     EXPECT_FALSE(b.contains("[InfCteNorm]"));
-    nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("TPCTE = '2'"), QStringLiteral("ID_CTE = 40"));
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("TPCTE = '2'"), QStringLiteral("ID_CTE = 40"));
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     const vk::cte::TextoLayout anulacao = vk::cte::escreveCteSeccionado(*nfe, {40, {}, relogio.agora(), 0});
     EXPECT_TRUE(anulacao.bytes.isEmpty());
     EXPECT_TRUE(anulacao.erro.startsWith(QStringLiteral("CTE 40 recusado no campo tpCTe:"))) << anulacao.erro.toStdString();
-    nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("TPCTE = '1'"), QStringLiteral("ID_CTE = 40"));
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("CTE"), QStringLiteral("TPCTE = '1'"), QStringLiteral("ID_CTE = 40"));
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     // A due date that does not read as a date stops the document, naming it.
-    nfe->UPDATEFILE(QStringLiteral("CTE_VALORES"), QStringLiteral("CAMPO_VLR = '31/02/2024'"), QStringLiteral("ID_CTE = 40 AND VLR_INT = 2"));
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("CTE_VALORES"), QStringLiteral("CAMPO_VLR = '31/02/2024'"), QStringLiteral("ID_CTE = 40 AND VLR_INT = 2"));
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     const vk::cte::TextoLayout t = vk::cte::escreveCteSeccionado(*nfe, {40, {}, relogio.agora(), 0});
     EXPECT_TRUE(t.bytes.isEmpty());

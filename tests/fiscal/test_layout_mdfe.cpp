@@ -1,6 +1,7 @@
 // The MDF-e file ACBrMonitor reads, written by hand from the MDF-e 3.00 layout's fields (INI
 // keys, their sizes and codes), byte for byte; the value forms; the send through the batch.
 #include "EncenacaoTeste.h"
+#include <tests/support/DadosDoTeste.h>
 #include "../support/ScriptedDialogs.h"
 
 #include <data/dtmNFE.h>
@@ -187,8 +188,11 @@ TEST_F(LayoutMdfeTest, TransportTypeHomologationRntrcAndObservations)
     QString erro;
     ASSERT_TRUE(cmd->Ajustar_dados_do_cte(20, erro)) << erro.toStdString();
     // The emitter's RNTRC, the homologation flag and observations.
-    nfe->UPDATEFILE(QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("XOBS = :o"), QStringLiteral("ID_CTE = 20"),
-                    {{QStringLiteral("o"), QStringLiteral("linha 1\r\nlinha 2")}});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("CTE_COMPLEMENTO"), QStringLiteral("XOBS = :o"), QStringLiteral("ID_CTE = 20"),
+                        {{QStringLiteral("o"), QStringLiteral("linha 1\r\nlinha 2")}});
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     QByteArray b = escreve({{QStringLiteral("NRO_COPIAS2"), QStringLiteral("100")}, {QStringLiteral("NRO_RNTRC"), QStringLiteral("1234")}});
     EXPECT_TRUE(b.contains("    tpAmb           = 2\r\n"));
@@ -203,10 +207,16 @@ TEST_F(LayoutMdfeTest, TransportTypeHomologationRntrcAndObservations)
         const char* cnpjcpf;
     };
     for (const Caso& c : std::vector<Caso>{{"J", "T", "1", "77666555000144"}, {"F", "T", "2", "11122233396"}, {"J", "P", "0", nullptr}}) {
-        nfe->UPDATEFILE(QStringLiteral("CTE_CAB"), QStringLiteral("TIPO = :t, CPF = '11122233396'"),
-                        QStringLiteral("ID_CTE = 20 AND ROTULO_CAB = 'VEIT5'"), {{QStringLiteral("t"), QLatin1String(c.tipo)}});
-        nfe->UPDATEFILE(QStringLiteral("CTE_ITENS"), QStringLiteral("TPPROP = :p"), QStringLiteral("ID_CTE = 20 AND ROTULO_CAB = 'VEITRAK'"),
-                        {{QStringLiteral("p"), QLatin1String(c.tpprop)}});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->UPDATEFILE(QStringLiteral("CTE_CAB"), QStringLiteral("TIPO = :t, CPF = '11122233396'"),
+                            QStringLiteral("ID_CTE = 20 AND ROTULO_CAB = 'VEIT5'"), {{QStringLiteral("t"), QLatin1String(c.tipo)}});
+        }
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->UPDATEFILE(QStringLiteral("CTE_ITENS"), QStringLiteral("TPPROP = :p"), QStringLiteral("ID_CTE = 20 AND ROTULO_CAB = 'VEITRAK'"),
+                            {{QStringLiteral("p"), QLatin1String(c.tpprop)}});
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
         b = escreve();
         // The carrier's own traction unit has no transporter type.
@@ -224,7 +234,10 @@ TEST_F(LayoutMdfeTest, TransportTypeHomologationRntrcAndObservations)
 TEST_F(LayoutMdfeTest, ANegativeAmountStopsTheManifestNamingIt)
 {
     encenaMdfe();
-    nfe->UPDATEFILE(QStringLiteral("CTE_VALORES"), QStringLiteral("VLR_FLT = -1"), QStringLiteral("ID_CTE = 20 AND CAMPO_VLR = 'vCarga'"));
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("CTE_VALORES"), QStringLiteral("VLR_FLT = -1"), QStringLiteral("ID_CTE = 20 AND CAMPO_VLR = 'vCarga'"));
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     emissor->tomaCarimbo();
     ScriptedDialogs dialogs;

@@ -4,6 +4,7 @@
 // number kept; refused or with a received instalment: everything kept); the PDF opened only
 // inside the emitter's folders from a key that checks; the slips of a FOB CT-e's open titles.
 #include "ChavesTeste.h"
+#include <tests/support/DadosDoTeste.h>
 #include "ListaCteFixture.h"
 #include "ProcessoEmissor.h"
 
@@ -97,9 +98,12 @@ protected:
     // A DANFECTE row of number 1 in a state, with a key.
     void danfe(int numero, int estadoCte, const QString& chave)
     {
-        nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", QString::number(numero), "SERIE_CTE", "1", "COD_FILIAL", "181", "MODELO_CTE", "57",
-                                                     "STATUS_CTE", QString::number(estadoCte), "DES_STATUS_CTE", "CONFIRMADA", "CHAVE_CTE", chave,
-                                                     "NPROTOCOLO", "143000"});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", QString::number(numero), "SERIE_CTE", "1", "COD_FILIAL", "181", "MODELO_CTE", "57",
+                                                         "STATUS_CTE", QString::number(estadoCte), "DES_STATUS_CTE", "CONFIRMADA", "CHAVE_CTE", chave,
+                                                         "NPROTOCOLO", "143000"});
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
     }
     int repostos() { return valor(QStringLiteral("SELECT COUNT(*) FROM NFE_REPOSITORIO WHERE TIPO_NOTA = 'CTE'")).toInt(); }
@@ -168,7 +172,10 @@ TEST_F(ListaCte, ASentCteTheCancellationFindsAuthorisedKeepsItsNumber)
     l.BtnImprimeClick();
     ASSERT_GE(estado(1), 2);
     // As a document sent whose answer never came back.
-    nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("STATUS_CTE = 1"), QStringLiteral("NRO_CTE = 1 AND MODELO_CTE = 57"));
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("STATUS_CTE = 1"), QStringLiteral("NRO_CTE = 1 AND MODELO_CTE = 57"));
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     dialogs.expect(QString::fromUtf8("Eliminar CTE Nº ") + QString::number(codigo)).click(QStringLiteral("Confirma"));
     dialogs.fill(QStringLiteral("edtTexto"), QStringLiteral("Frete em duplicidade")).click(QStringLiteral("OK"));
@@ -323,7 +330,10 @@ TEST_F(ListaCte, ThePdfOpensOnlyAPdfInsideTheEmittersFoldersFromAKeyThatChecks)
     const QString pastaPdf = folder() + QStringLiteral("/pdf/");
     QDir().mkpath(pastaPdf);
     QDir().mkpath(folder() + QStringLiteral("/fora"));
-    nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("PATH_BD_PDF_NFE = :p"), QStringLiteral("1 = 1"), {{QStringLiteral("p"), pastaPdf}});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("PATH_BD_PDF_NFE = :p"), QStringLiteral("1 = 1"), {{QStringLiteral("p"), pastaPdf}});
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     nfe->tblConfigNFE().Refresh();
     danfe(1, 2, vk::test::nfe::kChaveCte);
@@ -366,8 +376,11 @@ TEST_F(ListaCte, ThePdfOpensOnlyAPdfInsideTheEmittersFoldersFromAKeyThatChecks)
     l.btnPdfClick();
     EXPECT_GE(relogio.msVirtuais - antes, 50000);
     // A stored key that does not check is never put into a command.
-    nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("CHAVE_CTE = :k"), QStringLiteral("NRO_CTE = 1"),
-                    {{QStringLiteral("k"), QStringLiteral("43240411222333000181570010000003211123456780\" x")}});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("CHAVE_CTE = :k"), QStringLiteral("NRO_CTE = 1"),
+                        {{QStringLiteral("k"), QStringLiteral("43240411222333000181570010000003211123456780\" x")}});
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     QFile::remove(com + QStringLiteral("path_pdf_cte_ent.txt"));
     dialogs.expect(QString::fromUtf8("Chave do documento inválida, o PDF não foi pedido ao emissor.")).accept();
@@ -452,7 +465,10 @@ TEST_F(ListaCte, TheCompanyShowsByNameWithItsCnpjOnlyWithStockPerCompany)
     const int a = salva(1);
     sql(QStringLiteral("UPDATE CTE SET COD_EMP = 2, CHAVE_CTE = '%2' WHERE NRO_CTE = %1").arg(a).arg(vk::test::nfe::kChaveCte));
     ASSERT_TRUE(aplicativo->dtmCommit());
-    vk::dados::executaSql(*gerencia, QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME, CNPJ) VALUES (2, 'FILIAL CENTRO', '98.765.432/0001-10')"), {});
+    {
+        vk::test::DadosDoTeste dados{gerencia.get()};
+        vk::dados::executaSql(*gerencia, QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME, CNPJ) VALUES (2, 'FILIAL CENTRO', '98.765.432/0001-10')"), {});
+    }
     ASSERT_TRUE(gerencia->dtmGerenciaCommit());
     struct Caso {
         const char* ajuste;

@@ -5,6 +5,7 @@
 // only inside the emitter's folders; the entry opened through its hook; the deletion after the
 // cancellation, giving the number back only when the authority never had it.
 #include "MdfeListaFixture.h"
+#include <tests/support/DadosDoTeste.h>
 #include "ProcessoEmissor.h"
 
 #include <data/dtmAplicativo.h>
@@ -121,9 +122,12 @@ protected:
     // A DANFECTE row of an MDF-e in a state, with its key.
     void danfe(int numero, int estadoMdfe, const QString& chave)
     {
-        nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", QString::number(numero), "SERIE_CTE", "1", "COD_FILIAL", "181", "MODELO_CTE", "58",
-                                                     "STATUS_CTE", QString::number(estadoMdfe), "DES_STATUS_CTE", "CONFIRMADA", "CHAVE_CTE", chave,
-                                                     "NPROTOCOLO", "143000"});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->INSERTFILE(QStringLiteral("DANFECTE"), {"NRO_CTE", QString::number(numero), "SERIE_CTE", "1", "COD_FILIAL", "181", "MODELO_CTE", "58",
+                                                         "STATUS_CTE", QString::number(estadoMdfe), "DES_STATUS_CTE", "CONFIRMADA", "CHAVE_CTE", chave,
+                                                         "NPROTOCOLO", "143000"});
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
     }
 
@@ -213,7 +217,10 @@ TEST_F(ListaMdfe, AClosingOrConsultOfAManifestNeverAuthorisedKeepsItsStatus)
     EXPECT_GE(relogio.msVirtuais - antes, 50000);
     EXPECT_EQ(mdfe(codigo), QStringLiteral("1|F|0-Aguardando|-"));
     // A cancelled one consulted again: the engine says so, the status stays.
-    nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("STATUS_CTE = 6"), QStringLiteral("NRO_CTE = 1"));
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("DANFECTE"), QStringLiteral("STATUS_CTE = 6"), QStringLiteral("NRO_CTE = 1"));
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     sql(QStringLiteral("UPDATE CTE SET STATUS = '1-Ativo' WHERE NRO_CTE = %1").arg(codigo));
     ASSERT_TRUE(aplicativo->dtmCommit());
@@ -275,7 +282,10 @@ TEST_F(ListaMdfe, ThePdfIsAskedOfAcbrMonitorAndOpenedOnlyInsideTheEmittersFolder
     const QString pastaPdf = folder() + QStringLiteral("/pdf/");
     QDir().mkpath(pastaPdf);
     QDir().mkpath(folder() + QStringLiteral("/fora"));
-    nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("PATH_BD_PDF_NFE = :p"), QStringLiteral("1 = 1"), {{QStringLiteral("p"), pastaPdf}});
+    {
+        vk::test::DadosDoTeste dados{nfe.get()};
+        nfe->UPDATEFILE(QStringLiteral("CONFIGNFE"), QStringLiteral("PATH_BD_PDF_NFE = :p"), QStringLiteral("1 = 1"), {{QStringLiteral("p"), pastaPdf}});
+    }
     ASSERT_TRUE(nfe->dtmNFECommit());
     nfe->tblConfigNFE().Refresh();
     struct Caso {

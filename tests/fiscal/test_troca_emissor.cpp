@@ -1,6 +1,7 @@
 // The hand-off to the outside emitter: file names, the hand-over, the replies read into
 // DANFENFE (whole ones only) and the queue of the emitter's database.
 #include "EmissorTeste.h"
+#include <tests/support/DadosDoTeste.h>
 
 #include <platform/db/Field.h>
 #include <platform/db/Query.h>
@@ -18,8 +19,11 @@ protected:
     // A DANFENFE row of a document in state 1, as a send leaves it.
     void enviada(int numero, int modelo = 55)
     {
-        nfe->INSERTFILE(QStringLiteral("DANFENFE"), {"NRO_NOTA", QString::number(numero), "SERIE_NOTA", "1", "COD_FILIAL", "181",
-                                                     "MODELO_NF", QString::number(modelo), "STATUS_NFE", "1", "DES_STATUS_NFE", "ENVIADA"});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->INSERTFILE(QStringLiteral("DANFENFE"), {"NRO_NOTA", QString::number(numero), "SERIE_NOTA", "1", "COD_FILIAL", "181",
+                                                         "MODELO_NF", QString::number(modelo), "STATUS_NFE", "1", "DES_STATUS_NFE", "ENVIADA"});
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
     }
 };

@@ -3,6 +3,7 @@
 // the CT-e 4.00 and MDF-e 3.00 schemas in force, with the cross-field rules of the Manuals for
 // the fields written; and what the authority would refuse, refused before the hand-off.
 #include "EncenacaoTeste.h"
+#include <tests/support/DadosDoTeste.h>
 #include "XmlTransporteTeste.h"
 
 #include <gtest/gtest.h>
@@ -348,14 +349,23 @@ TEST_F(XmlTransporte, EveryManifestIsValidWithEachTruckAndInsurance)
     ajusta();
     if (HasFatalFailure()) return;
     const auto veiculo = [&](const char* tipo) {
-        nfe->UPDATEFILE(QStringLiteral("CTE_ITENS"), QStringLiteral("TPPROP = :p"), QStringLiteral("ID_CTE = 20 AND ROTULO_CAB = 'VEITRAK'"),
-                        {{QStringLiteral("p"), *tipo ? QStringLiteral("T") : QStringLiteral("P")}});
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->UPDATEFILE(QStringLiteral("CTE_ITENS"), QStringLiteral("TPPROP = :p"), QStringLiteral("ID_CTE = 20 AND ROTULO_CAB = 'VEITRAK'"),
+                            {{QStringLiteral("p"), *tipo ? QStringLiteral("T") : QStringLiteral("P")}});
+        }
         if (*tipo)
-            nfe->UPDATEFILE(QStringLiteral("CTE_CAB"), QStringLiteral("TIPO = :t, CPF = '98765432100'"),
-                            QStringLiteral("ID_CTE = 20 AND ROTULO_CAB = 'VEIT5'"), {{QStringLiteral("t"), QLatin1String(tipo)}});
+            {
+                vk::test::DadosDoTeste dados{nfe.get()};
+                nfe->UPDATEFILE(QStringLiteral("CTE_CAB"), QStringLiteral("TIPO = :t, CPF = '98765432100'"),
+                                QStringLiteral("ID_CTE = 20 AND ROTULO_CAB = 'VEIT5'"), {{QStringLiteral("t"), QLatin1String(tipo)}});
+            }
     };
     const auto seguros = [&](const std::vector<int>& responsaveis) {
-        nfe->DeleteRegistro(QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = 20 AND ROTULO_CAB = 'SEGURO'"));
+        {
+            vk::test::DadosDoTeste dados{nfe.get()};
+            nfe->DeleteRegistro(QStringLiteral("CTE_ITENS"), QStringLiteral("ID_CTE = 20 AND ROTULO_CAB = 'SEGURO'"));
+        }
         ASSERT_TRUE(nfe->dtmNFECommit());
         for (int r : responsaveis)
             insere("CTE_ITENS", {"ROTULO_CAB", "SEGURO", "RESPSEG", QString::number(r), "NDOC", r == 2 ? "33444555000166" : "", "XSEG",

@@ -114,8 +114,9 @@ TEST_F(ConsultasFrente, AParkedPackageIsReadBackToTheCent)
 TEST_F(ConsultasFrente, TheInstalmentTermsStayOnTheWorkstationsRow)
 {
     sql(QStringLiteral("INSERT INTO CONFIG (NRO_HD, NRO_PARCELAS) VALUES ('FRENTE2', 1)"));
-    vk::frente::GravaTermosParcelas(*aplicativo, QStringLiteral("FRENTE2"), 4, 15, 1.2345_dec);
-    vk::frente::GravaTermosParcelas(*aplicativo, QStringLiteral("OUTRA"), 9, 9, 9_dec); // no such row: nothing written
+    EXPECT_TRUE(vk::frente::GravaTermosParcelas(*aplicativo, QStringLiteral("FRENTE2"), 4, 15, 1.2345_dec));
+    EXPECT_TRUE(vk::frente::GravaTermosParcelas(*aplicativo, QStringLiteral("OUTRA"), 9, 9, 9_dec)); // no such row: nothing written
+    aplicativo->dtmRollback(); // the sale given up: the terms were kept already
     const QVariantMap c = vk::frente::linhaConfigEstacao(*aplicativo, QStringLiteral("FRENTE2"));
     EXPECT_EQ(c.value(QStringLiteral("NRO_PARCELAS")).toInt(), 4);
     EXPECT_EQ(c.value(QStringLiteral("PERIODO_MEDIO")).toInt(), 15);

@@ -3,6 +3,8 @@
 // key F9 and the button "F9 - Concluir venda" both close it, storing its titles. With the slip
 // setting on, the stored sale's title gets its bank slips, issued and printed at once.
 #include "FechamentoFixture.h"
+#include <tests/support/DadosDoTeste.h>
+#include <optional>
 
 #include <data/dtmClientes.h>
 #include <finance/slips/rules/ConfigBoletos.h>
@@ -104,6 +106,7 @@ TEST_F(VendaAPrazo, ACloseBeforeTheInstalmentsWereSeenShowsThemFirst)
 TEST_F(VendaAPrazo, WithTheSlipSettingTheStoredTitleGetsItsSlipsIssuedAndPrinted)
 {
     // Banco do Brasil the one active bank; the cashier answers the question each time.
+    std::optional<vk::test::DadosDoTeste> dados{std::in_place, std::initializer_list<RecordApi*>{receber.get()}};
     TfrmConfigBoletos config(*receber);
     for (const auto& [k, v] : {std::pair{"BB_ATIVO", "SIM"}, std::pair{"BB_NOME", "LOJA MODELO LTDA"}, std::pair{"BB_AG", "1234-5"},
                                std::pair{"BB_CC", "12345-6"}, std::pair{"BB_CODCONVBANCO", "1234567"}, std::pair{"BB_NCARTEIRA", "17"},
@@ -111,6 +114,7 @@ TEST_F(VendaAPrazo, WithTheSlipSettingTheStoredTitleGetsItsSlipsIssuedAndPrinted
                                std::pair{"BB_CNPJ", "12.345.678/0001-95"}})
         ASSERT_TRUE(config.Grava_Valor_Referencia(QLatin1String(k), QLatin1String(v)).livre());
     ASSERT_TRUE(receber->dtmReceberCommit());
+    dados.reset(); // the sale that follows writes through its own operations
     const auto slips = [this](const QString& onde) {
         return linhasEm(*receber, QStringLiteral("SELECT COUNT(*) FROM BOLETOS WHERE ") + onde).value(0).toInt();
     };
