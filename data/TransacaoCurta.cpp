@@ -27,8 +27,8 @@ const QString& arquivoDoLevantamento()
     return arquivo;
 }
 
-// The program's rule; a survey only notes.
-constexpr vk::dados::EscritaSemOperacao kPadrao = vk::dados::EscritaSemOperacao::Registrada;
+// The program's rule: a write no operation holds is refused; a survey only notes.
+constexpr vk::dados::EscritaSemOperacao kPadrao = vk::dados::EscritaSemOperacao::Recusada;
 std::atomic<vk::dados::EscritaSemOperacao> s_modo{arquivoDoLevantamento().isEmpty()
                                                       ? kPadrao
                                                       : vk::dados::EscritaSemOperacao::Registrada};

@@ -4,6 +4,7 @@
 #include "tests/support/QtApp.h"
 #include "tests/support/RegistroTef.h"
 
+#include <data/TransacaoCurta.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
 #include <pos/counter/frmFrenteBD.h>
@@ -46,6 +47,10 @@ namespace vk::test {
 void PrimeiroDia::SetUp()
 {
     DbFixture::SetUp();
+    // The windows run under the program's rule: a write outside an operation is refused (a
+    // developer's survey only notes it).
+    if (qEnvironmentVariableIsEmpty("VORLEN_ESCRITAS_SEM_OPERACAO"))
+        vk::dados::defineEscritaSemOperacao(vk::dados::EscritaSemOperacao::Recusada);
     // The makers' printer libraries are the simulator; its memory is a file of the test's own.
     m_simuladorAntes = qgetenv("VORLEN_SIMULADOR");
     qputenv("VORLEN_SIMULADOR", QDir(folder()).filePath(QStringLiteral("simulador_impressora.txt")).toLocal8Bit());
@@ -78,6 +83,7 @@ void PrimeiroDia::TearDown()
     vk::os::setProgramFolder(QString());
     if (m_simuladorAntes.isEmpty()) qunsetenv("VORLEN_SIMULADOR");
     else qputenv("VORLEN_SIMULADOR", m_simuladorAntes);
+    vk::dados::defineEscritaSemOperacao(vk::dados::EscritaSemOperacao::Registrada);
     DbFixture::TearDown();
 }
 

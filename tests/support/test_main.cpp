@@ -1,6 +1,7 @@
 // The main of every test executable: one offscreen QApplication, then GoogleTest.
 #include <gtest/gtest.h>
 
+#include "data/TransacaoCurta.h"
 #include "platform/ui/ModalDoor.h"
 #include "platform/ui/TextGuard.h"
 
@@ -39,6 +40,10 @@ int main(int argc, char** argv)
     g_standardHandler = qInstallMessageHandler(messageHandler);
     QApplication app(argc, argv);
     vk::ui::installTextGuard(); // as the program does
+    // Tests call the business routines directly, as their fixtures: a write outside an operation
+    // is only noted here (the program refuses it). The scenarios, which drive the windows as a
+    // user does, and the refusal's own test switch the program's rule on.
+    vk::dados::defineEscritaSemOperacao(vk::dados::EscritaSemOperacao::Registrada);
     ::testing::InitGoogleTest(&argc, argv);
     NoDialogsExpected guard;
     vk::ui::setModalHook(&guard);
