@@ -1,8 +1,9 @@
 #include "core/ger_Selecionar_Filtros.h"
 
 #include "core/rules/FiltroCondicao.h"
+#include "base/Interlocutor.h"
 #include "base/frmfuncvkq.h"
-#include "core/ger_uteis.h"
+#include "core/TemaJanelas.h"
 #include "platform/ui/Align.h"
 
 #include <data/dtmAplicativo.h>
@@ -60,8 +61,8 @@ bool mesmaSenha(const QString& a, const QString& b)
 
 } // namespace
 
-Tger_Selecionar_Filtros::Tger_Selecionar_Filtros(Tger_uteis& uteis, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_uteis(uteis)
+Tger_Selecionar_Filtros::Tger_Selecionar_Filtros(TemaJanelas& tema, Interlocutor& avisos, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_tema(tema), m_avisos(avisos)
 {
     setObjectName(QStringLiteral("ger_Selecionar_Filtros"));
     setFixedSize(kLargura, kAltura);
@@ -201,14 +202,14 @@ bool Tger_Selecionar_Filtros::comSegundoCampo() const
 void Tger_Selecionar_Filtros::mostraOperadorInvalido(QFrame* p)
 {
     p->hide();
-    m_uteis.Confirma(QString::fromUtf8("Operador relacional não habilitado para o tipo de dado"), QString(), 3);
+    m_avisos.confirma(QString::fromUtf8("Operador relacional não habilitado para o tipo de dado"), QString(), 3);
 }
 
 void Tger_Selecionar_Filtros::FormActivate()
 {
     if (Primeira_Ativacao) {
         Primeira_Ativacao = false;
-        const QString pasta = m_uteis.pastaImagens();
+        const QString pasta = m_tema.pastaImagens();
         if (QFile::exists(pasta + QStringLiteral("sobre.bmp")))
             imgSobre->setPixmap(QPixmap(pasta + QStringLiteral("sobre.bmp")));
         if (QFile::exists(pasta + QStringLiteral("degradesobre.bmp")))
@@ -218,11 +219,11 @@ void Tger_Selecionar_Filtros::FormActivate()
     setWindowTitle(QStringLiteral("Filtrar por: ") + nome_filtro);
 
     QList<QWidget*> campos{pnlString_igual, pnlData, pnlCodigo, pnlSql, pnlOpcao, pnlSenha};
-    m_uteis.ConfiguraFonte_TPanel(campos, 0, QStringLiteral("config"));
-    m_uteis.ConfiguraFonte_TLabel({lblString1, lblString2, lblData1, lblData2, lblcod1, lblcod2, lblCombo, lblSenha1}, 0,
+    m_tema.ConfiguraFonte_TPanel(campos, 0, QStringLiteral("config"));
+    m_tema.ConfiguraFonte_TLabel({lblString1, lblString2, lblData1, lblData2, lblcod1, lblcod2, lblCombo, lblSenha1}, 0,
                                   QStringLiteral("config"));
-    m_uteis.ConfiguraFonte_TEdit({edtString1, edtString2, edtSenha1, edtcodigo1, edtcodigo2, edtValor1, edtcombo}, 0);
-    m_uteis.ConfiguraFonte_TDBDataEdit({edtData1, edtData2});
+    m_tema.ConfiguraFonte_TEdit({edtString1, edtString2, edtSenha1, edtcodigo1, edtcodigo2, edtValor1, edtcombo}, 0);
+    m_tema.ConfiguraFonte_TDBDataEdit({edtData1, edtData2});
     edtString1->clear();
     edtString2->clear();
     edtcodigo1->setValue(0);
@@ -429,7 +430,7 @@ void Tger_Selecionar_Filtros::confirmaSenha()
         return;
     }
     ++m_tentativas;
-    m_uteis.Confirma(QString::fromUtf8("Senha inválida"), QStringLiteral("Senha"), 3);
+    m_avisos.confirma(QString::fromUtf8("Senha inválida"), QStringLiteral("Senha"), 3);
     edtSenha1->clear();
     // Guessing stops after a few wrong answers: the operation is refused.
     if (limiteTentativas > 0 && m_tentativas >= limiteTentativas) {

@@ -14,12 +14,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
-class Tger_uteis;
+class Interlocutor;
+class TemaJanelas;
 
 class Tger_Selecionar_Filtros : public QDialog {
     Q_OBJECT
 public:
-    explicit Tger_Selecionar_Filtros(Tger_uteis& uteis, QWidget* parent = nullptr);
+    // Dressed with `tema`; its refusals ("Senha inválida"...) are told through `avisos`.
+    Tger_Selecionar_Filtros(TemaJanelas& tema, Interlocutor& avisos, QWidget* parent = nullptr);
     ~Tger_Selecionar_Filtros() override;
 
     // Filled by the caller.
@@ -87,7 +89,8 @@ private:
     bool comSegundoCampo() const;
     void mostraOperadorInvalido(QFrame* painel);
 
-    Tger_uteis& m_uteis;
+    TemaJanelas& m_tema;
+    Interlocutor& m_avisos;
     bool m_emPreparacao = false;
     int m_tentativas = 0;
 };

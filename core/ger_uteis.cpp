@@ -8,10 +8,8 @@
 #include "platform/ui/ModalDoor.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -28,33 +26,16 @@ TemaConfirma temaConfirma(const Tger_uteis& u)
     return {u.pastaImagens(), u.corGrade, u.fonteTema(), u.fonteTema(u.tamanhoFonte + 3)};
 }
 
-QString fonteInstalada()
-{
-    const QStringList instaladas = QFontDatabase::families();
-    for (const char* nome : {"Segoe UI", "DejaVu Sans", "Liberation Sans", "Noto Sans", "FreeSans"})
-        if (instaladas.contains(QLatin1String(nome)))
-            return QLatin1String(nome);
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-}
-
 } // namespace
 
 Tger_uteis::Tger_uteis(Contexto ctx)
-    : nomeFonte(fonteInstalada())
-    , corGrade(QApplication::palette().color(QPalette::Button))
-    , pastaPrograma(QCoreApplication::applicationDirPath() + QLatin1Char('/'))
-    , chaveTerminal(terminalKey())
+    : chaveTerminal(terminalKey())
     , memoMenuRapido(definicoesMenuRapido())
     , m_ctx(std::move(ctx))
 {
 }
 
 Tger_uteis::~Tger_uteis() = default;
-
-QFont Tger_uteis::fonteTema(int tamanho) const
-{
-    return QFont(nomeFonte, tamanho != 0 ? tamanho : tamanhoFonte);
-}
 
 bool Tger_uteis::gravou(Operacao& op)
 {
@@ -67,13 +48,6 @@ bool Tger_uteis::gravou(Operacao& op)
 void Tger_uteis::mostraFalhaGravacao(const QString& erro)
 {
     vk::ui::ShowMessage(erro.isEmpty() ? QString::fromUtf8(kMsgTransacaoNaoEfetuada) : erro);
-}
-
-QString Tger_uteis::pastaImagens() const { return pastaPrograma + QStringLiteral("Imagens_New_Viewer/"); }
-
-QString Tger_uteis::pastaImagensPadrao()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Imagens_New_Viewer/");
 }
 
 bool Tger_uteis::apresenta(const Veredicto& v)

@@ -5,6 +5,7 @@
 // the shared message, question and please-wait dialogs and the supervisor password prompt.
 // One instance (ger_uteis) is created by the shell at start-up and FormCreate run once the
 // data modules exist; tests create their own.
+#include <core/TemaJanelas.h>
 #include <core/rules/Precos.h>
 #include <base/Interlocutor.h>
 #include <base/Veredicto.h>
@@ -49,7 +50,7 @@ class DataGrid;
 class DBSearchEdit;
 } // namespace vk::ui
 
-class Tger_uteis : public Interlocutor {
+class Tger_uteis : public Interlocutor, public TemaJanelas {
 public:
     // The settings store and the main and receivables modules it reads are those of `ctx` (the
     // ones in use now: the wiring hands a context whose modules come from `emUso`).
@@ -62,62 +63,13 @@ public:
     // pictures (a missing picture folder is reported once); empties the rejected-field list.
     void FormCreate();
 
-    // ---- Theme ----
-    // "Segoe UI" 9 points; on a machine without it, an installed sans font.
-    QString nomeFonte;
-    int tamanhoFonte = 9;
-    QColor corFonte{Qt::black};
-    QColor corGrade;                     // the system button-face colour
-    QColor corZebra{190, 220, 190};      // 12508350
-    QColor corEdicao{185, 209, 234};     // the active caption's gradient colour
-    QColor corOK{128, 255, 128};         // 8454016
-    QColor corNaoOK{255, 128, 128};      // 8421631
-    QColor corDefault{Qt::white};
-    // The edit font colour is read at each use (maroon unless a window changes it).
-    QColor corFonteEdicao() const { return m_corFonteEdicao; }
-    void setCorFonteEdicao(const QColor& c) { m_corFonteEdicao = c; }
-
-    // The program folder, ending with '/'; pictures are read from its Imagens_New_Viewer folder.
-    QString pastaPrograma;
+    // ---- Theme (TemaJanelas: font, colours, pictures' folder, the ConfiguraFonte family) ----
     // Windows user name, "_", volume serial of drive C: keys the per-user, per-machine rows.
     QString chaveTerminal;
     QPixmap imgBulet, imgBuletmais, imgBuletmenos, ImgCheck, imgunCheck;
-
-    // The theme font, at the theme size when tamanho is 0.
-    QFont fonteTema(int tamanho = 0) const;
-    QString pastaImagens() const;
-    static QString pastaImagensPadrao();
     static QString terminalKey();
 
-    // ---- Dressing controls (the mode "config" dresses, "troca_linha" moves by value) ----
-    void ConfiguraFonte_TSpeedButton(const QList<QWidget*>& c, int valor, const QString& modo);
-    void ConfiguraFonte_TLabel(const QList<QWidget*>& c, int valor, const QString& modo);
-    void ConfiguraFonte_TDBListBox(const QList<QWidget*>& c, int tamanho);
-    void ConfiguraFonte_TDBLookupListBox(const QList<QWidget*>& c, int tamanho);
-    void ConfiguraFonte_TDBRadioGroup(const QList<QWidget*>& c, int tamanho);
-    void ConfiguraFonte_TDBEdit(const QList<QWidget*>& c, int tamanho, bool somenteLeituraComoLabel, const QString& modo);
-    void ConfiguraFonte_TEdit(const QList<QWidget*>& c, int tamanho);
-    void ConfiguraFonte_TListBox(const QList<QWidget*>& c);
-    void ConfiguraFonte_TMaskEdit(const QList<QWidget*>& c);
-    void ConfiguraFonte_TDateEdit(const QList<QWidget*>& c, int tamanho);
-    void ConfiguraFonte_TDBSearchEdit(const QList<QWidget*>& c);
-    void ConfiguraFonte_TDBCheckBox(const QList<QWidget*>& c, int valor, const QString& modo);
-    void ConfiguraFonte_TDBDataEdit(const QList<QWidget*>& c);
-    void ConfiguraFonte_TDBComboBox(const QList<QWidget*>& c, int valor, const QString& modo);
-    void ConfiguraFonte_TComboBox(const QList<QWidget*>& c, int tamanho);
-    void ConfiguraFonte_TCheckBox(const QList<QWidget*>& c, int tamanho);
-    void ConfiguraFonte_TMemo(const QList<QWidget*>& c, int tamanho);
-    void ConfiguraFonte_TDbMemo(const QList<QWidget*>& c);
-    void ConfiguraFonte_TRadioGroup(const QList<QWidget*>& c);
-    void ConfiguraFonte_TRadioButon(const QList<QWidget*>& c);
-    void ConfiguraFonte_TCheckListBox(const QList<QWidget*>& c);
-    void ConfiguraFonte_TRxDBLookupCombo(const QList<QWidget*>& c, int tamanho);
-    void ConfiguraFonte_TRxDBComboBox(const QList<QWidget*>& c, int tamanho);
-    void ConfiguraFonte_TDBLookupComboBox(const QList<QWidget*>& c, int valor, const QString& modo);
-    void ConfiguraFonte_TDBText(const QList<QWidget*>& c, int valor, const QString& modo);
-    void ConfiguraFonte_TPanel(const QList<QWidget*>& c, int valor, const QString& modo);
-    void ConfiguraFonte_TCurrencyEdit(const QList<QWidget*>& c, int valor, const QString& modo);
-
+    // ---- Panels, pages and windows ----
     void Definir_borda_de_painel(const QList<QFrame*>& paineis);
     void Definir_borda_de_painel_preto(const QList<QFrame*>& paineis);
     void Configura_Page(QTabWidget* page, int alturaMinima, int larguraMinima);
@@ -289,9 +241,6 @@ public:
 
 private:
     Contexto m_ctx;
-    void configuraFonte(const QList<QWidget*>& c, const QColor& cor, int tamanho, bool semTresD);
-    bool aplicaModo(const QList<QWidget*>& c, const QString& modo, int deslocamento);
-    void dropDown(const QList<QWidget*>& c, bool largura);
     QPixmap imagem(const QString& arquivo) const;
     QLabel* criaImagemDeFundo(QWidget* pai, const QString& arquivo);
     QTreeWidget* vestirArvore(QTreeWidget* tree, QFrame* painel);
@@ -300,7 +249,6 @@ private:
     QString ordemDaJanela(const QString& chave, const QString& ordem, QString& campoBusca);
     void montaCondicaoDoFiltro(QListWidget* lista, const QString& form, QString& condicoes, const QString& juncao);
 
-    QColor m_corFonteEdicao{128, 0, 0};
     QStringList m_camposRejeitados;
     std::unique_ptr<Tger_Confirma> m_aguarde;
     std::unique_ptr<Tger_Selecionar_Filtros> m_filtros;

@@ -37,7 +37,7 @@ const FinalidadeSenha kFinalidades[] = {
 Tger_Selecionar_Filtros* Tger_uteis::dialogoFiltros()
 {
     if (!m_filtros) {
-        m_filtros = std::make_unique<Tger_Selecionar_Filtros>(*this);
+        m_filtros = std::make_unique<Tger_Selecionar_Filtros>(*this, *this);
         ger_Selecionar_Filtros = m_filtros.get();
     }
     return m_filtros.get();

@@ -122,7 +122,7 @@ bool Molde::abre(int larg, const QString& titulo, const QStringList& linhasTitul
         if (!m_excel->aberto())
             return false;
     }
-    r.RDPAbrir(true, 6, largura, primeiraPagina, 66, hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    r.RDPAbrir(true, 6, largura, primeiraPagina, 66, vk::relatorios::data(hoje));
     m_aberto = true;
     m_titulo = titulo;
     if (cabecalhoCurto)

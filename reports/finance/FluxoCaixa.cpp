@@ -588,7 +588,7 @@ void TMrgCaixa_FluxodeCaixa::Func_ativa()
 
 void TMrgCaixa_FluxodeCaixa::padroes()
 {
-    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString hoje = vk::relatorios::data(QDate::currentDate());
     edtDataIn->setText(hoje);
     edtDataFim->setText(hoje);
     Func_ativa();

@@ -34,7 +34,7 @@ const QString kClientes = QStringLiteral("select CODIGO, NOME from CLIENTES wher
 
 QString hojeTexto(int dias = 0)
 {
-    return QDate::currentDate().addDays(dias).toString(QStringLiteral("dd/MM/yyyy"));
+    return vk::relatorios::data(QDate::currentDate().addDays(dias));
 }
 
 // A range of two date boxes read into `alvo`; the message naming the filter when one does not read.

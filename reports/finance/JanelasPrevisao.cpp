@@ -98,8 +98,8 @@ TMrgDiarioAuxiliar::TMrgDiarioAuxiliar(const Contexto& ctx, TfrmRdp& rdp, TdtmRe
 void TMrgDiarioAuxiliar::padroes()
 {
     const QDate hoje = QDate::currentDate();
-    EdtDataIn->setText(hoje.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
-    EdtDataFim->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    EdtDataIn->setText(vk::relatorios::data(hoje.addDays(-30)));
+    EdtDataFim->setText(vk::relatorios::data(hoje));
 }
 
 void TMrgDiarioAuxiliar::executa(bool)
@@ -212,8 +212,8 @@ TMrgPrevisaodeRecebimento1::TMrgPrevisaodeRecebimento1(const Contexto& ctx, Tfrm
 void TMrgPrevisaodeRecebimento1::padroes()
 {
     const QDate hoje = QDate::currentDate();
-    edtData1->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
-    edtData2->setText(hoje.addDays(30).toString(QStringLiteral("dd/MM/yyyy")));
+    edtData1->setText(vk::relatorios::data(hoje));
+    edtData2->setText(vk::relatorios::data(hoje.addDays(30)));
 }
 
 void TMrgPrevisaodeRecebimento1::executa(bool planilha)
@@ -345,7 +345,7 @@ TmrgPrevisaoRecebimentos2::TmrgPrevisaoRecebimentos2(const Contexto& ctx, TfrmRd
 
 void TmrgPrevisaoRecebimentos2::padroes()
 {
-    EdtDataIn->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EdtDataIn->setText(vk::relatorios::data(QDate::currentDate()));
     edtMemo1->setFocus();
 }
 

@@ -42,7 +42,7 @@ const QString kClientes = QStringLiteral("select CODIGO, NOME from CLIENTES wher
 
 QString hojeTexto(int dias = 0)
 {
-    return QDate::currentDate().addDays(dias).toString(QStringLiteral("dd/MM/yyyy"));
+    return vk::relatorios::data(QDate::currentDate().addDays(dias));
 }
 
 } // namespace

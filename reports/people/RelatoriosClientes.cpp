@@ -318,7 +318,7 @@ QStringList quebraCarta(const QString& texto, const QFontMetrics& fm, int largur
 void imprimeCartas(TfrmRdp& r, const std::vector<Cliente>& clientes, const QStringList& texto, const QString& empresa,
                    const std::function<void()>& passo, const QDate& hoje)
 {
-    r.RDPAbrir(true, 6, 135, 1, 66, hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    r.RDPAbrir(true, 6, 135, 1, 66, vk::relatorios::data(hoje));
     try {
         bool primeira = true;
         for (const Cliente& c : clientes) {

@@ -204,8 +204,8 @@ TmrgRecComissao_do_Receber::TmrgRecComissao_do_Receber(const Contexto& ctx, Tfrm
 void TmrgRecComissao_do_Receber::padroes()
 {
     const QDate hoje = QDate::currentDate();
-    edtDataIn->setText(hoje.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
-    edtDataFim->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    edtDataIn->setText(vk::relatorios::data(hoje.addDays(-30)));
+    edtDataFim->setText(vk::relatorios::data(hoje));
     recarrega(edtVend, itens(m_aplicativo.dtbAplicativo, QStringLiteral("select COD_VEN, NOM_VEN from VENDEDORES where COD_VEN > 0 order by NOM_VEN")));
 }
 

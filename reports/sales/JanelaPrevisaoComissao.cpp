@@ -187,8 +187,8 @@ TMrgPrevisaodeRecebimentoComissao::TMrgPrevisaodeRecebimentoComissao(const Conte
 void TMrgPrevisaodeRecebimentoComissao::padroes()
 {
     const QDate hoje = QDate::currentDate();
-    edtData1->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
-    edtData2->setText(hoje.addDays(30).toString(QStringLiteral("dd/MM/yyyy")));
+    edtData1->setText(vk::relatorios::data(hoje));
+    edtData2->setText(vk::relatorios::data(hoje.addDays(30)));
     recarrega(edtVendedor, itens(m_aplicativo.dtbAplicativo, QStringLiteral("select COD_VEN, NOM_VEN from VENDEDORES where COD_VEN > 0 order by NOM_VEN")));
 }
 

@@ -126,8 +126,8 @@ TmrgTotalizadorVendas::TmrgTotalizadorVendas(const Contexto& ctx, TfrmRdp& rdp, 
 void TmrgTotalizadorVendas::padroes()
 {
     const QDate hoje = QDate::currentDate();
-    edtData1->setText(hoje.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
-    edtData2->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    edtData1->setText(vk::relatorios::data(hoje.addDays(-30)));
+    edtData2->setText(vk::relatorios::data(hoje));
 }
 
 void TmrgTotalizadorVendas::executa(bool)

@@ -622,9 +622,9 @@ void TMrgVendasCupomBD::padroes()
         for (q.Open(); !q.Eof(); q.Next()) {
             edtClubeScantech->addItem(q.Fields(1).AsString(), q.Fields(0).AsInteger());
             edtClubeScantech->setItemData(edtClubeScantech->count() - 1,
-                                          QStringList{q.Fields(2).AsDateTime().toString(QStringLiteral("dd/MM/yyyy")),
+                                          QStringList{vk::relatorios::data(q.Fields(2).AsDateTime().date()),
                                                       q.Fields(4).AsString() == QLatin1String("T") ? QStringLiteral("Ativo") : QStringLiteral("Inativo"),
-                                                      q.Fields(3).AsDateTime().toString(QStringLiteral("dd/MM/yyyy"))},
+                                                      vk::relatorios::data(q.Fields(3).AsDateTime().date())},
                                           Qt::UserRole + 1);
         }
         edtClubeScantech->setCurrentIndex(-1);

@@ -1032,7 +1032,7 @@ bool imprimeTotalDataTributo(Molde& m, Base b, const OpcoesItens& o, const QDate
         q.Next();
         if (q.Eof() || q.Fields(2).AsDate() != data) {
             m.TestaEnd(2);
-            m.ate(55, QStringLiteral("Total na data: ") + data.toString(QStringLiteral("dd/MM/yyyy")));
+            m.ate(55, QStringLiteral("Total na data: ") + vk::relatorios::data(data));
             m.ate(70, valor(dia.base));
             m.ate(85, valor(dia.icms));
             m.imprime();
@@ -1040,7 +1040,7 @@ bool imprimeTotalDataTributo(Molde& m, Base b, const OpcoesItens& o, const QDate
             if (m.planilha()) {
                 m.texto(QString());
                 m.texto(QString());
-                m.texto(QStringLiteral("Total na data: ") + data.toString(QStringLiteral("dd/MM/yyyy")));
+                m.texto(QStringLiteral("Total na data: ") + vk::relatorios::data(data));
                 m.numero(dia.base);
                 m.numero(dia.icms);
                 m.gravaLinha();

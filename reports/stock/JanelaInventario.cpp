@@ -301,7 +301,7 @@ void TMrgMercadoriasInventarioBD::padroes()
     m_estoqueEmpresa = sim(m_ctx.configuracao().Busca_Valor_Referencia(QStringLiteral("chkCtrl_x_Estoque")));
     chkCod->setVisible(m_estoqueEmpresa);
     m_linhaEmpresa->setVisible(m_estoqueEmpresa);
-    edtDL->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    edtDL->setText(vk::relatorios::data(QDate::currentDate()));
     vk::db::Database& db = m_aplicativo.dtbAplicativo;
     recarrega(edtFornecedor, itens(db, QStringLiteral("select CODIGO, NOME from FORNECEDORES order by NOME")));
     recarrega(edtPis, itens(db, QStringLiteral("select COD_TRIB, DESC_TRIB from TRIBUTOS_PC order by DESC_TRIB")));

@@ -99,8 +99,8 @@ JanelaLogProdutos::JanelaLogProdutos(const Contexto& ctx, TfrmRdp& rdp, TdtmApli
 void JanelaLogProdutos::padroes()
 {
     const QDate hoje = QDate::currentDate();
-    edtData1->setText(hoje.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
-    edtData2->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    edtData1->setText(vk::relatorios::data(hoje.addDays(-30)));
+    edtData2->setText(vk::relatorios::data(hoje));
     recarrega(edtFornecedor, itens(m_aplicativo.dtbAplicativo, kFornecedores));
     recarrega(edtSubc, itens(m_aplicativo.dtbAplicativo, kSubClasses));
     if (edtUsuario)

@@ -1,5 +1,6 @@
 #include "TermoAbertura.h"
 
+#include <reports/common/MoldeRelatorio.h>
 #include <reports/common/rules/ValoresDigitados.h>
 
 #include <base/frmfuncvkq.h>
@@ -53,7 +54,7 @@ QStringList linhasDados(const DadosTermo& d)
 
 void imprimeTermos(TfrmRdp& r, const DadosTermo& d)
 {
-    r.RDPAbrir(true, 6, 80, 1, 66, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    r.RDPAbrir(true, 6, 80, 1, 66, vk::relatorios::data(QDate::currentDate()));
     const QString regua(80, QLatin1Char('-'));
     const QStringList dados = linhasDados(d);
     for (int pagina = 0; pagina < 2; ++pagina) {
@@ -125,7 +126,7 @@ void TfrmTermoAbe::padroes()
         Endereco->setText(campo("ENDERECO"));
         Cidade->setText(campo("CIDADEUF"));
     }
-    DataEnc->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    DataEnc->setText(vk::relatorios::data(QDate::currentDate()));
 }
 
 void TfrmTermoAbe::executa(bool)

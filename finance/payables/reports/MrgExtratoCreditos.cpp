@@ -1,6 +1,7 @@
 #include "MrgExtratoCreditos.h"
 
 #include <platform/ui/DataBinding.h>
+#include <reports/common/MoldeRelatorio.h>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -65,8 +66,8 @@ void TmrgExtratocreditos::showEvent(QShowEvent* e)
 {
     JanelaRelatorioPagar::showEvent(e);
     const QDate hoje = QDate::currentDate();
-    EdtDataIn->setText(hoje.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
-    EdtDataFim->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    EdtDataIn->setText(vk::relatorios::data(hoje.addDays(-30)));
+    EdtDataFim->setText(vk::relatorios::data(hoje));
 }
 
 std::optional<OpcoesExtratoCreditos> TmrgExtratocreditos::opcoes()

@@ -1,6 +1,7 @@
 #include "MrgPagarContasAPagar.h"
 
 #include <platform/ui/DataBinding.h>
+#include <reports/common/MoldeRelatorio.h>
 #include <base/frmfuncvkq.h>
 #include <core/frmRdp.h>
 #include <data/dtmAplicativo.h>
@@ -170,7 +171,7 @@ TmrgPagarContasAPagar::TmrgPagarContasAPagar(const Contexto& ctx, TfrmRdp& rdp, 
 void TmrgPagarContasAPagar::showEvent(QShowEvent* e)
 {
     JanelaRelatorioPagar::showEvent(e);
-    EdtData->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EdtData->setText(vk::relatorios::data(QDate::currentDate()));
     // The suppliers of the look-up, by name.
     edtFornecedor->clear();
     for (const QVariantMap& f : m_aplicativo.linhas(QStringLiteral("FORNECEDORES"), QStringLiteral("CODIGO > 0"), {}, QStringLiteral("NOME"),

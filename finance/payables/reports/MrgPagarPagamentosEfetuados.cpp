@@ -1,6 +1,7 @@
 #include "MrgPagarPagamentosEfetuados.h"
 
 #include <platform/ui/DataBinding.h>
+#include <reports/common/MoldeRelatorio.h>
 #include <base/frmfuncvkq.h>
 
 #include <QCheckBox>
@@ -95,8 +96,8 @@ void TmrgPagarPagamentosEfetuados::showEvent(QShowEvent* e)
 {
     JanelaRelatorioPagar::showEvent(e);
     const QDate hoje = QDate::currentDate();
-    edtDataIn->setText(hoje.addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
-    edtDataFim->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    edtDataIn->setText(vk::relatorios::data(hoje.addDays(-30)));
+    edtDataFim->setText(vk::relatorios::data(hoje));
 }
 
 std::optional<OpcoesPagamentos> TmrgPagarPagamentosEfetuados::opcoes()

@@ -1,6 +1,7 @@
 #include "MrgPagarPrevisaodePagamentos.h"
 
 #include <platform/ui/DataBinding.h>
+#include <reports/common/MoldeRelatorio.h>
 #include <base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 
@@ -92,8 +93,8 @@ void TMrgPagarPrevisaodePagamentos::showEvent(QShowEvent* e)
 {
     JanelaRelatorioPagar::showEvent(e);
     const QDate hoje = QDate::currentDate();
-    edtData1->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
-    edtData2->setText(hoje.addDays(30).toString(QStringLiteral("dd/MM/yyyy")));
+    edtData1->setText(vk::relatorios::data(hoje));
+    edtData2->setText(vk::relatorios::data(hoje.addDays(30)));
 }
 
 std::optional<OpcoesPrevisao> TMrgPagarPrevisaodePagamentos::opcoes()
