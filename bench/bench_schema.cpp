@@ -14,6 +14,8 @@
 #include <platform/db/Database.h>
 #include <platform/db/Query.h>
 
+#include <platform/os/Secrets.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,6 +44,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     qputenv("VORLEN_DATA", dir.filePath(QStringLiteral("C")).toUtf8());
     QDir().mkpath(dir.filePath(QStringLiteral("C")));
+    // As an installation's first start: the secrets' key the installation defaults seal with.
+    (void)vk::os::createSecretKey();
 
     QElapsedTimer t;
     t.start();
@@ -99,6 +103,7 @@ int main(int argc, char** argv)
     std::printf("run steps %d..%d, grid defaults, icons: %.2f s (%zu failures)\n", vk::schema::kVersaoBase + 1,
                 vk::schema::kVersaoAtual, passos, atualizacao.falhas().size());
     std::printf("from nothing to version %d: %.2f s\n", atualizacao.versaoGravada(), base + passos);
+    for (const auto& [numero, texto] : atualizacao.falhas()) std::printf("failed step %d: %s\n", numero, qPrintable(texto));
     dtmAplicativo = nullptr;
     dtmReceber = nullptr;
     dtmNFE = nullptr;
