@@ -95,8 +95,9 @@ void TfrmFornecedores_v2::montaRegistro()
     esq->setGeometry(0, 0, 640, 600);
     auto* dir = new QFrame(pnlRegistro);
     dir->setGeometry(640, 0, 540, 600);
+    // The right column fits beside the left one on a 1366-wide screen with the side panel open.
     vk::ui::RecordPanelBuilder::Layout estreito;
-    estreito.controlLeft = 170;
+    estreito.controlLeft = 150;
     vk::ui::RecordPanelBuilder bd(vinculos(), estreito);
     auto nomeia = [](QWidget* w, const char* nome) { w->setObjectName(QLatin1String(nome)); };
 
@@ -164,11 +165,11 @@ void TfrmFornecedores_v2::montaRegistro()
     nomeia(edtIE, "edtIE");
 
     vk::ui::DataBinding::Opcoes minusculas;
-    auto* email = bd.edit(dir, QStringLiteral("E-mail"), QStringLiteral("EMAIEL"), 40, minusculas);
+    auto* email = bd.edit(dir, QStringLiteral("E-mail"), QStringLiteral("EMAIEL"), 36, minusculas);
     nomeia(email, "edtemail");
-    bd.edit(dir, QStringLiteral("Site"), QStringLiteral("SITE_FOR"), 40);
-    bd.edit(dir, QStringLiteral("Representante"), QStringLiteral("REPRESENTANTE"), 40, maiusculas);
-    bd.edit(dir, QStringLiteral("Contato representante"), QStringLiteral("CONTATO2"), 40, maiusculas);
+    bd.edit(dir, QStringLiteral("Site"), QStringLiteral("SITE_FOR"), 36);
+    bd.edit(dir, QStringLiteral("Representante"), QStringLiteral("REPRESENTANTE"), 36, maiusculas);
+    bd.edit(dir, QStringLiteral("Contato representante"), QStringLiteral("CONTATO2"), 36, maiusculas);
     bd.edit(dir, QStringLiteral("Fones representante"), QStringLiteral("FONEREP1"), 16);
     {
         auto* e = new QLineEdit(dir);
@@ -177,7 +178,7 @@ void TfrmFornecedores_v2::montaRegistro()
         vinculos().vincula(e, QStringLiteral("FONEREP2"));
         bd.beside(bd.control(QStringLiteral("FONEREP1")), e);
     }
-    bd.edit(dir, QStringLiteral("E-mail representante"), QStringLiteral("EMAIL_REP"), 40);
+    bd.edit(dir, QStringLiteral("E-mail representante"), QStringLiteral("EMAIL_REP"), 36);
     edtPlano = new QLineEdit(dir);
     nomeia(edtPlano, "edtPlano");
     edtPlano->setReadOnly(true);
@@ -190,7 +191,7 @@ void TfrmFornecedores_v2::montaRegistro()
     btnBuscaPlano->setVisible(mostraPlanoContas);
     if (QLabel* l = bd.caption(QStringLiteral("COD_CTB")))
         l->setVisible(mostraPlanoContas);
-    auto* obs = bd.memo(dir, QString::fromUtf8("Observação"), QStringLiteral("OBS_FOR"), 340, 150);
+    auto* obs = bd.memo(dir, QString::fromUtf8("Observação"), QStringLiteral("OBS_FOR"), 300, 150);
     nomeia(obs, "edtObs");
     b.relayout();
     bd.relayout();
