@@ -2,9 +2,10 @@
 // hold: each costs one password-hash check of the same parameters, so the three times must be
 // alike. The machine is shared, and other work only ever adds time to a try: the cases are
 // tried in turns (one of each per round, the order turning every round, so a busy moment falls
-// on all of them alike), many rounds, and each case is taken at its fastest try (its cost with
-// the least disturbance) and at its median. Prints both, in milliseconds, and the largest ratio
-// between the cases' fastest tries (the median ratio beside it).
+// on all of them alike), many rounds, and each case is taken at its median and at its fastest
+// try. Prints both, in milliseconds, and the largest ratio between the cases' medians (what a
+// caller timing many tries would see; a fastest try is one lucky moment of the machine, so its
+// ratio is printed beside it only).
 #include "BancosBench.h"
 
 #include <shell/Usuarios.h>
@@ -72,6 +73,6 @@ int main(int argc, char** argv)
         medianas[k] = medianaDe(casos[k].tempos);
         std::printf("%s: %.1f ms fastest, %.1f ms median (%d rounds)\n", casos[k].nome, melhores[k], medianas[k], kRodadas);
     }
-    std::printf("largest ratio: %.2f (fastest tries); medians %.2f\n", maiorRazao(melhores), maiorRazao(medianas));
+    std::printf("largest ratio: %.2f (medians); fastest tries %.2f\n", maiorRazao(medianas), maiorRazao(melhores));
     return 0;
 }
