@@ -1,6 +1,7 @@
 #include "GravacoesFrente.h"
 
 #include <core/rules/PacoteVenda.h>
+#include <data/Operacao.h>
 #include <data/TransacaoCurta.h>
 #include <data/dtmAplicativo.h>
 #include <platform/db/Query.h>
@@ -47,9 +48,18 @@ void GravaCabecalhoPacote(vk::db::Database& db, const PacoteGravar& p)
 
 vk::Gravacao GravaTermosParcelas(TdtmAplicativo& api, const QString& chave, int vezes, int periodo, const vk::Decimal& taxa)
 {
+    const auto grava = [&] {
+        api.UPDATEFILE(QStringLiteral("CONFIG"), QStringLiteral("NRO_PARCELAS = :n, PERIODO_MEDIO = :p, TAXA_JD = :t"), QStringLiteral("NRO_HD = :k"),
+                       {{QStringLiteral("n"), vezes}, {QStringLiteral("p"), periodo}, {QStringLiteral("t"), taxa}, {QStringLiteral("k"), chave}});
+    };
+    // Inside an open operation the terms go with its work (the module's own commit is refused
+    // there); alone they are kept at once.
+    if (Operacao::segura(api)) {
+        grava();
+        return vk::Gravacao();
+    }
     const TransacaoCurta curta(api, "termos de parcelamento da estacao");
-    api.UPDATEFILE(QStringLiteral("CONFIG"), QStringLiteral("NRO_PARCELAS = :n, PERIODO_MEDIO = :p, TAXA_JD = :t"), QStringLiteral("NRO_HD = :k"),
-                   {{QStringLiteral("n"), vezes}, {QStringLiteral("p"), periodo}, {QStringLiteral("t"), taxa}, {QStringLiteral("k"), chave}});
+    grava();
     return api.dtmCommit();
 }
 
