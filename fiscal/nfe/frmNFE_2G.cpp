@@ -3,6 +3,7 @@
 #include "ColunasGrade.h"
 #include "JanelaEmissor.h"
 
+#include <algorithm>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,7 +57,7 @@ TfrmNFE_2G::TfrmNFE_2G(TdtmNFE& nfe, vk::nfe::RegistroDocumento& registro, vk::n
     const QList<C> impressa{vk::nfe::coluna(QStringLiteral("Nota fiscal"), QStringLiteral("NRO_NOTA"), 80),
                             vk::nfe::coluna(QStringLiteral("S"), QStringLiteral("SERIE_NOTA"), 30),
                             vk::nfe::coluna(QStringLiteral("Status"), QStringLiteral("DES_STATUS_NFE"), 190),
-                            vk::nfe::coluna(QString::fromUtf8("Código do status"), QStringLiteral("STATUS_NFE"), 100),
+                            vk::nfe::coluna(QString::fromUtf8("Código do status"), QStringLiteral("STATUS_NFE"), 120),
                             vk::nfe::coluna(QStringLiteral("Chave da NFE"), QStringLiteral("CHAVE_NFE"), 340),
                             vk::nfe::coluna(QStringLiteral("Retorno"), QStringLiteral("RESULTADO"), 60),
                             vk::nfe::coluna(QStringLiteral("Email"), QStringLiteral("EMAIL_ENVIO"), 160),
@@ -114,7 +115,9 @@ void TfrmNFE_2G::showEvent(QShowEvent* e)
 void TfrmNFE_2G::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
-    btnRestartEmissor->setGeometry(pnlTopo->width() - 50 - 90, 6, 90, 32);
+    // As wide as its caption needs.
+    const int largura = std::max(90, btnRestartEmissor->sizeHint().width());
+    btnRestartEmissor->setGeometry(pnlTopo->width() - 50 - largura, 6, largura, 32);
     sincroniza();
 }
 
