@@ -1,9 +1,12 @@
 // Reading and settling a Banco do Brasil CNAB 240 return file of 5,000 lines (2,498 paid slips)
 // through vk::retorno::leArquivo and baixaRetorno, against the raw statements they issue (caught
 // with vk::db::setStatementHook and replayed on a copy of the receivables database taken before,
-// one commit); prints the time of each and their ratio (target: at most 1.3).
+// one commit). Work and raw rounds take turns, each on the database as it stood before the
+// settlement, so both see the machine (and the process's heap) alike; prints the medians and
+// their ratio (target: at most 1.3).
 #include "BancosBench.h"
 #include "Contagem.h"
+#include "ReplayBruto.h"
 
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
@@ -22,6 +25,7 @@
 namespace {
 
 constexpr int kBoletos = 2498; // 2 x 2498 details + 4 header and trailer lines = 5,000
+constexpr int kRodadas = 5;
 
 QString linha(std::initializer_list<std::pair<int, QString>> campos)
 {
@@ -68,11 +72,19 @@ int main(int argc, char** argv)
         }
         exigeGravado(r.dtmReceberCommit(), "bench_retorno_bancos");
     }
-    // The copy the raw statements are replayed on: the database as it was before the settlement.
-    if (!QFile::copy(receberPath, copiaPath)) {
+    // The database as it was before the settlement: each round starts from it.
+    const QString antesPath = bancos.dir.filePath(QStringLiteral("receber_antes.vkq"));
+    if (!QFile::copy(receberPath, antesPath)) {
         std::fprintf(stderr, "bench_retorno_bancos: no copy of the receivables database\n");
         return 1;
     }
+    const auto restaura = [&](const QString& destino) {
+        QFile::remove(destino);
+        if (!QFile::copy(antesPath, destino)) {
+            std::fprintf(stderr, "bench_retorno_bancos: no copy of the receivables database\n");
+            std::exit(1);
+        }
+    };
 
     QStringList l{linha({{1, QStringLiteral("00100000")}, {143, QStringLiteral("2")}}), linha({{1, QStringLiteral("00100011")}})};
     for (int i = 1; i <= kBoletos; ++i) {
@@ -90,108 +102,124 @@ int main(int argc, char** argv)
         f.write((l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
     }
 
-    TdtmReceber receber(*bancos.pathIB);
-    dtmReceber = &receber;
-    receber.dtmConectBanco(true);
     TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());
     frmFuncoesAplicativo = &funcoes;
-
-    std::vector<Comando> comandos;
-    vk::db::setStatementHook([&](const QString& b, const QString& s, const QVariantMap& v) { comandos.push_back({b, s, v}); });
-    QElapsedTimer t;
-    vk::bench::marca("preparo");
-    t.start();
-    vk::retorno::Leitura leitura = vk::retorno::leArquivo(receber, arquivo, QCoreApplication::applicationDirPath());
-    const qint64 leituraNs = t.nsecsElapsed();
-    const vk::retorno::ResultadoBaixa r = vk::retorno::baixaRetorno(Contexto::doPrograma(), funcoes, leitura, {});
-    const qint64 total = t.nsecsElapsed();
-    vk::bench::marca("obra");
-    vk::db::setStatementHook({});
-    if (!leitura.ok() || !r.gravou || r.baixados != kBoletos) {
-        std::fprintf(stderr, "bench_retorno_bancos: %s %s (%d settled)\n", qPrintable(leitura.erro), qPrintable(r.mensagem), r.baixados);
-        return 1;
-    }
-
-    // The same statements, raw, on the copy: each distinct text prepared once, one commit. The
-    // reads the hook does not catch go with them, as the reading and the settlement must do
-    // them: per record the slip by its nosso número with its title's remark; per paid slip the
-    // slip again (it may have changed since the reading) and the title read and held.
-    vk::db::Database copia;
-    copia.connect(parametrosConexao(copiaPath));
     const QString nomeReceber = QFileInfo(receberPath).fileName();
-    QHash<int, QString> nossoPorChave;
-    for (const vk::retorno::LinhaRetorno& x : leitura.linhas) nossoPorChave.insert(x.chaveBoleto, x.nossoNumero);
-    QHash<QString, std::shared_ptr<vk::db::Query>> preparados;
-    const auto prepara = [&](const QString& sql) -> vk::db::Query& {
-        auto& q = preparados[sql];
-        if (!q) {
-            q = std::make_shared<vk::db::Query>(copia, &copia.transaction());
-            q->setSql(sql);
-        }
-        return *q;
-    };
-    vk::bench::marca("preparo");
-    int replayed = 0, lidos = 0, semLinha = 0;
-    // The rows each read fetched: the reads of a paid slip must find it, as the settlement did.
-    const auto le = [&](const QString& sql, const QVariantMap& v) {
-        vk::db::Query& q = prepara(sql);
-        q.setParams(v);
-        int linhas = 0;
-        for (q.Open(); !q.Eof(); q.Next()) ++linhas;
-        q.Close();
-        ++lidos;
-        return linhas;
-    };
-    t.restart();
-    for (const vk::retorno::LinhaRetorno& x : leitura.linhas) {
-        le(QStringLiteral("SELECT FIRST 1 CHAVEBOLETO, COD_CLI, NOMESACADO, (SELECT FIRST 1 C.OBS_TIT FROM CONTASARECEBER C WHERE C.COD_BARRAS = "
-                          "BOLETOS.CHAVEBOLETO AND BOLETOS.CHAVEBOLETO > 0) AS OBS_TIT FROM BOLETOS WHERE NRO_BANCO = :b AND NOSSONUMERO = :n"),
-           {{QStringLiteral("b"), 1}, {QStringLiteral("n"), x.nossoNumero}});
-    }
-    for (const Comando& c : comandos) {
-        if (QFileInfo(c.banco).fileName() != nomeReceber) continue;
-        if (c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE")) ||
-            c.sql.startsWith(QLatin1String("ROLLBACK")) || c.sql.startsWith(QLatin1String("POST_EVENT")))
-            continue;
-        const bool boleto = c.sql.startsWith(QLatin1String("UPDATE BOLETOS SET DATAPAGAMENTO"));
-        // The hook names the bound values in upper case.
-        if (boleto && le(QStringLiteral("SELECT FIRST 1 CHAVEBOLETO, COD_CLI, NRO_TIT, NRO_PAR FROM BOLETOS WHERE NRO_BANCO = :b AND NOSSONUMERO = :n"),
-                         {{QStringLiteral("b"), 1}, {QStringLiteral("n"), nossoPorChave.value(c.valores.value(QStringLiteral("K")).toInt())}}) == 0)
-            ++semLinha;
-        vk::db::Query& q = prepara(c.sql);
-        q.setParams(c.valores);
-        if (c.sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
-            for (q.Open(); !q.Eof(); q.Next()) {
+    vk::bench::Rodadas obra, cru;
+    int baixados = 0, replayed = 0, lidos = 0;
+    size_t capturados = 0;
+    double leituraMs = 0;
+    std::map<QString, int> porTexto;
+    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        restaura(receberPath);
+        restaura(copiaPath);
+        std::vector<Comando> comandos;
+        std::vector<vk::retorno::LinhaRetorno> linhasLidas;
+        {
+            TdtmReceber receber(*bancos.pathIB);
+            dtmReceber = &receber;
+            receber.dtmConectBanco(true);
+            vk::db::setStatementHook([&](const QString& b, const QString& s, const QVariantMap& v) { comandos.push_back({b, s, v}); });
+            vk::bench::marca("preparo");
+            vk::bench::Cronometro t;
+            vk::retorno::Leitura leitura = vk::retorno::leArquivo(receber, arquivo, QCoreApplication::applicationDirPath());
+            const qint64 leituraNs = t.tempo().parede;
+            const vk::retorno::ResultadoBaixa r = vk::retorno::baixaRetorno(Contexto::doPrograma(), funcoes, leitura, {});
+            obra.soma(t.tempo());
+            vk::bench::marca("obra");
+            vk::db::setStatementHook({});
+            if (!leitura.ok() || !r.gravou || r.baixados != kBoletos) {
+                std::fprintf(stderr, "bench_retorno_bancos: %s %s (%d settled)\n", qPrintable(leitura.erro), qPrintable(r.mensagem), r.baixados);
+                return 1;
             }
-            q.Close();
-        } else {
-            q.ExecSQL();
+            baixados = r.baixados;
+            leituraMs = leituraNs / 1e6;
+            linhasLidas.assign(leitura.linhas.begin(), leitura.linhas.end());
+            dtmReceber = nullptr;
         }
-        ++replayed;
-        if (boleto && le(QStringLiteral("SELECT COD_BARRAS, COD_CLI, COD_VEN, NRO_PAR, TOT_PAR, NRO_TIT, OBS_TIT, NOM_CLI, DATA_EMI, DATA_VEN, "
-                                        "VLR_PAR, VLR_TIT, VLR_SALDO, TAX_JDIA, VLR_JDIA, VLR_JUROS, COMISSAO, TIPO_OP, NUMERO_OP, NUMERO_CX, "
-                                        "COD_EMP, PLANO_CONTA FROM CONTASARECEBER WHERE COD_BARRAS = :cb WITH LOCK"),
-                         {{QStringLiteral("cb"), c.valores.value(QStringLiteral("K"))}}) == 0)
-            ++semLinha;
-    }
-    exigeGravado(copia.transaction().commit(), "bench_retorno_bancos");
-    const qint64 bruto = t.nsecsElapsed();
-    vk::bench::marca("bruto");
-    if (semLinha > 0) {
-        std::fprintf(stderr, "bench_retorno_bancos: %d reads of a paid slip found nothing: the raw side would time less than the work read\n", semLinha);
-        return 1;
+
+        // The same statements, raw, on the copy: each distinct text prepared once, one commit.
+        // The reads the hook does not catch go with them, as the reading and the settlement must
+        // do them: per record the slip by its nosso número with its title's remark; per paid
+        // slip the slip again (it may have changed since the reading) and the title read and held.
+        vk::db::Database copia;
+        copia.connect(parametrosConexao(copiaPath));
+        QHash<int, QString> nossoPorChave;
+        for (const vk::retorno::LinhaRetorno& x : linhasLidas) nossoPorChave.insert(x.chaveBoleto, x.nossoNumero);
+        QHash<QString, std::shared_ptr<vk::db::Query>> preparados;
+        const auto prepara = [&](const QString& sql) -> vk::db::Query& {
+            auto& q = preparados[sql];
+            if (!q) {
+                q = std::make_shared<vk::db::Query>(copia, &copia.transaction());
+                q->setSql(sql);
+            }
+            return *q;
+        };
+        vk::bench::marca("preparo");
+        replayed = lidos = 0;
+        int semLinha = 0;
+        // The rows each read fetched: the reads of a paid slip must find it, as the settlement did.
+        const auto le = [&](const QString& sql, const QVariantMap& v) {
+            vk::db::Query& q = prepara(sql);
+            q.setParams(v);
+            int linhas = 0;
+            for (q.Open(); !q.Eof(); q.Next()) ++linhas;
+            q.Close();
+            ++lidos;
+            return linhas;
+        };
+        vk::bench::Cronometro t;
+        for (const vk::retorno::LinhaRetorno& x : linhasLidas) {
+            le(QStringLiteral("SELECT FIRST 1 CHAVEBOLETO, COD_CLI, NOMESACADO, (SELECT FIRST 1 C.OBS_TIT FROM CONTASARECEBER C WHERE C.COD_BARRAS = "
+                              "BOLETOS.CHAVEBOLETO AND BOLETOS.CHAVEBOLETO > 0) AS OBS_TIT FROM BOLETOS WHERE NRO_BANCO = :b AND NOSSONUMERO = :n"),
+               {{QStringLiteral("b"), 1}, {QStringLiteral("n"), x.nossoNumero}});
+        }
+        for (const Comando& c : comandos) {
+            if (QFileInfo(c.banco).fileName() != nomeReceber) continue;
+            if (c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE")) ||
+                c.sql.startsWith(QLatin1String("ROLLBACK")) || c.sql.startsWith(QLatin1String("POST_EVENT")))
+                continue;
+            const bool boleto = c.sql.startsWith(QLatin1String("UPDATE BOLETOS SET DATAPAGAMENTO"));
+            // The hook names the bound values in upper case.
+            if (boleto && le(QStringLiteral("SELECT FIRST 1 CHAVEBOLETO, COD_CLI, NRO_TIT, NRO_PAR FROM BOLETOS WHERE NRO_BANCO = :b AND NOSSONUMERO = :n"),
+                             {{QStringLiteral("b"), 1}, {QStringLiteral("n"), nossoPorChave.value(c.valores.value(QStringLiteral("K")).toInt())}}) == 0)
+                ++semLinha;
+            vk::db::Query& q = prepara(c.sql);
+            q.setParams(c.valores);
+            if (c.sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
+                for (q.Open(); !q.Eof(); q.Next()) {
+                }
+                q.Close();
+            } else {
+                q.ExecSQL();
+            }
+            ++replayed;
+            if (boleto && le(QStringLiteral("SELECT COD_BARRAS, COD_CLI, COD_VEN, NRO_PAR, TOT_PAR, NRO_TIT, OBS_TIT, NOM_CLI, DATA_EMI, DATA_VEN, "
+                                            "VLR_PAR, VLR_TIT, VLR_SALDO, TAX_JDIA, VLR_JDIA, VLR_JUROS, COMISSAO, TIPO_OP, NUMERO_OP, NUMERO_CX, "
+                                            "COD_EMP, PLANO_CONTA FROM CONTASARECEBER WHERE COD_BARRAS = :cb WITH LOCK"),
+                             {{QStringLiteral("cb"), c.valores.value(QStringLiteral("K"))}}) == 0)
+                ++semLinha;
+        }
+        exigeGravado(copia.transaction().commit(), "bench_retorno_bancos");
+        cru.soma(t.tempo());
+        vk::bench::marca("bruto");
+        if (semLinha > 0) {
+            std::fprintf(stderr, "bench_retorno_bancos: %d reads of a paid slip found nothing: the raw side would time less than the work read\n", semLinha);
+            return 1;
+        }
+        capturados = comandos.size();
+        if (rodada == 0 && qEnvironmentVariableIsSet("VK_BENCH_DETALHE"))
+            for (const Comando& c : comandos) ++porTexto[QFileInfo(c.banco).fileName() + QLatin1Char(' ') + c.sql.left(90)];
     }
 
-    std::printf("return file of %d lines, %d slips settled: reading %.1f ms, reading and settling %.1f ms\n", int(l.size()), r.baixados,
-                leituraNs / 1e6, total / 1e6);
-    std::printf("raw statements (%d of %zu caught, %d reads): %.1f ms\n", replayed, comandos.size(), lidos, bruto / 1e6);
-    if (qEnvironmentVariableIsSet("VK_BENCH_DETALHE")) {
-        std::map<QString, int> porTexto;
-        for (const Comando& c : comandos) ++porTexto[QFileInfo(c.banco).fileName() + QLatin1Char(' ') + c.sql.left(90)];
-        for (const auto& [k, n] : porTexto) std::printf("%6d %s\n", n, qPrintable(k));
-    }
-    std::printf("ratio reading and settling / raw: %.2f\n", bruto > 0 ? double(total) / double(bruto) : 0.0);
+    std::printf("return file of %d lines, %d slips settled, %d rounds in turns (reading %.1f ms in the last)\n", int(l.size()), baixados, kRodadas,
+                leituraMs);
+    std::printf("raw statements: %d of %zu caught, %d reads\n", replayed, capturados, lidos);
+    for (const auto& [k, n] : porTexto) std::printf("%6d %s\n", n, qPrintable(k));
+    vk::bench::imprime("reading and settling", obra);
+    vk::bench::imprime("raw statements", cru, &obra);
+    const double razao = vk::bench::razao(mediana(obra.parede), mediana(cru.parede));
+    std::printf("ratio reading and settling / raw: %.2f\n", razao);
     frmFuncoesAplicativo = nullptr;
-    dtmReceber = nullptr;
-    return 0;
+    return razao > 1.3 ? 2 : 0;
 }

@@ -285,6 +285,7 @@ void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
     {
         // A value its column cannot take is refused naming the field, before the statement.
         std::vector<std::pair<QString, QVariant>> checar;
+        checar.reserve(valores.size());
         size_t n = 0;
         for (qsizetype i = 0; i + 1 < pairs.size() && n < valores.size(); i += 2) {
             if (pairs[i].isEmpty() || (pairs[i + 1].isEmpty() && !m_insertRules.keepEmptyValues)) continue;
