@@ -8,6 +8,7 @@
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
+#include <data/LinhasLidas.h>
 #include <platform/db/Query.h>
 
 #include <QHash>
@@ -26,13 +27,16 @@ namespace {
 bool liga(ConfigGeralStore* c, const char* chave) { return c && TextoParaBooleano(c->Busca_Valor_Referencia(QLatin1String(chave))); }
 QString cfg(ConfigGeralStore* c, const char* chave) { return c ? c->Busca_Valor_Referencia(QLatin1String(chave)) : QString(); }
 
-// A row's values by upper-case column.
+// A row's values by upper-case column: a row read alone, or a row of a many-row read.
 struct Linha {
     QVariantMap v;
-    QString t(const char* c) const { return v.value(QLatin1String(c)).toString().trimmed(); }
-    int i(const char* c) const { return v.value(QLatin1String(c)).toInt(); }
-    Decimal d(const char* c) const { return vk::decimalOf(v.value(QLatin1String(c))).value_or(Decimal()); }
-    QDate data(const char* c) const { return v.value(QLatin1String(c)).toDate(); }
+    const LinhasLidas* lidas = nullptr;
+    int linha = -1;
+    QVariant valor(const char* c) const { return lidas ? lidas->valor(linha, c) : v.value(QLatin1String(c)); }
+    QString t(const char* c) const { return valor(c).toString().trimmed(); }
+    int i(const char* c) const { return valor(c).toInt(); }
+    Decimal d(const char* c) const { return vk::decimalOf(valor(c)).value_or(Decimal()); }
+    QDate data(const char* c) const { return valor(c).toDate(); }
 };
 
 // "#0.00" and the like, with the decimal point.
@@ -186,17 +190,18 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
     if (rec) Gerar_fatura_nfe(reg, api, *rec, emitida);
 
     // 3. Items, in their entry order.
-    const QList<QVariantMap> itens = api.linhas(QStringLiteral("ITENS_NOTA"), QStringLiteral("NRO_VEN = :v AND INTEGRADOR = :i"),
-                                                {{QStringLiteral("v"), nroVen}, {QStringLiteral("i"), integrador}}, QStringLiteral("CONTROL, NRO_ITEM"));
+    const LinhasLidas itens = LinhasLidas::de(api, QStringLiteral("ITENS_NOTA"), QStringLiteral("NRO_VEN = :v AND INTEGRADOR = :i"),
+                                              {{QStringLiteral("v"), nroVen}, {QStringLiteral("i"), integrador}}, QStringLiteral("CONTROL, NRO_ITEM"));
     // The invoice's products and item complements in one read each, its tax rules and natures
     // once per code: a 500-item invoice is not a thousand and more single-row selects.
     const QVariantMap chaveItens{{QStringLiteral("v"), nroVen}, {QStringLiteral("i"), integrador}};
-    QHash<int, QVariantMap> produtos;
-    for (QVariantMap& pv : api.linhas(QStringLiteral("MERCADORIAS"),
-                                      QStringLiteral("COD_RED IN (SELECT COD_MER FROM ITENS_NOTA WHERE NRO_VEN = :v AND INTEGRADOR = :i)"), chaveItens, {},
-                                      QStringLiteral("COD_RED, NOM_MER, UNI_MER, UNI_TRIB, IND_UNI_TRIB, COD_BAR, REF_MER, COD_NCM, COD_CEST, COD_TRI_ICM, "
-                                                     "COD_LIST_SERV, PRO_SERVICO, IND_IMPORT, C_UF_ORIG, P_ORIGEM, ALIQ_IR, PGLP, PGNN, PGNI, VPART, P_BIO_COMB")))
-        produtos.insert(pv.value(QStringLiteral("COD_RED")).toInt(), std::move(pv));
+    const LinhasLidas produtos = LinhasLidas::de(
+        api, QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED IN (SELECT COD_MER FROM ITENS_NOTA WHERE NRO_VEN = :v AND INTEGRADOR = :i)"),
+        chaveItens, {},
+        QStringLiteral("COD_RED, NOM_MER, UNI_MER, UNI_TRIB, IND_UNI_TRIB, COD_BAR, REF_MER, COD_NCM, COD_CEST, COD_TRI_ICM, "
+                       "COD_LIST_SERV, PRO_SERVICO, IND_IMPORT, C_UF_ORIG, P_ORIGEM, ALIQ_IR, PGLP, PGNN, PGNI, VPART, P_BIO_COMB"));
+    QHash<int, int> produtoPorCodigo; // code -> row
+    for (int k = 0; k < produtos.size(); ++k) produtoPorCodigo.insert(produtos.valor(k, "COD_RED").toInt(), k);
     QHash<QPair<int, int>, QVariantMap> complementos;
     for (QVariantMap& cv : api.linhas(QStringLiteral("INFO_ADC_ITEM"), QStringLiteral("NRO_VEN = :v AND INTEGRADOR = :i"), chaveItens)) {
         const QPair<int, int> k{cv.value(QStringLiteral("CONTROL")).toInt(), cv.value(QStringLiteral("COD_MER")).toInt()};
@@ -222,9 +227,9 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
     if (n.i("FINALIDADE_NFE") == 4)
         quantidadesDevolvidas = quantidadesDasComprasReferenciadas(api, nroVen, integrador);
     int item = 0;
-    for (const QVariantMap& iv : itens) {
-        const Linha it{iv};
-        const Linha m{produtos.value(it.i("COD_MER"))};
+    for (int k = 0; k < itens.size(); ++k) {
+        const Linha it{{}, &itens, k};
+        const Linha m{{}, &produtos, produtoPorCodigo.value(it.i("COD_MER"), -1)};
         const Linha tri{regra(m.i("COD_TRI_ICM"))};
         ++item;
         reg.novoItem(nroVen);

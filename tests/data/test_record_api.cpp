@@ -5,6 +5,7 @@
 #include <data/Auditoria.h>
 #include <data/ChavesCadastro.h>
 #include <data/dtmAplicativo.h>
+#include <data/LinhasLidas.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 #include <platform/db/ValueCheck.h>
@@ -410,6 +411,37 @@ TEST_F(RecordApiTest, ReadsByValueAnswerNothingForNoRowAndForAKeyLongerThanItsCo
                   .value(QStringLiteral("NOME"))
                   .toString(),
               QStringLiteral("Ana"));
+}
+
+// The rows read with their columns named once hold what the rows by value hold, row by row and
+// column by column; a column the read does not have, a row past the end, no row and a key longer
+// than its column answer nothing.
+TEST_F(RecordApiTest, RowsWithNamedColumnsHoldWhatRowsByValueHold)
+{
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "1", "NOME", "Ana", "VALOR", "10,50", "DATA_EMI", "12/01/2026"});
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "2", "NOME", "Bia"});
+    aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", "3", "NOME", "Caio", "VALOR", "0"});
+    const QVariantMap p{{QStringLiteral("c"), 0}};
+    const QList<QVariantMap> porValor = aplicativo->linhas(QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO > :c"), p, QStringLiteral("CODIGO DESC"));
+    const LinhasLidas lidas = LinhasLidas::de(*aplicativo, QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO > :c"), p, QStringLiteral("CODIGO DESC"));
+    ASSERT_EQ(lidas.size(), 3);
+    ASSERT_EQ(porValor.size(), 3);
+    for (int k = 0; k < lidas.size(); ++k)
+        for (auto c = porValor[k].begin(); c != porValor[k].end(); ++c)
+            EXPECT_EQ(lidas.valor(k, c.key().toStdString()), c.value()) << k << " " << qPrintable(c.key());
+    EXPECT_EQ(lidas.valor(0, "NOME").toString(), QStringLiteral("Caio"));
+    EXPECT_EQ(lidas.valor(2, "OBS").toString(), QStringLiteral("padrao"));
+    EXPECT_EQ(lidas.coluna("NAO_LIDA"), -1);
+    EXPECT_TRUE(lidas.valor(0, "NAO_LIDA").isNull());
+    EXPECT_TRUE(lidas.valor(3, "NOME").isNull());
+    EXPECT_TRUE(lidas.valor(-1, "NOME").isNull());
+    EXPECT_TRUE(LinhasLidas::de(*aplicativo, QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO = 9")).isEmpty());
+    EXPECT_TRUE(LinhasLidas::de(*aplicativo, QStringLiteral("TESTE_REG"), QStringLiteral("NOME = :n"), {{QStringLiteral("n"), QString(41, QLatin1Char('A'))}})
+                    .isEmpty());
+    const LinhasLidas uma = LinhasLidas::de(*aplicativo, QStringLiteral("TESTE_REG"), QStringLiteral("CODIGO = 2"), {}, {}, QStringLiteral("NOME"));
+    ASSERT_EQ(uma.size(), 1);
+    EXPECT_EQ(uma.valor(0, "NOME").toString(), QStringLiteral("Bia"));
+    EXPECT_TRUE(uma.valor(0, "CODIGO").isNull());
 }
 
 } // namespace
