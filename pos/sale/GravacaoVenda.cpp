@@ -407,6 +407,13 @@ void Gravador::itens()
         }
     }
     marca(QStringLiteral("8 / ") + n);
+    // The items' stock moves as one batch: the stock settings, the queue of moves that waited
+    // and each product's shared stock and kind are read once for the sale, not per item.
+    TfrmFuncoesAplicativo::LoteEstoque lote(funcoes);
+    QList<int> produtos;
+    produtos.reserve(v.Itens.size());
+    for (const ItemVendido& it : v.Itens) produtos << it.cod_mer;
+    lote.conhece(produtos);
     for (const ItemVendido& it : v.Itens) {
         // The counter's list may hold a row not filled in; a file's items are all stored.
         if (!v.ImportadaXml && (it.cod_mer <= 0 || !(it.vlr_uni > 0) || !(it.qtd_ven > 0) || !(it.sub_tot > 0))) continue;
