@@ -1,6 +1,7 @@
 // A 10,000-line text report written to PDF through the text-report wrapper (line buffer,
 // headers, title block, footers, page model, renderer) against the same lines drawn straight
-// onto a QPdfWriter with one font; prints the time of each and their ratio.
+// onto a QPdfWriter with one font. Both are warmed once, then take turns over five rounds; prints
+// the medians and their ratio (target: at most 1.1).
 #include "Contagem.h"
 
 #include <base/frmfuncvkq.h>
@@ -13,7 +14,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,7 +57,8 @@ double viaWrapper(const QString& pdf)
     rdp.RDPRodape();
     if (!rdp.salvaPdf(pdf))
         std::fprintf(stderr, "could not write %s\n", qPrintable(pdf));
-    std::printf("wrapper: %d pages\n", rdp.documento().pageCount());
+    static bool dito = false;
+    if (!std::exchange(dito, true)) std::printf("wrapper: %d pages\n", rdp.documento().pageCount());
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -91,15 +96,22 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    // One warm-up of each, so font loading is not counted.
+    // One warm-up of each, so font loading and first allocations are not counted.
     straight(dir.filePath(QStringLiteral("warm.pdf")));
-    vk::bench::marca("preparo");
-    const double raw = straight(dir.filePath(QStringLiteral("raw.pdf")));
-    vk::bench::marca("bruto");
-    const double wrapped = viaWrapper(dir.filePath(QStringLiteral("report.pdf")));
-    vk::bench::marca("obra");
-    std::printf("%d lines straight on QPdfWriter: %.1f ms\n", kLines, raw);
-    std::printf("%d lines through the text-report wrapper: %.1f ms\n", kLines, wrapped);
-    std::printf("ratio wrapper / straight: %.2f\n", wrapped / raw);
-    return 0;
+    viaWrapper(dir.filePath(QStringLiteral("warm_report.pdf")));
+    std::vector<double> raw, wrapped;
+    for (int rodada = 0; rodada < 5; ++rodada) {
+        vk::bench::marca("preparo");
+        raw.push_back(straight(dir.filePath(QStringLiteral("raw.pdf"))));
+        vk::bench::marca("bruto");
+        wrapped.push_back(viaWrapper(dir.filePath(QStringLiteral("report.pdf"))));
+        vk::bench::marca("obra");
+    }
+    std::sort(raw.begin(), raw.end());
+    std::sort(wrapped.begin(), wrapped.end());
+    const double r = raw[raw.size() / 2], w = wrapped[wrapped.size() / 2];
+    std::printf("%d lines straight on QPdfWriter: %.1f ms (median of %zu rounds in turns)\n", kLines, r, raw.size());
+    std::printf("%d lines through the text-report wrapper: %.1f ms\n", kLines, w);
+    std::printf("ratio wrapper / straight: %.2f\n", w / r);
+    return w / r > 1.1 ? 2 : 0;
 }

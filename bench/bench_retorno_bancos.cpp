@@ -15,7 +15,6 @@
 #include <finance/receivables/returns/LeituraRetorno.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -35,11 +34,6 @@ QString linha(std::initializer_list<std::pair<int, QString>> campos)
 }
 
 QString nossoNumero(int i) { return QStringLiteral("1234567%1").arg(i, 10, 10, QLatin1Char('0')); }
-
-struct Comando {
-    QString banco, sql;
-    QVariantMap valores;
-};
 
 } // namespace
 
@@ -113,7 +107,7 @@ int main(int argc, char** argv)
     for (int rodada = 0; rodada < kRodadas; ++rodada) {
         restaura(receberPath);
         restaura(copiaPath);
-        std::vector<Comando> comandos;
+        std::vector<vk::bench::ComandoBruto> comandos;
         std::vector<vk::retorno::LinhaRetorno> linhasLidas;
         {
             TdtmReceber receber(*bancos.pathIB);
@@ -174,11 +168,9 @@ int main(int argc, char** argv)
                               "BOLETOS.CHAVEBOLETO AND BOLETOS.CHAVEBOLETO > 0) AS OBS_TIT FROM BOLETOS WHERE NRO_BANCO = :b AND NOSSONUMERO = :n"),
                {{QStringLiteral("b"), 1}, {QStringLiteral("n"), x.nossoNumero}});
         }
-        for (const Comando& c : comandos) {
+        for (const vk::bench::ComandoBruto& c : comandos) {
             if (QFileInfo(c.banco).fileName() != nomeReceber) continue;
-            if (c.sql.startsWith(QLatin1String("SAVEPOINT")) || c.sql.startsWith(QLatin1String("RELEASE")) ||
-                c.sql.startsWith(QLatin1String("ROLLBACK")) || c.sql.startsWith(QLatin1String("POST_EVENT")))
-                continue;
+            if (!vk::bench::semMaquinaria(c)) continue;
             const bool boleto = c.sql.startsWith(QLatin1String("UPDATE BOLETOS SET DATAPAGAMENTO"));
             // The hook names the bound values in upper case.
             if (boleto && le(QStringLiteral("SELECT FIRST 1 CHAVEBOLETO, COD_CLI, NRO_TIT, NRO_PAR FROM BOLETOS WHERE NRO_BANCO = :b AND NOSSONUMERO = :n"),
@@ -209,7 +201,7 @@ int main(int argc, char** argv)
         }
         capturados = comandos.size();
         if (rodada == 0 && qEnvironmentVariableIsSet("VK_BENCH_DETALHE"))
-            for (const Comando& c : comandos) ++porTexto[QFileInfo(c.banco).fileName() + QLatin1Char(' ') + c.sql.left(90)];
+            for (const vk::bench::ComandoBruto& c : comandos) ++porTexto[QFileInfo(c.banco).fileName() + QLatin1Char(' ') + c.sql.left(90)];
     }
 
     std::printf("return file of %d lines, %d slips settled, %d rounds in turns (reading %.1f ms in the last)\n", int(l.size()), baixados, kRodadas,
