@@ -2,6 +2,7 @@
 // headers, title block, footers, page model, renderer) against the same lines drawn straight
 // onto a QPdfWriter with one font. Both are warmed once, then take turns over five rounds; prints
 // the medians and their ratio (target: at most 1.1).
+#include "BancosBench.h"
 #include "Contagem.h"
 
 #include <base/frmfuncvkq.h>
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -32,7 +32,7 @@ QString lineText(int i)
     return l;
 }
 
-double viaWrapper(const QString& pdf)
+qint64 viaWrapper(const QString& pdf)
 {
     QElapsedTimer t;
     t.start();
@@ -59,10 +59,10 @@ double viaWrapper(const QString& pdf)
         std::fprintf(stderr, "could not write %s\n", qPrintable(pdf));
     static bool dito = false;
     if (!std::exchange(dito, true)) std::printf("wrapper: %d pages\n", rdp.documento().pageCount());
-    return t.nsecsElapsed() / 1e6;
+    return t.nsecsElapsed();
 }
 
-double straight(const QString& pdf)
+qint64 straight(const QString& pdf)
 {
     QElapsedTimer t;
     t.start();
@@ -85,7 +85,7 @@ double straight(const QString& pdf)
         ++line;
     }
     p.end();
-    return t.nsecsElapsed() / 1e6;
+    return t.nsecsElapsed();
 }
 
 } // namespace
@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     // One warm-up of each, so font loading and first allocations are not counted.
     straight(dir.filePath(QStringLiteral("warm.pdf")));
     viaWrapper(dir.filePath(QStringLiteral("warm_report.pdf")));
-    std::vector<double> raw, wrapped;
+    std::vector<qint64> raw, wrapped;
     for (int rodada = 0; rodada < 5; ++rodada) {
         vk::bench::marca("preparo");
         raw.push_back(straight(dir.filePath(QStringLiteral("raw.pdf"))));
@@ -107,9 +107,7 @@ int main(int argc, char** argv)
         wrapped.push_back(viaWrapper(dir.filePath(QStringLiteral("report.pdf"))));
         vk::bench::marca("obra");
     }
-    std::sort(raw.begin(), raw.end());
-    std::sort(wrapped.begin(), wrapped.end());
-    const double r = raw[raw.size() / 2], w = wrapped[wrapped.size() / 2];
+    const double r = mediana(raw) / 1e6, w = mediana(wrapped) / 1e6;
     std::printf("%d lines straight on QPdfWriter: %.1f ms (median of %zu rounds in turns)\n", kLines, r, raw.size());
     std::printf("%d lines through the text-report wrapper: %.1f ms\n", kLines, w);
     std::printf("ratio wrapper / straight: %.2f\n", w / r);
