@@ -422,3 +422,15 @@ void clearStatements(const Database& db)
 }
 
 } // namespace vk::db::fb
+
+namespace vk::db::fb {
+
+StatementShape::~StatementShape()
+{
+    for (Layout& l : layouts)
+        if (l.meta) l.meta->release();
+    if (inMeta) inMeta->release();
+    if (outMeta) outMeta->release();
+}
+
+} // namespace vk::db::fb

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 namespace vk::db::fb {
 
 Firebird::IMaster* master();
@@ -43,11 +46,43 @@ namespace vk::db::fb {
 // A statement belongs to one query at a time, so nested and repeated queries keep their own
 // rows. The cache is emptied before structure changes (a prepared statement keeps its tables
 // in use) and when the connection closes.
+// What a prepared statement's messages look like, read from the engine once and kept with the
+// statement: its type, its input and output descriptions, and the input messages built for the
+// kinds of values bound to it lately. Asking the engine again for each execution costs more
+// than a short statement's execution itself.
+struct StatementShape {
+    // An input parameter as the statement asks for it.
+    struct Param {
+        unsigned type = 0;    // without the nullable bit
+        unsigned charset = 0; // a blob's: the text character set for text blobs, else octets
+        unsigned length = 0;
+    };
+    // An input message built for one set of value kinds (`key`), with where each value goes.
+    struct Layout {
+        std::vector<unsigned> key;
+        Firebird::IMessageMetadata* meta = nullptr;
+        unsigned length = 0;
+        std::vector<unsigned> offsets, nullOffsets, types;
+    };
+    StatementShape() = default;
+    StatementShape(const StatementShape&) = delete;
+    StatementShape& operator=(const StatementShape&) = delete;
+    ~StatementShape();
+
+    Firebird::IMessageMetadata* inMeta = nullptr;
+    Firebird::IMessageMetadata* outMeta = nullptr;
+    unsigned type = 0;
+    std::vector<Param> params;
+    unsigned outCount = 0, outLength = 0;
+    std::vector<Layout> layouts; // the latest last
+};
+
 struct CachedStatement {
     QString sql;            // as the query holds it, before its parameters are taken out
     bool paramCheck = true; // whether ":name" parameters were taken out
     QStringList paramOrder; // the parameters' names, one per "?"
     Firebird::IStatement* stmt = nullptr;
+    std::shared_ptr<StatementShape> shape;
 };
 // Moves the cached statement of that text into `out`; false when there is none.
 bool takeStatement(const Database& db, const QString& sql, bool paramCheck, CachedStatement& out);

@@ -92,11 +92,12 @@ struct Query::Impl {
     explicit Impl(Database& d) : db(d) {}
     Database& db;
     IStatement* stmt = nullptr;
+    std::shared_ptr<fb::StatementShape> shape; // kept with the statement
     QString text;           // as set, with paramCheck: the key of the connection's statement cache
     bool paramCheck = true;
     bool cacheable = false; // structure statements are never kept
-    IMessageMetadata* inMeta = nullptr;
-    IMessageMetadata* outMeta = nullptr;
+    IMessageMetadata* inMeta = nullptr;  // the shape's
+    IMessageMetadata* outMeta = nullptr; // the shape's
     IResultSet* cursor = nullptr;
     QStringList paramOrder; // upper-cased names, one per "?"
     std::vector<unsigned char> outBuf;
@@ -118,12 +119,11 @@ struct Query::Impl {
     void drop()
     {
         closeCursor();
-        if (inMeta) inMeta->release();
-        if (outMeta) outMeta->release();
         inMeta = outMeta = nullptr;
-        if (stmt && cacheable) fb::keepStatement(db, {std::move(text), paramCheck, std::move(paramOrder), stmt});
+        if (stmt && cacheable) fb::keepStatement(db, {std::move(text), paramCheck, std::move(paramOrder), stmt, std::move(shape)});
         else if (stmt) fb::freeStatement(stmt);
         stmt = nullptr;
+        shape.reset();
         cacheable = false;
         defsReady = false;
     }
@@ -268,6 +268,29 @@ bool beginsAsSelect(const QString& text)
 
 } // namespace
 
+namespace {
+// The statement's type and messages as the engine describes them, asked once.
+std::shared_ptr<fb::StatementShape> describe(IStatement* stmt)
+{
+    fb::Status st;
+    auto shape = std::make_shared<fb::StatementShape>();
+    shape->inMeta = stmt->getInputMetadata(&st);
+    shape->outMeta = stmt->getOutputMetadata(&st);
+    shape->type = stmt->getType(&st);
+    const unsigned n = shape->inMeta->getCount(&st);
+    shape->params.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+        fb::StatementShape::Param& p = shape->params[i];
+        p.type = shape->inMeta->getType(&st, i) & ~1u;
+        p.charset = p.type == SQL_BLOB ? (shape->inMeta->getSubType(&st, i) == 1 ? kUtf8 : kOctets) : shape->inMeta->getCharSet(&st, i);
+        p.length = shape->inMeta->getLength(&st, i);
+    }
+    shape->outCount = shape->outMeta->getCount(&st);
+    shape->outLength = shape->outCount ? shape->outMeta->getMessageLength(&st) : 0;
+    return shape;
+}
+} // namespace
+
 void Query::Prepare()
 {
     if (m_impl->stmt) return;
@@ -279,6 +302,7 @@ void Query::Prepare()
         if (fb::takeStatement(m_db, m_impl->text, m_paramCheck, cached)) {
             m_impl->stmt = cached.stmt;
             m_impl->paramOrder = std::move(cached.paramOrder);
+            m_impl->shape = std::move(cached.shape);
         } else {
             QString text = m_impl->text;
             m_impl->paramOrder.clear();
@@ -287,9 +311,10 @@ void Query::Prepare()
             m_impl->stmt = m_db.handle()->prepare(&st, m_tx->handle(), unsigned(utf8.size()), utf8.constData(), 3,
                                                   IStatement::PREPARE_PREFETCH_METADATA);
         }
-        m_impl->inMeta = m_impl->stmt->getInputMetadata(&st);
-        m_impl->outMeta = m_impl->stmt->getOutputMetadata(&st);
-        const unsigned type = m_impl->stmt->getType(&st);
+        if (!m_impl->shape) m_impl->shape = describe(m_impl->stmt);
+        m_impl->inMeta = m_impl->shape->inMeta;
+        m_impl->outMeta = m_impl->shape->outMeta;
+        const unsigned type = m_impl->shape->type;
         m_impl->isSelect = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
         m_impl->cacheable = type != isc_info_sql_stmt_ddl;
         // The engine also calls a selectable EXECUTE BLOCK a SELECT: a reading query must
@@ -361,27 +386,107 @@ struct BuilderGuard {
     }
 };
 
+// An input message: its description is the statement shape's (not owned here).
 struct InputMessage {
     IMessageMetadata* meta = nullptr;
     std::vector<unsigned char> buf;
-    ~InputMessage()
-    {
-        if (meta) meta->release();
-    }
 };
+
+// The kind of a bound value, as its input message describes it.
+enum class Kind : unsigned { Column, Decimal, Integer, Double, Date, Time, Timestamp, Boolean, Text, Bytes };
+
+// Room for a text of `bytes` bytes: a few sizes, so texts of about the same length share one
+// message description; the actual length goes with the value.
+unsigned textRoom(qsizetype bytes)
+{
+    if (bytes > 32765) return unsigned(bytes); // beyond any text parameter: refused by the engine
+    unsigned room = 32;
+    while (room < unsigned(bytes)) room *= 2;
+    return std::min(room, 32765u);
+}
+
+// The message description for these kinds of values, built once and kept with the statement.
+const fb::StatementShape::Layout& layoutFor(fb::StatementShape& shape, const std::vector<unsigned>& key)
+{
+    for (auto it = shape.layouts.rbegin(); it != shape.layouts.rend(); ++it)
+        if (it->key == key) return *it;
+    fb::Status st;
+    BuilderGuard guard{shape.inMeta->getBuilder(&st)};
+    IMetadataBuilder* b = guard.b;
+    const unsigned count = unsigned(shape.params.size());
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned extra = key[2 * i + 1];
+        switch (Kind(key[2 * i])) {
+        case Kind::Column: break; // the column's own type
+        case Kind::Decimal: // exact: its units with its scale, converted by the engine
+            b->setType(&st, i, SQL_INT64);
+            b->setLength(&st, i, sizeof(ISC_INT64));
+            b->setScale(&st, i, -int(extra));
+            break;
+        case Kind::Integer:
+            b->setType(&st, i, SQL_INT64);
+            b->setLength(&st, i, sizeof(ISC_INT64));
+            b->setScale(&st, i, 0);
+            break;
+        case Kind::Double:
+            b->setType(&st, i, SQL_DOUBLE);
+            b->setLength(&st, i, sizeof(double));
+            b->setScale(&st, i, 0);
+            break;
+        case Kind::Date:
+            b->setType(&st, i, SQL_TYPE_DATE);
+            b->setLength(&st, i, sizeof(ISC_DATE));
+            break;
+        case Kind::Time:
+            b->setType(&st, i, SQL_TYPE_TIME);
+            b->setLength(&st, i, sizeof(ISC_TIME));
+            break;
+        case Kind::Timestamp:
+            b->setType(&st, i, SQL_TIMESTAMP);
+            b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
+            break;
+        case Kind::Boolean:
+            b->setType(&st, i, SQL_BOOLEAN);
+            b->setLength(&st, i, 1);
+            break;
+        case Kind::Text:
+        case Kind::Bytes:
+            b->setType(&st, i, SQL_VARYING);
+            b->setCharSet(&st, i, Kind(key[2 * i]) == Kind::Bytes ? kOctets : kUtf8);
+            b->setLength(&st, i, extra);
+            b->setScale(&st, i, 0);
+            break;
+        }
+    }
+    fb::StatementShape::Layout layout;
+    layout.key = key;
+    layout.meta = b->getMetadata(&st);
+    layout.length = layout.meta->getMessageLength(&st);
+    for (unsigned i = 0; i < count; ++i) {
+        layout.offsets.push_back(layout.meta->getOffset(&st, i));
+        layout.nullOffsets.push_back(layout.meta->getNullOffset(&st, i));
+        layout.types.push_back(layout.meta->getType(&st, i) & ~1u);
+    }
+    // A statement sees few kinds of values: the latest few descriptions are kept.
+    constexpr std::size_t kLayouts = 4;
+    if (shape.layouts.size() >= kLayouts) {
+        shape.layouts.front().meta->release();
+        shape.layouts.erase(shape.layouts.begin());
+    }
+    shape.layouts.push_back(std::move(layout));
+    return shape.layouts.back();
+}
 
 // Builds the input message: each value is sent in its own natural type and the engine
 // converts it to the column's type, so no value is ever turned into SQL text.
-void buildInput(Database& db, const QString& sql, bool writes, IAttachment* att, ITransaction* tra,
-                IMessageMetadata* stmtIn, const QStringList& order, const QList<QPair<QString, QVariant>>& params,
-                InputMessage& msg)
+void buildInput(Database& db, const QString& sql, bool writes, IAttachment* att, ITransaction* tra, fb::StatementShape& shape,
+                const QStringList& order, const QList<QPair<QString, QVariant>>& params, InputMessage& msg)
 {
-    fb::Status st;
-    const unsigned count = stmtIn->getCount(&st);
+    const unsigned count = unsigned(shape.params.size());
     if (count == 0) return;
-    BuilderGuard guard{stmtIn->getBuilder(&st)};
-    IMetadataBuilder* b = guard.b;
     std::vector<QVariant> values(count);
+    std::vector<QByteArray> texts(count); // the bytes of text values, made once
+    std::vector<unsigned> key(2 * std::size_t(count));
     for (unsigned i = 0; i < count; ++i) {
         const QString name = i < unsigned(order.size()) ? order[int(i)] : QString();
         bool found = false;
@@ -399,81 +504,65 @@ void buildInput(Database& db, const QString& sql, bool writes, IAttachment* att,
             throw DbError(QStringLiteral("Parâmetro '%1' sem valor.").arg(name));
         }
         const QVariant& v = values[i];
-        const unsigned orig = stmtIn->getType(&st, i) & ~1u;
+        const fb::StatementShape::Param& param = shape.params[i];
+        const unsigned orig = param.type;
         if (!v.isNull() && v.typeId() == QMetaType::QString) {
             // A text its column cannot hold is refused naming the field, before the engine
             // answers with its own words and the statement.
-            const unsigned cs = orig == SQL_BLOB ? (stmtIn->getSubType(&st, i) == 1 ? kUtf8 : kOctets) : stmtIn->getCharSet(&st, i);
+            const unsigned cs = param.charset;
             if ((orig == SQL_VARYING || orig == SQL_TEXT || orig == SQL_BLOB) && cs != kOctets && cs != 0) {
-                const unsigned len = orig == SQL_BLOB ? 0 : stmtIn->getLength(&st, i);
+                const unsigned len = orig == SQL_BLOB ? 0 : param.length;
                 checkTextParam(db, sql, name.isEmpty() ? QStringLiteral("texto") : name, v.toString(),
                                int(cs == kUtf8 ? len / 4 : len), writes);
             }
         }
-        if (v.isNull() || orig == SQL_BLOB) continue; // keep the column's own type
-        if (isDecimal(v)) { // exact: its units with its scale, converted by the engine
-            b->setType(&st, i, SQL_INT64);
-            b->setLength(&st, i, sizeof(ISC_INT64));
-            b->setScale(&st, i, -v.value<Decimal>().scale());
-            continue;
+        Kind kind = Kind::Column;
+        unsigned extra = 0;
+        if (v.isNull() || orig == SQL_BLOB) {
+            kind = Kind::Column; // keep the column's own type
+        } else if (isDecimal(v)) {
+            kind = Kind::Decimal;
+            extra = unsigned(v.value<Decimal>().scale());
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::Short: kind = Kind::Integer; break;
+            case QMetaType::Double:
+            case QMetaType::Float: kind = Kind::Double; break;
+            case QMetaType::QDate: kind = Kind::Date; break;
+            case QMetaType::QTime: kind = Kind::Time; break;
+            case QMetaType::QDateTime: kind = Kind::Timestamp; break;
+            case QMetaType::Bool: kind = Kind::Boolean; break;
+            default: {
+                const bool binary = v.typeId() == QMetaType::QByteArray;
+                texts[i] = binary ? v.toByteArray() : v.toString().toUtf8();
+                kind = binary ? Kind::Bytes : Kind::Text;
+                extra = textRoom(texts[i].size());
+            }
+            }
         }
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Long:
-        case QMetaType::Short:
-            b->setType(&st, i, SQL_INT64);
-            b->setLength(&st, i, sizeof(ISC_INT64));
-            b->setScale(&st, i, 0);
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            b->setType(&st, i, SQL_DOUBLE);
-            b->setLength(&st, i, sizeof(double));
-            b->setScale(&st, i, 0);
-            break;
-        case QMetaType::QDate:
-            b->setType(&st, i, SQL_TYPE_DATE);
-            b->setLength(&st, i, sizeof(ISC_DATE));
-            break;
-        case QMetaType::QTime:
-            b->setType(&st, i, SQL_TYPE_TIME);
-            b->setLength(&st, i, sizeof(ISC_TIME));
-            break;
-        case QMetaType::QDateTime:
-            b->setType(&st, i, SQL_TIMESTAMP);
-            b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
-            break;
-        case QMetaType::Bool:
-            b->setType(&st, i, SQL_BOOLEAN);
-            b->setLength(&st, i, 1);
-            break;
-        default: {
-            const bool binary = v.typeId() == QMetaType::QByteArray;
-            const QByteArray bytes = binary ? v.toByteArray() : v.toString().toUtf8();
-            b->setType(&st, i, SQL_VARYING);
-            b->setCharSet(&st, i, binary ? kOctets : kUtf8);
-            b->setLength(&st, i, unsigned(std::max<qsizetype>(bytes.size(), 1)));
-            b->setScale(&st, i, 0);
-        }
-        }
+        key[2 * i] = unsigned(kind);
+        key[2 * i + 1] = extra;
     }
-    msg.meta = b->getMetadata(&st);
-    msg.buf.assign(msg.meta->getMessageLength(&st), 0);
+    const fb::StatementShape::Layout& layout = layoutFor(shape, key);
+    msg.meta = layout.meta;
+    msg.buf.assign(layout.length, 0);
     unsigned char* buf = msg.buf.data();
+    fb::Status st;
     for (unsigned i = 0; i < count; ++i) {
         const QVariant& v = values[i];
-        short* nullInd = reinterpret_cast<short*>(buf + msg.meta->getNullOffset(&st, i));
-        unsigned char* p = buf + msg.meta->getOffset(&st, i);
+        short* nullInd = reinterpret_cast<short*>(buf + layout.nullOffsets[i]);
+        unsigned char* p = buf + layout.offsets[i];
         if (v.isNull()) {
             *nullInd = -1;
             continue;
         }
         *nullInd = 0;
-        const unsigned type = msg.meta->getType(&st, i) & ~1u;
-        switch (type) {
+        switch (layout.types[i]) {
         case SQL_INT64: {
             const ISC_INT64 x = isDecimal(v) ? v.value<Decimal>().units() : v.toLongLong();
             memcpy(p, &x, sizeof x);
@@ -516,7 +605,7 @@ void buildInput(Database& db, const QString& sql, bool writes, IAttachment* att,
             break;
         }
         default: { // SQL_VARYING
-            const QByteArray bytes = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+            const QByteArray& bytes = texts[i];
             const unsigned short len = static_cast<unsigned short>(bytes.size());
             memcpy(p, &len, sizeof len);
             memcpy(p + sizeof len, bytes.constData(), len);
@@ -701,13 +790,13 @@ void Query::ExecSQL()
     try {
         fb::Status st;
         InputMessage in;
-        buildInput(m_db, m_impl->text, !m_impl->isSelect, m_db.handle(), m_tx->handle(), m_impl->inMeta, m_impl->paramOrder, m_params, in);
+        buildInput(m_db, m_impl->text, !m_impl->isSelect, m_db.handle(), m_tx->handle(), *m_impl->shape, m_impl->paramOrder, m_params, in);
         if (m_impl->isSelect) {
             Open();
             Close();
             return;
         }
-        const unsigned outLen = m_impl->outMeta->getCount(&st) ? m_impl->outMeta->getMessageLength(&st) : 0;
+        const unsigned outLen = m_impl->shape->outLength;
         m_impl->outBuf.assign(outLen, 0);
         m_impl->stmt->execute(&st, m_tx->handle(), in.meta ? in.meta : m_impl->inMeta, in.buf.empty() ? nullptr : in.buf.data(),
                               outLen ? m_impl->outMeta : nullptr, outLen ? m_impl->outBuf.data() : nullptr);
@@ -716,7 +805,7 @@ void Query::ExecSQL()
             statementHookRef()(m_db.params().database, sql(), byName(m_params));
         }
         if (outLen) { // RETURNING of a single row: readable as the current row
-            const unsigned n = m_impl->outMeta->getCount(&st);
+            const unsigned n = m_impl->shape->outCount;
             if (!m_impl->defsReady) {
                 m_defs.clear();
                 for (unsigned i = 0; i < n; ++i) m_defs.push_back(defFor(m_impl->outMeta, i));
@@ -743,10 +832,10 @@ void Query::Open()
     try {
         fb::Status st;
         InputMessage in;
-        buildInput(m_db, m_impl->text, !m_impl->isSelect, m_db.handle(), m_tx->handle(), m_impl->inMeta, m_impl->paramOrder, m_params, in);
+        buildInput(m_db, m_impl->text, !m_impl->isSelect, m_db.handle(), m_tx->handle(), *m_impl->shape, m_impl->paramOrder, m_params, in);
         if (!m_impl->defsReady) { // reopening the same statement keeps its field definitions
             m_defs.clear();
-            const unsigned n = m_impl->outMeta->getCount(&st);
+            const unsigned n = m_impl->shape->outCount;
             for (unsigned i = 0; i < n; ++i) m_defs.push_back(defFor(m_impl->outMeta, i));
             m_impl->defsReady = true;
         }
@@ -758,7 +847,7 @@ void Query::Open()
             m_eof = m_rows.empty();
             return;
         }
-        m_impl->outBuf.assign(m_impl->outMeta->getMessageLength(&st), 0);
+        m_impl->outBuf.assign(m_impl->shape->outLength, 0);
         m_impl->cursor = m_impl->stmt->openCursor(&st, m_tx->handle(), in.meta ? in.meta : m_impl->inMeta,
                                                   in.buf.empty() ? nullptr : in.buf.data(), m_impl->outMeta, 0);
         m_active = true;

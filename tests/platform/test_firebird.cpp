@@ -3,6 +3,7 @@
 
 #include <platform/db/Database.h>
 #include <platform/db/DbError.h>
+#include <platform/db/Decimal.h>
 #include <platform/db/EngineError.h>
 #include <platform/db/Query.h>
 #include <platform/db/Table.h>
@@ -231,6 +232,53 @@ TEST_F(FirebirdTest, QueriesOfTheSameTextKeepTheirOwnRowsAndParameters)
     externa.Open();
     EXPECT_EQ(externa.FieldCount(), 1);
     EXPECT_EQ(externa.FieldByName("NOME").AsString(), QStringLiteral("n1"));
+}
+
+// A statement kept between queries keeps the descriptions of the messages it was sent: values of
+// another kind, size or scale bound to the same text in turn must each get their own.
+TEST_F(FirebirdTest, ValuesOfEveryKindInTurnOnOneStatementKeepTheirOwn)
+{
+    db->executeImmediate(QStringLiteral("CREATE TABLE TV (K INTEGER, N NUMERIC(15,4), S VARCHAR(300), D DATE, M BLOB SUB_TYPE TEXT)"));
+    struct Caso {
+        QVariant n, s, d, m;
+        const char* numero; // as read back (no trailing zeros)
+    };
+    const QString longo = QString(300, QLatin1Char('x'));
+    const Caso casos[] = {
+        {QVariant::fromValue(vk::Decimal::parse(QStringLiteral("1.25"))), QStringLiteral("ab"), QDate(2024, 5, 3), QStringLiteral("m"), "1.25"},
+        {QVariant::fromValue(vk::Decimal::parse(QStringLiteral("1.2345"))), longo, QStringLiteral("05/04/2024"), QVariant(), "1.2345"},
+        {7, QVariant(), QVariant(), QStringLiteral("ç"), "7"},
+        {QStringLiteral("3.5"), QStringLiteral("ção"), QDate(2024, 1, 31), QString(40000, QLatin1Char('y')), "3.5"},
+        {0.5, QString(33, QLatin1Char('z')), QDate(2024, 2, 29), QStringLiteral("n"), "0.5"},
+        {QVariant::fromValue(vk::Decimal::parse(QStringLiteral("1.25"))), QStringLiteral("ab"), QDate(2024, 5, 3), QStringLiteral("m"), "1.25"},
+    };
+    int k = 0;
+    for (const Caso& c : casos) {
+        Query ins(*db); // one per row: the statement comes back from the connection's keeping
+        ins.setSql(QStringLiteral("INSERT INTO TV (K, N, S, D, M) VALUES (:k, :n, :s, :d, :m)"));
+        ins.setParams({{QStringLiteral("k"), ++k}, {QStringLiteral("n"), c.n}, {QStringLiteral("s"), c.s}, {QStringLiteral("d"), c.d},
+                       {QStringLiteral("m"), c.m}});
+        ins.ExecSQL();
+    }
+    Query q(*db);
+    q.setSql(QStringLiteral("SELECT N, S, D, M FROM TV ORDER BY K"));
+    q.Open();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.numero);
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(q.FieldByName("N").AsString(), QString::fromLatin1(c.numero));
+        EXPECT_EQ(q.FieldByName("S").value().isNull(), c.s.isNull());
+        EXPECT_EQ(q.FieldByName("S").AsString(), c.s.toString());
+        EXPECT_EQ(q.FieldByName("D").AsDate(), c.d.typeId() == QMetaType::QString ? QDate(2024, 5, 4) : c.d.toDate());
+        EXPECT_EQ(q.FieldByName("M").AsString(), c.m.toString());
+        q.Next();
+    }
+    EXPECT_TRUE(q.Eof());
+    // A text longer than its column is refused, whatever the texts sent before.
+    Query ins(*db);
+    ins.setSql(QStringLiteral("INSERT INTO TV (K, S) VALUES (:k, :s)"));
+    ins.setParams({{QStringLiteral("k"), 99}, {QStringLiteral("s"), QString(301, QLatin1Char('x'))}});
+    EXPECT_THROW(ins.ExecSQL(), DbError);
 }
 
 // A window cached for the whole run may keep its query after the module that owned the
