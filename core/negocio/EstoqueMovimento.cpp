@@ -7,14 +7,16 @@
 #include <core/rules/BeneficioFiscal.h>
 #include <data/ConfigGeral.h>
 #include <data/FilaEstoque.h>
+#include <data/LeituraPorCodigos.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
 #include <data/dtmNFE.h>
 #include <platform/db/DbError.h>
 
 #include <QRandomGenerator>
-#include <QSet>
 #include <QThread>
+
+#include <optional>
 
 #include <algorithm>
 
@@ -57,49 +59,22 @@ TfrmFuncoesAplicativo::LoteEstoque::~LoteEstoque()
 
 void TfrmFuncoesAplicativo::LoteEstoque::conhece(const QList<int>& produtos)
 {
-    // Fixed-size lists (the last one padded with its own last code): one statement text, prepared once.
-    constexpr int kPorLeitura = 50;
     QList<int> faltam;
-    QSet<int> vistos;
     for (int c : produtos)
-        if (c > 0 && !m_funcoes.m_produtosDoLote.contains(c) && !vistos.contains(c)) {
-            vistos.insert(c);
-            faltam << c;
-        }
+        if (c > 0 && !m_funcoes.m_produtosDoLote.contains(c)) faltam << c;
     if (faltam.isEmpty()) return;
-    QString sql = QStringLiteral("Select Cod_Red, Cod_Pro_Cas, Pro_Servico, Pro_Est from mercadorias where cod_red in (");
-    for (int i = 0; i < kPorLeitura; ++i) sql += (i ? QStringLiteral(",:p") : QStringLiteral(":p")) + QString::number(i);
-    sql += QLatin1Char(')');
     struct Linha {
         int casado = 0;
         bool servico = false, semEstoque = false;
     };
     QHash<int, Linha> lidas;
-    const auto guarda = [&](vk::db::Query& q) {
-        for (q.Open(); !q.Eof(); q.Next())
-            lidas.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toString() == QLatin1String("T"),
-                                              q.value(3).toString() == QLatin1String("F")});
-    };
     const auto le = [&](const QList<int>& codigos) {
-        // Codes close together (at most twice as many codes in their range as asked for): one
-        // read of the range, the codes not asked for kept aside, instead of a read per fifty.
-        const auto [menor, maior] = std::minmax_element(codigos.begin(), codigos.end());
-        if (codigos.size() > 1 && qint64(*maior) - *menor < 2 * qint64(codigos.size())) {
-            TdtmAplicativo& api = m_funcoes.aplicativo();
-            vk::db::Query q(api.mainDb,
-                            QStringLiteral("Select Cod_Red, Cod_Pro_Cas, Pro_Servico, Pro_Est from mercadorias where cod_red between :a and :b"),
-                            {{QStringLiteral("a"), *menor}, {QStringLiteral("b"), *maior}}, &api.mainTx);
-            guarda(q);
-            return;
-        }
-        for (int inicio = 0; inicio < codigos.size(); inicio += kPorLeitura) {
-            QVariantMap p;
-            for (int i = 0; i < kPorLeitura; ++i)
-                p.insert(QStringLiteral("p") + QString::number(i), codigos.at(std::min<qsizetype>(inicio + i, codigos.size() - 1)));
-            TdtmAplicativo& api = m_funcoes.aplicativo();
-            vk::db::Query q(api.mainDb, sql, p, &api.mainTx);
-            guarda(q);
-        }
+        TdtmAplicativo& api = m_funcoes.aplicativo();
+        const QString sql = QStringLiteral("Select Cod_Red, Cod_Pro_Cas, Pro_Servico, Pro_Est from mercadorias where cod_red %1");
+        vk::dados::lePorCodigos(api.mainDb, &api.mainTx, sql, {}, codigos, [&](vk::db::Query& q) {
+            lidas.insert(q.value(0).toInt(),
+                         {q.value(1).toInt(), q.value(2).toString() == QLatin1String("T"), q.value(3).toString() == QLatin1String("F")});
+        });
     };
     le(faltam);
     // A product that shares another's stock moves that one, of that one's kind.

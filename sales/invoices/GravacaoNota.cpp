@@ -10,7 +10,7 @@
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 #include <pos/sale/GravacaoVenda.h>
-#include <sales/invoices/escrita/ComissoesNota.h>
+#include <core/negocio/ComissoesItens.h>
 #include <sales/invoices/escrita/EscritaNota.h>
 #include <sales/invoices/rules/RegistroNota.h>
 #include <sales/invoices/rules/TotaisNota.h>
@@ -106,7 +106,7 @@ void gravaItens(Operacao& op, TfrmFuncoesAplicativo& funcoes, Estado& e, Decimal
     QList<int> produtos;
     for (const QVariantMap& it : e.nota.itens)
         if (const int p = intDe(it.value(QStringLiteral("COD_MER"))); p > 0) produtos << p;
-    ComissoesNota comissoes(funcoes, e.vendedor, produtos);
+    vk::precos::ComissoesItens comissoes(funcoes, e.vendedor, produtos);
     int posicao = 0;
     for (const QVariantMap& it : e.nota.itens) {
         auto dec = [&](const char* c) { return decDe(it.value(QLatin1String(c))); };

@@ -5,6 +5,7 @@
 #include <data/Auditoria.h>
 #include <data/ChavesCadastro.h>
 #include <data/dtmAplicativo.h>
+#include <data/LeituraPorCodigos.h>
 #include <data/LinhasLidas.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
@@ -12,6 +13,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -317,6 +319,46 @@ TEST_F(RecordApiTest, AuditEntriesGoToTheAuditLogWhenLoggingIsOn)
     ASSERT_EQ(seen.size(), 2);
     EXPECT_EQ(seen[0], QStringLiteral("INSERT|TESTE_REG|CODIGO,NOME\r\n Values \r\n'2','A'"));
     EXPECT_EQ(seen[1], QStringLiteral("DELETE|TESTE_REG:CODIGO = 01|"));
+}
+
+// Codes read in a few statements: close ones in one range, the others fifty a statement, each
+// row once, the other values bound beside them.
+TEST_F(RecordApiTest, CodesAreReadInFewStatementsEachRowOnce)
+{
+    for (int c = 1; c <= 200; ++c)
+        aplicativo->INSERTFILE(QStringLiteral("TESTE_REG"), {"CODIGO", QString::number(c), "NOME", c % 2 ? "impar" : "par"});
+    QList<int> espalhados;
+    for (int c = 3; c <= 180; c += 3) espalhados << c; // 60 codes over 178: not close
+    struct Caso {
+        const char* nome;
+        QList<int> codigos;
+        QString nomeLido;
+        int leituras;
+        QList<int> esperados; // empty: the codes asked for, in any order, once each
+    } casos[] = {
+        {"close", {8, 5, 6, 7, 9}, QStringLiteral("par"), 1, {6, 8}},
+        {"sixty apart", espalhados, QStringLiteral("impar"), 2, {}},
+        {"repeated and not above zero", {0, -3, 7, 7, 7}, QStringLiteral("impar"), 1, {7}},
+        {"none", {}, QStringLiteral("par"), 0, {}},
+        {"without rows", {500, 900}, QStringLiteral("par"), 1, {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        int leituras = 0;
+        vk::db::setReadHook([&](const QString&, const QString&, const QVariantMap&, int) { ++leituras; });
+        QList<int> lidos;
+        vk::dados::lePorCodigos(aplicativo->mainDb, &aplicativo->mainTx, QStringLiteral("SELECT CODIGO FROM TESTE_REG WHERE NOME = :n AND CODIGO %1"),
+                                {{QStringLiteral("n"), k.nomeLido}}, k.codigos, [&](Query& q) { lidos << q.value(0).toInt(); });
+        vk::db::setReadHook({});
+        EXPECT_EQ(leituras, k.leituras);
+        QList<int> esperados = k.esperados;
+        if (esperados.isEmpty() && QLatin1String(k.nome) == QLatin1String("sixty apart"))
+            for (int c : espalhados)
+                if (c % 2) esperados << c;
+        std::sort(lidos.begin(), lidos.end());
+        std::sort(esperados.begin(), esperados.end());
+        EXPECT_EQ(lidos, esperados);
+    }
 }
 
 } // namespace

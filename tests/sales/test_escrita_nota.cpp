@@ -7,7 +7,7 @@
 #include <data/Operacao.h>
 #include <platform/db/DbError.h>
 #include <platform/db/ValueCheck.h>
-#include <sales/invoices/escrita/ComissoesNota.h>
+#include <core/negocio/ComissoesItens.h>
 #include <sales/invoices/escrita/EscritaNota.h>
 
 namespace {
@@ -103,7 +103,7 @@ TEST_F(EscritaNota, TheInvoicesCommissionsReadTogetherAreThoseOfOneItemAtATime)
     for (int c = 100; c < 160; ++c) produtos << c;
     for (int vendedor : {1, 2, 9}) {
         SCOPED_TRACE(vendedor);
-        ComissoesNota juntas(*funcoes, vendedor, produtos);
+        vk::precos::ComissoesItens juntas(*funcoes, vendedor, produtos);
         if (vendedor == 1)
             for (const Caso& k : casos)
                 EXPECT_EQ(juntas.valor(k.produto, k.valor), vk::Decimal::parse(QString::fromLatin1(k.comissao))) << k.produto;
