@@ -17,6 +17,8 @@
 #include <QTime>
 
 #include <algorithm>
+#include <atomic>
+#include <ctime>
 #include <cmath>
 #include <limits>
 
@@ -850,8 +852,21 @@ bool DataInvalida(const QString& texto)
 
 int SegundosDoDia()
 {
-    const QTime t = QTime::currentTime();
+    const QTime t = HoraAtual();
     return t.hour() * 3600 + t.minute() * 60 + t.second();
+}
+
+QTime HoraAtual()
+{
+    static std::atomic<qint64> minutoDoFuso{-1};
+    const std::time_t agora = std::time(nullptr);
+    if (agora / 60 != minutoDoFuso.load(std::memory_order_relaxed)) {
+        tzset(); // a change of the machine's zone is seen within a minute
+        minutoDoFuso.store(agora / 60, std::memory_order_relaxed);
+    }
+    std::tm partes{};
+    localtime_r(&agora, &partes);
+    return QTime(partes.tm_hour, partes.tm_min, std::min(partes.tm_sec, 59)); // a leap second counts as :59
 }
 
 QDateTime DataDoArquivo(const QString& arquivo)

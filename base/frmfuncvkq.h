@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QTime>
 #include <QStringList>
 #include <QVariant>
 
@@ -144,6 +145,9 @@ QString DiaDaSemanaAbreviado(const QDate& data);
 QString DataPorExtenso(const QString& prefixo, const QDate& data);
 bool DataInvalida(const QString& texto);
 int SegundosDoDia();
+// The local time of day, to the second. Stores write it on hundreds of rows: QTime::currentTime
+// reads the time zone's file again on every call, this reads it again once a minute.
+QTime HoraAtual();
 QDateTime DataDoArquivo(const QString& arquivo); // invalid when the file does not exist
 
 // ---- Files and the rest ----

@@ -196,11 +196,14 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
     }
     // The move (product row, company stock, trace) runs under a savepoint: a conflict with
     // another workstation undoes all of it, and it is tried again whole a few times, then
-    // queued whole. Any other failure of the update queues it at once.
+    // queued whole. Any other failure of the update queues it at once. A move of the product row
+    // alone is one statement, which the engine applies whole or not at all: no savepoint.
+    const bool umComando = !m_logAtivo && !mudaTipo && !produto.servico && !produto.semEstoque && empresaMovida.isEmpty();
     bool feito = false;
     for (int tentativa = 1; valido && !feito && tentativa <= kTentativasEstoque; ++tentativa) {
         try {
-            vk::fila::PontoDeRetorno ponto(api.mainDb, QStringLiteral("MOVIMENTO_ESTOQUE"));
+            std::optional<vk::fila::PontoDeRetorno> ponto;
+            if (!umComando) ponto.emplace(api.mainDb, QStringLiteral("MOVIMENTO_ESTOQUE"));
             if (m_logAtivo)
                 GravaLog_Geral(QStringLiteral("ME2") + cod(), QStringLiteral("Estoque antes = ") + estoqueAtual(), false);
             vk::fila::aplica(api, QStringLiteral("Mercadorias"), atribuicoes, QStringLiteral("Cod_Red = :cod"), onde);
@@ -224,7 +227,7 @@ void TfrmFuncoesAplicativo::Ajusta_Mercadoria(int codigo, const QStringList& ope
                 GravaLog_Geral(QStringLiteral("ME2") + cod(), clausula(), false);
                 GravaLog_Geral(QStringLiteral("ME2") + cod(), QStringLiteral("Estoque depois = ") + estoqueAtual(), false);
             }
-            ponto.mantem();
+            if (ponto) ponto->mantem();
             feito = true;
         } catch (const vk::db::DbError& e) {
             if (!e.isLockConflict()) break;

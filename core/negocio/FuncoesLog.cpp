@@ -14,9 +14,8 @@ namespace {
 
 QString hoje() { return FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), QDate::currentDate()); }
 // "HH:mm:ss", written digit by digit: it goes into every trace row.
-QString agora()
+QString agora(const QTime& t = HoraAtual())
 {
-    const QTime t = QTime::currentTime();
     const int partes[] = {t.hour(), t.minute(), t.second()};
     QString r;
     r.reserve(8);
@@ -160,11 +159,13 @@ void TfrmFuncoesAplicativo::GravaLogEstoque(int codigo, const QString& historico
         q.Open();
         if (!q.Eof()) estoque = q.Fields(0).AsDecimal();
     }
+    // One reading of the clock for both times of the row: they never fall in different seconds.
+    const QTime hora = HoraAtual();
     aplicativo().INSERTFILE(QStringLiteral("LogEstoque"), {
         QStringLiteral("Data_alt"), FormataDataPadrao(QStringLiteral("MM/DD/AAAA"), data),
-        QStringLiteral("hora_alt"), QString::number(SegundosDoDia()),
+        QStringLiteral("hora_alt"), QString::number(hora.msecsSinceStartOfDay() / 1000),
         QStringLiteral("usuario"), usuario().left(15),
-        QStringLiteral("hora_str"), agora(),
+        QStringLiteral("hora_str"), agora(hora),
         QStringLiteral("Nro_Doc"), QStringLiteral("0") + QString::number(nroDoc),
         QStringLiteral("His_Log"), TrocaCaracter(historico, QLatin1Char(','), QStringLiteral(".")).left(60),
         QStringLiteral("Oper"), operador.left(1),

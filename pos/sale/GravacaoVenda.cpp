@@ -6,19 +6,25 @@
 #include <base/ModelosImpressora.h>
 
 #include <base/frmfuncvkq.h>
+#include <core/negocio/ComissoesItens.h>
 #include <core/negocio/NumerosTomados.h>
 #include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
+#include <data/LeituraPorCodigos.h>
 #include <data/Operacao.h>
 #include <data/VezGerador.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
+#include <platform/db/Query.h>
 #include <platform/os/Registry.h>
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTime>
+
+#include <optional>
 
 namespace vk::frente {
 
@@ -288,6 +294,12 @@ private:
     QString entrega, empresa;
     Decimal totalLista, totalComissao;
     Decimal valor1, valor2;
+    struct PrecosProduto {
+        Decimal lista[3]; // VLR_VEN, VLR_VEN_2, VLR_VEN_3
+        Decimal compra, custo;
+    };
+    QHash<int, PrecosProduto> precos;
+    std::optional<vk::precos::ComissoesItens> comissoes;
     bool caixaFeito = false;
 };
 
@@ -414,6 +426,18 @@ void Gravador::itens()
     produtos.reserve(v.Itens.size());
     for (const ItemVendido& it : v.Itens) produtos << it.cod_mer;
     lote.conhece(produtos);
+    // The products' prices and costs and the salesperson's commission rates, read together for
+    // the sale: a stock move changes neither.
+    static const QString sqlPrecos =
+        QStringLiteral("SELECT COD_RED, VLR_VEN, VLR_VEN_2, VLR_VEN_3, VLR_COM, VLR_CUS FROM MERCADORIAS WHERE COD_RED %1");
+    vk::dados::lePorCodigos(api.mainDb, &api.mainTx, sqlPrecos, {}, produtos, [this](vk::db::Query& q) {
+        const auto valor = [&q](int i) { return vk::decimalOf(q.value(i)).value_or(Decimal()); };
+        PrecosProduto& p = precos[q.value(0).toInt()];
+        for (int i = 0; i < 3; ++i) p.lista[i] = valor(1 + i);
+        p.compra = valor(4);
+        p.custo = valor(5);
+    });
+    comissoes.emplace(funcoes, v.CodVendedor, produtos);
     for (const ItemVendido& it : v.Itens) {
         // The counter's list may hold a row not filled in; a file's items are all stored.
         if (!v.ImportadaXml && (it.cod_mer <= 0 || !(it.vlr_uni > 0) || !(it.qtd_ven > 0) || !(it.sub_tot > 0))) continue;
@@ -451,16 +475,15 @@ void Gravador::item(const ItemVendido& it, const Decimal& percentual)
     }
     marca(QStringLiteral("8.2.1"));
 
-    const QVariantMap produto = api.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"), {{QStringLiteral("c"), it.cod_mer}},
-                                                  QStringLiteral("VLR_VEN, VLR_VEN_2, VLR_VEN_3, VLR_COM, VLR_CUS"));
-    const char* const colunaPreco = it.nro_Tab == 1 ? "VLR_VEN" : it.nro_Tab == 2 ? "VLR_VEN_2" : "VLR_VEN_3";
-    const Decimal lista = vk::decimalOf(produto.value(QLatin1String(colunaPreco))).value_or(Decimal());
+    // A product no longer in the register sells at no list price, purchase price or cost.
+    const PrecosProduto produto = precos.value(it.cod_mer);
+    const Decimal lista = produto.lista[it.nro_Tab == 1 ? 0 : it.nro_Tab == 2 ? 1 : 2];
     totalLista = r2(totalLista + r2(lista * it.qtd_ven));
-    const Decimal vlrCom = vk::decimalOf(produto.value(QStringLiteral("VLR_COM"))).value_or(Decimal());
-    const Decimal vlrCus = vk::decimalOf(produto.value(QStringLiteral("VLR_CUS"))).value_or(Decimal());
+    const Decimal vlrCom = produto.compra;
+    const Decimal vlrCus = produto.custo;
     marca(QStringLiteral("8.2.2"));
 
-    totalComissao += funcoes.Calcular_valor_da_comissao(v.CodVendedor, it.cod_mer, subtotal);
+    totalComissao += comissoes->valor(it.cod_mer, subtotal);
     marca(QStringLiteral("8.3"));
 
     insere(QStringLiteral("ItensCupom"), {

@@ -253,6 +253,21 @@ TEST_F(GravacaoVendaTest, TitlesAndDownPaymentOfACreditSale)
                                          QStringLiteral("Venda 123  JOSE|100|7|0")}));
 }
 
+// The title's commission is the items' commissions over the sale: the salesperson's rate for a
+// product where there is one, else the product's own.
+TEST_F(GravacaoVendaTest, TheTitlesCommissionComesFromEachItemsRate)
+{
+    sql(QStringLiteral("INSERT INTO COMISSAOPRO (COD_VEN, COD_MER, COM_VEN) VALUES (3, 10, 10)"));
+    sql(QStringLiteral("UPDATE MERCADORIAS SET COMISSAO = 4 WHERE COD_RED IN (10, 20)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    VendaFechada v = aPrazo(Decimal(), 1);
+    v.Parcelas.append({1, QDate(2024, 6, 10), 100_dec, Decimal()});
+    const VendaGravada r = grava(v);
+    ASSERT_TRUE(r) << r.motivo().toStdString();
+    // 25.00 at 10 % and 75.00 at 4 %: 5.50 on 100.00.
+    EXPECT_LINHAS(linhasEm(*receber, QStringLiteral("SELECT COMISSAO FROM CONTASARECEBER")), QStringList{QStringLiteral("5.5")});
+}
+
 // Desk entries by form: the change comes out of the cash; a card company as first form posts its
 // own share.
 TEST_F(GravacaoVendaTest, DeskEntriesOfTwoForms)

@@ -61,8 +61,8 @@ Ordem ordemDoTeste(const vk::test::OrdemFixture&, int status)
 
 const Parada kGravacao[] = {
     {"DepoisDoCabecalho", 1, TwoPhaseStep::Commit, 0, false},
-    {"NoMeioDoEstoque", 6, TwoPhaseStep::Commit, 0, false},
-    {"AntesDoCommit", 12, TwoPhaseStep::Commit, 0, false},
+    {"NoMeioDoEstoque", 7, TwoPhaseStep::Commit, 0, false}, // the first product moved and logged, the second not
+    {"AntesDoCommit", 10, TwoPhaseStep::Commit, 0, false}, // the last statement of the save
     {"DepoisDoCommit", 0, TwoPhaseStep::Commit, 0, true},
 };
 
