@@ -1,7 +1,7 @@
 // Writes the document text file of a 500-item NF-e through the writer, and does the raw work it
 // issues on the same database: the same two NcmImposto selects per item as plain prepared
-// statements and the same bytes written to a file with plain writes. Prints both times and the
-// ratio.
+// statements and the same bytes written to a file with plain writes, in turns over five rounds.
+// Prints the medians and their ratio (target: at most 2).
 #include "BancosBench.h"
 
 #include <core/negocio/TabelasIbge.h>
@@ -21,6 +21,7 @@ namespace {
 constexpr int kItens = 500;
 constexpr int kNcms = 100;
 constexpr int kVoltas = 20;
+constexpr int kRodadas = 5;
 
 qint64 ncmDe(int i)
 {
@@ -101,46 +102,51 @@ int main(int argc, char** argv)
     // What the timed sides do, counted apart under callgrind (bench/contagens.sh).
     vk::bench::marca("preparo");
 
-    QElapsedTimer relogio;
-    relogio.start();
-    for (int v = 0; v < kVoltas; ++v) {
-        t = escritor.escreve(reg, 1, config);
-        QFile f(arquivo);
-        f.open(QIODevice::WriteOnly);
-        f.write(t.bytes);
-    }
-    const qint64 escrito = relogio.nsecsElapsed();
-    vk::bench::marca("obra");
-
     vk::db::Query valida(nfe.dtbNFE, &nfe.ibtNFE), taxas(nfe.dtbNFE, &nfe.ibtNFE);
     valida.setSql(QStringLiteral("SELECT NRO_NCM FROM NCMIMPOSTO WHERE NRO_NCM = :n AND X_UF = 'AT'"));
     taxas.setSql(QStringLiteral("SELECT ALIQ_NAC, ALIQ_EST, ALIQ_IMP FROM NCMIMPOSTO WHERE C_UF = :u AND NRO_NCM = :n"));
-    relogio.restart();
+    // The writer and its raw work take turns over five rounds of four documents, so both see the
+    // machine alike; the medians of the rounds are compared.
+    std::vector<qint64> escritos, crus;
     qint64 achados = 0;
-    for (int v = 0; v < kVoltas; ++v) {
-        for (int i = 0; i < kItens; ++i) {
-            valida.setParam(QStringLiteral("n"), ncmDe(i));
-            valida.Open();
-            achados += valida.Eof() ? 0 : 1;
-            valida.Close();
-            taxas.setParam(QStringLiteral("u"), 43);
-            taxas.setParam(QStringLiteral("n"), ncmDe(i));
-            taxas.Open();
-            achados += taxas.Eof() ? 0 : 1;
-            taxas.Close();
+    QElapsedTimer relogio;
+    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        relogio.start();
+        for (int v = 0; v < kVoltas / kRodadas; ++v) {
+            t = escritor.escreve(reg, 1, config);
+            QFile f(arquivo);
+            f.open(QIODevice::WriteOnly);
+            f.write(t.bytes);
         }
-        std::FILE* f = std::fopen(arquivo.toLocal8Bit().constData(), "wb");
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
-        std::fclose(f);
+        escritos.push_back(relogio.nsecsElapsed() / (kVoltas / kRodadas));
+        vk::bench::marca("obra");
+        relogio.start();
+        for (int v = 0; v < kVoltas / kRodadas; ++v) {
+            for (int i = 0; i < kItens; ++i) {
+                valida.setParam(QStringLiteral("n"), ncmDe(i));
+                valida.Open();
+                achados += valida.Eof() ? 0 : 1;
+                valida.Close();
+                taxas.setParam(QStringLiteral("u"), 43);
+                taxas.setParam(QStringLiteral("n"), ncmDe(i));
+                taxas.Open();
+                achados += taxas.Eof() ? 0 : 1;
+                taxas.Close();
+            }
+            std::FILE* f = std::fopen(arquivo.toLocal8Bit().constData(), "wb");
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+            std::fclose(f);
+        }
+        crus.push_back(relogio.nsecsElapsed() / (kVoltas / kRodadas));
+        vk::bench::marca("bruto");
     }
-    const qint64 cru = relogio.nsecsElapsed();
-    vk::bench::marca("bruto");
+    const double escrito = mediana(escritos), cru = mediana(crus);
 
-    std::printf("NF-e of %d items, %lld bytes, %d times (%lld rows found by the raw selects)\n", kItens, qint64(bytes.size()), kVoltas,
-                achados);
-    std::printf("writer:                  %.3f s (%.1f ms a document)\n", escrito / 1e9, escrito / 1e6 / kVoltas);
-    std::printf("raw selects + fwrite:    %.3f s (%.1f ms a document)\n", cru / 1e9, cru / 1e6 / kVoltas);
-    std::printf("ratio writer / raw: %.2f\n", double(escrito) / double(cru));
+    std::printf("NF-e of %d items, %lld bytes, %d times in five rounds in turns (%lld rows found by the raw selects)\n", kItens,
+                qint64(bytes.size()), kVoltas, achados);
+    std::printf("writer:                  %.1f ms a document (median)\n", escrito / 1e6);
+    std::printf("raw selects + fwrite:    %.1f ms a document (median)\n", cru / 1e6);
+    std::printf("ratio writer / raw: %.2f (target at most 2)\n", escrito / cru);
     dtmNFE = nullptr;
-    return 0;
+    return escrito / cru > 2 ? 2 : 0;
 }
