@@ -11,6 +11,8 @@
 #include <schema/Creator.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <QElapsedTimer>
@@ -56,6 +58,16 @@ inline void exigeGravado(bool gravou, const char* onde)
 {
     if (gravou) return;
     std::fprintf(stderr, "%s: not stored\n", onde);
+    std::exit(1);
+}
+
+// A database file copied over `para` (replaced when there): the state a round starts from. A
+// benchmark that cannot copy it measures nothing: it stops and says where.
+inline void copiaBanco(const QString& de, const QString& para, const char* onde)
+{
+    QFile::remove(para);
+    if (QFile::copy(de, para)) return;
+    std::fprintf(stderr, "%s: no copy of %s\n", onde, qPrintable(QFileInfo(de).fileName()));
     std::exit(1);
 }
 

@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHash>
 #include <cstdio>
 
@@ -64,18 +63,11 @@ int main(int argc, char** argv)
     bancos.aplicativo.reset();
     dtmAplicativo = nullptr;
     const QString antesPath = bancos.dir.filePath(QStringLiteral("aplicativo_antes.vkq"));
-    if (!QFile::copy(bancos.aplicativoPath, antesPath)) {
-        std::fprintf(stderr, "bench_gravacao_venda: no copy of the main database\n");
-        return 1;
-    }
+    copiaBanco(bancos.aplicativoPath, antesPath, "bench_gravacao_venda");
     const auto restaura = [&]() -> TdtmAplicativo& {
         bancos.aplicativo.reset();
         dtmAplicativo = nullptr;
-        QFile::remove(bancos.aplicativoPath);
-        if (!QFile::copy(antesPath, bancos.aplicativoPath)) {
-            std::fprintf(stderr, "bench_gravacao_venda: no copy of the main database\n");
-            std::exit(1);
-        }
+        copiaBanco(antesPath, bancos.aplicativoPath, "bench_gravacao_venda");
         bancos.aplicativo = std::make_unique<TdtmAplicativo>(*bancos.pathIB);
         dtmAplicativo = bancos.aplicativo.get();
         return *bancos.aplicativo;

@@ -68,17 +68,8 @@ int main(int argc, char** argv)
     }
     // The database as it was before the settlement: each round starts from it.
     const QString antesPath = bancos.dir.filePath(QStringLiteral("receber_antes.vkq"));
-    if (!QFile::copy(receberPath, antesPath)) {
-        std::fprintf(stderr, "bench_retorno_bancos: no copy of the receivables database\n");
-        return 1;
-    }
-    const auto restaura = [&](const QString& destino) {
-        QFile::remove(destino);
-        if (!QFile::copy(antesPath, destino)) {
-            std::fprintf(stderr, "bench_retorno_bancos: no copy of the receivables database\n");
-            std::exit(1);
-        }
-    };
+    copiaBanco(receberPath, antesPath, "bench_retorno_bancos");
+    const auto restaura = [&](const QString& destino) { copiaBanco(antesPath, destino, "bench_retorno_bancos"); };
 
     QStringList l{linha({{1, QStringLiteral("00100000")}, {143, QStringLiteral("2")}}), linha({{1, QStringLiteral("00100011")}})};
     for (int i = 1; i <= kBoletos; ++i) {

@@ -22,6 +22,7 @@ constexpr int kItens = 500;
 constexpr int kNcms = 100;
 constexpr int kVoltas = 20;
 constexpr int kRodadas = 5;
+constexpr int kPorRodada = kVoltas / kRodadas;
 
 qint64 ncmDe(int i)
 {
@@ -112,16 +113,16 @@ int main(int argc, char** argv)
     QElapsedTimer relogio;
     for (int rodada = 0; rodada < kRodadas; ++rodada) {
         relogio.start();
-        for (int v = 0; v < kVoltas / kRodadas; ++v) {
+        for (int v = 0; v < kPorRodada; ++v) {
             t = escritor.escreve(reg, 1, config);
             QFile f(arquivo);
             f.open(QIODevice::WriteOnly);
             f.write(t.bytes);
         }
-        escritos.push_back(relogio.nsecsElapsed() / (kVoltas / kRodadas));
+        escritos.push_back(relogio.nsecsElapsed() / kPorRodada);
         vk::bench::marca("obra");
         relogio.start();
-        for (int v = 0; v < kVoltas / kRodadas; ++v) {
+        for (int v = 0; v < kPorRodada; ++v) {
             for (int i = 0; i < kItens; ++i) {
                 valida.setParam(QStringLiteral("n"), ncmDe(i));
                 valida.Open();
@@ -137,7 +138,7 @@ int main(int argc, char** argv)
             std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
             std::fclose(f);
         }
-        crus.push_back(relogio.nsecsElapsed() / (kVoltas / kRodadas));
+        crus.push_back(relogio.nsecsElapsed() / kPorRodada);
         vk::bench::marca("bruto");
     }
     const double escrito = mediana(escritos), cru = mediana(crus);

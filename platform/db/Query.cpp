@@ -419,14 +419,10 @@ const fb::StatementShape::Layout& layoutFor(fb::StatementShape& shape, const std
         switch (Kind(key[2 * i])) {
         case Kind::Column: break; // the column's own type
         case Kind::Decimal: // exact: its units with its scale, converted by the engine
+        case Kind::Integer: // scale 0
             b->setType(&st, i, SQL_INT64);
             b->setLength(&st, i, sizeof(ISC_INT64));
             b->setScale(&st, i, -int(extra));
-            break;
-        case Kind::Integer:
-            b->setType(&st, i, SQL_INT64);
-            b->setLength(&st, i, sizeof(ISC_INT64));
-            b->setScale(&st, i, 0);
             break;
         case Kind::Double:
             b->setType(&st, i, SQL_DOUBLE);
