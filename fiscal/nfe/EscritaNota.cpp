@@ -10,6 +10,7 @@
 #include <platform/db/Query.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace vk::nfe {
 
@@ -67,7 +68,7 @@ void LinhasWindows1252::linha(int indent, QStringView chave, QStringView valor)
     const qsizetype largura = chave.isEmpty() ? 0 : std::max<qsizetype>(chave.size(), 15) + 3;
     const qsizetype tamanho = indent + largura + valor.size() + 2;
     const qsizetype inicio = m_bytes.size();
-    if (m_bytes.capacity() < inicio + tamanho) m_bytes.reserve(std::max(2 * m_bytes.capacity(), inicio + tamanho));
+    reservaMais(tamanho);
     m_bytes.resize(inicio + tamanho);
     char* c = m_bytes.data() + inicio;
     c = std::fill_n(c, indent, ' ');
@@ -103,11 +104,32 @@ void LinhasWindows1252::linha(int indent, QStringView chave, QStringView valor)
     }
 }
 
+void LinhasWindows1252::reservaMais(qsizetype n)
+{
+    const qsizetype precisa = m_bytes.size() + n;
+    if (m_bytes.capacity() < precisa) m_bytes.reserve(std::max(2 * m_bytes.capacity(), precisa));
+}
+
 void LinhasWindows1252::acrescenta(LinhasWindows1252& outras)
 {
-    m_bytes += outras.m_bytes;
+    // Copied into room of its own: the other buffer keeps its room for what it writes next.
+    reservaMais(outras.m_bytes.size());
+    m_bytes.append(outras.m_bytes.constData(), outras.m_bytes.size());
     if (!m_fora) m_fora = std::move(outras.m_fora);
     outras.limpa();
+}
+
+void LinhasWindows1252::recebeEspaco(QByteArray espaco)
+{
+    espaco.resize(0);
+    if (espaco.capacity() > m_bytes.capacity()) m_bytes = std::move(espaco);
+    limpa();
+}
+
+QByteArray LinhasWindows1252::devolveEspaco()
+{
+    limpa();
+    return std::exchange(m_bytes, QByteArray());
 }
 
 void LinhasWindows1252::limpa()

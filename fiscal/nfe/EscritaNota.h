@@ -46,15 +46,16 @@ struct ColunasRegistro {
     int coluna(const char* campo) const;
 };
 
-// One row of a record table read by field name (any case); a null value reads empty or 0.
+// One row of a record table read by field name (any case); a null value reads empty or 0. It
+// reads the table's own values, so it lives no longer than the record it was taken from.
 class LinhaRegistro {
 public:
     LinhaRegistro() = default;
-    LinhaRegistro(std::shared_ptr<const ColunasRegistro> colunas, std::vector<QVariant> valores)
-        : m_colunas(std::move(colunas)), m_valores(std::move(valores))
+    LinhaRegistro(std::shared_ptr<const ColunasRegistro> colunas, const std::vector<QVariant>* valores)
+        : m_colunas(std::move(colunas)), m_valores(valores)
     {
     }
-    QVariant valor(const char* campo) const;
+    const QVariant& valor(const char* campo) const;
     QString s(const char* campo) const { return valor(campo).toString(); }
     int i(const char* campo) const { return valor(campo).toInt(); }
     bool b(const char* campo) const { return valor(campo).toBool(); }
@@ -64,7 +65,7 @@ public:
 
 private:
     std::shared_ptr<const ColunasRegistro> m_colunas;
-    std::vector<QVariant> m_valores;
+    const std::vector<QVariant>* m_valores = nullptr;
 };
 
 // The field a value comes from, named only when a value fails: a record field of an item (and its
@@ -103,8 +104,14 @@ public:
     void limpa();
     const QByteArray& bytes() const { return m_bytes; }
     const std::optional<ErroCampo>& foraDoCodigo() const { return m_fora; }
+    // The buffer's room, handed in and taken back empty: a writer of many documents keeps the
+    // room of its item lines from one to the next instead of growing it again each time.
+    void recebeEspaco(QByteArray espaco);
+    QByteArray devolveEspaco();
 
 private:
+    // Room for `n` more bytes, doubling as it grows.
+    void reservaMais(qsizetype n);
     QByteArray m_bytes;
     std::optional<ErroCampo> m_fora;
 };
@@ -128,6 +135,9 @@ public:
     const QByteArray& bytesDoArquivo() const { return m_arquivo.bytes(); }
     const std::optional<ErroCampo>& foraDoCodigo() const { return m_arquivo.foraDoCodigo(); }
     int codigoAleatorio() const { return m_codigoAleatorio; }
+    // The item buffer's room, lent by the writer for this document and given back after it.
+    void recebeEspacoItens(QByteArray espaco) { memoprod.recebeEspaco(std::move(espaco)); }
+    QByteArray devolveEspacoItens() { return memoprod.devolveEspaco(); }
     const QString& notaTributos() const { return m_notaTributos; }
     QString numero() const { return m_e.nota.s("nro_not"); }
 

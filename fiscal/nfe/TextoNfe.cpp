@@ -24,10 +24,7 @@ std::vector<LinhaRegistro> linhas(const vk::db::MemTable& t, const std::function
     const int colNota = t.fieldIndex(QStringLiteral("nota"));
     for (int row = 0; row < t.rowCount(); ++row) {
         if (!daNota(t.valueAt(row, colNota).toInt())) continue;
-        std::vector<QVariant> v;
-        v.reserve(size_t(t.FieldCount()));
-        for (int c = 0; c < t.FieldCount(); ++c) v.push_back(t.valueAt(row, c));
-        r.emplace_back(colunas, std::move(v));
+        r.emplace_back(colunas, t.rowValues(row));
     }
     return r;
 }
@@ -43,17 +40,18 @@ int ColunasRegistro::coluna(const char* campo) const
     return c;
 }
 
-QVariant LinhaRegistro::valor(const char* campo) const
+const QVariant& LinhaRegistro::valor(const char* campo) const
 {
-    if (!m_colunas) return {};
+    static const QVariant nulo;
+    if (!m_colunas || !m_valores) return nulo;
     const int c = m_colunas->coluna(campo);
     Q_ASSERT_X(c >= 0, "LinhaRegistro", campo);
-    return c < 0 ? QVariant() : m_valores[size_t(c)];
+    return c < 0 ? nulo : (*m_valores)[size_t(c)];
 }
 
 vk::Decimal LinhaRegistro::d(const char* campo) const
 {
-    const QVariant v = valor(campo);
+    const QVariant& v = valor(campo);
     if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) return {};
     // The record's number fields hold exact amounts; anything else is read as a number was.
     if (vk::isDecimal(v)) return v.value<vk::Decimal>();
@@ -105,6 +103,7 @@ TextoNota EscritorTextoNfe::escreve(const RegistroDocumento& registro, int nota,
 
     ExclusaoRotulos exclusao{m_exclusaoAtiva, m_excluiRotulo};
     EscritaNota escrita(std::move(e), opcoes, m_relogio(), m_nfe, m_ibge, exclusao);
+    escrita.recebeEspacoItens(std::move(m_espacoItens));
     try {
         escrita.escreve();
         // The line that holds what Windows-1252 cannot carry names the key.
@@ -117,6 +116,7 @@ TextoNota EscritorTextoNfe::escreve(const RegistroDocumento& registro, int nota,
     } catch (const std::exception& x) {
         r.erro = ErroTextoNota{escrita.numero(), QString(), QString::fromUtf8(x.what())};
     }
+    m_espacoItens = escrita.devolveEspacoItens();
     return r;
 }
 

@@ -95,6 +95,9 @@ private:
     Relogio m_relogio;
     bool m_exclusaoAtiva = false;
     QStringList m_excluiRotulo;
+    // The room of the item lines, kept from one document to the next (the item lines of a
+    // large document run to hundreds of kilobytes).
+    mutable QByteArray m_espacoItens;
 };
 
 // Makes this writer the one the emitter's sends use (`escritorTextoDocumento`): the current

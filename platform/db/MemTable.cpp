@@ -682,6 +682,12 @@ QVariant MemTable::valueAt(int row, int col) const
     return m_rows[size_t(m_view[size_t(row)])].values[size_t(col)];
 }
 
+const std::vector<QVariant>* MemTable::rowValues(int row) const
+{
+    if (row < 0 || row >= int(m_view.size())) return nullptr;
+    return &m_rows[size_t(m_view[size_t(row)])].values;
+}
+
 MemTable::Bookmark MemTable::bookmarkAt(int row) const
 {
     if (row < 0 || row >= int(m_view.size())) return 0;

@@ -122,6 +122,9 @@ public:
     int rowCount() const { return int(m_view.size()); }
     int columnCount() const { return FieldCount(); }
     QVariant valueAt(int row, int col) const;
+    // The stored values of a visible row, by column, without copying them; nullptr out of range.
+    // Valid until the table's rows change.
+    const std::vector<QVariant>* rowValues(int row) const;
     Bookmark bookmarkAt(int row) const;
     int currentRow() const { return m_state == DataSetState::Inactive ? -1 : m_pos; }
     void setCurrentRow(int row) { setRecNo(row + 1); }

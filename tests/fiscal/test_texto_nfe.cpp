@@ -246,3 +246,29 @@ TEST_F(TextoNfe, NfceWithoutConsumerInTheTestEnvironment)
     config.insert(QStringLiteral("NRO_COPIAS2"), 100);
     confere(escreve(7, config), QStringLiteral("nfce_sem_consumidor.txt"));
 }
+
+TEST_F(TextoNfe, OneWriterForTheRunWritesEachDocumentAsAWriterOfItsOwn)
+{
+    // The program keeps one writer for the run: what it keeps from a document (the room of its
+    // item lines) must leave nothing of it in the next, nor after one that fails midway.
+    nfeNormal();
+    nfceAnonima();
+    // Document 8 fails at its second item, after the first item's lines.
+    nota(8, {{"Modelo", 65}, {"nat_not", "VENDA"}, {"nro_serie_not", 1}, {"nro_not", "779"}, {"Dat_emi_not", "05/03/2024"},
+             {"cfop_not", "5.102"}, {"finalidade_nfe", 1}, {"nom_not", "CONSUMIDOR"}, {"cnpj_not", "000.000.000-00"},
+             {"vlr_tot_pro_not", "6.00"}, {"vlr_total_not", "6.00"}, {"t_fre_ct_not", "9"}});
+    for (const char* valor : {"6.00", "-6.00"})
+        item(8, {{"cod_pro", "801"}, {"nom_pro", "Item"}, {"cfop_item", "5102"}, {"un_pro", "UN"}, {"qtd_pro", "1"},
+                 {"vlr_uni_pro", "6.00"}, {"sub_tot_pro", valor}, {"st_pro", "040"}, {"nro_item", valor[0] == '-' ? 2 : 1}});
+    QVariantMap anonima = configuracao();
+    anonima.insert(QStringLiteral("NRO_COPIAS2"), 100);
+    vk::nfe::EscritorTextoNfe escritor(*nfe, *ibge, [] { return agora(); });
+    confere(escritor.escreve(reg, 1, configuracao()), QStringLiteral("nfe_regime_normal.txt"));
+    confere(escritor.escreve(reg, 7, anonima), QStringLiteral("nfce_sem_consumidor.txt"));
+    const vk::nfe::TextoNota falha = escritor.escreve(reg, 8, anonima);
+    ASSERT_FALSE(falha.ok());
+    EXPECT_EQ(falha.erro->campo, QStringLiteral("sub_tot_pro (item 2)"));
+    EXPECT_TRUE(falha.bytes.isEmpty());
+    confere(escritor.escreve(reg, 7, anonima), QStringLiteral("nfce_sem_consumidor.txt"));
+    confere(escritor.escreve(reg, 1, configuracao()), QStringLiteral("nfe_regime_normal.txt"));
+}
