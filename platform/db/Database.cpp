@@ -421,10 +421,6 @@ void clearStatements(const Database& db)
     for (const CachedStatement& s : v) freeStatement(s.stmt);
 }
 
-} // namespace vk::db::fb
-
-namespace vk::db::fb {
-
 StatementShape::~StatementShape()
 {
     for (Layout& l : layouts)

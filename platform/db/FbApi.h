@@ -40,12 +40,6 @@ class Database;
 
 namespace vk::db::fb {
 
-// Each connection's cache of prepared statements its queries let go of, by SQL text: the next
-// query that prepares the same text takes it instead of preparing again (a module's queries go
-// back and forth among a few statements, and a query made per call prepares nothing again).
-// A statement belongs to one query at a time, so nested and repeated queries keep their own
-// rows. The cache is emptied before structure changes (a prepared statement keeps its tables
-// in use) and when the connection closes.
 // What a prepared statement's messages look like, read from the engine once and kept with the
 // statement: its type, its input and output descriptions, and the input messages built for the
 // kinds of values bound to it lately. Asking the engine again for each execution costs more
@@ -77,6 +71,12 @@ struct StatementShape {
     std::vector<Layout> layouts; // the latest last
 };
 
+// Each connection's cache of prepared statements its queries let go of, by SQL text: the next
+// query that prepares the same text takes it instead of preparing again (a module's queries go
+// back and forth among a few statements, and a query made per call prepares nothing again).
+// A statement belongs to one query at a time, so nested and repeated queries keep their own
+// rows. The cache is emptied before structure changes (a prepared statement keeps its tables
+// in use) and when the connection closes.
 struct CachedStatement {
     QString sql;            // as the query holds it, before its parameters are taken out
     bool paramCheck = true; // whether ":name" parameters were taken out

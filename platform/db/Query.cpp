@@ -266,9 +266,6 @@ bool beginsAsSelect(const QString& text)
            || first.compare(QLatin1String("with"), Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
-
-namespace {
 // The statement's type and messages as the engine describes them, asked once.
 std::shared_ptr<fb::StatementShape> describe(IStatement* stmt)
 {
@@ -414,37 +411,28 @@ const fb::StatementShape::Layout& layoutFor(fb::StatementShape& shape, const std
     BuilderGuard guard{shape.inMeta->getBuilder(&st)};
     IMetadataBuilder* b = guard.b;
     const unsigned count = unsigned(shape.params.size());
+    // A value of fixed size: its type and length.
+    const auto fixo = [&](unsigned i, unsigned type, unsigned length) {
+        b->setType(&st, i, type);
+        b->setLength(&st, i, length);
+    };
     for (unsigned i = 0; i < count; ++i) {
         const unsigned extra = key[2 * i + 1];
         switch (Kind(key[2 * i])) {
         case Kind::Column: break; // the column's own type
         case Kind::Decimal: // exact: its units with its scale, converted by the engine
         case Kind::Integer: // scale 0
-            b->setType(&st, i, SQL_INT64);
-            b->setLength(&st, i, sizeof(ISC_INT64));
+            fixo(i, SQL_INT64, sizeof(ISC_INT64));
             b->setScale(&st, i, -int(extra));
             break;
         case Kind::Double:
-            b->setType(&st, i, SQL_DOUBLE);
-            b->setLength(&st, i, sizeof(double));
+            fixo(i, SQL_DOUBLE, sizeof(double));
             b->setScale(&st, i, 0);
             break;
-        case Kind::Date:
-            b->setType(&st, i, SQL_TYPE_DATE);
-            b->setLength(&st, i, sizeof(ISC_DATE));
-            break;
-        case Kind::Time:
-            b->setType(&st, i, SQL_TYPE_TIME);
-            b->setLength(&st, i, sizeof(ISC_TIME));
-            break;
-        case Kind::Timestamp:
-            b->setType(&st, i, SQL_TIMESTAMP);
-            b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
-            break;
-        case Kind::Boolean:
-            b->setType(&st, i, SQL_BOOLEAN);
-            b->setLength(&st, i, 1);
-            break;
+        case Kind::Date: fixo(i, SQL_TYPE_DATE, sizeof(ISC_DATE)); break;
+        case Kind::Time: fixo(i, SQL_TYPE_TIME, sizeof(ISC_TIME)); break;
+        case Kind::Timestamp: fixo(i, SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP)); break;
+        case Kind::Boolean: fixo(i, SQL_BOOLEAN, 1); break;
         case Kind::Text:
         case Kind::Bytes:
             b->setType(&st, i, SQL_VARYING);
