@@ -235,6 +235,7 @@ TEST_F(PendenteTef, TheDialUpManagersPendingPaymentFollowsTheReceiptMarker)
     ASSERT_EQ(discado().RealizaTransacaoCRT(QStringLiteral("8"), QStringLiteral("500"), QStringLiteral("CRT"), agora()), 0);
     dialogs.expect(QStringLiteral("Última transação TEF foi cancelada.")).expect(QStringLiteral("Valor: 5,00")).accept();
     EXPECT_EQ(discado().Verifica_Transacao_Pendente(), 0);
+    vk::test::esperaPedidoTomadoTef(g.raiz); // the undoing goes unacknowledged; the next sale comes after it was taken
     ASSERT_EQ(discado().RealizaTransacaoCRT(QStringLiteral("9"), QStringLiteral("600"), QStringLiteral("CRT"), agora()), 0);
     QFile::remove(discado().troca().marcador()); // its receipt printed, the program stopped
     dialogs.expect(QStringLiteral("Última transação TEF foi confirmada.")).accept();

@@ -241,6 +241,8 @@ TEST_F(TrocaTefTeste, TheDialUpManagerSendsOneCardAndConfirmsWithANewIdentifier)
     auto& g = iniciaGerenciador(QLatin1String(kPaygo), QStringLiteral("CRT aprova linhas=3\nADM aprova linhas=0 msg=SEM_COMPROVANTE\n"));
     EXPECT_EQ(discado().RealizaTransacaoCRT(QStringLiteral("31"), QStringLiteral("1990"), QStringLiteral("CRT"), agora()), 0);
     discado().ConfirmaTransacao();
+    // Taken by the manager a moment after; a clerk's next request never comes within that moment.
+    vk::test::esperaPedidoTomadoTef(g.raiz);
     dialogs.expect(QStringLiteral("SEM COMPROVANTE")).accept();
     EXPECT_EQ(discado().RealizaTransacaoCRT(QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("ADM"), agora()), 0);
     discado().ConfirmaTransacao(); // no receipt lines: nothing to confirm

@@ -6,14 +6,17 @@
 
 namespace vk::test {
 
+void esperaPedidoTomadoTef(const QString& raiz)
+{
+    QElapsedTimer t;
+    t.start();
+    const QString pedido = raiz + QStringLiteral("/REQ/INTPOS.001");
+    while (QFile::exists(pedido) && t.elapsed() < 10000) QThread::msleep(5);
+}
+
 QList<QMap<QString, QString>> pedidosDoRegistroTef(const QString& registro, const QString& raiz)
 {
-    if (!raiz.isEmpty()) {
-        QElapsedTimer t;
-        t.start();
-        const QString pedido = raiz + QStringLiteral("/REQ/INTPOS.001");
-        while (QFile::exists(pedido) && t.elapsed() < 10000) QThread::msleep(5);
-    }
+    if (!raiz.isEmpty()) esperaPedidoTomadoTef(raiz);
     QList<QMap<QString, QString>> r;
     QFile f(registro);
     if (!f.open(QIODevice::ReadOnly)) return r;

@@ -13,4 +13,7 @@ namespace vk::test {
 // confirmation and undoing without waiting for them.
 QList<QMap<QString, QString>> pedidosDoRegistroTef(const QString& registro, const QString& raiz = {});
 
+// Waits (up to 10 s) until the manager of that root has taken the request handed over.
+void esperaPedidoTomadoTef(const QString& raiz);
+
 } // namespace vk::test
