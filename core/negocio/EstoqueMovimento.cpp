@@ -18,8 +18,6 @@
 
 #include <optional>
 
-#include <algorithm>
-
 using vk::fila::Atribuicao;
 
 namespace {

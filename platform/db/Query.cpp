@@ -286,6 +286,7 @@ std::shared_ptr<fb::StatementShape> describe(IStatement* stmt)
     shape->outLength = shape->outCount ? shape->outMeta->getMessageLength(&st) : 0;
     return shape;
 }
+
 } // namespace
 
 void Query::Prepare()
