@@ -243,16 +243,16 @@ void Molde::gravaLinha()
 
 void Molde::passo()
 {
-    if (m_progresso) {
-        m_progresso->setValue(m_progresso->value() + 1);
-        if (m_progresso->value() >= m_progresso->maximum())
-            m_progresso->setValue(0);
+    // The bar and the window's events at the pacer's pace, not at every row.
+    m_passos = (m_passos + 1) % 500;
+    if ((m_progresso || cancelar) && m_ritmo.due()) {
+        if (m_progresso)
+            m_progresso->setValue(m_passos);
+        if (cancelar)
+            QCoreApplication::processEvents();
     }
-    if (cancelar) {
-        QCoreApplication::processEvents();
-        if (*cancelar)
-            throw RelatorioCancelado();
-    }
+    if (cancelar && *cancelar)
+        throw RelatorioCancelado();
 }
 
 void Molde::fecha()

@@ -7,6 +7,7 @@
 // built and dropped. A run can be cancelled at any progress step: nothing is left behind.
 #include <platform/db/Decimal.h>
 #include <platform/ui/NumberFormat.h>
+#include <platform/ui/StepPacer.h>
 
 #include <QDate>
 #include <QString>
@@ -95,8 +96,8 @@ public:
     void numero(const vk::Decimal& v) { celula(valorPlanilha(v), QStringLiteral("N")); }
     void gravaLinha();
 
-    // One step of the progress bar (wraps every 500); the window's events are handled, and a
-    // run asked to stop throws RelatorioCancelado here.
+    // One step of the progress bar (wraps every 500); the bar is drawn and the window's events
+    // handled at most every 50 ms, and a run asked to stop throws RelatorioCancelado here.
     void passo();
     // The run's stop request, set by the window (Escape, "Voltar") and read at each step.
     const bool* cancelar = nullptr;
@@ -114,6 +115,8 @@ private:
     TfrmRdp& r;
     FileExcel* m_excel;
     QProgressBar* m_progresso;
+    int m_passos = 0;
+    vk::ui::StepPacer m_ritmo;
     QStringList m_linhaPlanilha;
     QString m_titulo;
     // Title lines past the five the text report keeps: printed here under the others.

@@ -347,7 +347,7 @@ class Totais {
 public:
     Totais(Molde* m, Totalizador t, const OpcoesCupom& o) : m(m), t(t), o(o) {}
 
-    void roda(const QList<Cupom>& cupons, const TesteCategoria& teste)
+    void roda(const QList<CuponsSomados>& cupons, const TesteCategoria& teste)
     {
         if (cupons.isEmpty()) {
             fim();
@@ -360,13 +360,13 @@ public:
         for (qsizetype i = 0; i < cupons.size(); ++i) {
             if (m)
                 m->passo();
-            const Cupom& c = cupons[i];
+            const CuponsSomados& c = cupons[i];
             if (teste.passa(c.cliente)) {
                 dataAtual = c.data;
                 mes = c.data.month();
                 ano = c.data.year();
                 horaAtual = hora(c);
-                ++quantos;
+                quantos += c.quantos;
                 dia.soma(c);
                 somaHora += c.total;
                 if (t != Totalizador::DataHora) {
@@ -375,7 +375,7 @@ public:
                 }
             }
             const bool acabou = i + 1 == cupons.size();
-            const Cupom& atual = acabou ? c : cupons[i + 1];
+            const CuponsSomados& atual = acabou ? c : cupons[i + 1];
             if (t == Totalizador::DataHora) {
                 if (novaData && m) {
                     m->TestaEnd(1);
@@ -412,7 +412,7 @@ public:
 private:
     struct Somas {
         Decimal produtos, desconto, total;
-        void soma(const Cupom& c)
+        void soma(const CuponsSomados& c)
         {
             produtos += c.produtos;
             desconto += c.desconto;
@@ -426,7 +426,7 @@ private:
         }
     };
 
-    static QString hora(const Cupom& c) { return c.hora.isValid() ? c.hora.toString(QStringLiteral("HH")) : QString(); }
+    static QString hora(const CuponsSomados& c) { return c.hora.isValid() ? c.hora.toString(QStringLiteral("HH")) : QString(); }
 
     void fechaHora()
     {
@@ -595,8 +595,9 @@ QList<HoraValor> imprimeTotais(Molde* m, Base b, Totalizador t, const OpcoesCupo
             m->gravaLinha();
         }
     }
-    QList<Cupom> cupons;
-    percorreCupons(b.db, b.tr, consultaCuponsPorDataHora(o.filtro), [&](const Cupom& c) { cupons << c; });
+    QList<CuponsSomados> cupons;
+    percorreSomasCupons(b.db, b.tr, consultaSomasCupons(o.filtro, t == Totalizador::DataHora, teste.ligado()),
+                        [&](const CuponsSomados& c) { cupons << c; });
     Totais totais(m, t, o);
     totais.roda(cupons, teste);
     if (m)

@@ -151,9 +151,18 @@ ConsultaRelatorio consultaCupons(const FiltroCupons& f, ClausulaModelo modelo)
     return cabecalhos(f, modelo, ordemCabecalhos(f.ordem));
 }
 
-ConsultaRelatorio consultaCuponsPorDataHora(const FiltroCupons& f)
+ConsultaRelatorio consultaSomasCupons(const FiltroCupons& f, bool porHora, bool porCliente)
 {
-    return cabecalhos(f, ClausulaModelo::Nenhuma, QStringLiteral("Order by C.Data_CUPOM,C.HORA"));
+    // The grouped columns first, in the order of the rows; the sums after them.
+    const QString hora = porHora ? QStringLiteral("EXTRACT(HOUR FROM C.HORA)") : QStringLiteral("CAST(NULL AS INTEGER)");
+    const QString cliente = porCliente ? QStringLiteral("C.COD_CLI") : QStringLiteral("0");
+    const QString formas = porHora ? QStringLiteral("CAST('' AS VARCHAR(1)), CAST('' AS VARCHAR(1)), 0")
+                                   : QStringLiteral("C.FORMA_PAG, C.FORMA_PAG2, IIF(C.VLR_PAG2 > 0, 1, 0)");
+    ConsultaRelatorio c = cabecalhos(f, ClausulaModelo::Nenhuma, QStringLiteral("ORDER BY 1, 2"));
+    c.linha(0, QStringLiteral("SELECT C.DATA_CUPOM, ") + hora + QStringLiteral(", ") + cliente + QStringLiteral(", ") + formas +
+                   QStringLiteral(", COUNT(*), SUM(C.VLR_PRO), SUM(C.VLR_DES), SUM(C.SUB_TOT), SUM(C.VLR_PAG2) FROM CUPOM_FISCAL C"));
+    c.linha(19, QStringLiteral("GROUP BY 1, 2, 3, 4, 5, 6"));
+    return c;
 }
 
 ConsultaRelatorio consultaItensCupons(const FiltroCupons& f, std::optional<bool> entregues)
@@ -211,6 +220,27 @@ void percorreCupons(vk::db::Database& db, vk::db::Transaction* tr, const Consult
     vk::db::Query q(db, c.sql(), c.parametros(), tr);
     for (q.Open(); !q.Eof(); q.Next())
         f(leCupom(q, 0));
+}
+
+void percorreSomasCupons(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c,
+                         const std::function<void(const CuponsSomados&)>& f)
+{
+    vk::db::Query q(db, c.sql(), c.parametros(), tr);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        CuponsSomados s;
+        s.data = q.Fields(0).AsDate();
+        if (!q.Fields(1).IsNull())
+            s.hora = QTime(q.Fields(1).AsInteger(), 0);
+        s.cliente = q.Fields(2).AsInteger();
+        s.forma = q.Fields(3).AsString();
+        s.forma2 = q.Fields(4).AsString();
+        s.quantos = q.Fields(6).AsInteger();
+        s.produtos = q.Fields(7).AsDecimal();
+        s.desconto = q.Fields(8).AsDecimal();
+        s.total = q.Fields(9).AsDecimal();
+        s.pagamento2 = q.Fields(10).AsDecimal();
+        f(s);
+    }
 }
 
 void percorreItens(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c,

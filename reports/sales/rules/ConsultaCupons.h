@@ -60,8 +60,11 @@ enum class ClausulaModelo { Nenhuma, ComFrete, ComTrocoAmigo };
 QString clausulaFormaPagamento(const QString& forma, bool segundaForma, const QString& sufixo, QVariantMap& v);
 
 ConsultaRelatorio consultaCupons(const FiltroCupons& f, ClausulaModelo modelo = ClausulaModelo::Nenhuma);
-// The totals read by date and hour whatever the order chosen.
-ConsultaRelatorio consultaCuponsPorDataHora(const FiltroCupons& f);
+// The coupons of the totals summed by the database, ordered by date: one row per date and hour
+// (`porHora`) or per date and payment forms (the second form apart where it carried an amount),
+// and per customer when the category test needs it. The totals read these sums, never every
+// coupon: a year of a busy shop is a few thousand rows.
+ConsultaRelatorio consultaSomasCupons(const FiltroCupons& f, bool porHora, bool porCliente);
 // The coupons with their items; `pendentes` with a value gives the pending model's line 27:
 // 'E' (already delivered) when true, 'T' (pending) when false.
 ConsultaRelatorio consultaItensCupons(const FiltroCupons& f, std::optional<bool> entregues = std::nullopt);
@@ -88,6 +91,20 @@ struct Cupom {
     bool mesmo(const Cupom& o) const { return numero == o.numero && caixa == o.caixa && data == o.data; }
 };
 
+// A row of the summed coupons: the columns it is grouped by and the sums of its coupons.
+struct CuponsSomados {
+    QDate data;
+    QTime hora;  // the hour's start; invalid for coupons without an hour or rows not by hour
+    int cliente = 0;
+    QString forma;
+    QString forma2;
+    int quantos = 0;
+    vk::Decimal produtos;    // VLR_PRO
+    vk::Decimal desconto;    // VLR_DES
+    vk::Decimal total;       // SUB_TOT
+    vk::Decimal pagamento2;  // VLR_PAG2
+};
+
 struct ItemCupom {
     int codigo = 0;
     QString barras;
@@ -105,6 +122,8 @@ struct ItemCupom {
 
 // Walks the coupon query once, row by row.
 void percorreCupons(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c, const std::function<void(const Cupom&)>& f);
+void percorreSomasCupons(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c,
+                         const std::function<void(const CuponsSomados&)>& f);
 // Walks the coupon-with-items query once: each item with its coupon's columns.
 void percorreItens(vk::db::Database& db, vk::db::Transaction* tr, const ConsultaRelatorio& c,
                    const std::function<void(const Cupom&, const ItemCupom&)>& f);
@@ -117,6 +136,7 @@ public:
     TesteCategoria() = default;
     TesteCategoria(vk::db::Database& receber, vk::db::Transaction* tr, int categoria);
     bool passa(int cliente) const { return !m_ligado || (cliente >= 1 && m_clientes.contains(cliente) != m_fora); }
+    bool ligado() const { return m_ligado; }
 
 private:
     bool m_ligado = false;
