@@ -50,12 +50,17 @@ double melhor(const std::vector<qint64>& v)
 }
 } // namespace
 
+double razaoMediana(const Rodadas& obra, const Rodadas& r)
+{
+    return razao(mediana(obra.parede), mediana(r.parede));
+}
+
 void imprime(const char* nome, const Rodadas& r, const Rodadas* obra)
 {
     std::printf("%s: %.1f ms median (best %.1f ms), processor %.1f ms", nome, mediana(r.parede) / 1e6, melhor(r.parede) / 1e6,
                 mediana(r.cpu) / 1e6);
     if (obra)
-        std::printf("; ratio %.2f median, %.2f best, processor %.2f", razao(mediana(obra->parede), mediana(r.parede)),
+        std::printf("; ratio %.2f median, %.2f best, processor %.2f", razaoMediana(*obra, r),
                     razao(melhor(obra->parede), melhor(r.parede)), razao(mediana(obra->cpu), mediana(r.cpu)));
     std::printf("\n");
 }

@@ -61,6 +61,8 @@ struct Rodadas {
 // ratios obra / nome: the medians, the best rounds (other work on the machine only ever adds
 // time, so the best round is the steadiest figure) and the processor times.
 void imprime(const char* nome, const Rodadas& r, const Rodadas* obra = nullptr);
+// The ratio of the medians of the wall-clock times, obra / r: what a goal is judged on.
+double razaoMediana(const Rodadas& obra, const Rodadas& r);
 
 // Which recorded statements the replay runs.
 using FiltroBruto = std::function<bool(const ComandoBruto&)>;

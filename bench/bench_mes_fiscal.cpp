@@ -359,7 +359,7 @@ TEST_F(BancadaMesFiscal, TheMonthsTaxFilesAgainstTheirRawStatements)
         {"Sintegra", "sintegra", [&] { return sintegra(); }, leSintegra},
     };
     const bool callgrind = RUNNING_ON_VALGRIND;
-    const int rodadas = callgrind ? 1 : 3;
+    const int rodadas = callgrind ? 1 : 5;
     // VORLEN_BENCH_ARQUIVO=efd_fiscal (efd_pc, sintegra) times one file alone, e.g. for a profile.
     const QString so = qEnvironmentVariable("VORLEN_BENCH_ARQUIVO");
     for (const Arquivo& a : arquivos) {
@@ -420,6 +420,9 @@ TEST_F(BancadaMesFiscal, TheMonthsTaxFilesAgainstTheirRawStatements)
         vk::bench::imprime((std::string(a.nome) + ", the window's run").c_str(), obra);
         vk::bench::imprime((std::string(a.nome) + ", its raw selects and the bytes written").c_str(), cru, &obra);
         std::fflush(stdout);
+        // Goal: each file within twice its raw selects and bytes, medians of the rounds in turns.
+        if (!callgrind)
+            EXPECT_LE(vk::bench::razaoMediana(obra, cru), 2.0) << a.nome << ": over goal";
     }
     vk::ui::setModalHook(antes);
     BuscaCidade_IBGE = BuscaIbge;

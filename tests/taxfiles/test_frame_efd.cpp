@@ -141,6 +141,7 @@ TEST_F(Frame, TheProgressStepsPerLineWrapsAt500AndAStopEndsTheRunWithoutAFile)
     EXPECT_EQ(vistos[498], std::make_pair(499, 499));
     EXPECT_EQ(vistos[499], std::make_pair(0, 500));
     EXPECT_EQ(vistos[1000], std::make_pair(1, 1001));
+    escritor->gravaLinhasDoBloco9();
     EXPECT_EQ(linhasEm(*nfe, QStringLiteral("SELECT COUNT(*), SUM(NLINE) FROM EFDCTBLOCO WHERE COD_BLOCO = 'C170'")),
               QStringList{QStringLiteral("1001|1001")});
 

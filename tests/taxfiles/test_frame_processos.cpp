@@ -78,6 +78,7 @@ TEST_F(FrameProcessos, Trabalhador)
         return;
     }
     for (int i = 0; i < 5; ++i) escritor->ContaBloco(QStringLiteral("0150"));
+    escritor->gravaLinhasDoBloco9();
     sped->dtmSpedCommit().exige();
     QThread::msleep(6000);
     const QStringList n = linhasEm(*nfe, QStringLiteral("SELECT COUNT(*) FROM EFDCTBLOCO"));

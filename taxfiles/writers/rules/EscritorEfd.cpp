@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace vk::sped {
@@ -128,6 +129,7 @@ void EscritorEfd::Open_File()
     m_sped.nfe().dtmConectBanco(true);
     registros.abreTodos();
     m_contadores.clear();
+    m_pendentes.clear();
     m_linhas = 0;
     m_posicao = 0;
     for (const char* t : {"EFDP0200", "EFDCONSOLIDA", "EFDCTBLOCO", "EFDPCC190", "EFDPC491495", "EFDPC170"})
@@ -160,6 +162,7 @@ void EscritorEfd::Porcento(QChar modo)
     if (++m_posicao >= 500) {
         m_posicao = 0;
         // The staged rows are kept every 500 steps.
+        gravaLinhasDoBloco9();
         m_sped.dtmSpedCommit().exige();
     }
     if (progresso && !progresso(modo, m_posicao, m_linhas)) throw ExecucaoCancelada();
@@ -168,16 +171,39 @@ void EscritorEfd::Porcento(QChar modo)
 QString EscritorEfd::ContaBloco(const QString& registro)
 {
     Porcento(QLatin1Char('C'));
-    m_sped.INSERTFILE(QStringLiteral("EFDCTBLOCO"), {QStringLiteral("COD_BLOCO"), registro, QStringLiteral("NLINE"), QStringLiteral("1")});
+    ++m_pendentes[registro];
     return Separador + registro;
+}
+
+void EscritorEfd::gravaLinhasDoBloco9()
+{
+    // One statement per register and step, not one per line: a month's file has tens of
+    // thousands of lines, and the table still holds one row per line.
+    TdtmNFE& nfe = m_sped.nfe();
+    for (const auto& [registro, linhas] : m_pendentes) {
+        for (int feitas = 0; feitas < linhas;) {
+            // A recursive select goes at most 1,024 levels deep.
+            const int n = std::min(linhas - feitas, 1000);
+            vk::db::Query q(nfe.dtbNFE,
+                            QStringLiteral("INSERT INTO EFDCTBLOCO (COD_BLOCO, NLINE) WITH RECURSIVE L (I) AS "
+                                           "(SELECT 1 FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM L WHERE I < :n) "
+                                           "SELECT CAST(:registro AS VARCHAR(4)), 1 FROM L"),
+                            {{QStringLiteral("n"), n}, {QStringLiteral("registro"), registro}}, &nfe.ibtNFE);
+            q.ExecSQL();
+            feitas += n;
+        }
+    }
+    m_pendentes.clear();
 }
 
 void EscritorEfd::escreveBloco9(bool comProgresso, const QStringList& blocosDoTotal)
 {
+    gravaLinhasDoBloco9();
     m_sped.dtmSpedCommit().exige();
     int& b9 = contador(QStringLiteral("9"));
     b9 = 1;
     EscreveLinha(ContaBloco(QStringLiteral("9001")) + Separador + QStringLiteral("0") + Separador);
+    gravaLinhasDoBloco9();
     vk::db::Query& q = m_sped.qrySelect1;
     q.Close();
     q.setSql(QStringLiteral("select t2.cod_bloco,"));

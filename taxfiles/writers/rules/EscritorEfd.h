@@ -70,8 +70,10 @@ public:
     // The field text: the first `tamanho` characters, trimmed, every "|" turned into "/".
     static QString cp(const QString& texto, int tamanho);
     // One line of a register: steps the progress, logs the line for block 9 and answers the
-    // separator followed by the code.
+    // separator followed by the code. The log's rows (EFDCTBLOCO, one per line) are written
+    // at every 500 steps and before block 9, or by gravaLinhasDoBloco9.
     QString ContaBloco(const QString& registro);
+    void gravaLinhasDoBloco9();
     void Porcento(QChar modo);
 
     // Block 9 of EFD-Contribuições and of EFD ICMS/IPI, written after the "1990" line.
@@ -124,6 +126,7 @@ private:
     QString m_anterior; // the earlier file kept aside while the new one waits for its commit
     bool m_noLugar = false;
     std::map<QString, int> m_contadores;
+    std::map<QString, int> m_pendentes; // lines logged and not yet in EFDCTBLOCO, per register
     int m_posicao = 0;
     int m_linhas = 0;
     std::unique_ptr<vk::db::Database> m_vezDb;
