@@ -155,6 +155,12 @@ protected:
         QFile::remove(arq);
         publicaArquivo(peer, nome, conteudo, comSig);
     }
+    // A file's bytes ("<ausente>" when there is none).
+    static QByteArray bytes(const QString& arquivo)
+    {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+    }
     static QString resumo(const QByteArray& conteudo)
     {
         return QString::fromLatin1(QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toHex());
@@ -429,10 +435,6 @@ TEST_F(AtualizacaoWeb, ProgramFilesReplacedOnlyWhenSignedAndAccepted)
 {
     HttpPeer peer;
     ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
-    const auto bytes = [](const QString& arquivo) {
-        QFile f(arquivo);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-    };
     const auto le = [&](const QString& rel) { return bytes(m_prog.filePath(rel)); };
     const auto programa = [](int v) { return QCoreApplication::applicationDirPath() + QStringLiteral("/programa_versao_%1").arg(v); };
     const auto roda = [](const QString& exe) {
@@ -619,10 +621,6 @@ TEST_F(AtualizacaoWeb, OnlyTheProgramTheSignedJobNamesAndNeverAnOlderOne)
 {
     HttpPeer peer;
     ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
-    const auto bytes = [](const QString& arquivo) {
-        QFile f(arquivo);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-    };
     const QString prog = m_prog.filePath(QStringLiteral("vorlen"));
     ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/programa_versao_1"), prog));
     const QByteArray v1 = bytes(prog), v2 = bytes(QCoreApplication::applicationDirPath() + QStringLiteral("/programa_versao_2"));
