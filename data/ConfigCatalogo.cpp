@@ -56,6 +56,9 @@ std::vector<ChaveConfig> catalogoForm()
     texto(web, "recWeb_banco", "Banco de dados", Carga::Direta).tamanho = 30;
     texto(web, "recWeb_usuario", "Usuário", Carga::Direta).tamanho = 30;
     add(web, {}, "recWeb_senha", Controle::Senha, Gravacao::Cifrada, "Senha", Carga::Direta).longo = true;
+    // Ticked only for a server that cannot speak TLS: the account and the customers' data then
+    // travel in the clear.
+    check(web, "recWeb_sem_tls", "Conectar ao banco WEB sem criptografia (TLS)", Carga::Direta);
     // The maker's update catalogue (automatic update): its server and account, the password
     // sealed, and the channel of jobs meant for this installation (empty: messages only).
     texto(web, "atuWeb_servidor", "Servidor do catálogo de atualizações", Carga::Direta).tamanho = 50;
@@ -64,6 +67,7 @@ std::vector<ChaveConfig> catalogoForm()
     texto(web, "atuWeb_usuario", "Usuário do catálogo", Carga::Direta).tamanho = 30;
     add(web, {}, "atuWeb_senha", Controle::Senha, Gravacao::Cifrada, "Senha do catálogo", Carga::Direta).longo = true;
     texto(web, "atuWeb_canal", "Canal de atualização", Carga::Direta).tamanho = 5;
+    check(web, "atuWeb_sem_tls", "Conectar ao catálogo sem criptografia (TLS)", Carga::Direta);
     check(QStringLiteral("Contas a pagar"), "chkBaixaDiretoCP",
           "Mostrar opção de baixa direta do titulo na digitação do mesmo ( C.P. )");
     check(pista, "chkSenhaAfer", "Habilitar senha de aferição ( bombas )");

@@ -30,10 +30,7 @@ QString nomeArquivoSiga(const QString& prefixo, const QString& documento, const 
 
 QString textoSiga(const QString& texto, int tamanho)
 {
-    QString s = texto;
-    for (QChar& c : s)
-        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(';')) c = QLatin1Char(' ');
-    return s.left(tamanho);
+    return campoSiga(texto).left(tamanho);
 }
 
 std::optional<QString> serieArtSiga(const QString& serieArt, const QDate& data)
@@ -102,15 +99,15 @@ ArquivoReceitas montaArquivoReceitas(RecordApi& api, RecordApi* receber, const B
                              codigoArt(r.dataOpe, r.nroArt),
                              *serie,
                              c.tipo,
-                             c.documento,
-                             c.nome.left(50),
+                             campoSiga(c.documento),
+                             textoSiga(c.nome, 50),
                              c.ibge,
                              QString::number(r.codLogr),
-                             c.endereco.left(50),
+                             textoSiga(c.endereco, 50),
                              QStringLiteral("0"),
                              QString(),
-                             c.bairro,
-                             c.cep,
+                             campoSiga(c.bairro),
+                             campoSiga(c.cep),
                              dataBr(r.dataOpe),
                              QString::number(itens.size())}
                      .join(QLatin1Char(';'));
@@ -130,7 +127,7 @@ ArquivoReceitas montaArquivoReceitas(RecordApi& api, RecordApi* receber, const B
             const QString obs = QStringList{campoTexto(i, "OBS1"), campoTexto(i, "OBS2"), campoTexto(i, "OBS3"), campoTexto(i, "OBS4"), campoTexto(i, "OBS_1"), campoTexto(i, "OBS_2"), campoTexto(i, "OBS_3")}.join(
                 QLatin1Char(' '));
             corpo << QStringList{QString::number(i.value(QStringLiteral("COD_CULT")).toInt()),
-                                 campoTexto(i, "COD_PRO_MAPA"),
+                                 campoSiga(campoTexto(i, "COD_PRO_MAPA")),
                                  QString::number(i.value(QStringLiteral("COD_DIAG")).toInt()),
                                  campoDecimal(i, "QTD_P_HEC").toShortString(),
                                  QString::number(uniA),

@@ -218,6 +218,14 @@ MovimentosLivro movimentosDoLivro(TdtmAplicativo& api, RecordApi* receber, int c
     return r;
 }
 
+QString campoSiga(const QString& texto)
+{
+    QString s = texto;
+    for (QChar& c : s)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(';')) c = QLatin1Char(' ');
+    return s;
+}
+
 QString linhaCabecalhoTemporario(const QDate& hoje, const QDate& inicio, const QDate& fim)
 {
     return QStringList{dataBr(hoje), dataBr(inicio), dataBr(fim)}.join(QLatin1Char(';'));
@@ -226,26 +234,26 @@ QString linhaCabecalhoTemporario(const QDate& hoje, const QDate& inicio, const Q
 QString linhaProdutoTemporario(const QString& cnpj, const QString& regSaa, const ProdutoLivro& p, const QString& nomeUnidade,
                                const QDate& inicio, const QDate& fim, int movimentos)
 {
-    return QStringList{soDigitos(cnpj), regSaa, p.codProMapa, p.volumeEmbalagem.toShortString(), nomeUnidade, QString::number(p.codUniE),
-                       dataBr(inicio), dataBr(fim), QString::number(movimentos), p.nomMer}
+    return QStringList{soDigitos(cnpj), campoSiga(regSaa), campoSiga(p.codProMapa), p.volumeEmbalagem.toShortString(), campoSiga(nomeUnidade),
+                       QString::number(p.codUniE), dataBr(inicio), dataBr(fim), QString::number(movimentos), campoSiga(p.nomMer)}
         .join(QLatin1Char(';'));
 }
 
 QString linhaMovimentoTemporario(const MovimentoLivro& m, const vk::Decimal& quantidade)
 {
     const ParticipanteLivro& p = m.participante;
-    return QStringList{m.documento,
-                       m.serie,
+    return QStringList{campoSiga(m.documento),
+                       campoSiga(m.serie),
                        dataBr(m.data),
                        p.tipo,
-                       p.documento,
-                       p.nome,
-                       p.logradouro,
-                       p.endereco.left(50),
+                       campoSiga(p.documento),
+                       campoSiga(p.nome),
+                       campoSiga(p.logradouro),
+                       campoSiga(p.endereco.left(50)),
                        QStringLiteral("0"),
                        QString(),
-                       p.bairro,
-                       p.cep,
+                       campoSiga(p.bairro),
+                       campoSiga(p.cep),
                        p.ibge,
                        p.ibge.left(2),
                        m.saida ? QStringLiteral("S") : QStringLiteral("E"),

@@ -90,7 +90,11 @@ QString soDigitos(const QString& texto);
 MovimentosLivro movimentosDoLivro(TdtmAplicativo& api, RecordApi* receber, int codMer, const QDate& inicio, const QDate& fim,
                                   const BuscaIbge& ibge);
 
-// Lines of the temporary book file.
+// A text field of a SIG@ line: the fields are split on ";" with no quoting, so the separator
+// and line breaks inside a value become blanks.
+QString campoSiga(const QString& texto);
+
+// Lines of the temporary book file (every text field through campoSiga).
 QString linhaCabecalhoTemporario(const QDate& hoje, const QDate& inicio, const QDate& fim);
 QString linhaProdutoTemporario(const QString& cnpj, const QString& regSaa, const ProdutoLivro& p, const QString& nomeUnidade,
                                const QDate& inicio, const QDate& fim, int movimentos);

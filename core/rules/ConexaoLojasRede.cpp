@@ -33,6 +33,7 @@ ContaRede contaDaConfiguracao(const Contexto& ctx)
     c.usuario = contaWeb(config, "VORLEN_WEB_USER", "recWeb_usuario");
     const QByteArray senha = qgetenv("VORLEN_WEB_PASSWORD");
     c.senha = !senha.isEmpty() ? QString::fromUtf8(senha) : vk::config::regras::tokenGuardado(ctx, QLatin1String(kChaveSenha));
+    c.tls = !config.BuscaSimNao(QLatin1String(kChaveSemTls));
     return c;
 }
 
@@ -57,8 +58,10 @@ QDate dataRemota(const QString& texto)
 
 bool perdida(unsigned codigo)
 {
+    // Over TLS a server gone is also a failed TLS read or write.
     return codigo == CR_SERVER_GONE_ERROR || codigo == CR_SERVER_LOST || codigo == CR_CONNECTION_ERROR
-           || codigo == CR_CONN_HOST_ERROR;
+           || codigo == CR_CONN_HOST_ERROR || codigo == CR_SSL_CONNECTION_ERROR || codigo == CR_ERR_NET_READ
+           || codigo == CR_ERR_NET_WRITE;
 }
 
 } // namespace
@@ -105,6 +108,18 @@ bool TConexaoLojasRede::ConectBanco()
     mysql_options(m_mysql, MYSQL_OPT_READ_TIMEOUT, &espera);
     mysql_options(m_mysql, MYSQL_OPT_WRITE_TIMEOUT, &espera);
     mysql_options(m_mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // Customers' names, documents and balances, and the account: TLS with the server checked.
+    const QByteArray ca = qgetenv("VORLEN_MYSQL_CA_FILE");
+    if (m_conta.tls) {
+        const my_bool sim = 1;
+        mysql_options(m_mysql, MYSQL_OPT_SSL_ENFORCE, &sim);
+        mysql_options(m_mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &sim);
+        if (!ca.isEmpty()) mysql_options(m_mysql, MYSQL_OPT_SSL_CA, ca.constData());
+    } else {
+        const my_bool nao = 0;
+        mysql_options(m_mysql, MYSQL_OPT_SSL_ENFORCE, &nao);
+        mysql_options(m_mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &nao);
+    }
     if (mysql_real_connect(m_mysql, m_conta.host.toUtf8().constData(), m_conta.usuario.toUtf8().constData(),
                            m_conta.senha.toUtf8().constData(), nullptr, m_conta.porta, nullptr, 0))
         return true;

@@ -9,6 +9,11 @@
 // recWeb_banco, recWeb_usuario and recWeb_senha (kept sealed in the long-text pair). The
 // variables $VORLEN_WEB_HOST, _PORT, _DATABASE, _USER and _PASSWORD take precedence (tests).
 // Without a server there is no connection.
+//
+// The connection is TLS with the server's certificate checked against the system's authorities
+// (or the file named by $VORLEN_MYSQL_CA_FILE, for a server with a private authority) and its
+// name; a server that offers no TLS is refused. Only the setting recWeb_sem_tls (the update
+// catalogue's: atuWeb_sem_tls) ticked lets the account travel in the clear.
 #include <platform/db/MemTable.h>
 
 #include <QString>
@@ -26,8 +31,10 @@ struct ContaRede {
     QString banco;
     QString usuario;
     QString senha;
+    bool tls = true;
 };
 ContaRede contaDaConfiguracao(const Contexto& ctx);
+inline constexpr const char* kChaveSemTls = "recWeb_sem_tls";
 
 // The setting that keeps the sealed password.
 inline constexpr const char* kChaveSenha = "recWeb_senha";

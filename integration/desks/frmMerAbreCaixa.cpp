@@ -39,9 +39,14 @@ void TfrmMerAbreCaixa::btnAtualizaClick()
         for (int i = 0; i < m_caixas.size() && pastaBase.isEmpty(); ++i)
             if (marcada(i)) pastaBase = m_caixas[i].pastaBase;
         if (!pastaBase.isEmpty()) {
-            gerouBase = true;
             const QStringList erros = vk::caixas::PreparaBase(m_ctx, pastaBase, opcoesBase(false, true), andamento);
-            if (!erros.isEmpty()) mensagem(erros.join(QLatin1Char('\n')));
+            if (!erros.isEmpty()) {
+                // No desk opens on files that are not all there; the next run builds them again.
+                termina();
+                mensagem((erros + QStringList{vk::caixas::kMsgBaseIncompleta}).join(QLatin1Char('\n')));
+                return;
+            }
+            gerouBase = true;
         }
     }
     const bool parou = percorre([&](int i, QStringList& mensagens) {

@@ -135,12 +135,11 @@ void TfrmMerFechaCaixa::btnAtualizaClick()
             status(QStringLiteral("Fechando caixa %1").arg(c.nro, 2, 10, QLatin1Char('0')));
             opcoes.hoje = QDate::currentDate();
             const vk::caixas::FechamentoDoCaixa r = vk::caixas::FechaCaixa(m_ctx, c, opcoes);
-            // Every desk whose sales were read counts in the one posting.
-            if (r.leuVendas) {
+            // Only a desk closed now counts in the one posting: one left open is read again
+            // at the next run and posted then, whole and once.
+            if (r.estado == vk::caixas::FechamentoDoCaixa::Fechado) {
                 leuAlgum = true;
                 m_totalAVista = m_totalAVista + r.vendasAVista;
-            }
-            if (r.estado == vk::caixas::FechamentoDoCaixa::Fechado) {
                 if (opcoes.marcaNoLancamento) {
                     lidos.append({c.nro, r.maiorCupom});
                     linhasLidas.append(i);

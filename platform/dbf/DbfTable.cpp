@@ -25,9 +25,9 @@ quint32 le32(const QByteArray& b, int at)
 }
 quint16 le16(const QByteArray& b, int at) { return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8); }
 
-QByteArray encode(const QString& text, const QString& table, const QString& field)
+QByteArray encode(const QString& text, const QByteArray& codePage, const QString& table, const QString& field)
 {
-    QStringEncoder encoder("windows-1252", QStringEncoder::Flag::Stateless);
+    QStringEncoder encoder(codePage.constData(), QStringEncoder::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError())
         throw DbfError(QStringLiteral("O valor do campo %1 da tabela %2 tem um caractere que a tabela não guarda: \"%3\".")
@@ -43,6 +43,29 @@ bool lockExclusive(int fd)
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     return fcntl(fd, F_SETLK, &lock) == 0;
+}
+
+// The code page of the table's language driver (header byte 29), as dBase readers take it. A
+// table that marks none is the desk side's Windows code page.
+QByteArray codePageOf(quint8 driver)
+{
+    switch (driver) {
+    case 0x00:
+    case 0x03:
+    case 0x57:
+    case 0x58:
+    case 0x59: return QByteArrayLiteral("windows-1252");
+    case 0x01: case 0x09: case 0x0B: case 0x0D: case 0x0F: case 0x11: case 0x15: case 0x18: case 0x19: case 0x1B:
+        return QByteArrayLiteral("IBM437");
+    case 0x02: case 0x0A: case 0x0E: case 0x10: case 0x12: case 0x14: case 0x16: case 0x1A: case 0x1D: case 0x25: case 0x37:
+        return QByteArrayLiteral("IBM850");
+    case 0x24: return QByteArrayLiteral("IBM860");
+    case 0x1C: case 0x6C: return QByteArrayLiteral("IBM863");
+    case 0x08: case 0x17: case 0x66: return QByteArrayLiteral("IBM865");
+    case 0x1F: case 0x22: case 0x23: case 0x40: case 0x64: return QByteArrayLiteral("IBM852");
+    case 0xC8: return QByteArrayLiteral("windows-1250");
+    default: return {};
+    }
 }
 
 } // namespace
@@ -78,7 +101,7 @@ void Record::put(const Field& f, const QByteArray& value)
 QString Record::text(const QString& name) const
 {
     const Field& f = field(name);
-    QStringDecoder decoder("windows-1252", QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder(m_codePage.constData(), QStringDecoder::Flag::Stateless);
     QString s = decoder.decode(raw(f));
     qsizetype end = s.size();
     while (end > 0 && (s[end - 1] == QLatin1Char(' ') || s[end - 1] == QChar(0))) --end;
@@ -124,8 +147,8 @@ void Record::set(const QString& name, const QString& value)
         if (f.type == 'L') { set(name, value.trimmed().toUpper() == QLatin1String("T")); return; }
         if (f.type == 'D') { set(name, QDate::fromString(value, QStringLiteral("yyyyMMdd"))); return; }
     }
-    // Cut by characters: Windows-1252 has one byte per character.
-    put(f, encode(value.left(f.length), m_table, f.name));
+    // Cut by characters: every code page read here has one byte per character.
+    put(f, encode(value.left(f.length), m_codePage, m_table, f.name));
 }
 
 void Record::set(const QString& name, const vk::Decimal& value)
@@ -164,10 +187,11 @@ Table::~Table() = default;
 
 QString Table::path() const { return m_file ? m_file->fileName() : QString(); }
 
-Table Table::open(const QString& path)
+Table Table::open(const QString& path, const QString& shownName)
 {
-    const QString name = tableName(path);
+    const QString name = shownName.isEmpty() ? tableName(path) : shownName;
     Table t;
+    t.m_name = name;
     t.m_file = std::make_unique<QFile>(path);
     if (!QFileInfo(path).isFile() || !t.m_file->open(QIODevice::ReadWrite))
         throw DbfError(QStringLiteral("A tabela %1 não foi encontrada ou não pode ser aberta (%2).").arg(name, path));
@@ -189,6 +213,11 @@ Table Table::open(const QString& path)
     // A production index (.mdx) would be left stale by rows written here.
     if (quint8(head[28]) & 0x01)
         throw DbfError(QStringLiteral("A tabela %1 tem um índice de produção, que ficaria desatualizado.").arg(name));
+    t.m_codePage = codePageOf(quint8(head[29]));
+    if (t.m_codePage.isEmpty() || !QStringDecoder(t.m_codePage.constData()).isValid())
+        throw DbfError(QStringLiteral("A tabela %1 usa uma página de código que não é lida aqui (driver de idioma 0x%2).")
+                           .arg(name)
+                           .arg(quint8(head[29]), 2, 16, QLatin1Char('0')));
 
     const QByteArray descriptors = t.m_file->read(t.m_headerLength - 32);
     auto fields = std::make_shared<QVector<Field>>();
@@ -215,9 +244,19 @@ Table Table::open(const QString& path)
     }
     if (fields->isEmpty() || offset + 1 != t.m_recordLength)
         throw DbfError(QStringLiteral("O arquivo %1 não é uma tabela dBase.").arg(name));
-    // Rows the header counts must be there; trailing bytes beyond them are ignored.
+    // Rows the header counts must be there. Every reader takes the header's count, so a whole row
+    // beyond it (a writer stopped between the row and the header) is seen by none of them:
+    // such a table is refused, as FoxPro's table check does, rather than read short. Less than a
+    // row after the last one (the end mark) is no row.
     if (t.m_file->size() < t.recordPos(t.m_count))
         throw DbfError(QStringLiteral("A tabela %1 está incompleta (%2 registros no cabeçalho).").arg(name).arg(t.m_count));
+    const qint64 alem = (t.m_file->size() - t.recordPos(t.m_count)) / t.m_recordLength;
+    if (alem > 0)
+        throw DbfError(QStringLiteral("A tabela %1 está danificada: o cabeçalho conta %2 registros e o arquivo guarda %3. "
+                                      "Repare a tabela no programa do caixa antes de usá-la.")
+                           .arg(name)
+                           .arg(t.m_count)
+                           .arg(t.m_count + alem));
     t.m_fields = std::move(fields);
     return t;
 }
@@ -226,7 +265,8 @@ Record Table::blank() const
 {
     Record r;
     r.m_fields = m_fields;
-    r.m_table = tableName(path());
+    r.m_table = m_name;
+    r.m_codePage = m_codePage;
     r.m_bytes = QByteArray(m_recordLength, ' ');
     return r;
 }
@@ -253,7 +293,7 @@ void Table::writeHeaderCounts()
     for (int i = 0; i < 4; ++i) h[3 + i] = char((n >> (8 * i)) & 0xFF);
     m_file->seek(1);
     if (m_file->write(h) != h.size() || !m_file->flush())
-        throw DbfError(QStringLiteral("Não foi possível gravar a tabela %1.").arg(tableName(path())));
+        throw DbfError(QStringLiteral("Não foi possível gravar a tabela %1.").arg(m_name));
 }
 
 void Table::append(const Record& record)
@@ -265,7 +305,7 @@ void Table::append(const Record& record)
     bytes[0] = ' ';
     bytes.append(kEndOfFile);
     if (m_file->write(bytes) != bytes.size())
-        throw DbfError(QStringLiteral("Não foi possível gravar a tabela %1.").arg(tableName(path())));
+        throw DbfError(QStringLiteral("Não foi possível gravar a tabela %1.").arg(m_name));
     ++m_count;
     // Whatever followed the old last row (an end mark) is now behind the new one.
     m_file->resize(recordPos(m_count) + 1);
@@ -279,14 +319,14 @@ void Table::update(int index, const Record& record)
         throw std::logic_error("dbf record of another table");
     m_file->seek(recordPos(index));
     if (m_file->write(record.m_bytes) != record.m_bytes.size())
-        throw DbfError(QStringLiteral("Não foi possível gravar a tabela %1.").arg(tableName(path())));
+        throw DbfError(QStringLiteral("Não foi possível gravar a tabela %1.").arg(m_name));
     writeHeaderCounts();
 }
 
 void Table::zap()
 {
     m_count = 0;
-    if (!m_file->resize(m_headerLength)) throw DbfError(QStringLiteral("Não foi possível esvaziar a tabela %1.").arg(tableName(path())));
+    if (!m_file->resize(m_headerLength)) throw DbfError(QStringLiteral("Não foi possível esvaziar a tabela %1.").arg(m_name));
     m_file->seek(m_headerLength);
     m_file->write(QByteArray(1, kEndOfFile));
     writeHeaderCounts();

@@ -2,8 +2,9 @@
 // dBase III/IV tables filled by programs of other makers (the desk programs' tables). The table
 // and its structure belong to that program: this layer opens an existing table exclusively,
 // reads its header and field descriptors, empties it, appends and edits rows and reads them. It
-// never creates or restructures a table. Texts are Windows-1252; numbers are written exactly
-// from vk::Decimal in the field's width and decimals.
+// never creates or restructures a table. Texts are in the code page the table's language driver
+// names (Windows-1252 when it names none); numbers are written exactly from vk::Decimal in the
+// field's width and decimals.
 #include "platform/db/Decimal.h"
 
 #include <QByteArray>
@@ -49,7 +50,7 @@ public:
     bool boolean(const QString& field) const;
     QDate date(const QString& field) const; // null when blank
 
-    // Texts are cut to the field's width; a character outside Windows-1252 is refused.
+    // Texts are cut to the field's width; a character outside the table's code page is refused.
     void set(const QString& field, const QString& value);
     // Numbers rounded to the field's decimals (half to even), right-aligned; one that does not
     // fit the width is refused rather than cut (a cut number is a different number).
@@ -70,15 +71,19 @@ private:
 
     std::shared_ptr<const QVector<Field>> m_fields;
     QString m_table;
+    QByteArray m_codePage;
     QByteArray m_bytes;
 };
 
 class Table {
 public:
     // Opens the table exclusively. Throws DbfBusy when another program holds it and DbfError
-    // when it is missing, not a dBase table, or has a memo field, a production index or a field
-    // kind this layer does not fill.
-    static Table open(const QString& path);
+    // when it is missing, not a dBase table, or has a memo field, a production index, a field
+    // kind this layer does not fill, a code page it does not read, or whole rows beyond the
+    // count of its header.
+    // `shownName` is the name messages give the table (its file's name when empty): a copy
+    // being filled is named as the table it will replace.
+    static Table open(const QString& path, const QString& shownName = {});
     Table(Table&&) noexcept;
     Table& operator=(Table&&) noexcept;
     ~Table();
@@ -86,6 +91,7 @@ public:
     QString path() const;
     const QVector<Field>& fields() const { return *m_fields; }
     int recordCount() const { return m_count; }
+    QByteArray codePage() const { return m_codePage; } // the converter's name
 
     Record read(int index) const;
     Record blank() const; // a new row, every field blank
@@ -103,6 +109,8 @@ private:
     int m_headerLength = 0;
     int m_recordLength = 0;
     int m_count = 0;
+    QByteArray m_codePage;
+    QString m_name;
 };
 
 // The file in `folder` whose name equals `name` without regard to case (the desk side is

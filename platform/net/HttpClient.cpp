@@ -40,11 +40,11 @@ size_t onData(char* data, size_t size, size_t count, void* user)
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
     t->received += qint64(n);
+    if (t->maxBytes > 0 && t->received > t->maxBytes) {
+        t->tooLarge = true;
+        return 0;
+    }
     if (t->memory) {
-        if (t->maxBytes > 0 && t->received > t->maxBytes) {
-            t->tooLarge = true;
-            return 0;
-        }
         t->memory->append(data, qsizetype(n));
         return n;
     }
@@ -96,7 +96,15 @@ Response perform(const Request& request, Transfer& t)
     curl_easy_setopt(c, CURLOPT_USERAGENT, agent.constData());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(request.connectTimeoutSeconds > 0 ? request.connectTimeoutSeconds : 20));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(request.timeoutSeconds > 0 ? request.timeoutSeconds : 120));
+    // No whole-transfer limit only where a stall limit stands in for it.
+    const bool semTotal = request.timeoutSeconds <= 0 && request.stallSeconds > 0;
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, semTotal ? 0L : long(request.timeoutSeconds > 0 ? request.timeoutSeconds : 120));
+    if (request.stallSeconds > 0) {
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(request.stallSeconds));
+    }
+    // A size announced beyond the limit is refused before the body comes.
+    if (t.maxBytes > 0) curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.maxBytes));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
@@ -111,8 +119,13 @@ Response perform(const Request& request, Transfer& t)
         r.error = QStringLiteral("Transferência cancelada.");
         return r;
     }
-    if (t.tooLarge) {
-        r.error = QStringLiteral("Resposta grande demais.");
+    if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        r.tooLarge = true;
+        r.error = QStringLiteral("O arquivo passa do limite de %1 bytes e não foi recebido.").arg(t.maxBytes);
+        return r;
+    }
+    if (rc == CURLE_OPERATION_TIMEDOUT && request.stallSeconds > 0 && request.timeoutSeconds <= 0) {
+        r.error = QStringLiteral("A transferência parou por %1 segundos sem receber nada.").arg(request.stallSeconds);
         return r;
     }
     if (t.writeFailed) {
@@ -158,6 +171,7 @@ Response download(const Request& request, const QString& path)
     Transfer t;
     t.request = &request;
     t.file = &file;
+    t.maxBytes = request.maxBytes;
     Response r = perform(request, t);
     const bool flushed = file.flush();
     file.close();

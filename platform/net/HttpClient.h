@@ -16,7 +16,12 @@ namespace vk::net {
 struct Request {
     QString url;
     int connectTimeoutSeconds = 20;
-    int timeoutSeconds = 120; // the whole transfer
+    int timeoutSeconds = 120; // the whole transfer; 0: no limit (then give stallSeconds)
+    // A transfer that receives nothing for this long stops (0: no such limit): a large file on
+    // a slow line arrives while it keeps moving.
+    int stallSeconds = 0;
+    // A file transfer stops as soon as the body passes this size (0: no limit).
+    qint64 maxBytes = 0;
     // Asked between blocks (after the pending events were processed): true stops the transfer.
     std::function<bool()> cancelled;
 };
@@ -25,6 +30,7 @@ struct Response {
     bool ok = false; // a 2xx status and the whole body
     long status = 0; // the HTTP status, 0 when none was received
     bool cancelled = false;
+    bool tooLarge = false; // stopped at the size limit
     QByteArray body; // memory transfers only
     QString error; // why it failed, for the user; never holds the address
 };

@@ -5,6 +5,7 @@
 #include "agro/ImpressaoLivro.h"
 #include "agro/MrgInventarioAgrcotoxicos.h"
 #include <reports/stock/TermoAbertura.h>
+#include "agro/rules/ExportacaoSiga.h"
 #include "agro/rules/LivroAgrotoxicos.h"
 
 #include "tests/agro/AgroFixture.h"
@@ -363,6 +364,23 @@ TEST_F(LivroAgrotoxicos, TheSigaModelGathersTheTemporaryFileLineByLine)
     o.filtro.inicio = QDate(2025, 1, 1);
     o.filtro.fim = QDate(2025, 1, 31);
     EXPECT_EQ(imprime(o).linhasTemporario, QStringList{QStringLiteral("01/04/2024;01/01/2025;31/01/2025")});
+}
+
+// A ";" in a customer's or supplier's name, address or district becomes a blank in the SIG@
+// lines: every movement line keeps its seventeen fields, in the temporary file and in the book file.
+TEST_F(LivroAgrotoxicos, ASeparatorInAParticipantsTextsLeavesEachLineItsFields)
+{
+    rec(QStringLiteral("UPDATE CLIENTES SET NOME = 'SITIO;BOA VISTA', ENDERECO = 'LINHA;TRES', BAIRRO = 'INTER;IOR' WHERE CODIGO = 7"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    sql(QStringLiteral("UPDATE FORNECEDORES SET NOME = 'AGRO; DISTRIBUIDORA', ENDERECO = 'AV BRASIL; 100', BAIRRO = 'CEN;TRO' WHERE CODIGO = 1"));
+    const auto r = imprime(opcoes(ModeloLivro::Siga));
+    ASSERT_EQ(r.linhasTemporario.size(), 8);
+    for (const QString& l : r.linhasTemporario.mid(1))
+        EXPECT_TRUE(l.count(QLatin1Char(';')) == 9 || l.count(QLatin1Char(';')) == 16) << l.toStdString();
+    EXPECT_TRUE(r.linhasTemporario.contains(
+        QStringLiteral("12;1;05/03/2024;PJ;11222333000181;AGRO  DISTRIBUIDORA;05;AV BRASIL  100;0;;CEN TRO;98700000;4310207;43;E;;5")));
+    for (const QString& l : vk::agro::linhasArquivoLivro(vk::agro::leLivroTemporario(r.linhasTemporario)))
+        EXPECT_TRUE(l.count(QLatin1Char(';')) == 7 || l.count(QLatin1Char(';')) == 16) << l.toStdString();
 }
 
 TEST_F(LivroAgrotoxicos, EachCritiqueBlocksTheTemporaryFile)

@@ -125,6 +125,17 @@ TEST_F(SigaCsv, ThePrescriptionFileLineByLineWithItsCritiques)
                                        QStringLiteral("Produto: 08503 - PRODUTO 3: epoca de aplicacao nao informada")}));
 }
 
+// SIG@ splits its lines on ";" with no quoting: a separator typed in a customer's name, address
+// or district becomes a blank, and the line keeps its fifteen fields.
+TEST_F(SigaCsv, ASeparatorInTheCustomersTextsLeavesTheLineItsFields)
+{
+    rec(QStringLiteral("UPDATE CLIENTES SET NOME = 'SITIO; BOA VISTA', ENDERECO = 'LINHA TRES;KM 4', BAIRRO = ';INTERIOR;'"));
+    const auto a = monta();
+    ASSERT_EQ(a.linhas.size(), 3);
+    EXPECT_EQ(campos(a.linhas[1]), kCamposReceita) << a.linhas[1].toStdString();
+    EXPECT_TRUE(a.linhas[1].contains(QStringLiteral(";SITIO  BOA VISTA;4310207;2;LINHA TRES KM 4;0;; INTERIOR ;"))) << a.linhas[1].toStdString();
+}
+
 TEST_F(SigaCsv, ASeriesNeitherBrNorANumberStopsTheExportNamingThePrescription)
 {
     sql(QStringLiteral("UPDATE RECEITA SET SERIE_ART = 'X-12' WHERE NRO_REC = 40"));

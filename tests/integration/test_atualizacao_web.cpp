@@ -14,6 +14,7 @@
 #include "tests/support/MySqlServer.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -126,9 +127,10 @@ protected:
     }
     void publicaAssinado(const at::Job& j) { publica(j, assina(j)); }
     // A file on the peer with its signature at "<name>.sig" (none when `comSig` is false).
-    void publicaArquivo(const HttpPeer& peer, const QString& nome, const QByteArray& conteudo, bool comSig = true) const
+    void publicaArquivo(const HttpPeer& peer, const QString& nome, const QByteArray& conteudo, bool comSig = true)
     {
         peer.put(nome, conteudo);
+        m_resumos[nome] = resumo(conteudo);
         if (!comSig) return;
         QByteArray sig(crypto_sign_BYTES, 0);
         crypto_sign_detached(reinterpret_cast<unsigned char*>(sig.data()), nullptr, reinterpret_cast<const unsigned char*>(conteudo.constData()),
@@ -153,9 +155,25 @@ protected:
         QFile::remove(arq);
         publicaArquivo(peer, nome, conteudo, comSig);
     }
+    // A file's bytes ("<ausente>" when there is none).
+    static QByteArray bytes(const QString& arquivo)
+    {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+    }
+    static QString resumo(const QByteArray& conteudo)
+    {
+        return QString::fromLatin1(QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toHex());
+    }
+    // A program-file line naming the file it means by the digest of what was published there.
+    QString linhaExe(const HttpPeer& peer, const QString& arquivo, const QString& nome) const
+    {
+        return QStringLiteral("a=%1%2^d=raiz=%3^sha256=%4").arg(peer.base(), arquivo, nome, m_resumos.value(arquivo));
+    }
     void poll(const QTime& hora = QTime(9, 0), bool createFileOk = true)
     {
         at::Ganchos g;
+        g.limiteDownload = m_limiteDownload;
         g.pergunta = [this](const QString& texto) {
             m_perguntas << texto;
             return !m_respostas.isEmpty() && m_respostas.takeFirst();
@@ -178,6 +196,8 @@ protected:
     int testes(const QString& ref) { return valor(QStringLiteral("select count(*) from config_geral where campo_ref = :r"), {{QStringLiteral("r"), ref}}).toInt(); }
 
     static inline std::unique_ptr<MySqlServer> servidor;
+    QMap<QString, QString> m_resumos; // published file -> SHA-256 hex
+    qint64 m_limiteDownload = 0;
     QTemporaryDir m_prog;
     QString m_progAntes;
     QByteArray m_pk, m_sk;
@@ -415,10 +435,6 @@ TEST_F(AtualizacaoWeb, ProgramFilesReplacedOnlyWhenSignedAndAccepted)
 {
     HttpPeer peer;
     ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
-    const auto bytes = [](const QString& arquivo) {
-        QFile f(arquivo);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-    };
     const auto le = [&](const QString& rel) { return bytes(m_prog.filePath(rel)); };
     const auto programa = [](int v) { return QCoreApplication::applicationDirPath() + QStringLiteral("/programa_versao_%1").arg(v); };
     const auto roda = [](const QString& exe) {
@@ -439,12 +455,13 @@ TEST_F(AtualizacaoWeb, ProgramFilesReplacedOnlyWhenSignedAndAccepted)
     publicaArquivo(peer, QStringLiteral("v3/vorlen"), v3);
     publicaArquivo(peer, QStringLiteral("ruim/vorlen"), v1);
     peer.put(QStringLiteral("ruim/vorlen"), v2); // its signature is for other bytes
-    const QString b = peer.base();
     const auto item = [&](const QString& pasta) {
-        return QStringLiteral("<copiaexe>\n<inicio>\na=%1%2/vorlen^d=raiz=vorlen\na=%1%2/dados.dat^d=raiz=dados.dat\n<fim>").arg(b, pasta);
+        return QStringLiteral("<copiaexe>\n<inicio>\n") + linhaExe(peer, pasta + QStringLiteral("/vorlen"), QStringLiteral("vorlen")) +
+               u'\n' + linhaExe(peer, pasta + QStringLiteral("/dados.dat"), QStringLiteral("dados.dat")) + QStringLiteral("\n<fim>");
     };
     const auto item1 = [&](const QString& pasta) {
-        return QStringLiteral("<copiaexe>\n<inicio>\na=%1%2/vorlen^d=raiz=vorlen\n<fim>").arg(b, pasta);
+        return QStringLiteral("<copiaexe>\n<inicio>\n") + linhaExe(peer, pasta + QStringLiteral("/vorlen"), QStringLiteral("vorlen")) +
+               QStringLiteral("\n<fim>");
     };
     const auto nadaMudou = [&](const QByteArray& exe, const QByteArray& dados) {
         EXPECT_EQ(le(QStringLiteral("vorlen")), exe);
@@ -560,7 +577,7 @@ TEST_F(AtualizacaoWeb, ProgramFileFromAnArchiveCheckedAgainBeforeItIsPlaced)
     publicaCompactado(peer, QStringLiteral("Dados.rar"), {QStringLiteral("../../dados.dat"), QStringLiteral("DADOS.DAT")});
     publicaCompactado(peer, QStringLiteral("Outro.rar"), {QStringLiteral("outro.dat")});
     const auto item = [&](const QString& arquivo, const QString& nome) {
-        return QStringLiteral("<copiaexe>\n<inicio>\na=%1%2^d=raiz=%3\n<fim>").arg(peer.base(), arquivo, nome);
+        return QStringLiteral("<copiaexe>\n<inicio>\n") + linhaExe(peer, arquivo, nome) + QStringLiteral("\n<fim>");
     };
 
     // The schema upgrade asked alongside waits until the replaced files are confirmed.
@@ -594,6 +611,68 @@ TEST_F(AtualizacaoWeb, ProgramFileFromAnArchiveCheckedAgainBeforeItIsPlaced)
     QFile original(QCoreApplication::applicationDirPath() + QStringLiteral("/programa_versao_1"));
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(le(QStringLiteral("vorlen")), original.readAll()) << "the program is untouched";
+}
+
+// Only the very program the signed job names is installed, never one older than what runs: a
+// job for version 2 whose address serves an older program its publisher signed before, a job
+// older than the running program, a line without the file's digest, and a download beyond the
+// size limit are each refused without a question and without a byte changed.
+TEST_F(AtualizacaoWeb, OnlyTheProgramTheSignedJobNamesAndNeverAnOlderOne)
+{
+    HttpPeer peer;
+    ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
+    const QString prog = m_prog.filePath(QStringLiteral("vorlen"));
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/programa_versao_1"), prog));
+    const QByteArray v1 = bytes(prog), v2 = bytes(QCoreApplication::applicationDirPath() + QStringLiteral("/programa_versao_2"));
+    publicaArquivo(peer, QStringLiteral("v2/vorlen"), v2);
+    const QString linhaV2 = linhaExe(peer, QStringLiteral("v2/vorlen"), QStringLiteral("vorlen"));
+    // The address now serves version 1, signed by the publisher when it was current.
+    publicaArquivo(peer, QStringLiteral("v2/vorlen"), v1);
+    const auto exe = [](const QString& linha) { return QStringLiteral("<copiaexe>\n<inicio>\n") + linha + QStringLiteral("\n<fim>"); };
+    at::Job j = job(1, exe(linhaV2));
+    j.versao = QStringLiteral("2.0");
+    publicaAssinado(j);
+    poll();
+    EXPECT_TRUE(m_perguntas.isEmpty());
+    EXPECT_EQ(bytes(prog), v1);
+    EXPECT_FALSE(QFile::exists(m_prog.filePath(QStringLiteral("download/raiz/vorlen"))));
+    EXPECT_EQ(estado(1), QStringLiteral("PENDENTE"));
+
+    // The right program, but the job is older than the running program.
+    publicaArquivo(peer, QStringLiteral("v2/vorlen"), v2);
+    j = job(2, exe(linhaV2));
+    j.versao = QStringLiteral("0.0.9");
+    publicaAssinado(j);
+    // A line that names no digest.
+    j = job(3, exe(QStringLiteral("a=%1v2/vorlen^d=raiz=vorlen").arg(peer.base())));
+    j.versao = QStringLiteral("2.0");
+    publicaAssinado(j);
+    sql(QStringLiteral("update config_geral set campo_valor = 'RETIRADO' where campo_integer = 1 and campo_date = '1900-01-01'"));
+    poll();
+    EXPECT_TRUE(m_perguntas.isEmpty());
+    EXPECT_EQ(bytes(prog), v1);
+    EXPECT_TRUE(estado(2).startsWith(QLatin1String(at::kVersaoAnterior))) << estado(2).toStdString();
+    EXPECT_EQ(estado(3), QStringLiteral("PENDENTE"));
+    sql(QStringLiteral("update config_geral set campo_valor = 'RETIRADO' where campo_integer = 3 and campo_date = '1900-01-01'"));
+
+    // The right program beyond the size limit: stopped there, and the outcome says so.
+    m_limiteDownload = 1000;
+    j = job(4, exe(linhaV2));
+    j.versao = QStringLiteral("2.0");
+    publicaAssinado(j);
+    poll();
+    EXPECT_TRUE(m_perguntas.isEmpty());
+    EXPECT_EQ(bytes(prog), v1);
+    EXPECT_FALSE(QFile::exists(m_prog.filePath(QStringLiteral("download/raiz/vorlen"))));
+    EXPECT_EQ(servidor->value(QStringLiteral("select left(at_ok, 31) from atualiza_nfe_cnpj where id_at = 4")),
+              QStringLiteral("LIMITE-TAMANHO-DOWNLOAD-ERRO-EX"));
+
+    // Within the limit, the very program the job names is staged and offered.
+    m_limiteDownload = 0;
+    poll();
+    ASSERT_EQ(m_perguntas.size(), 1);
+    EXPECT_EQ(bytes(m_prog.filePath(QStringLiteral("download/raiz/vorlen"))), v2);
+    EXPECT_EQ(bytes(prog), v1);
 }
 
 } // namespace

@@ -131,6 +131,27 @@ TEST(LojasRedeDocumento, ElevenOrFourteenDigitsNotOneDigitRepeated)
     for (const auto& c : casos) EXPECT_EQ(vk::rede::documentoValido(QString::fromUtf8(c.documento)), c.valido) << c.documento;
 }
 
+// The chain's server takes TLS only (require_secure_transport): the connection speaks TLS by
+// default and checks the server's certificate; an untrusted certificate is refused, and the
+// setting that turns TLS off gets no connection from a server that requires it.
+TEST_F(LojasRede, TheConnectionIsTlsWithTheServersCertificateChecked)
+{
+    {
+        TConexaoLojasRede con(contexto());
+        ASSERT_TRUE(con.ConectBanco()) << "a server that requires TLS is reached";
+        ASSERT_TRUE(con.selectFile(QStringLiteral("show session status like 'Ssl_version'")));
+        EXPECT_TRUE(con.campo(1).startsWith(QStringLiteral("TLS"))) << con.campo(1).toStdString();
+    }
+    const QByteArray ca = qgetenv("VORLEN_MYSQL_CA_FILE");
+    qunsetenv("VORLEN_MYSQL_CA_FILE");
+    EXPECT_FALSE(TConexaoLojasRede(contexto()).ConectBanco()) << "a certificate no authority vouches for";
+    qputenv("VORLEN_MYSQL_CA_FILE", ca);
+    ajuste(QLatin1String(vk::rede::kChaveSemTls), QStringLiteral("SIM"));
+    EXPECT_FALSE(TConexaoLojasRede(contexto()).ConectBanco()) << "without TLS this server refuses";
+    ajuste(QLatin1String(vk::rede::kChaveSemTls), QStringLiteral("NAO"));
+    EXPECT_TRUE(TConexaoLojasRede(contexto()).ConectBanco());
+}
+
 TEST_F(LojasRede, ANewInstallationHasTheSharedAccountSealedAndNoClearPassword)
 {
     // No setting written by the test: the installation's own.

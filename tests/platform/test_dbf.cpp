@@ -56,6 +56,19 @@ QByteArray dbase3(const QVector<Desc>& fields, const QVector<QByteArray>& rows, 
     return b;
 }
 
+// The same bytes with another row count in the header.
+QByteArray comContagem(QByteArray b, quint8 n)
+{
+    b[4] = char(n);
+    return b;
+}
+// The same bytes with another language driver (header byte 29).
+QByteArray comDriver(QByteArray b, quint8 driver)
+{
+    b[29] = char(driver);
+    return b;
+}
+
 const QVector<Desc> kVendas = {{"NRO_CAI", 'N', 3, 0}, {"OPERADOR", 'C', 10, 0}, {"CAI_LIB", 'L', 1, 0},
                                {"DATA_VEN", 'D', 8, 0}, {"SUB_TOT", 'N', 10, 2}};
 
@@ -144,6 +157,43 @@ TEST_F(Dbf, FillsATemplateMadeByAnIndependentWriter)
     EXPECT_EQ(vk::test::dbfread(p), QStringLiteral("3|CAIXA 03|True||30"));
 }
 
+// Each table is read and written in the code page its language driver names, as python3-dbf
+// marked it; python3-dbfread, taking the code page from the header too, reads what was written.
+TEST_F(Dbf, ReadsAndWritesInTheCodePageTheHeaderNames)
+{
+    for (const char* cp : {"cp850", "cp1252"}) {
+        SCOPED_TRACE(cp);
+        const QString p = m_dir.filePath(QStringLiteral("t_%1.dbf").arg(QLatin1String(cp)));
+        vk::test::pythonDebian(QStringLiteral("import sys, dbf\n"
+                                              "t = dbf.Table(sys.argv[1], 'Nome C(20)', dbf_type='db3', codepage=sys.argv[2])\n"
+                                              "t.open(dbf.READ_WRITE)\n"
+                                              "t.append(('ÉRICA MÜLLER Ção',))\n"
+                                              "t.close()\n"),
+                               {p, QLatin1String(cp)});
+        {
+            vk::dbf::Table t = vk::dbf::Table::open(p);
+            EXPECT_EQ(t.read(0).text(QStringLiteral("Nome")), QStringLiteral("ÉRICA MÜLLER Ção"));
+            vk::dbf::Record r = t.blank();
+            r.set(QStringLiteral("Nome"), QStringLiteral("Conceição Ávila"));
+            t.append(r);
+        }
+        EXPECT_EQ(vk::test::pythonDebian(QStringLiteral("import sys, dbfread\n"
+                                                        "for r in dbfread.DBF(sys.argv[1]): print(list(r.values())[0])\n"),
+                                         {p}),
+                  QStringLiteral("ÉRICA MÜLLER Ção\nConceição Ávila"));
+    }
+    // A character the table's code page lacks is refused naming the field, never changed.
+    const QString p = write(QStringLiteral("dos.dbf"), comDriver(dbase3(kVendas, {}), 0x02));
+    vk::dbf::Table t = vk::dbf::Table::open(p);
+    vk::dbf::Record r = t.blank();
+    try {
+        r.set(QStringLiteral("Operador"), QStringLiteral("5 €"));
+        ADD_FAILURE() << "the euro sign went into a code page 850 table";
+    } catch (const vk::dbf::DbfError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("OPERADOR"))) << e.what();
+    }
+}
+
 TEST_F(Dbf, RefusesWhatItWouldDamage)
 {
     struct Caso {
@@ -159,6 +209,10 @@ TEST_F(Dbf, RefusesWhatItWouldDamage)
         {"short.dbf", QByteArray("\x03\x7d\x01\x0a", 4), "não é uma tabela dBase"},
         {"text.dbf", QByteArray(64, 'x'), "não é uma tabela dBase"},
         {"truncated.dbf", dbase3(kVendas, {QByteArray("  12Jose      T20250110    100.00")}).left(200), "incompleta"},
+        {"shortheader.dbf", comContagem(dbase3(kVendas, {QByteArray("  12Jose      T20250110    100.00"),
+                                                         QByteArray("  13Ana       T20250110     10.00")}), 1),
+         "o cabeçalho conta 1 registros e o arquivo guarda 2"},
+        {"shiftjis.dbf", comDriver(dbase3(kVendas, {}), 0x7B), "página de código"},
     };
     for (const Caso& c : casos) {
         const QString p = write(QString::fromLatin1(c.nome), c.bytes);

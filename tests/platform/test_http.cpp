@@ -6,6 +6,7 @@
 #include "tests/support/QtApp.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -109,6 +110,52 @@ TEST(Http, CancelledOrOutOfTimeLeavesNoFile)
     EXPECT_LT(t.elapsed(), 10000);
     EXPECT_FALSE(QFile::exists(destino));
     EXPECT_FALSE(QFile::exists(destino + QStringLiteral(".part")));
+}
+
+// A file transfer with a size limit stops there, whether the server announces a larger size or
+// sends without one, and leaves no file; a transfer bounded by a stall instead of its whole time
+// arrives while it keeps moving and stops when it stalls.
+TEST(Http, ADownloadStopsAtItsSizeLimitAndAtAStall)
+{
+    vk::test::ensureApp();
+    HttpPeer peer;
+    ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
+    peer.put(QStringLiteral("grande.bin"), QByteArray(300000, 'g'));
+    QTemporaryDir dir;
+    const QString destino = dir.filePath(QStringLiteral("baixado.bin"));
+    vk::net::Request req;
+    req.maxBytes = 100000;
+    for (const char* caminho : {"grande.bin", "sem-tamanho/5000000"}) {
+        SCOPED_TRACE(caminho);
+        req.url = peer.base() + QLatin1String(caminho);
+        const vk::net::Response r = vk::net::download(req, destino);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.tooLarge);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("100000"))) << r.error.toStdString();
+        EXPECT_FALSE(QFile::exists(destino));
+        EXPECT_FALSE(QFile::exists(destino + QStringLiteral(".part")));
+    }
+    req.url = peer.base() + QStringLiteral("grande.bin");
+    req.maxBytes = 300000;
+    EXPECT_TRUE(vk::net::download(req, destino).ok) << "a file of the limit's size arrives";
+    EXPECT_EQ(QFileInfo(destino).size(), 300000);
+
+    // No whole-transfer limit, a stall of one second: 2.5 s of steady blocks arrive.
+    req = vk::net::Request{};
+    req.timeoutSeconds = 0;
+    req.stallSeconds = 1;
+    req.url = peer.base() + QStringLiteral("devagar");
+    vk::net::Response r = vk::net::download(req, destino);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(QFileInfo(destino).size(), 2500);
+    QElapsedTimer t;
+    t.start();
+    req.url = peer.base() + QStringLiteral("para");
+    r = vk::net::download(req, destino);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("sem receber"))) << r.error.toStdString();
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_EQ(QFileInfo(destino).size(), 2500) << "the earlier file stays";
 }
 
 } // namespace

@@ -34,6 +34,11 @@ MySqlServer::MySqlServer(const QString& banco, const QString& usuario, const QSt
     const QString temporarios = QStringLiteral("--tmpdir=") + ambiente.value(QStringLiteral("TMPDIR"));
     const QStringList usuarioSistema =
         ::geteuid() == 0 ? QStringList{QStringLiteral("--user=root")} : QStringList{};
+    // TLS only, with a certificate made for the test, which the program is told to trust.
+    const QString cert = m_dir.filePath(QStringLiteral("cert.pem")), chave = m_dir.filePath(QStringLiteral("key.pem"));
+    if (!selfSignedCertificate(ambiente, cert, chave, &m_error)) return;
+    const QStringList tls{QStringLiteral("--ssl-cert=") + cert, QStringLiteral("--ssl-key=") + chave,
+                          QStringLiteral("--require-secure-transport=ON")};
     QProcess install;
     install.setProcessEnvironment(ambiente);
     install.start(QStringLiteral("mariadb-install-db"),
@@ -58,7 +63,7 @@ MySqlServer::MySqlServer(const QString& banco, const QString& usuario, const QSt
                                     QStringLiteral("--bind-address=127.0.0.1"),
                                     QStringLiteral("--pid-file=") + m_dir.filePath(QStringLiteral("pid")),
                                     QStringLiteral("--skip-log-bin"), QStringLiteral("--innodb-buffer-pool-size=16M")}
-                            + usuarioSistema);
+                            + tls + usuarioSistema);
         if (!m_process.waitForStarted(10000)) {
             m_error = QStringLiteral("mariadbd did not start");
             return;
@@ -81,6 +86,9 @@ MySqlServer::MySqlServer(const QString& banco, const QString& usuario, const QSt
         m_error = QStringLiteral("mariadbd did not answer: ") + QString::fromLocal8Bit(m_process.readAll());
         return;
     }
+    m_caAntes = qgetenv("VORLEN_MYSQL_CA_FILE");
+    m_caPosto = true;
+    qputenv("VORLEN_MYSQL_CA_FILE", cert.toLocal8Bit());
     const QString conta = texto(usuario) + QStringLiteral("@'127.0.0.1'");
     if (!cliente(QString(), QStringLiteral("create database `%1`; create user %2 identified by %3; "
                                            "grant all on `%1`.* to %2")
@@ -90,6 +98,10 @@ MySqlServer::MySqlServer(const QString& banco, const QString& usuario, const QSt
 
 MySqlServer::~MySqlServer()
 {
+    if (m_caPosto) {
+        if (m_caAntes.isEmpty()) qunsetenv("VORLEN_MYSQL_CA_FILE");
+        else qputenv("VORLEN_MYSQL_CA_FILE", m_caAntes);
+    }
     // The data is the test's own and thrown away: no orderly shutdown is needed.
     if (m_process.state() == QProcess::Running) {
         m_process.kill();

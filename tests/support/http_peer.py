@@ -5,7 +5,9 @@ GET <path> serves <folder>/files/<path>. Every request's path and query, as rece
 appended as one line to <folder>/pedidos.log. A path whose file <folder>/files/<path>.respostas
 exists answers one line of it per request (the last line repeats; the file written again
 starts over). "/lento" sends a byte a
-second for a minute. Anything else is a 404.
+second for a minute; "/devagar" 2,500 bytes in 25 blocks a tenth of a second apart; "/para" its
+headers, then nothing for a minute; "/sem-tamanho/<n>" n bytes without announcing their size
+(closing the connection at the end). Anything else is a 404.
 """
 import http.server
 import os
@@ -49,6 +51,33 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 except OSError:
                     return
                 time.sleep(1)
+            return
+        if caminho in ("devagar", "para"):
+            blocos, tamanho, pausa = (25, 100, 0.1) if caminho == "devagar" else (1, 0, 60)
+            self.send_response(200)
+            self.send_header("Content-Length", str(2500 if caminho == "devagar" else 20))
+            self.end_headers()
+            try:
+                for _ in range(blocos):
+                    self.wfile.write(b"d" * tamanho)
+                    self.wfile.flush()
+                    time.sleep(pausa)
+            except OSError:
+                pass
+            return
+        if caminho.startswith("sem-tamanho/"):
+            restante = int(caminho.split("/", 1)[1])
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.close_connection = True
+            try:
+                while restante > 0:
+                    n = min(restante, 65536)
+                    self.wfile.write(b"g" * n)
+                    restante -= n
+            except OSError:
+                pass
             return
         local = os.path.normpath(os.path.join(pasta, "files", caminho))
         if not local.startswith(os.path.join(pasta, "files")):

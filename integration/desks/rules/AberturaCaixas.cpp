@@ -122,8 +122,10 @@ QStringList PreparaBase(const Contexto& ctx, const QString& pastaBase, const Opc
     QStringList erros;
     andamento.ajusta(2, TabelasDaBase().size());
     andamento.mostra(QStringLiteral("Zerando Tabelas"));
+    // The customers and products are emptied as they are rebuilt, so that a failed rebuild
+    // leaves them whole.
     for (const QString& t : TabelasDaBase()) {
-        PreencheTabela(pastaBase, t, erros);
+        if (t != QLatin1String("Clientes.Dbf") && t != QLatin1String("Mercadorias.Dbf")) PreencheTabela(pastaBase, t, erros);
         andamento.ajusta(3);
     }
     andamento.mostra(QStringLiteral("Ajustando cadastro de Produtos"));

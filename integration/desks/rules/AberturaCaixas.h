@@ -52,8 +52,9 @@ struct Andamento {
 // The tables the base folder holds for every desk, emptied in this order before it is rebuilt.
 const QStringList& TabelasDaBase();
 
-// Empties the base folder's tables (the header kept) and writes its files and tables. The
-// errors name each table or file that could not be used.
+// Empties the base folder's tables (the header kept) and writes its files and tables, each table
+// whole or left as it was. The errors name each table or file that could not be used (and the
+// row and field a table refused); with any of them no desk is to be opened.
 QStringList PreparaBase(const Contexto& ctx, const QString& pastaBase, const OpcoesBase& opcoes, const Andamento& andamento);
 
 // The emptied Mercadorias.txt and Clientes.txt (the marker alone) in the folder.
@@ -76,6 +77,8 @@ struct AberturaDoCaixa {
 // FluxoCx.txt in its folder) is left as it was.
 AberturaDoCaixa AbreCaixa(const Contexto& ctx, const Caixa& caixa, const Andamento& andamento);
 
+inline const QString kMsgBaseIncompleta =
+    QString::fromUtf8("Os arquivos dos caixas não foram todos gerados: nenhum caixa foi aberto. Corrija o que está acima e abra os caixas de novo.");
 inline const QString kMsgCaixaInalcancavel = QString::fromUtf8("Falhou a comunicação com o computador do caixa.");
 
 } // namespace vk::caixas

@@ -7,6 +7,12 @@
 #include "platform/db/Query.h"
 #include "platform/dbf/DbfTable.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+
 namespace vk::caixas {
 
 int DiasTolerancia(ConfigGeralStore& config, const vk::Decimal& rendaC)
@@ -162,14 +168,41 @@ bool PreencheTabela(const QString& pasta, const QString& nome, QStringList& erro
         erros << QString::fromUtf8("A tabela %1 não foi encontrada na pasta %2.").arg(nome, pasta);
         return false;
     }
+    // A table reaches the desks whole or not at all: it is filled in a copy beside it (a name
+    // no pattern copy takes) and put in its place only when every row went in.
+    const QFileInfo info(arquivo);
+    const QString novo = info.dir().filePath(QStringLiteral("~") + info.fileName() + QStringLiteral(".tmp"));
     try {
-        vk::dbf::Table t = vk::dbf::Table::open(arquivo);
-        t.zap();
-        if (preenche) preenche(t);
+        // Held meanwhile: a desk program using it is told, and nothing changes.
+        const vk::dbf::Table atual = vk::dbf::Table::open(arquivo);
+        QFile::remove(novo);
+        if (!QFile::copy(arquivo, novo))
+            throw vk::dbf::DbfError(QString::fromUtf8("Não foi possível preparar a tabela %1 na pasta %2.").arg(info.fileName(), pasta));
+        {
+            vk::dbf::Table t = vk::dbf::Table::open(novo, info.fileName());
+            t.zap();
+            if (preenche) preenche(t);
+        }
+        std::error_code ec;
+        std::filesystem::rename(novo.toStdString(), arquivo.toStdString(), ec); // replaces at once
+        if (ec) throw vk::dbf::DbfError(QString::fromUtf8("Não foi possível gravar a tabela %1 na pasta %2.").arg(info.fileName(), pasta));
         return true;
     } catch (const vk::dbf::DbfError& e) {
-        erros << e.message();
+        QFile::remove(novo);
+        erros << e.message() + QString::fromUtf8(" A tabela %1 ficou como estava.").arg(info.fileName());
         return false;
+    } catch (...) {
+        QFile::remove(novo);
+        throw;
+    }
+}
+
+void LinhaDaTabela(const QString& qual, const std::function<void()>& grava)
+{
+    try {
+        grava();
+    } catch (const vk::dbf::DbfError& e) {
+        throw vk::dbf::DbfError(qual + QStringLiteral(": ") + e.message());
     }
 }
 
@@ -211,31 +244,33 @@ QStringList GeraArquivosBase(const Contexto& ctx, const QString& pastaBase, cons
     grava(pastaBase, QStringLiteral("configFrente.ini"), LinhasConfigFrente(empresa, OpcoesDaFrente(ctx)), erros);
 
     PreencheTabela(pastaBase, QStringLiteral("Mercadorias.dbf"), erros, [&](vk::dbf::Table& t) {
-        for (const ProdutoCaixa& p : produtos) {
-            vk::dbf::Record r = t.blank();
-            r.set(QStringLiteral("Cod_Bar"), p.codBar);
-            r.set(QStringLiteral("Ape_Mer"), p.apeCup);
-            r.set(QStringLiteral("Uni_Ven"), p.uniMer);
-            r.set(QStringLiteral("Pro_Icm"), p.icmProg);
-            r.set(QStringLiteral("Vlr_Ven"), PrecoDoCaixa(p, opcoes.hoje));
-            r.set(QStringLiteral("Cod_Mer"), p.codRed);
-            r.set(QStringLiteral("Foto"), p.foto);
-            t.append(r);
-        }
+        for (const ProdutoCaixa& p : produtos)
+            LinhaDaTabela(QString::fromUtf8("Produto %1 (%2)").arg(p.codRed).arg(p.apeCup.trimmed()), [&] {
+                vk::dbf::Record r = t.blank();
+                r.set(QStringLiteral("Cod_Bar"), p.codBar);
+                r.set(QStringLiteral("Ape_Mer"), p.apeCup);
+                r.set(QStringLiteral("Uni_Ven"), p.uniMer);
+                r.set(QStringLiteral("Pro_Icm"), p.icmProg);
+                r.set(QStringLiteral("Vlr_Ven"), PrecoDoCaixa(p, opcoes.hoje));
+                r.set(QStringLiteral("Cod_Mer"), p.codRed);
+                r.set(QStringLiteral("Foto"), p.foto);
+                t.append(r);
+            });
     });
     PreencheTabela(pastaBase, QStringLiteral("Clientes.dbf"), erros, [&](vk::dbf::Table& t) {
-        for (const ClienteCaixa& c : clientes) {
-            vk::dbf::Record r = t.blank();
-            r.set(QStringLiteral("Cod_Cli"), c.codigo);
-            r.set(QStringLiteral("Nom_Cli"), c.nome.left(40));
-            r.set(QStringLiteral("Cgc_Cpf"), c.documento());
-            r.set(QStringLiteral("End_1"), c.endereco.left(40));
-            r.set(QStringLiteral("End_2"), c.cidade.left(40));
-            r.set(QStringLiteral("Lim_Cre"), c.limite);
-            r.set(QStringLiteral("Vlr_Deb"), c.total);
-            r.set(QStringLiteral("Credito"), vk::Decimal::parse(digitos(c.credito)));
-            t.append(r);
-        }
+        for (const ClienteCaixa& c : clientes)
+            LinhaDaTabela(QString::fromUtf8("Cliente %1 (%2)").arg(c.codigo).arg(c.nome.trimmed()), [&] {
+                vk::dbf::Record r = t.blank();
+                r.set(QStringLiteral("Cod_Cli"), c.codigo);
+                r.set(QStringLiteral("Nom_Cli"), c.nome.left(40));
+                r.set(QStringLiteral("Cgc_Cpf"), c.documento());
+                r.set(QStringLiteral("End_1"), c.endereco.left(40));
+                r.set(QStringLiteral("End_2"), c.cidade.left(40));
+                r.set(QStringLiteral("Lim_Cre"), c.limite);
+                r.set(QStringLiteral("Vlr_Deb"), c.total);
+                r.set(QStringLiteral("Credito"), vk::Decimal::parse(digitos(c.credito)));
+                t.append(r);
+            });
     });
     return erros;
 }

@@ -37,10 +37,14 @@ QList<ClienteCaixa> ClientesParaCaixa(const Contexto& ctx, const QDate& hoje);
 EmpresaCaixa EmpresaAtual(const Contexto& ctx);
 OpcoesFrente OpcoesDaFrente(const Contexto& ctx);
 
-// Opens a table of the folder (found without regard to case), empties it (the header kept) and
-// lets `preenche` append its rows. False with the table named in `erros` when it could not.
+// Rebuilds a table of the folder (found without regard to case): a copy beside it is emptied (the
+// header kept), `preenche` appends its rows, and the copy replaces the table only when it threw
+// nothing; otherwise the table stays as it was. False with the table and the reason in `erros`.
 bool PreencheTabela(const QString& pasta, const QString& nome, QStringList& erros,
                     const std::function<void(vk::dbf::Table&)>& preenche = {});
+// One row of a table being filled: a value the table refuses is thrown again naming the row
+// (`qual`: "Cliente 7 (Maria)").
+void LinhaDaTabela(const QString& qual, const std::function<void()>& grava);
 
 // Mercadorias.txt and ImpostoMer.txt of the products sent; Clientes.txt and SenhaCli.txt of the
 // active customers (SenhaCli.txt with the card number at opening). The product and customer

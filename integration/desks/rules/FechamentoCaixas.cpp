@@ -208,6 +208,30 @@ vk::Decimal taxaJurosDia(const Contexto& ctx)
     return c->tblConfig.FieldByName(QStringLiteral("TAXA_JD")).AsDecimal();
 }
 
+// The instalment plan typed at the desk ("<days>^<count>^" in Linha_Adc2) the receivables can
+// take: at most kMaxParcelasCaixa instalments, kMaxDiasEntreParcelas days apart, each of at
+// least one cent. The reason otherwise, naming the field.
+QString planoRecusado(const Venda& v)
+{
+    if (v.tipVen != QLatin1String("P")) return {};
+    const QString dias = v.adc2.section(QLatin1Char('^'), 0, 0).trimmed();
+    const QString quantidade = v.adc2.section(QLatin1Char('^'), 1, 1).trimmed();
+    const auto foraDoLimite = [](const QString& texto, int maximo) {
+        if (texto.isEmpty()) return false;
+        for (const QChar c : texto)
+            if (!c.isDigit()) return true;
+        return texto.size() > 6 || texto.toInt() > maximo;
+    };
+    if (foraDoLimite(quantidade, kMaxParcelasCaixa))
+        return QString::fromUtf8("o número de parcelas do campo Linha_Adc2 (\"%1\") não está entre 1 e %2").arg(quantidade).arg(kMaxParcelasCaixa);
+    if (foraDoLimite(dias, kMaxDiasEntreParcelas))
+        return QString::fromUtf8("os dias entre as parcelas do campo Linha_Adc2 (\"%1\") não estão entre 0 e %2").arg(dias).arg(kMaxDiasEntreParcelas);
+    for (const Parcela& p : Parcelas(v.subTot, v.data, numeroDe(dias), numeroDe(quantidade)))
+        if (p.valor.sign() <= 0)
+            return QString::fromUtf8("as %1 parcelas do campo Linha_Adc2 deixam parcelas sem valor").arg(numeroDe(quantidade));
+    return {};
+}
+
 // One receipt: its coupon and, on credit, its instalments, in one operation.
 void gravaCupom(const Contexto& ctx, BibliotecaFechamento& funcoes, const Caixa& caixa, const Venda& v, const QString& planoContas)
 {
@@ -291,7 +315,12 @@ void gravaItem(const Contexto& ctx, BibliotecaFechamento& funcoes, const Caixa& 
     op.commit().exige();
 }
 
-QString motivo(const std::exception& e) { return QString::fromUtf8(e.what()); }
+// The reason for the user: an engine failure in the user's words, never the engine's text.
+QString motivo(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const vk::db::DbError*>(&e)) return textoParaUsuario(*db);
+    return QString::fromUtf8(e.what());
+}
 
 } // namespace
 
@@ -331,6 +360,11 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
         if (existe(app, QStringLiteral("CUPOM_FISCAL"), QStringLiteral("NRO_CUPOM = :c and NRO_CX = :x and DATA_CUPOM = :d"),
                    {{QStringLiteral("c"), v.cupom}, {QStringLiteral("x"), v.caixa}, {QStringLiteral("d"), v.data}}))
             continue;
+        if (const QString recusa = planoRecusado(v); !recusa.isEmpty()) {
+            ++falhas;
+            r.mensagens << QString::fromUtf8("O cupom %1 do caixa %2 não foi gravado: %3.").arg(v.cupom).arg(caixa.nro).arg(recusa);
+            continue;
+        }
         try {
             gravaCupom(ctx, *funcoes, caixa, v, opcoes.planoContas);
             ++r.cupons;

@@ -34,6 +34,10 @@ QString NomeDaForma(int codigo);
 // "MFD" when the desk's printer model starts with "01", "04" or "17", else "MAT".
 QString ModeloImpressora(const QString& aliasBase);
 
+// The widest instalment plan a desk's credit sale may carry; a wider one is refused.
+inline constexpr int kMaxParcelasCaixa = 99;
+inline constexpr int kMaxDiasEntreParcelas = 365;
+
 struct Parcela {
     int numero = 0, de = 0;
     QDate vencimento;
@@ -73,7 +77,7 @@ struct OpcoesFechamento {
 struct FechamentoDoCaixa {
     enum Estado { Fechado, NaoLiberado, SemArquivos, Incompleto, Interrompido } estado = Incompleto;
     QStringList mensagens;
-    bool leuVendas = false;   // its sales were read (its immediate sales count in the posting)
+    bool leuVendas = false;   // its sales were read; they count in the posting only once it is Fechado
     vk::Decimal vendasAVista; // immediate sales of the rows read
     int maiorCupom = 0;
     int cupons = 0, itens = 0; // stored by this run

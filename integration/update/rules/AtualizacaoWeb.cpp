@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QVersionNumber>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -267,13 +268,14 @@ bool jobAssinado(const Job& job, const QByteArray& chave)
     return !sig.isEmpty() && confereAssinatura(textoAssinado(job), sig.toLatin1(), chave);
 }
 
-bool memoAssinado(const QString& memo, const QByteArray& chave, QString* markup)
+bool memoAssinado(const QString& memo, const QByteArray& chave, QString* markup, QString* versao)
 {
     const qsizetype p = inicioAssinatura(memo);
     if (p < 0) return false;
     const QByteArray texto = memo.left(p).toUtf8();
     if (!confereAssinatura(texto, assinaturaDe(memo).toLatin1(), chave)) return false;
-    // The markup follows the six header lines of the signed text.
+    // The version is the third of the six header lines; the markup follows them.
+    if (versao) *versao = QString::fromUtf8(texto.split('\n').value(2));
     if (markup) {
         qsizetype pos = 0;
         for (int i = 0; i < 6 && pos >= 0; ++i) pos = texto.indexOf('\n', pos) < 0 ? -1 : texto.indexOf('\n', pos) + 1;
@@ -282,16 +284,31 @@ bool memoAssinado(const QString& memo, const QByteArray& chave, QString* markup)
     return true;
 }
 
+bool versaoAnterior(const QString& versaoJob, const QString& versaoPrograma)
+{
+    static const QRegularExpression numeros(QStringLiteral("^\\d+(\\.\\d+)*$"));
+    if (!numeros.match(versaoJob.trimmed()).hasMatch()) return true;
+    if (!numeros.match(versaoPrograma.trimmed()).hasMatch()) return false;
+    return QVersionNumber::fromString(versaoJob.trimmed()) < QVersionNumber::fromString(versaoPrograma.trimmed());
+}
+
 std::optional<LinhaDownload> leLinhaDownload(const QString& linha)
 {
     const QString t = linha.trimmed();
     const qsizetype circ = t.indexOf(u'^');
     if (circ < 0) return std::nullopt;
     const QString origem = t.left(circ);
-    const QStringList destino = t.mid(circ + 1).split(u'=');
+    const QStringList alvo = t.mid(circ + 1).split(u'^');
+    const QStringList destino = alvo.first().split(u'=');
     const qsizetype igual = origem.indexOf(u'=');
-    if (igual < 0 || destino.size() != 3) return std::nullopt;
+    if (igual < 0 || destino.size() != 3 || alvo.size() > 2) return std::nullopt;
     LinhaDownload l;
+    if (alvo.size() == 2) {
+        static const QRegularExpression resumo(QStringLiteral("^sha256=([0-9a-fA-F]{64})$"));
+        const QRegularExpressionMatch m = resumo.match(alvo.at(1).trimmed());
+        if (!m.hasMatch()) return std::nullopt;
+        l.resumo = m.captured(1).toLower().toLatin1();
+    }
     l.url = origem.mid(igual + 1).trimmed();
     l.pasta = destino.at(1).trimmed();
     l.nome = destino.at(2).trimmed();
@@ -378,6 +395,7 @@ vk::rede::ContaRede contaCatalogo(const Contexto& ctx)
     if (conta.banco.isEmpty()) conta.banco = QStringLiteral("vkq");
     conta.usuario = c.Busca_Valor_Referencia(QLatin1String(kChaveUsuario)).trimmed();
     conta.senha = vk::config::regras::tokenGuardado(ctx, QLatin1String(kChaveSenha));
+    conta.tls = !c.BuscaSimNao(QLatin1String(kChaveSemTls));
     return conta;
 }
 
@@ -548,7 +566,22 @@ bool TfrmAtualizacaoWeb::baixa(const LinhaDownload& l, const QByteArray& chave, 
         QFile::remove(arquivo + QStringLiteral(".sig"));
         vk::net::Request req;
         req.url = l.url;
-        if (!vk::net::download(req, arquivo).ok) return false;
+        // Bounded in size and by a stall, not by its whole time: a large program on a slow
+        // line arrives, an endless one stops at the limit.
+        req.timeoutSeconds = 0;
+        req.stallSeconds = kDownloadParadoSegundos;
+        req.maxBytes = m_g.limiteDownload > 0 ? m_g.limiteDownload : kLimiteDownload;
+        const vk::net::Response baixado = vk::net::download(req, arquivo);
+        if (!baixado.ok) {
+            if (baixado.tooLarge) m_prefixoErro = QStringLiteral("LIMITE-TAMANHO");
+            return false;
+        }
+        // The very file the signed job names, when it names one.
+        if (!l.resumo.isEmpty() && resumoArquivo(arquivo) != l.resumo) {
+            QFile::remove(arquivo);
+            return false;
+        }
+        req = vk::net::Request{};
         req.url = l.url + QStringLiteral(".sig");
         const vk::net::Response sig = vk::net::get(req, 4096);
         bool assinado = sig.ok && conferePorArquivo(arquivo, sig.body, chave);
@@ -565,7 +598,7 @@ bool TfrmAtualizacaoWeb::baixa(const LinhaDownload& l, const QByteArray& chave, 
         b.assinado = raiz.filePath(pastaDownload + u'/' + nomeArquivoCompactado(l.url));
         QFile::remove(b.local);
         if (b.entrada.isEmpty() || !baixaAssinado(b.assinado) || !extraiArquivo(b.assinado, b.entrada, b.local)) {
-            m_prefixoErro = QStringLiteral("WINRAR");
+            if (m_prefixoErro.isEmpty()) m_prefixoErro = QStringLiteral("WINRAR");
             return false;
         }
         return true;
@@ -590,7 +623,8 @@ QString TfrmAtualizacaoWeb::preparaPrograma(const QString& linha, const QByteArr
 {
     const std::optional<LinhaDownload> l = leLinhaDownload(linha);
     Baixado b;
-    if (!l || !baixa(*l, chave, b)) return QString();
+    // A program file runs: only the very file the signed line names by its digest.
+    if (!l || l->resumo.isEmpty() || !baixa(*l, chave, b)) return QString();
     // Program files always go to the program folder, whatever the line's folder.
     const QDir raiz(vk::os::localPath(vk::os::programFolder()));
     ArquivoPreparado p;
@@ -663,16 +697,40 @@ bool TfrmAtualizacaoWeb::executaProgramas(int id, const QString& chaveRef, const
     return reinicia;
 }
 
+std::optional<QSet<QByteArray>> TfrmAtualizacaoWeb::resumosDoJob(int id, const QString& chaveRef, const QByteArray& chave)
+{
+    vk::db::Query q(m_ctx.modAplicativo().dtbAplicativo);
+    q.setSql(QStringLiteral("select memo_contrato from CONFIG_GERAL where campo_date = :d and campo_ref = :r and campo_integer = :i"));
+    q.setParam(QStringLiteral("d"), kDataJob);
+    q.setParam(QStringLiteral("r"), chaveRef);
+    q.setParam(QStringLiteral("i"), id);
+    q.Open();
+    const QString memo = q.Eof() ? QString() : q.Fields(0).AsString();
+    q.Close();
+    QString markup, versao;
+    if (!memoAssinado(memo, chave, &markup, &versao) || versaoAnterior(versao, m_g.versao)) return std::nullopt;
+    QSet<QByteArray> resumos;
+    percorreItens(
+        markup, QStringLiteral("<copiaexe>"),
+        [&](const QString& linha) {
+            if (const std::optional<LinhaDownload> l = leLinhaDownload(linha); l && !l->resumo.isEmpty()) resumos.insert(l->resumo);
+        },
+        [] { return true; });
+    return resumos;
+}
+
 bool TfrmAtualizacaoWeb::trocaAgora(int id, const QString& chaveRef, const QString& lista, const QString& cnpj, const QByteArray& chave)
 {
     const QString prog = vk::os::localPath(vk::os::programFolder());
     const QDir raiz(prog);
     QList<ArquivoTroca> arquivos;
-    bool ok = !m_g.executavel.isEmpty();
+    // The staged files are the job's own: each signed file is one its signed lines name.
+    const std::optional<QSet<QByteArray>> doJob = resumosDoJob(id, chaveRef, chave);
+    bool ok = !m_g.executavel.isEmpty() && doJob;
     // Nothing is put in place unless every staged file still checks.
     for (const QString& linha : lista.split(u'\n', Qt::SkipEmptyParts)) {
         const std::optional<ArquivoPreparado> p = ArquivoPreparado::le(linha);
-        if (!ok || !p || !confereArquivoPreparado(*p, raiz, chave)) {
+        if (!ok || !p || !doJob->contains(resumoArquivo(raiz.filePath(p->assinado))) || !confereArquivoPreparado(*p, raiz, chave)) {
             ok = false;
             break;
         }
@@ -754,9 +812,9 @@ void TfrmAtualizacaoWeb::executaPendentes(const QString& cnpjMascarado, const QB
     QList<Linha> soCreateFile;
     for (const Linha& l : pendentes) {
         if (m_trocaFalhou.contains(l.id)) continue;
-        QString markup;
+        QString markup, versao;
         // Checked again before it runs: a row changed since it was copied runs nothing.
-        if (!memoAssinado(l.memo, chave, &markup)) {
+        if (!memoAssinado(l.memo, chave, &markup, &versao)) {
             At_Bd_com_resultado_executado(l.id, l.ref, QLatin1String(kAssinaturaInvalida), 20, cnpjMascarado, true);
             continue;
         }
@@ -777,6 +835,11 @@ void TfrmAtualizacaoWeb::executaPendentes(const QString& cnpjMascarado, const QB
         }
         if (temScript) executaScripts(l.id, l.ref, markup, cnpjMascarado);
         if (baixo.contains(QLatin1String("<copiatxt>"))) executaTextos(l.id, l.ref, markup, cnpjMascarado, chave);
+        // A program older than the one running is never installed (a signed old job replayed).
+        if (baixo.contains(QLatin1String("<copiaexe>")) && versaoAnterior(versao, m_g.versao)) {
+            At_Bd_com_resultado_executado(l.id, l.ref, QLatin1String(kVersaoAnterior), 22, cnpjMascarado, true);
+            continue;
+        }
         // The new program is starting: it runs what is left at its first poll.
         if (baixo.contains(QLatin1String("<copiaexe>")) && executaProgramas(l.id, l.ref, markup, cnpjMascarado, chave)) return;
     }

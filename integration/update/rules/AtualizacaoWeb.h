@@ -27,6 +27,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -74,16 +75,23 @@ QByteArray chavePublica();
 bool confereAssinatura(const QByteArray& texto, const QByteArray& assinaturaBase64, const QByteArray& chave);
 // A job's signature line checks.
 bool jobAssinado(const Job& job, const QByteArray& chave);
-// A stored job memo (signed text, "\n<assinatura>\n", signature) checks; its markup in `markup`.
-bool memoAssinado(const QString& memo, const QByteArray& chave, QString* markup = nullptr);
+// A stored job memo (signed text, "\n<assinatura>\n", signature) checks; its markup in `markup`
+// and its versao_at in `versao`.
+bool memoAssinado(const QString& memo, const QByteArray& chave, QString* markup = nullptr, QString* versao = nullptr);
+// A job's version is older than the running program's ("1.10" is newer than "1.9"). A version
+// that is not a run of numbers counts as older: a program of unknown version is not installed.
+bool versaoAnterior(const QString& versaoJob, const QString& versaoPrograma);
 
-// A download line "label=URL^label=folder=name" split and checked: the folder ("raiz": the
-// program folder) and the name are plain parts below the program folder (no "..", no absolute
-// path, no drive, no separator in the name). Nothing when the line is not of that form.
+// A download line "label=URL^label=folder=name[^sha256=<64 hex>]" split and checked: the folder
+// ("raiz": the program folder) and the name are plain parts below the program folder (no "..",
+// no absolute path, no drive, no separator in the name). The digest, inside the signed markup,
+// names the very file the job means (for an archive, the archive); a program file's line must
+// carry it. Nothing when the line is not of that form.
 struct LinhaDownload {
     QString url;
     QString pasta; // empty for "raiz"
     QString nome;
+    QByteArray resumo; // SHA-256, lower-case hex; empty when the line names none
     bool arquivoCompactado = false; // a ".rar" address
 };
 std::optional<LinhaDownload> leLinhaDownload(const QString& linha);
@@ -108,6 +116,7 @@ inline constexpr const char* kChaveBanco = "atuWeb_banco";
 inline constexpr const char* kChaveUsuario = "atuWeb_usuario";
 inline constexpr const char* kChaveSenha = "atuWeb_senha";
 inline constexpr const char* kChaveCanal = "atuWeb_canal";
+inline constexpr const char* kChaveSemTls = "atuWeb_sem_tls"; // ticked: the catalogue without TLS
 
 // What the poll needs from outside (any may be empty).
 struct Ganchos {
@@ -118,7 +127,13 @@ struct Ganchos {
     std::function<void(const QString&)> reinicia; // starts the new program, this one closes (reiniciaPrograma)
     QString versao;                               // the program's version (VersaoVorlen)
     QString executavel;                           // the executable's file name
+    qint64 limiteDownload = 0;                    // bytes a download may take (0: kLimiteDownload)
 };
+
+// The largest file a job may download; a larger one is stopped there ("LIMITE-TAMANHO").
+inline constexpr qint64 kLimiteDownload = 512LL * 1024 * 1024;
+// A download that receives nothing for this long stops; there is no limit on its whole time.
+inline constexpr int kDownloadParadoSegundos = 60;
 
 class TfrmAtualizacaoWeb {
 public:
@@ -150,6 +165,9 @@ private:
     QString preparaPrograma(const QString& linha, const QByteArray& chave);
     // True when the user accepted and the new program is starting (the poll stops).
     bool executaProgramas(int id, const QString& chaveRef, const QString& markup, const QString& cnpj, const QByteArray& chave);
+    // The digests the job's signed program-file lines name, when its memo still checks and its
+    // version is not older than this program's; nothing otherwise.
+    std::optional<QSet<QByteArray>> resumosDoJob(int id, const QString& chaveRef, const QByteArray& chave);
     // Checks the staged list again and puts the files in place; true when the new program starts.
     bool trocaAgora(int id, const QString& chaveRef, const QString& lista, const QString& cnpj, const QByteArray& chave);
     // The restart declined at an earlier poll, asked again; true when the new program starts.
@@ -173,6 +191,7 @@ inline constexpr const char* kMensagem = "MENSAGEM";
 inline constexpr const char* kAssinaturaInvalida = "ASSINATURA-INVALIDA";
 inline constexpr const char* kPendenteExe = "PENDENTE_EXE";
 inline constexpr const char* kTrocaPendente = "TROCA_EXE_PENDENTE";
+inline constexpr const char* kVersaoAnterior = "VERSAO-ANTERIOR-EXE";
 inline constexpr const char* kPerguntaTroca =
     "Há uma atualização de sistema para ser realizada.\r\nO tempo do processo e de no máximo 1 minuto.\r\nDeseja executar a mesma agora?";
 

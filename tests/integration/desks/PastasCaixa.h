@@ -12,7 +12,7 @@ namespace vk::test {
 // The structures of the desk program's tables as these tests fill them.
 inline const char* const kEstruturasCaixa =
     "import sys, dbf\n"
-    "pasta, nomes = sys.argv[1], sys.argv[2:]\n"
+    "pasta, cp, nomes = sys.argv[1], sys.argv[2], sys.argv[3:]\n"
     "est = {\n"
     " 'Config': 'Nro_Cai N(3,0); Operador C(15); Nro_Cupom N(8,0); Cai_Lib L; Nro_Serie C(20); Porta C(4); "
     "Btn_Din C(2); Btn_Chq C(2); Btn_Pra C(2); Senha C(60); Mensagem1 C(40); Mensagem2 C(40); Mensagem3 C(60); "
@@ -28,13 +28,14 @@ inline const char* const kEstruturasCaixa =
     "}\n"
     "for n in nomes:\n"
     "    arquivo, _, tipo = n.partition('=')\n"
-    "    dbf.Table(pasta + '/' + arquivo, est[tipo or arquivo.split('.')[0].rstrip('2')], dbf_type='db3', codepage='cp1252').close()\n";
+    "    dbf.Table(pasta + '/' + arquivo, est[tipo or arquivo.split('.')[0].rstrip('2')], dbf_type='db3', codepage=cp).close()\n";
 
-// Makes the tables "<file>=<structure>" (or "<file>", its structure by its name) in the folder.
-inline void criaTabelas(const QString& pasta, const QStringList& nomes)
+// Makes the tables "<file>=<structure>" (or "<file>", its structure by its name) in the folder,
+// in the code page python3-dbf marks in their header.
+inline void criaTabelas(const QString& pasta, const QStringList& nomes, const QString& codePage = QStringLiteral("cp1252"))
 {
     QDir().mkpath(pasta);
-    pythonDebian(QString::fromLatin1(kEstruturasCaixa), QStringList{pasta} + nomes);
+    pythonDebian(QString::fromLatin1(kEstruturasCaixa), QStringList{pasta, codePage} + nomes);
 }
 
 // The base folder as the desk program's installation leaves it.

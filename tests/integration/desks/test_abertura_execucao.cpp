@@ -239,3 +239,60 @@ TEST_F(AberturaCaixas, ADeskWithoutFoldersListedFirstLeavesTheBaseToTheNextDesk)
 }
 
 } // namespace
+
+namespace {
+
+// One customer and one product that do not fit the desk's tables: each table stays whole as the
+// last opening left it, the message names the row and the field, and no desk opens. Once the
+// rows are mended, the next run builds every table whole and opens the desk.
+TEST_F(AberturaCaixas, ARowThatDoesNotFitLeavesItsTableWholeAndNoDeskOpens)
+{
+    caixa(1, QStringLiteral("Caixa um"), QStringLiteral("T"), QStringLiteral("F"), true);
+    for (const auto& [codigo, nome] : {std::pair{1, "Ana"}, std::pair{1234567, "Bruno Largo"}, std::pair{3, "Carla"}})
+        rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, TIPOCLI, CPF) VALUES (:c, :n, 'A', 'F', '1')"),
+            {{QStringLiteral("c"), codigo}, {QStringLiteral("n"), QString::fromLatin1(nome)}});
+    produto(2, 1);
+    produto(3, 1);
+    sql(QStringLiteral("UPDATE MERCADORIAS SET PRO_ATIVO = 'T', APE_CUP = 'Item ' || COD_RED, VLR_VEN = 5 WHERE COD_RED > 1"));
+    sql(QStringLiteral("UPDATE MERCADORIAS SET VLR_VEN = 100000000000 WHERE COD_RED = 2"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    // What the last opening left in the base folder.
+    vk::test::adicionaLinhas(base + QStringLiteral("Clientes.dbf"), R"([{"Cod_Cli": 9, "Nom_Cli": "Ontem"}])");
+    vk::test::adicionaLinhas(base + QStringLiteral("Mercadorias.dbf"), R"([{"Cod_Mer": 9, "Ape_Mer": "Ontem"}])");
+    const QString clientesOntem = vk::test::dbfread(base + QStringLiteral("Clientes.dbf"));
+    const QString mercadoriasOntem = vk::test::dbfread(base + QStringLiteral("Mercadorias.dbf"));
+
+    vk::test::ScriptedDialogs dialogos;
+    TfrmMerAbreCaixa w(contexto());
+    w.show();
+    ASSERT_EQ(w.lstCaixas->count(), 1);
+    dialogos.expect(kMsgBaseIncompleta).click(QStringLiteral("Fechar"));
+    w.btnAtualizaClick();
+    ASSERT_EQ(dialogos.shown().size(), 1);
+    const QString texto = dialogos.shown().first();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Cliente 1234567 (Bruno Largo)"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("campo COD_CLI"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Produto 2 (Item 2)"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("campo VLR_VEN"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("Cliente 3"))) << "rows that fit are not named";
+    EXPECT_EQ(vk::test::dbfread(base + QStringLiteral("Clientes.dbf")), clientesOntem);
+    EXPECT_EQ(vk::test::dbfread(base + QStringLiteral("Mercadorias.dbf")), mercadoriasOntem);
+    EXPECT_EQ(estado(1), QStringLiteral("T"));
+    EXPECT_EQ(w.lstCaixas->item(0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(vk::dbf::findNoCase(pastaDo(1), QStringLiteral("Clientes.dbf")).isEmpty()) << "nothing reached the desk";
+    EXPECT_TRUE(QDir(base).entryList({QStringLiteral("~*")}, QDir::Files | QDir::Hidden).isEmpty()) << "no copy left aside";
+
+    // Mended: the next run in the same window builds every table whole and opens the desk.
+    rec(QStringLiteral("UPDATE CLIENTES SET CODIGO = 2 WHERE CODIGO = 1234567"));
+    sql(QStringLiteral("UPDATE MERCADORIAS SET VLR_VEN = 7 WHERE COD_RED = 2"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    w.btnAtualizaClick();
+    EXPECT_EQ(dialogos.shown().size(), 1);
+    EXPECT_EQ(estado(1), QStringLiteral("F"));
+    const QStringList clientes = vk::test::dbfread(pastaDo(1) + QStringLiteral("Clientes.dbf")).split(QLatin1Char('\n'));
+    ASSERT_EQ(clientes.size(), 3);
+    EXPECT_TRUE(clientes[1].startsWith(QStringLiteral("2|Bruno Largo|"))) << clientes[1].toStdString();
+    EXPECT_EQ(vk::test::dbfread(pastaDo(1) + QStringLiteral("Mercadorias.dbf")).count(QLatin1Char('\n')), 2);
+}
+
+} // namespace

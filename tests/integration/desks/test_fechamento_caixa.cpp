@@ -53,10 +53,11 @@ protected:
         FuncoesFixture::TearDown();
     }
     // An open desk whose folder holds its day: FluxoCx.txt, Config, Vendas and ItensVenda.
-    void caixa(int nro, const QByteArray& fluxo = "LIBERADO\r\n")
+    void caixa(int nro, const QByteArray& fluxo = "LIBERADO\r\n", const QString& codePage = QStringLiteral("cp1252"))
     {
         const QString pasta = pastaDo(nro), servidor = raiz + QStringLiteral("srv%1/").arg(nro);
-        vk::test::criaTabelas(pasta, {QStringLiteral("Config.dbf"), QStringLiteral("VENDAS.DBF=Vendas"), QStringLiteral("ItensVenda.dbf")});
+        vk::test::criaTabelas(pasta, {QStringLiteral("Config.dbf"), QStringLiteral("VENDAS.DBF=Vendas"), QStringLiteral("ItensVenda.dbf")},
+                              codePage);
         vk::test::adicionaLinhas(pasta + QStringLiteral("Config.dbf"), QStringLiteral(R"([{"Nro_Cai": %1, "Cai_Lib": true}])").arg(nro).toUtf8());
         // The server's copy of the settings, as the opening left it.
         vk::test::criaTabelas(servidor, {QStringLiteral("Config.dbf")});
@@ -335,6 +336,137 @@ TEST_F(FechamentoCaixas, APostingRefusedLeavesTheDesksOpenAndTheNextRunPostsOnce
     EXPECT_EQ(estado(1), QStringLiteral("T"));
     EXPECT_EQ(linhasEm(*caixaVKQ, QStringLiteral("SELECT VALOR FROM MOV_CAIXA")), QStringList{QStringLiteral("150")});
     EXPECT_EQ(linhasEm(*aplicativo, QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), QStringList{QStringLiteral("1")});
+}
+
+// The desk program's tables in its own code page, as its header's language driver marks it: the
+// same day written in code page 850 and in Windows-1252 is stored alike.
+TEST_F(FechamentoCaixas, ReadsEachTableInTheCodePageItsHeaderNames)
+{
+    int nro = 1;
+    for (const char* cp : {"cp850", "cp1252"}) {
+        SCOPED_TRACE(cp);
+        caixa(nro, "LIBERADO\r\n", QString::fromLatin1(cp));
+        vendas(nro, QStringLiteral(R"([{"Nro_Cupom": 1, "Nro_Cai": %1, "Data_Ven": "2025-01-10", "Operador": "JOSÉ", "For_Pag": "14",
+                                      "Sub_tot": 10.00, "Linha_Adc1": "ÉRICA MÜLLER Ção^123", "Linha_Adc3": "Rua São João^Maringá"}])")
+                        .arg(nro)
+                        .toUtf8());
+        const FechamentoDoCaixa r = fecha(nro);
+        EXPECT_EQ(r.estado, FechamentoDoCaixa::Fechado) << r.mensagens.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(linhas(QStringLiteral("SELECT OPERADOR, NOM_CLI, END_CLI, CID_CLI FROM CUPOM_FISCAL WHERE NRO_CX = %1").arg(nro)),
+                  QStringList{QStringLiteral("JOSÉ|ÉRICA MÜLLER Ção|Rua São João|Maringá")});
+        EXPECT_EQ(estado(nro), QStringLiteral("T"));
+        ++nro;
+    }
+}
+
+// A header that counts fewer rows than its table holds (the desk program stopped between a row
+// and its header): the table is refused naming it, nothing of it is stored and the desk stays
+// open; once the desk program has mended it, the run again stores every row.
+TEST_F(FechamentoCaixas, ATableWhoseHeaderCountsFewerRowsIsRefusedWhole)
+{
+    caixa(1);
+    vendas(1, R"([{"Nro_Cupom": 1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Sub_tot": 10.00},
+                  {"Nro_Cupom": 2, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Sub_tot": 20.00}])");
+    const QString tabela = vk::dbf::findNoCase(pastaDo(1), QStringLiteral("Vendas.dbf"));
+    const auto contaNoCabecalho = [&](char n) {
+        QFile f(tabela);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(4);
+        f.write(QByteArray(1, n));
+    };
+    contaNoCabecalho(1);
+    FechamentoDoCaixa r = fecha(1);
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Incompleto);
+    ASSERT_EQ(r.mensagens.size(), 1);
+    EXPECT_TRUE(r.mensagens[0].contains(QStringLiteral("VENDAS.DBF"))) << r.mensagens[0].toStdString();
+    EXPECT_TRUE(r.mensagens[0].contains(QStringLiteral("conta 1 registros e o arquivo guarda 2"))) << r.mensagens[0].toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), 0);
+    EXPECT_EQ(estado(1), QStringLiteral("F"));
+
+    contaNoCabecalho(2);
+    r = fecha(1);
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Fechado) << r.mensagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), 2);
+}
+
+// The instalment plan typed at the desk ("<days>^<count>^") beyond what the receivables take is
+// refused naming the field: that receipt is not stored and the desk stays open; the others are.
+TEST_F(FechamentoCaixas, AnInstalmentPlanBeyondTheBoundIsRefusedNamingTheField)
+{
+    struct Caso {
+        const char* plano;
+        bool aceito;
+    } casos[] = {{"30^99^", true}, {"^1^", true}, {"365^2^", true}, {"30^5000^", false}, {"30^100^", false},
+                 {"366^2^", false}, {"30^-2^", false}, {"30^9999999999^", false}, {"1e3^2^", false}};
+    QStringList linhasVendas;
+    int cupom = 1;
+    for (const Caso& c : casos)
+        linhasVendas << QStringLiteral(R"({"Nro_Cupom": %1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "03", "Tip_Ven": "P",
+                                           "Sub_tot": 150.00, "Cod_Cli": 5, "Linha_Adc2": "%2"})")
+                            .arg(cupom++)
+                            .arg(QLatin1String(c.plano));
+    // One cent cannot be split in two.
+    linhasVendas << QStringLiteral(R"({"Nro_Cupom": %1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "03", "Tip_Ven": "P",
+                                       "Sub_tot": 0.01, "Cod_Cli": 5, "Linha_Adc2": "30^2^"})")
+                        .arg(cupom);
+    caixa(1);
+    vendas(1, (QLatin1Char('[') + linhasVendas.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8());
+    const FechamentoDoCaixa r = fecha(1);
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Incompleto);
+    QStringList aceitos, recusados;
+    cupom = 1;
+    for (const Caso& c : casos) (c.aceito ? aceitos : recusados) << QString::number(cupom++);
+    recusados << QString::number(cupom);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_CUPOM FROM CUPOM_FISCAL ORDER BY NRO_CUPOM")), aceitos);
+    for (const QString& n : recusados) {
+        const auto it = std::find_if(r.mensagens.begin(), r.mensagens.end(),
+                                     [&](const QString& m) { return m.startsWith(QStringLiteral("O cupom %1 do caixa 1 não foi gravado").arg(n)); });
+        ASSERT_NE(it, r.mensagens.end()) << "receipt " << n.toStdString();
+        EXPECT_TRUE(it->contains(QStringLiteral("Linha_Adc2"))) << it->toStdString();
+    }
+    // The widest plan accepted: 99 instalments 30 days apart, adding up to the sale.
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT COUNT(*), SUM(VLR_PAR), MAX(DATA_VEN) FROM CONTASARECEBER WHERE NRO_TIT = '1-1'")),
+              QStringList{QStringLiteral("99|150|%1").arg(QDate(2025, 1, 10).addDays(30 * 99).toString(QStringLiteral("dd/MM/yyyy")))});
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT COUNT(*) FROM CONTASARECEBER WHERE NRO_TIT = '4-1'")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(estado(1), QStringLiteral("F"));
+}
+
+// A desk left open because one receipt failed is not posted to the cash book; the run again
+// stores the missing receipt, closes the desk and posts its whole day once.
+TEST_F(FechamentoCaixas, ADeskLeftOpenIsPostedOnlyWhenItClosesAndOnce)
+{
+    caixaGeralLigado();
+    ASSERT_FALSE(HasFatalFailure());
+    caixa(1);
+    vendas(1, R"([{"Nro_Cupom": 1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Tip_Ven": "V", "Sub_tot": 100.00},
+                  {"Nro_Cupom": 2, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Tip_Ven": "V", "Sub_tot": 50.00}])");
+    TfrmMerFechaCaixa w(contexto());
+    w.show();
+    ASSERT_EQ(w.lstCaixas->count(), 1);
+    {
+        vk::test::ScriptedDialogs dialogs;
+        dialogs.expect(QStringLiteral("O cupom 2 do caixa 1 não foi gravado")).click(QStringLiteral("Fechar"));
+        dialogs.expect(QStringLiteral("O caixa 1 continua aberto")).click(QStringLiteral("Fechar"));
+        int cupons = 0;
+        vk::db::setStatementHook([&cupons](const QString&, const QString& sql, const QVariantMap&) {
+            if (sql.trimmed().startsWith(QLatin1String("insert into CUPOM_FISCAL"), Qt::CaseInsensitive) && ++cupons == 2)
+                throw vk::db::DbError(QStringLiteral("falha de teste"));
+        });
+        w.btnAtualizaClick();
+        vk::db::setStatementHook({});
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    EXPECT_EQ(estado(1), QStringLiteral("F"));
+    EXPECT_EQ(linhasEm(*caixaVKQ, QStringLiteral("SELECT COUNT(*) FROM MOV_CAIXA")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), 1);
+
+    w.btnAtualizaClick();
+    EXPECT_EQ(estado(1), QStringLiteral("T"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), 2);
+    EXPECT_EQ(linhasEm(*caixaVKQ, QStringLiteral("SELECT VALOR FROM MOV_CAIXA")), QStringList{QStringLiteral("150")});
+    // Closed: nothing listed is run again, nothing posted again.
+    w.btnAtualizaClick();
+    EXPECT_EQ(linhasEm(*caixaVKQ, QStringLiteral("SELECT SUM(VALOR), COUNT(*) FROM MOV_CAIXA")), QStringList{QStringLiteral("150|1")});
 }
 
 } // namespace
