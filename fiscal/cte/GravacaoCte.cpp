@@ -80,11 +80,13 @@ QStringList validaCte(CteDigitado& c, bool empresaVisivel)
     };
     se(empresaVisivel && c.codEmp == 0, "Empresa não informada.");
     se(c.codNat == 0 || c.cfop.trimmed().isEmpty(), "CFOP não informado.");
-    if (!c.cteRef.trimmed().isEmpty()) {
-        const QString r = vk::nfe::Verifica_Chave_NFE(c.cteRef.trimmed(), QString(), QString(), QString(), QStringLiteral("\r\n"));
-        if (r != QLatin1String("OK"))
-            m << r.trimmed();
-    }
+    // Every access key the CT-e carries is checked as the NF-e's own keys are (digits and check
+    // digit), naming where it was typed: the authority refuses a CT-e with a key that is none.
+    const auto chave = [&m](const QString& campo, const QString& k) {
+        const QString r = vk::nfe::Verifica_Chave_NFE(k.trimmed(), QString(), QString(), QString(), QStringLiteral(" "));
+        if (r != QLatin1String("OK")) m << campo + QStringLiteral(": ") + r.trimmed();
+    };
+    if (!c.cteRef.trimmed().isEmpty()) chave(QStringLiteral("Chave do CTe referenciado"), c.cteRef);
     se(c.ufIni.trimmed().isEmpty() || c.cidIni.trimmed().isEmpty(), "Estado / Cidade inicial não informado.");
     se(c.ufFim.trimmed().isEmpty() || c.cidFim.trimmed().isEmpty(), "Estado / Cidade final não informado.");
     se(c.comExpedidor && c.codExped == 0, "Cliente expedidor não informado.");
@@ -101,6 +103,8 @@ QStringList validaCte(CteDigitado& c, bool empresaVisivel)
     se(c.prodPredom.trimmed().isEmpty(), "Produto predominante não informado.");
     se(c.vlrTotMerc <= Decimal(), "Valor total das mercadorias não informado.");
     se(c.notas.isEmpty(), "E preciso informar ao menos uma nota fiscal.");
+    for (int i = 0; i < c.notas.size(); ++i)
+        if (c.notas.at(i).modelo == 55) chave(QStringLiteral("Chave NF-e da nota %1").arg(i + 1), c.notas.at(i).chave);
     // The CT-e carries one kind of document: NF-e, paper notes (01 and 04) or declarations.
     QSet<int> tipos;
     for (const NotaCte& n : c.notas) tipos.insert(n.modelo == 55 ? 55 : n.modelo == 0 ? 0 : 1);

@@ -345,7 +345,8 @@ TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(4, QStringLiteral("serie"), texto(cte, "SERIE"));
     e.chave(4, QStringLiteral("nMDF"), numero);
     e.chave(4, QStringLiteral("cMDF"), QString::number(t.numeroAleatorio));
-    e.chave(4, QStringLiteral("modal"), forma::z(cte.value("MODAL").toLongLong(), 2));
+    // The manifest's modal is one digit (1 road to 4 rail), the CT-e's two.
+    e.chave(4, QStringLiteral("modal"), QString::number(cte.value("MODAL").toLongLong()));
     e.chave(4, QStringLiteral("dhEmi"), EmissorTransporte::ajusta_data_acbr(texto(cte, "DHEMI"), QStringLiteral("HORA")));
     e.chave(4, QStringLiteral("tpemis"), QStringLiteral("1"));
     e.chave(4, QStringLiteral("procEmi"), QStringLiteral("0"));
@@ -450,9 +451,11 @@ TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
         e.secao(0, QStringLiteral("seg") + nnn(++n));
         e.chave(4, QStringLiteral("RespSeg"), forma::z(s.value("RESPSEG").toLongLong(), 1));
         if (responsavel2) e.chave(4, QStringLiteral("CNPJCPF"), texto(s, "NDOC"));
-        e.chave(4, QStringLiteral("xSeg"), texto(s, "XSEG"));
-        // The insurer's CNPJ whoever took the insurance.
-        e.chave(4, QStringLiteral("CNPJ"), texto(s, "RENAVAM"));
+        // The insurer with its CNPJ whoever took the insurance; none named, no insurer group.
+        if (!texto(s, "XSEG").trimmed().isEmpty()) {
+            e.chave(4, QStringLiteral("xSeg"), texto(s, "XSEG"));
+            e.chave(4, QStringLiteral("CNPJ"), forma::digitos(texto(s, "RENAVAM")));
+        }
         e.chave(4, QStringLiteral("nApol"), texto(s, "NAPOL"));
         e.secao(0, QStringLiteral("aver") + nnn(n) + QStringLiteral("001"));
         e.chave(4, QStringLiteral("nAver"), texto(s, "CHAVE"));
@@ -472,7 +475,8 @@ TextoLayout escreveMdfe(TdtmNFE& nfe, const PedidoLayout& p)
     e.chave(4, QStringLiteral("qMDFe"), QStringLiteral("0"));
     e.chave(4, QStringLiteral("vCarga"), forma::d(valor(totais, QStringLiteral("vCarga"), "VLR_FLT"), 2));
     e.chave(4, QStringLiteral("cUnid"), forma::z(valor(totais, QStringLiteral("cUnid"), "VLR_INT").toLongLong(), 2));
-    e.chave(4, QStringLiteral("qCarga"), forma::d(valor(totais, QStringLiteral("qCarga"), "VLR_FLT"), 2));
+    // The gross weight with the four decimals of its field.
+    e.chave(4, QStringLiteral("qCarga"), forma::d(valor(totais, QStringLiteral("qCarga"), "VLR_FLT"), 4));
     const QString obs = texto(complemento, "XOBS");
     if (!obs.isEmpty()) {
         QString infCpl;

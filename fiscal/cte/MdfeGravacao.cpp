@@ -1,5 +1,6 @@
 #include "MdfeGravacao.h"
 
+#include <base/Identificadores.h>
 #include <base/frmfuncvkq.h>
 #include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/rules/XmlNfeLeitor.h>
@@ -119,6 +120,17 @@ QStringList validaMdfe(const MdfeDigitado& m, bool empresaVisivel)
     se(m.tipoServ == 1 && m.codRemet == 0, "Contratante deve ser informado para tipo de emissor - Prestador de serviço");
     se(cepVazio(m.cepIni), "Cep de carregamento inválido");
     se(cepVazio(m.cepFim), "Cep de descarregamento inválido");
+    // An insurance goes out as the authority's schema takes it: its responsible, the insurer's
+    // name with a valid CNPJ whoever insures, the contracting party's CPF or CNPJ when it does.
+    const QString resp = SoNumeros(m.cpfCnpjResp);
+    if (m.respSeg > 0 || !m.nomeSeg.trimmed().isEmpty() || !SoNumeros(m.cnpjSeg).isEmpty() || !m.nroApol.trimmed().isEmpty() ||
+        !m.nAver.trimmed().isEmpty()) {
+        se(m.respSeg != 1 && m.respSeg != 2, "Seguro: responsável pelo seguro não informado.");
+        se(m.nomeSeg.trimmed().isEmpty(), "Seguro: nome da seguradora não informado.");
+        se(!vk::ident::cnpjValido(m.cnpjSeg), "Seguro: CNPJ da seguradora inválido ou não informado.");
+        se(m.respSeg == 2 && !vk::ident::cpfValido(resp) && !vk::ident::cnpjValido(resp),
+           "Seguro: CNPJ/CPF do responsável pela contratação inválido ou não informado.");
+    }
     const int modelo = modeloDoEmissor(m.tipoServ);
     for (const DocumentoMdfe& d : m.documentos)
         if (d.modelo != modelo)

@@ -144,7 +144,11 @@ TEST(RemessaFormatacao, FieldsKeepTheirWidthAndMoneyIsExactCents)
         // The letter without its accent, upper case; what has no letter becomes a blank.
         {QStringLiteral("JOÃO DA CONCEIÇÃO"), 17, QStringLiteral("JOAO DA CONCEICAO")},
         {QStringLiteral("José Conceição"), 16, QStringLiteral("JOSE CONCEICAO  ")},
-        {QStringLiteral("Müller Señor Ærø nº 5"), 21, QStringLiteral("MULLER SENOR  R  NO 5")},
+        {QStringLiteral("Müller Señor Ærø nº 5"), 22, QStringLiteral("MULLER SENOR AERO NO 5")},
+        // Letters no decomposition splits, and the dashes, spelled as the banks' alphabet has them.
+        {QStringLiteral("Œuvre – Straße Ørsted Łódź"), 28, QStringLiteral("OEUVRE - STRASSE ORSTED LODZ")},
+        {QStringLiteral("œ ß Ø ø Ł ł Æ Þ Đ — ‑ −"), 27, QStringLiteral("OE SS O O L L AE TH D - - -")},
+        {QStringLiteral("Straße"), 6, QStringLiteral("STRASS")},
         {QStringLiteral("preço 5€ ½"), 10, QStringLiteral("PRECO 5  1")},
         {QStringLiteral("COBRANÇA"), 8, QStringLiteral("COBRANCA")},
         {QStringLiteral("a_b&c-d/e.f,g;h:i=j"), 19, QStringLiteral("A B C-D/E.F,G;H:I=J")},

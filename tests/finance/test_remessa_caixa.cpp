@@ -253,7 +253,7 @@ TEST_F(RemessaCaixaTest, SicobDiscountedWalletFieldByFieldAgainstTheBankLayout)
                        {"identificacao_titulo_empresa", E(QStringLiteral("77-1"), 25)}, {"codigo_protesto", QStringLiteral("1")},
                        {"dias_protesto", QStringLiteral("05")}, {"codigo_baixa_devolucao", QStringLiteral("2")},
                        {"dias_baixa_devolucao", QStringLiteral("000")}, {"codigo_moeda", QStringLiteral("09")},
-                       {"exclusivo_febraban_02", B(11)}});
+                       {"numero_contrato", Z(10)}, {"exclusivo_febraban_02", B(1)}});
     confereRegistro(layout, "segmento_p", l[2], p);
     Esperado q = inicio;
     q.insert(q.end(), {{"numero_registro", QStringLiteral("00002")}, {"codigo_segmento", QStringLiteral("Q")},

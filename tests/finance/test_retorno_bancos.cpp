@@ -41,6 +41,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStyle>
@@ -798,8 +799,9 @@ TEST_F(RetornoTest, Itau400FromThePublicLayout)
 namespace {
 
 // A Santander CNAB 240 return written at the positions of Santander's public layout (its batch
-// trailer, malformed in the copy, by position): header, batch, T and U per title, trailers.
-QStringList arquivoSantander240(const Layout& lay, const QList<Titulo>& titulos)
+// trailer, malformed in the copy, by position): header, batch, T and U per title, trailers. The
+// batch trailer counts the T and U records, as Santander's returns do, or `contaLote`.
+QStringList arquivoSantander240(const Layout& lay, const QList<Titulo>& titulos, std::optional<int> contaLote = {})
 {
     QStringList l;
     l << registro(lay, "header_arquivo",
@@ -823,7 +825,7 @@ QStringList arquivoSantander240(const Layout& lay, const QList<Titulo>& titulos)
                        {"codigo_segmento", "U"}, {"codigo_movimento", QString::number(t.movimentoU)}, {"valor_pago", cents(t.pago)},
                        {"valor_liquido", cents(t.pago)}, {"data_ocorrencia@138", t.data}, {"data_efetivacao_credito", t.data}});
     }
-    l << (QStringLiteral("03300015") + QString(9, QLatin1Char(' ')) + QString::number(n + 2).rightJustified(6, QLatin1Char('0')))
+    l << (QStringLiteral("03300015") + QString(9, QLatin1Char(' ')) + QString::number(contaLote.value_or(n)).rightJustified(6, QLatin1Char('0')))
              .leftJustified(240, QLatin1Char(' '));
     l << registro(lay, "trailer_arquivo",
                   {{"codigo_banco", "033"}, {"lote_servico", "9999"}, {"tipo_registro", "9"}, {"quantidade_lotes", "1"},
@@ -892,6 +894,48 @@ TEST_F(RetornoTest, Cnab240OfBanrisulAndSantander)
         EXPECT_EQ(recebidas().size(), 2);
         EXPECT_EQ(linhasParaBaixar(r), 0);
     }
+}
+
+// Santander's batch trailer: the public sample return (a batch of 4 whose trailer counts its T
+// and U, 2) is read; a file counting the batch's details or, as FEBRABAN, the batch with its
+// header and trailer is read; any other count refuses the file, naming the line. Banrisul, in
+// FEBRABAN's layout, takes FEBRABAN's count only.
+TEST_F(RetornoTest, SantanderBatchTrailerCounts)
+{
+    const QString exemplo = QCoreApplication::applicationDirPath() + QStringLiteral("/layouts_cnab/santander-cnab240/retorno-exemplo.ret");
+    ASSERT_TRUE(QFile::exists(exemplo));
+    const Leitura publico = le(exemplo);
+    ASSERT_TRUE(publico.ok()) << publico.erro.toStdString();
+    EXPECT_EQ(publico.banco, QStringLiteral("SANTANDER"));
+    ASSERT_EQ(publico.linhas.size(), 1);
+    EXPECT_EQ(publico.linhas[0].codOcorrencia, 17);
+    EXPECT_EQ(publico.linhas[0].nossoNumero, QStringLiteral("0000000001040"));
+    EXPECT_EQ(publico.linhas[0].valorTit.toString(), QStringLiteral("10.00"));
+    EXPECT_EQ(publico.linhas[0].vlrPago.toString(), QStringLiteral("11.00"));
+    EXPECT_EQ(publico.linhas[0].despesasCobranca.toString(), QStringLiteral("3.24"));
+    EXPECT_EQ(publico.linhas[0].dataPagto, QDate(2014, 6, 4));
+
+    const Layout santander = leLayout(QStringLiteral("santander-cnab240/cobranca.yml"), "retorno");
+    ASSERT_FALSE(santander.empty());
+    boleto(QStringLiteral("T1"), 1, 100.00_dec, QStringLiteral("00000001"), 33);
+    const QList<Titulo> dois{{QStringLiteral("0000000000001"), 6, 100.00_dec, 100.00_dec}, {QStringLiteral("0000000000002"), 2, 50.00_dec, 0_dec}};
+    // Four details in a batch of six records.
+    for (const int conta : {4, 6}) {
+        const Leitura r = le(grava(QStringLiteral("sant240.ret"), arquivoSantander240(santander, dois, conta)));
+        EXPECT_TRUE(r.ok()) << conta << ": " << r.erro.toStdString();
+        EXPECT_EQ(r.linhas.size(), 2);
+    }
+    for (const int conta : {0, 2, 3, 5, 7, 8}) {
+        EXPECT_EQ(le(grava(QStringLiteral("sant240.ret"), arquivoSantander240(santander, dois, conta))).erro,
+                  QStringLiteral("O arquivo sant240.ret foi recusado, nada dele pode ser baixado.\n"
+                                 "Linha 7: o lote tem 6 registros e o trailer do lote informa %1.")
+                      .arg(conta));
+    }
+    QStringList banrisul = arquivoBB(bb, {{QStringLiteral("0000000151"), 6, 10.00_dec, 10.00_dec}}, QStringLiteral("41"));
+    banrisul[banrisul.size() - 2].replace(17, 6, QStringLiteral("000002"));
+    EXPECT_EQ(le(grava(QStringLiteral("banri240.ret"), banrisul)).erro,
+              QStringLiteral("O arquivo banri240.ret foi recusado, nada dele pode ser baixado.\n"
+                             "Linha 5: o lote tem 4 registros e o trailer do lote informa 2."));
 }
 
 // Itaú CNAB 400: a write-off (09) with an amount and no credit date is read with its occurrence
@@ -1125,6 +1169,22 @@ TEST_F(RetornoTest, SicrediAndBanrisul)
     EXPECT_EQ(le(grava(QStringLiteral("sicredi2.ret"), ruim)).erro,
               QStringLiteral("O arquivo sicredi2.ret foi recusado, nada dele pode ser baixado.\n"
                              "Linha 2, campo código do cliente (posições 20 a 24): \"0A077\" não é um número."));
+
+    // An amount is digits only, as Banco do Brasil's and Bradesco's: a sign, a point, a comma or
+    // a blank among the digits refuses the file (only an amount left all blank reads 0).
+    for (const char* pago : {"-000000015000", "0000000150.00", "0000000150,00", "+000000015000", "   00000150  ", "00000001500O0"}) {
+        QStringList sinal = sc;
+        sinal[1].replace(253, 13, QLatin1String(pago));
+        EXPECT_EQ(le(grava(QStringLiteral("sicredi3.ret"), sinal)).erro,
+                  QStringLiteral("O arquivo sicredi3.ret foi recusado, nada dele pode ser baixado.\n"
+                                 "Linha 2, campo valor pago (posições 254 a 266): \"%1\" não é um valor.")
+                      .arg(QLatin1String(pago)))
+            << pago;
+        QStringList bradesco = arquivo400(QStringLiteral("237"), {{135, QStringLiteral("000000001234"), QStringLiteral("06"), QStringLiteral("1000"), QStringLiteral("1000")}},
+                                          QStringLiteral("BRADESCO"));
+        bradesco[1].replace(253, 13, QLatin1String(pago));
+        EXPECT_FALSE(le(grava(QStringLiteral("brd400.ret"), bradesco)).ok()) << pago;
+    }
 }
 
 namespace {

@@ -111,7 +111,7 @@ public:
         n.modelo = 55;
         n.numero = 123;
         n.data = QDate(2026, 12, 9);
-        n.chave = QStringLiteral("43261211222333000181550010000001231000001234");
+        n.chave = QStringLiteral("43261211222333000181550010000001231000001230");
         n.vtot = 1000;
         n.vprod = 1000;
         c.notas << n;

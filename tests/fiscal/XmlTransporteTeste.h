@@ -203,9 +203,7 @@ enum class Forma {
     Data,       // "DD/MM/AAAA" as "AAAA-MM-DD"
     DataHora,   // "DD/MM/AAAA HH:MM" with seconds 00 and the zone
     DiaViagem,  // "DD/MM/AAAA" as the trip's start at midnight with the zone
-    Codigo8,    // the document's code zero-filled to 8 digits
-    Decimais4,  // a number written with the field's 4 decimals
-    Inteiro     // a code written as a plain number ("01" as 1)
+    Codigo8     // the document's code zero-filled to 8 digits
 };
 
 // A layout's table: sections by their name in lower case without the running number, keys by
@@ -230,8 +228,6 @@ inline QString comForma(Forma f, const QString& v)
     case Forma::DataHora: return data(v) + QLatin1Char('T') + (v.mid(11) + QStringLiteral(":00")).left(8) + QStringLiteral("-03:00");
     case Forma::DiaViagem: return data(v) + QStringLiteral("T00:00:00-03:00");
     case Forma::Codigo8: return v.rightJustified(8, QLatin1Char('0'));
-    case Forma::Decimais4: return QString::number(v.toDouble(), 'f', 4);
-    case Forma::Inteiro: return QString::number(v.toLongLong());
     default: return v;
     }
 }

@@ -63,7 +63,7 @@ protected:
         f.edtVendedor->setCurrentIndex(f.edtVendedor->findData(2));
         f.edtVendedorClick();
         f.edtProdPredo->setText(QStringLiteral("GRAOS"));
-        f.tblItens.AppendRecord({55, 123, 1, QDate(2026, 12, 9), QStringLiteral("5102"), QStringLiteral("43261211222333000181550010000001231000001234"),
+        f.tblItens.AppendRecord({55, 123, 1, QDate(2026, 12, 9), QStringLiteral("5102"), QStringLiteral("43261211222333000181550010000001231000001230"),
                                  QVariant(), vk::Decimal(1000), vk::Decimal(1000), QVariant(), QVariant(), QVariant(), QVariant()});
         f.tblUnidade.AppendRecord({1, QStringLiteral("PESO BRUTO"), vk::Decimal(500)});
         f.tblUnidade.AppendRecord({3, QStringLiteral("VOLUMES"), vk::Decimal(10)});
@@ -112,6 +112,24 @@ TEST_F(CteDigitacao, EveryRejectedFieldTogetherAndWhatWasTypedKept)
     EXPECT_FALSE(form->btnConfirmaCteClick());
     EXPECT_EQ(form->edtProdPredo->text(), QStringLiteral("GRAOS"));
     EXPECT_TRUE(form->btnConfirmaCte->isEnabled());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CTE")).toInt(), 0);
+}
+
+// A note's key mistyped where the grid's own check does not see it (a note already in the
+// table): the confirmation refuses the CT-e naming the note and the rule, nothing stored.
+TEST_F(CteDigitacao, AMistypedNfeKeyIsRefusedAtConfirmation)
+{
+    digita();
+    form->tblItens.First();
+    form->tblItens.Edit();
+    form->tblItens.FieldByName(QStringLiteral("chavenfe")).setValue(QStringLiteral("43261211222333000181550010000001231000001239"));
+    form->tblItens.Post();
+    dialogs.expect(QStringLiteral("Confirma CTe ?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("Campos rejeitados:"))
+        .expect(QString::fromUtf8("Chave NF-e da nota 1: Digito verificador da NFE não confere."))
+        .click(QStringLiteral("Fechar"));
+    EXPECT_FALSE(form->btnConfirmaCteClick());
+    EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CTE")).toInt(), 0);
 }
 

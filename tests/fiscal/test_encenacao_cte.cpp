@@ -99,7 +99,7 @@ TEST_F(EncenacaoCte, EveryStagedRowFieldByField)
                                      "COALESCE(CAST(CAPM3 AS NUMERIC(18,2)), 0), COALESCE(TPPROP, '-'), COALESCE(CUNID, 0), COALESCE(TPMED, '-'), "
                                      "COALESCE(CAST(QV_CARGA AS NUMERIC(18,2)), 0), COALESCE(RESPSEG, 0), COALESCE(XSEG, '-'), COALESCE(NAPOL, '-')",
                         e.id),
-              (QStringList{"NOTAS|1|55|-|-|-|-|43261211222333000181550010000001231000001234|0|0|-|-|0|-|0|-|0|0|-|-",
+              (QStringList{"NOTAS|1|55|-|-|-|-|43261211222333000181550010000001231000001230|0|0|-|-|0|-|0|-|0|0|-|-",
                            "SEGURO|0|-1|-|-|-|-|-|0|0|-|-|0|-|0|-|1000|4|SEGURADORA|AP-1",
                            "NOTAS|2|1|1|555|2026-12-08|5102|-|120.5|0|-|-|0|-|0|-|0|0|-|-",
                            "VEICULO|0|-1|-|-|-|-|-|0|1|ABC1234|12345678901|80.5|P|0|-|0|0|-|-",

@@ -158,7 +158,7 @@ Leiaute mdfeAcbr()
             l.chaves.insert(QLatin1String(v) + '.' + k, g + "/prop/" + nomes().value(k));
     }
     l.formas = {{"ide.dhemi", Forma::DataHora}, {"carr.dhiniviagem", Forma::DiaViagem}, {"ide.tptransp", Forma::ZeroSemCampo},
-                {"ide.modal", Forma::Numero}, {"tot.qcarga", Forma::Numero}, {"ide.cmdf", Forma::Codigo8}};
+                {"ide.cmdf", Forma::Codigo8}};
     return l;
 }
 

@@ -1,6 +1,7 @@
 // The CT-e store: the service values and ICMS to the cent, the checks listed together, the save
 // as its rows in the main, receivables and cash-book databases by payment form, and a save that
 // fails or whose process is killed leaving the whole of it or nothing.
+#include "ChavesTeste.h"
 #include "CteFixture.h"
 #include "tests/support/FalhaCommit.h"
 
@@ -121,6 +122,45 @@ TEST(ValoresCte, EveryRejectedFieldTogetherAndADiscountOverTheRestRefused)
     d.vlrDesc = Decimal::parse("100.01");
     EXPECT_EQ(validaCte(d, false), QStringList{QString::fromUtf8("Valor total da prestação de serviço negativo.")});
     EXPECT_EQ(validaCte(t = vk::test::CteFixture::cteValido(0), false), QStringList());
+}
+
+// Every key the CT-e carries is checked as the NF-e's own: the check digit, digits only (but
+// for an alphanumeric CNPJ), 44 characters; the message names the note or the referenced CT-e.
+TEST(ValoresCte, EveryCarriedKeyIsChecked)
+{
+    struct Caso {
+        const char* chave;
+        const char* recusa; // nullptr: accepted
+    } casos[] = {
+        {"43261211222333000181550010000001231000001230", nullptr},
+        {"43261211222333000181550010000001231000001234", "Digito verificador da NFE não confere."},
+        {"43261211222333000181550010000001321000001230", "Digito verificador da NFE não confere."}, // two digits swapped
+        {"4326121122233300018155001000000123100000123", "Chave NFE Inválida."},
+        {"", "Chave NFE Inválida."},
+        {"4326121122233300018155001000000123100000124X", "Chave NFE deve conter somente números."},
+        {"4326121122233300018155001000000123100000A230", "Chave NFE deve conter somente números."},
+    };
+    for (const Caso& k : casos) {
+        CteDigitado c = vk::test::CteFixture::cteValido(0);
+        ASSERT_FALSE(c.notas.isEmpty());
+        c.notas << c.notas.first();
+        c.notas[1].chave = QLatin1String(k.chave);
+        const QStringList m = validaCte(c, false);
+        if (!k.recusa) EXPECT_EQ(m, QStringList()) << k.chave;
+        else EXPECT_EQ(m, QStringList{QStringLiteral("Chave NF-e da nota 2: ") + QString::fromUtf8(k.recusa)}) << k.chave;
+    }
+    // A paper note carries no key; a referenced CT-e's key is checked the same way.
+    CteDigitado papel = vk::test::CteFixture::cteValido(0);
+    papel.notas.first().modelo = 1;
+    papel.notas.first().chave = QStringLiteral("123");
+    papel.notas.first().numero = 5;
+    papel.notas.first().cfop = QStringLiteral("5102");
+    EXPECT_FALSE(validaCte(papel, false).join(u'|').contains(QStringLiteral("Chave")));
+    CteDigitado ref = vk::test::CteFixture::cteValido(0);
+    ref.cteRef = QStringLiteral("43240411222333000181570010000003211123456788");
+    EXPECT_EQ(validaCte(ref, false), QStringList{QString::fromUtf8("Chave do CTe referenciado: Digito verificador da NFE não confere.")});
+    ref.cteRef = vk::test::nfe::kChaveCte;
+    EXPECT_EQ(validaCte(ref, false), QStringList());
 }
 
 TEST(ValoresCte, OneKindOfCarriedDocumentPerCte)

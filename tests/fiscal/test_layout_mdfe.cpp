@@ -27,7 +27,7 @@ const char* const kMdfe =
     "    serie           = 1\r\n"
     "    nMDF            = 20\r\n"
     "    cMDF            = 30100020\r\n"
-    "    modal           = 01\r\n"
+    "    modal           = 1\r\n"
     "    dhEmi           = 05/03/2024 10:20\r\n"
     "    tpemis          = 1\r\n"
     "    procEmi         = 0\r\n"
@@ -141,7 +141,7 @@ const char* const kMdfe =
     "    qMDFe           = 0\r\n"
     "    vCarga          = 1500.13\r\n"
     "    cUnid           = 01\r\n"
-    "    qCarga          = 320.50\r\n";
+    "    qCarga          = 320.5000\r\n";
 
 class LayoutMdfeTest : public EncenacaoFixture {
 protected:

@@ -61,6 +61,27 @@ TEST(RegrasMdfe, EveryRejectedFieldTogether)
         {"only a trailer", [](MdfeDigitado& m) { m.veiculos[0] = 0; m.veiculos[1] = 3; }, false,
          {QString::fromUtf8("Veículo de tração não informado.")}},
         {"the valid manifest", [](MdfeDigitado&) {}, false, {}},
+        // The insurance: the insurer named with a valid CNPJ whoever insures.
+        {"the emitter insuring, the insurer's CNPJ blank", [](MdfeDigitado& m) { m.cnpjSeg.clear(); }, false,
+         {QString::fromUtf8("Seguro: CNPJ da seguradora inválido ou não informado.")}},
+        {"the emitter insuring, the CNPJ mistyped", [](MdfeDigitado& m) { m.cnpjSeg = QStringLiteral("11.444.777/0001-62"); }, false,
+         {QString::fromUtf8("Seguro: CNPJ da seguradora inválido ou não informado.")}},
+        {"a CNPJ without the insurer's name", [](MdfeDigitado& m) { m.nomeSeg = QStringLiteral("  "); }, false,
+         {QString::fromUtf8("Seguro: nome da seguradora não informado.")}},
+        {"the contracting party insuring without its document", [](MdfeDigitado& m) { m.respSeg = 2; m.cpfCnpjResp = QStringLiteral("123.456.789-00"); }, false,
+         {QString::fromUtf8("Seguro: CNPJ/CPF do responsável pela contratação inválido ou não informado.")}},
+        {"the contracting party insuring with its CPF", [](MdfeDigitado& m) { m.respSeg = 2; }, false, {}},
+        {"a policy without its responsible", [](MdfeDigitado& m) { m.respSeg = 0; }, false,
+         {QString::fromUtf8("Seguro: responsável pelo seguro não informado.")}},
+        {"no insurance at all",
+         [](MdfeDigitado& m) {
+             m.respSeg = 0;
+             m.nomeSeg.clear();
+             m.cnpjSeg.clear();
+             m.nroApol.clear();
+             m.nAver.clear();
+         },
+         false, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

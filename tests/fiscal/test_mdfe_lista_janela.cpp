@@ -167,7 +167,7 @@ TEST_F(ListaMdfe, APrintSendsThroughAcbrMonitorTheClosingEndsItAndAConsultKeepsW
                                "[infContratante001]\r\n    cnpjcpf         = 33444555000166\r\n", "    Placa           = ABC1234\r\n",
                                "    Placa           = BBB2C22\r\n", "    cMunDescarga    = 4106902\r\n",
                                "[infLocalCarrega]\r\n    CEP             = 90010000\r\n", "[infLocalDescarrega]\r\n    CEP             = 80010000\r\n",
-                               "    qCarga          = 1250.50\r\n", "    CNPJ            = 55666777000188\r\n"})
+                               "    modal           = 1\r\n", "    qCarga          = 1250.5000\r\n", "    CNPJ            = 55666777000188\r\n"})
         EXPECT_TRUE(texto.contains(trecho)) << trecho << "\n" << texto.toStdString();
     QThread::msleep(300); // the print the timers asked for is answered
 

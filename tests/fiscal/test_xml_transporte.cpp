@@ -73,8 +73,8 @@ MapaLeiaute mdfeAcbr()
         m.chaves.insert(s + "ufprop", "prop/UF");
         m.chaves.insert(s + "tpprop", "prop/tpProp");
     }
-    m.formas = {{"ide.dhemi", Forma::DataHora}, {"carr.dhiniviagem", Forma::DiaViagem}, {"ide.modal", Forma::Inteiro},
-                {"tot.qcarga", Forma::Decimais4}};
+    // The modal and the cargo's weight as written: the file's values are the field's own.
+    m.formas = {{"ide.dhemi", Forma::DataHora}, {"carr.dhiniviagem", Forma::DiaViagem}};
     return m;
 }
 

@@ -235,7 +235,17 @@ TEST_F(Nfse, RepliesAndPdfNames)
     } casos[] = {
         {"already registered", "{erro:false,mensagem:Pedido com ID externo JA CADASTRADO,arquivo:nfse_55.pdf,numero:9,processando:false}", true, true, nullptr},
         {"refused", "{erro:TRUE,mensagem:CNPJ invalido,arquivo:,numero:,processando:false}", false, false, "CNPJ invalido"},
-        {"no value", "sem formato", false, false, "sem formato"},
+        {"no value", "sem formato", false, false, vk::nfse::kMsgRespostaEstranha},
+        // An error page with HTTP 200, with or without the service's words in it: refused.
+        {"error page", "<html><head><title>Erro</title></head><body><h1>Fatal error: erro:false, numero:7 in /var/www/api.php</h1></body></html>",
+         false, false, vk::nfse::kMsgRespostaEstranha},
+        {"warning before the reply", "<br /><b>Warning</b>: session_start(): {erro:false,mensagem:ok,arquivo:nfse_55.pdf,numero:9,processando:false}",
+         false, false, vk::nfse::kMsgRespostaEstranha},
+        {"empty body", "{}", false, false, vk::nfse::kMsgRespostaEstranha},
+        // Accepted without the NFS-e's number: never marked printed.
+        {"no number", "{erro:false,mensagem:ok,arquivo:nfse_55.pdf,numero:,processando:false}", false, false, vk::nfse::kMsgSemNumero},
+        {"registered, no number", "{erro:false,mensagem:Pedido com ID externo ja cadastrado,arquivo:,numero: ,processando:false}", false, false,
+         vk::nfse::kMsgSemNumero},
         {"file outside", "{erro:false,mensagem:ok,arquivo:../../x.pdf,numero:9,processando:false}", true, false, nullptr},
         {"pdf 404", "{erro:false,mensagem:ok,arquivo:falta.pdf,numero:9,processando:false}", true, false, nullptr},
     };
@@ -249,7 +259,7 @@ TEST_F(Nfse, RepliesAndPdfNames)
         // The customer's reply is the first line; the invoice's the second.
         m_peer.put(kScript + QStringLiteral(".respostas"), "{erro:false,mensagem:ok,arquivo:,numero:,processando:false}\n" + c.resposta);
         ScriptedDialogs dialogos;
-        if (c.mensagem) dialogos.expect(QLatin1String(c.mensagem)).accept();
+        if (c.mensagem) dialogos.expect(QString::fromUtf8(c.mensagem)).accept();
         TfrmVendasPostUrl f(contexto());
         EXPECT_EQ(f.Enviar_Pedido(QStringLiteral("NFSE"), nro), c.ok);
         EXPECT_EQ(QFile::exists(pdf(nro)), c.pdf);
@@ -258,6 +268,25 @@ TEST_F(Nfse, RepliesAndPdfNames)
     }
     EXPECT_FALSE(QFile::exists(m_prog.path() + QStringLiteral("/x.pdf")));
     EXPECT_FALSE(QDir(m_prog.path() + QStringLiteral("/NFE")).exists(QStringLiteral("x.pdf")));
+}
+
+// Through the invoice list's hook: an error page answering the customer's posting stops there
+// (no invoice asked, no number handed to the list, the clerk told why); a reply of the service
+// with its number hands the number.
+TEST_F(Nfse, AnErrorPageWithStatus200HandsNoNumberToTheList)
+{
+    vk::nfse::instalaEnvioNfse();
+    nota(30, QStringLiteral("10.00"), {{1, QStringLiteral("1"), QStringLiteral("10.00")}});
+    respostas("<html><body><p>503 Service Unavailable</p></body></html>");
+    ScriptedDialogs dialogos;
+    dialogos.expect(QString::fromUtf8(vk::nfse::kMsgRespostaEstranha)).accept();
+    EXPECT_FALSE(TfrmVendasBDv40_v2::enviaNfse(contexto(), QStringLiteral("NFSE"), 30).has_value());
+    EXPECT_EQ(vendas().size(), 0);
+    EXPECT_EQ(dialogos.pending(), 0);
+
+    respostas("{erro:false,mensagem:ok,arquivo:,numero:,processando:false}\n" + kAceita);
+    EXPECT_EQ(TfrmVendasBDv40_v2::enviaNfse(contexto(), QStringLiteral("NFSE"), 30).value_or(QString()).toStdString(), "2026000000000123");
+    vk::nfse::removeEnvioNfse();
 }
 
 TEST_F(Nfse, StillProcessingAfterTenIsNotAuthorised)

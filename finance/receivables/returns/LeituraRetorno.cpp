@@ -180,6 +180,9 @@ struct Layout240 {
     int valorDe = 82;            // the title's face value (15 positions)
     int motivosDe = 214;
     int tarifaDe = 199;          // the fee charged (15 positions)
+    // The batch trailer's record count: FEBRABAN's counts the batch header and trailer with the
+    // details; the bank's own returns may count the details alone.
+    bool loteSoDetalhes = false;
 };
 
 const Layout240 kLayouts240[] = {
@@ -189,8 +192,9 @@ const Layout240 kLayouts240[] = {
     {"ITAU", "341", 341, NossoNumero240::Itau41a49, 4, Textos240::Itau, false},
     // Banrisul: FEBRABAN's T and U, its number (with the NC digits) from 38.
     {"BANRISUL", "041", 41, NossoNumero240::Campo38a57, 5, Textos240::Febraban, true},
-    // Santander's T: number in 13 at 41-53, due date 70-77, face value 78-92, motives 209-218.
-    {"SANTANDER", "033", 33, NossoNumero240::Santander41a53, 5, Textos240::Febraban, false, 78, 209, 194},
+    // Santander's T: number in 13 at 41-53, due date 70-77, face value 78-92, motives 209-218;
+    // its returns count in the batch trailer the T, U and Y records without header and trailer.
+    {"SANTANDER", "033", 33, NossoNumero240::Santander41a53, 5, Textos240::Febraban, false, 78, 209, 194, true},
 };
 
 const Layout240* layout240(const QString& chave)
@@ -239,8 +243,9 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
         } else if (tipo == QLatin1String("5")) {
             if (inicioLote < 0) throw Recusa{QStringLiteral("Linha %1: trailer de lote sem header de lote.").arg(n)};
             const int qtd = c.inteiro("quantidade de registros do lote", 18, 23);
-            if (qtd != i - inicioLote + 1)
-                throw Recusa{QStringLiteral("Linha %1: o lote tem %2 registros e o trailer do lote informa %3.").arg(n).arg(i - inicioLote + 1).arg(qtd)};
+            const int registros = i - inicioLote + 1;
+            if (qtd != registros && !(lay.loteSoDetalhes && qtd == registros - 2))
+                throw Recusa{QStringLiteral("Linha %1: o lote tem %2 registros e o trailer do lote informa %3.").arg(n).arg(registros).arg(qtd)};
             inicioLote = -1;
         } else if (tipo == QLatin1String("9")) {
             if (inicioLote >= 0) throw Recusa{QStringLiteral("Linha %1: trailer do arquivo com um lote aberto.").arg(n)};
@@ -423,7 +428,7 @@ struct Layout400 {
     Motivos400 motivos;
     QString (*ocorrencia)(const QString&);
     const char* extras;          // record types besides 0, 1 and 9 the bank's layout defines
-    bool valoresSoDigitos = false; // Sicredi: the digits of an amount only (blanks read 0)
+    bool valorEmBrancoZero = false; // Sicredi: an amount left all blank reads 0
 };
 
 const Layout400 kLayouts400[] = {
@@ -485,9 +490,11 @@ QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStr
         r.codOcorrencia = c.inteiro("código de ocorrência", 109, 110);
         r.ocorrencia = lay.ocorrencia(oc);
         r.dataPagto = c.dataEm("data da ocorrência", 111, 116);
+        // Digits only, as every bank's numeric field: a sign, a point or a blank among the digits
+        // is a damaged field, never an amount to settle.
         const auto valor = [&](const char* nome, int de, int ate) {
-            return lay.valoresSoDigitos ? c.plausivel(nome, de, ate, c.texto(de, ate), ("0" + SoNumeros(c.texto(de, ate))).toLongLong())
-                                        : c.valor(nome, de, ate);
+            if (lay.valorEmBrancoZero && c.texto(de, ate).trimmed().isEmpty()) return vk::Decimal::fromUnits(0, 2);
+            return c.valor(nome, de, ate);
         };
         r.valorTit = valor("valor do título", 153, 165);
         r.despesasCobranca = valor("despesas de cobrança", 176, 188);

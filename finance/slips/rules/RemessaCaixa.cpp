@@ -97,11 +97,9 @@ LinhasRemessa GerarCEF_240_pos(const ContextoBanco& ctx, int numeroRemessa, cons
             Junta(p, Desconto240(b));
             p.insert(p.end(), {Z(166, 195), T(196, 220, doc), K(221, 221, ctx.Protesto_Codigo), K(222, 223, ctx.Protesto_Dias),
                                K(224, 224, ctx.Protesto_Indicador), K(225, 227, ctx.Protesto_Dias3),
-                               K(228, 229, QStringLiteral("09"))});
-            if (sicob)
-                p.push_back(B(230, 240));
-            else
-                p.insert(p.end(), {Z(230, 239), B(240, 240)});
+                               K(228, 229, QStringLiteral("09")),
+                               // The credit operation's contract, numeric in both layouts: none, zeros.
+                               Z(230, 239), B(240, 240)});
             e.linhas << MontaRegistro(240, p);
 
             const InscricaoSacado insc = InscricaoDoSacado(b.CNPJCPFSACADO);

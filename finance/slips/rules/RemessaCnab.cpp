@@ -64,11 +64,36 @@ bool existe(const QString& caminhoWindows) { return QFileInfo::exists(vk::os::lo
 
 // ---- Field formatting ----
 
+namespace {
+
+// Letters and marks no decomposition splits, written as the banks' alphabet spells them.
+QString transliterado(QChar c)
+{
+    switch (c.unicode()) {
+    case u'Œ': case u'œ': return QStringLiteral("OE");
+    case u'Æ': case u'æ': return QStringLiteral("AE");
+    case u'ß': case u'ẞ': return QStringLiteral("SS");
+    case u'Ø': case u'ø': return QStringLiteral("O");
+    case u'Ł': case u'ł': return QStringLiteral("L");
+    case u'Đ': case u'đ': case u'Ð': case u'ð': return QStringLiteral("D");
+    case u'Þ': case u'þ': return QStringLiteral("TH");
+    case u'ı': return QStringLiteral("I");
+    case u'‐': case u'‑': case u'‒': case u'–': case u'—': case u'―': case u'−': return QStringLiteral("-");
+    default: return QString(c);
+    }
+}
+
+} // namespace
+
 QString PreparaString(const QString& texto, int largura)
 {
     // The letter without its accent: the compatibility decomposition splits "Ã" into "A" and
-    // its mark ("ª" into "a"), the marks are dropped; what is left upper-cased.
-    const QString decomposto = texto.normalized(QString::NormalizationForm_KD);
+    // its mark ("ª" into "a"), the marks are dropped; the letters it leaves whole ("Œ", "ß",
+    // "Ø", "Ł") and the dashes are spelled out first; what is left upper-cased.
+    QString escrito;
+    escrito.reserve(texto.size());
+    for (const QChar c : texto) escrito += transliterado(c);
+    const QString decomposto = escrito.normalized(QString::NormalizationForm_KD);
     QString r;
     r.reserve(largura);
     for (const QChar c0 : decomposto) {

@@ -23,8 +23,9 @@ namespace vk::boletos {
 
 // ---- Field formatting ----
 // The banks' text: accented letters lose their accent ("JOÃO DA CONCEIÇÃO" becomes "JOAO DA
-// CONCEICAO"), a to z are upper-cased; A-Z, 0-9, ",", ".", "/", ";", ":", "-", "=" and blanks
-// stay; anything else ("_", "&", "€"...) becomes one blank. Blank-filled on the right, or cut.
+// CONCEICAO"), letters without a decomposition are spelled out ("Œ" OE, "ß" SS, "Ø" O, "Ł" L,
+// the dashes "-"), a to z are upper-cased; A-Z, 0-9, ",", ".", "/", ";", ":", "-", "=" and
+// blanks stay; anything else ("_", "&", "€"...) becomes one blank. Blank-filled on the right, or cut.
 QString PreparaString(const QString& texto, int largura);
 // The number zero-filled on the left to the width; a longer number keeps its last digits.
 QString StrZero(int largura, qint64 valor);

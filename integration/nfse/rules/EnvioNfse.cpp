@@ -81,6 +81,8 @@ Retorno leRetorno(const QByteArray& corpo)
 {
     Retorno r;
     QString t = QString::fromUtf8(corpo);
+    const QString inteiro = t.trimmed();
+    const bool objeto = inteiro.startsWith(u'{') && inteiro.endsWith(u'}');
     t.remove(u'"').remove(u'{').remove(u'}');
     r.limpo = t;
     const QStringList itens = t.split(u',');
@@ -94,6 +96,7 @@ Retorno leRetorno(const QByteArray& corpo)
     r.arquivo = valores[2].trimmed();
     r.numero = valores[3].trimmed();
     r.processando = valores[4].trimmed().toLower();
+    r.doServico = objeto && (r.erro == QLatin1String("TRUE") || r.erro == QLatin1String("FALSE"));
     return r;
 }
 
@@ -325,6 +328,14 @@ int EnvioNfse::Enviar_Url(const QString& operacao, const QString& consulta)
     std::optional<QByteArray> corpo = pede();
     if (!corpo) return 0;
     retorno = leRetorno(*corpo);
+    // Only the service's own answer counts; a page the server or a proxy sends with HTTP 200 is
+    // a refusal, its text never shown.
+    const auto estranha = [&] {
+        if (retorno.doServico) return false;
+        diz(QString::fromUtf8(kMsgRespostaEstranha));
+        return true;
+    };
+    if (estranha()) return 0;
     if (operacao == QLatin1String("venda") && retorno.processando == QLatin1String("true")) {
         bool pronto = false;
         for (int i = 0; i < 10 && !pronto; ++i) {
@@ -333,16 +344,13 @@ int EnvioNfse::Enviar_Url(const QString& operacao, const QString& consulta)
             corpo = pede();
             if (!corpo) return 0;
             retorno = leRetorno(*corpo);
+            if (estranha()) return 0;
             pronto = retorno.processando == QLatin1String("false");
         }
         if (!pronto) {
             retorno.erro = QStringLiteral("TRUE");
             retorno.mensagem += kCrLf + QString::fromUtf8(kMsgNaoAutorizada);
         }
-    }
-    if (retorno.erro.isEmpty()) {
-        diz(retorno.limpo);
-        return 0;
     }
     if (retorno.erro == QLatin1String("TRUE")) {
         diz(retorno.mensagem);
@@ -377,6 +385,11 @@ bool EnvioNfse::Enviar_Pedido(const QString& modelo, int nroVen)
     if (!Enviar_Pessoa(pedido->codCli)) return false;
     const int r = Enviar_Url(QStringLiteral("venda"), pedido->consulta);
     if (r != 1 && r != 2) return false;
+    // An invoice is marked printed only with the NFS-e's number.
+    if (retorno.numero.isEmpty()) {
+        if (m_i.mensagem) m_i.mensagem(QString::fromUtf8(kMsgSemNumero));
+        return false;
+    }
     // The reply's file name enters only the address, and only as a plain PDF name; the PDF is
     // saved where the invoice list's "Imprimir PDF" opens it.
     if (nomePdfSimples(retorno.arquivo) && !m_servico.pastaPdf.isEmpty() && m_i.caminhoPdf) {

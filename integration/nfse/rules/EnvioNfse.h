@@ -29,6 +29,9 @@ struct Retorno {
     QString numero;      // the NFS-e number
     QString processando; // lower case; "true" while processing
     QString limpo;       // the reply without quotes and braces
+    // A reply of the service: one object whose first value is "true" or "false". Anything else
+    // (an error page, a proxy's notice, an empty body), even with HTTP 200, is no answer.
+    bool doServico = false;
 };
 Retorno leRetorno(const QByteArray& corpo);
 
@@ -95,6 +98,12 @@ private:
 };
 
 inline constexpr const char* kMsgNaoAutorizada = "NFS-E não autorizada.";
+inline constexpr const char* kMsgRespostaEstranha =
+    "O serviço de NFS-e não respondeu como o serviço responde (talvez uma página de erro do servidor): "
+    "nada foi registrado. Tente de novo mais tarde; se repetir, consulte o suporte do serviço.";
+inline constexpr const char* kMsgSemNumero =
+    "O serviço de NFS-e não informou o número da NFS-e: a nota não foi marcada como impressa. "
+    "Consulte a NFS-e no portal da prefeitura antes de enviar de novo.";
 inline constexpr const char* kMsgNaoConfigurado =
     "Envio de NFS-e não configurado: informe o token e os endereços do serviço em Configuração / Nota fiscal.";
 
