@@ -1,11 +1,13 @@
 #include "frmSintegraGerador.h"
 
+#include <base/MesAnterior.h>
 #include <base/frmfuncvkq.h>
 #include <core/Mensagens.h>
 #include <data/ConfigGeral.h>
 #include <data/Operacao.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmGerencia.h>
+#include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
 #include <platform/db/MemTable.h>
 #include <platform/ui/ModalDoor.h>
@@ -106,8 +108,10 @@ void TfrmSintegraGerador::FormActivate()
 {
     const QDate hoje = QDate::currentDate();
     edtdatafile->setDate(hoje);
-    edtDataIn->setDate(hoje.addDays(-30));
-    edtDataFim->setDate(hoje);
+    // The file declares a closed month: the previous calendar month, whole.
+    const QDate mes = vk::inicioDoMesAnterior(hoje);
+    edtDataIn->setDate(mes);
+    edtDataFim->setDate(mes.addMonths(1).addDays(-1));
     ConfigGeralStore& c = m_ctx.configuracao();
     edtNro->setText(c.Busca_Valor_Referencia(QStringLiteral("Sintegra_edtNro")));
     edtcontato->setText(c.Busca_Valor_Referencia(QStringLiteral("Sintegra_edtContato")));
@@ -173,19 +177,29 @@ bool TfrmSintegraGerador::SpeedButton1Click()
     vk::sintegra::ArquivoGerado arquivo;
     try {
         m_ctx.modReceber().dtmConectBanco(true);
-        arquivo = vk::sintegra::montaSintegra(m_ctx.modAplicativo(), m_ctx.modReceber(), p);
+        TdtmNFE& fiscal = m_ctx.modNfe();
+        fiscal.dtmConectBanco(true);
+        // Simples Nacional (CRT 1): no own ICMS in the file, as in the EFD.
+        p.simples = fiscal.RegimeTributacao(p.cnpj) == 1;
+        arquivo = vk::sintegra::montaSintegra(m_ctx.modAplicativo(), m_ctx.modReceber(), fiscal, p);
     } catch (const std::exception&) {
         vk::ui::ShowMessage(QStringLiteral("Não foi possível ler os dados do período. Verifique a conexão com o banco de dados e tente novamente."));
         return false;
     }
+    if (!arquivo.semNcm.isEmpty()) {
+        vk::ui::ShowMessage(QStringLiteral("O arquivo não foi gerado: produtos sem NCM no cadastro (o registro 75 exige o código). "
+                                           "Informe o NCM destes produtos e gere novamente:\r\n") +
+                            arquivo.semNcm.join(QStringLiteral("\r\n")));
+        return false;
+    }
     const QString pasta = QDir(PastaDoPrograma()).filePath(QStringLiteral("Sintegra"));
-    m_ultimo = QDir(pasta).filePath(vk::sintegra::nomeArquivoSintegra(p.inicio, p.fim));
+    m_ultimo = QDir::toNativeSeparators(QDir(pasta).filePath(vk::sintegra::nomeArquivoSintegra(p.inicio, p.fim)));
     if (const vk::Gravacao g = vk::sintegra::gravaArquivoSintegra(m_ultimo, arquivo.linhas); !g) {
         vk::ui::ShowMessage(g.motivo());
         return false;
     }
     for (QProgressBar* b : {p1, p2, p3}) b->setValue(b->maximum());
-    QString msg = QStringLiteral("Arquivo gerado com sucesso");
+    QString msg = QStringLiteral("Arquivo gerado com sucesso, salvo em:\r\n") + m_ultimo;
     if (!arquivo.semCliente.isEmpty())
         msg += QStringLiteral("\r\nNotas sem cliente cadastrado, não incluídas: ") + arquivo.semCliente.join(QStringLiteral(", "));
     vk::ui::ShowMessage(msg);

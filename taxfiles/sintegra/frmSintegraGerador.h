@@ -1,8 +1,9 @@
 #pragma once
 // "Gerador de dados Sintegra": the period, the company's address and contact of records 10 and
-// 11, the purpose, which documents go in and 60I or 60R; "Gera arquivo TXT para Sintegra"
-// stores the number, contact and complement typed and writes the file in the folder "Sintegra"
-// of the program folder (made when missing).
+// 11, the purpose, which documents go in and 60I or 60R; the previous calendar month proposed.
+// "Gera arquivo TXT para Sintegra" stores the number, contact and complement typed and writes the
+// file in the folder "Sintegra" of the program folder (made when missing), saying where; a
+// product without its NCM stops it, named.
 #include <data/Contexto.h>
 
 #include <QDialog>

@@ -2,6 +2,7 @@
 
 #include "CriticaSped.h"
 
+#include <base/MesAnterior.h>
 #include <core/DialogosArquivo.h>
 #include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/frmRdp.h>
@@ -24,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -327,9 +329,9 @@ TFrmEFDGerarPisCofins::TFrmEFDGerarPisCofins(const Contexto& ctx, TdtmSped& sped
                                                      rdextemporaneo, rdInventarioST, rdInventarioh020})
         w->setEnabled(false);
 
-    // Defaults: the month of 30 days ago, the saved output, multi-company list when stock is
-    // controlled per company.
-    const QDate ref = QDate::currentDate().addDays(-30);
+    // Defaults: the previous calendar month (the one the files are made for), the saved output,
+    // multi-company list when stock is controlled per company.
+    const QDate ref = vk::inicioDoMesAnterior(QDate::currentDate());
     edtMes->setCurrentIndex(ref.month() - 1);
     edtAno->setValue(ref.year());
     edtDataIn->setDate(QDate(ref.year(), ref.month(), 1));
@@ -644,6 +646,12 @@ void TFrmEFDGerarPisCofins::gera()
                 mostraCriticas();
             } else if (!w.parametros.Resultado.isEmpty()) {
                 memoRes->appendPlainText(w.parametros.Resultado);
+                // Where the sections went: the export's folder and its PIS/COFINS folder (none
+                // when the folder was refused before any file).
+                const vk::efd::ArquivosAlfasig& a = exportacao.arquivos();
+                if (!a.pasta.isEmpty())
+                    memoRes->appendPlainText(QString::fromUtf8("Arquivos salvos na pasta %1 (PIS/COFINS na pasta %2).")
+                                             .arg(QDir::toNativeSeparators(a.pasta), QDir::toNativeSeparators(a.pastaPisCofins)));
             }
         } else if (fiscal) {
             critica.execucaoPC = false;

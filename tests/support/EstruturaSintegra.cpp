@@ -1,6 +1,9 @@
 #include "EstruturaSintegra.h"
 
 #include <QDate>
+#include <QSet>
+
+#include <cstdlib>
 
 #include <map>
 #include <vector>
@@ -74,22 +77,68 @@ bool digitosConferem(const QString& numero)
 
 QString tipoDe(const QString& l) { return l.startsWith(QLatin1String("60")) ? l.left(3) : l.left(2); }
 
+namespace {
+
+qint64 numero(const QString& l, int inicio, int tamanho) { return l.mid(inicio - 1, tamanho).toLongLong(); }
+QString chave54(const QString& l) { return l.mid(16, 2) + QLatin1Char(' ') + l.mid(18, 3) + QLatin1Char(' ') + l.mid(21, 6) + QLatin1Char(' ') + l.mid(2, 14); }
+QString chave50(const QString& l) { return l.mid(40, 2) + QLatin1Char(' ') + l.mid(42, 3) + QLatin1Char(' ') + l.mid(45, 6) + QLatin1Char(' ') + l.mid(2, 14); }
+
+} // namespace
+
+std::map<QString, Documento> documentos(const QStringList& linhas)
+{
+    std::map<QString, Documento> d;
+    for (const QString& l : linhas) {
+        if (l.size() != 126) continue;
+        if (tipoDe(l) == QLatin1String("50")) {
+            Documento& x = d[chave50(l)];
+            x.situacao = l.mid(125, 1);
+            x.total += numero(l, 57, 13);
+            x.base += numero(l, 70, 13);
+            x.icms += numero(l, 83, 13);
+            x.isenta += numero(l, 96, 13);
+            x.outras += numero(l, 109, 13);
+        } else if (tipoDe(l) == QLatin1String("54")) {
+            Documento& x = d[chave54(l)];
+            const int item = int(numero(l, 35, 3));
+            // Items 991 (freight), 992 (insurance) and 999 (other expenses) carry their value in
+            // the discount field; an item is its gross value less its discount, plus its IPI.
+            if (item == 991 || item == 992 || item == 999) x.liquido54 += numero(l, 75, 12);
+            else x.liquido54 += numero(l, 63, 12) - numero(l, 75, 12) + numero(l, 111, 12);
+            x.base54 += numero(l, 87, 12);
+            x.baseSt54 += numero(l, 99, 12);
+        }
+    }
+    return d;
+}
+
 QStringList confere(const QStringList& linhas)
 {
     QStringList erros;
-    const QString ordem = QStringLiteral("10 11 50 54 60 75 90");
+    // The manual's order of the record types (item 4 and the record list).
+    const QStringList ordem = {"10", "11", "50", "51", "53", "54", "55", "56", "57", "60", "61", "70", "71", "74", "75", "76", "77", "85", "86", "88", "90"};
     int ultimo = -1;
     std::map<QString, int> contagem;
+    QString ultimo60M, uf10, ini10, fim10, cnpj10, ie10;
+    QSet<QString> produtosUsados, produtos75, cfops50, docs50Sem54;
+    std::map<QString, QSet<QString>> cfopsPorDoc50, cfopsPorDoc54;
+    std::map<QString, QSet<int>> itensPorDoc;
+    std::map<QString, qint64> vendaBruta, somaTotalizadores;
     for (int n = 0; n < linhas.size(); ++n) {
         const QString& l = linhas[n];
         if (l.size() != 126) erros << QStringLiteral("line %1: %2 characters").arg(n + 1).arg(l.size());
+        for (QChar ch : l)
+            if (ch.unicode() < 0x20 || ch.unicode() > 0x7E) {
+                erros << QStringLiteral("line %1: character '%2' outside printable ASCII").arg(n + 1).arg(ch);
+                break;
+            }
         const QString t = tipoDe(l);
         const auto it = leiaute().find(t);
         if (it == leiaute().end()) {
             erros << QStringLiteral("line %1: unknown type %2").arg(n + 1).arg(t);
             continue;
         }
-        const int pos = ordem.indexOf(l.left(2));
+        const int pos = int(ordem.indexOf(l.left(2)));
         if (pos < ultimo) erros << QStringLiteral("line %1: type %2 out of order").arg(n + 1).arg(t);
         ultimo = pos;
         ++contagem[l.left(2)];
@@ -105,6 +154,113 @@ QStringList confere(const QStringList& linhas)
                 ok = digitosConferem(v) || (v.startsWith(QLatin1String("000")) && digitosConferem(v.mid(3)));
             if (!ok) erros << QStringLiteral("line %1 type %2 field %3: '%4'").arg(n + 1).arg(t, QLatin1String(c.nome), v);
         }
+        const auto erro = [&](const QString& texto) { erros << QStringLiteral("line %1 type %2: ").arg(n + 1).arg(t) + texto; };
+        if (t == QLatin1String("10")) {
+            if (n != 0) erro(QStringLiteral("record 10 is not the first line"));
+            cnpj10 = l.mid(2, 14);
+            ie10 = l.mid(16, 14);
+            uf10 = l.mid(95, 2);
+            ini10 = l.mid(107, 8);
+            fim10 = l.mid(115, 8);
+            // Structure 3 (Convênio ICMS 76/03), operations 3 (all of them), purpose 1, 2, 3 or 5.
+            if (l.mid(123, 2) != QLatin1String("33")) erro(QStringLiteral("structure and nature codes '") + l.mid(123, 2) + QLatin1Char('\''));
+            if (!QStringLiteral("1235").contains(l.at(125))) erro(QStringLiteral("purpose '") + l.at(125) + QLatin1Char('\''));
+            if (ini10 > fim10) erro(QStringLiteral("period starts after its end"));
+        } else if (t == QLatin1String("11")) {
+            if (n != 1) erro(QStringLiteral("record 11 is not the second line"));
+        } else if (t == QLatin1String("50")) {
+            const QString sit = l.mid(125, 1), emitente = l.mid(55, 1), cfop = l.mid(51, 4), uf = l.mid(38, 2);
+            if (!QStringLiteral("NSEX24").contains(sit) || sit.trimmed().isEmpty()) erro(QStringLiteral("situation '") + sit + QLatin1Char('\''));
+            if (emitente != QLatin1String("P") && emitente != QLatin1String("T")) erro(QStringLiteral("issuer '") + emitente + QLatin1Char('\''));
+            if (l.mid(30, 8) < ini10 || l.mid(30, 8) > fim10) erro(QStringLiteral("date outside the period"));
+            // The CFOP of the informant's side: entries 1, 2, 3, exits 5, 6, 7; inside the state 1
+            // or 5, from or to another state 2 or 6, abroad ("EX") 3 or 7.
+            const QChar d = cfop.at(0);
+            const QString esperado = uf == QLatin1String("EX") ? QStringLiteral("37") : uf == uf10 ? QStringLiteral("15") : QStringLiteral("26");
+            if (!esperado.contains(d)) erro(QStringLiteral("CFOP %1 for state %2 (company in %3)").arg(cfop, uf, uf10));
+            if (emitente == QLatin1String("T") && !QStringLiteral("123").contains(d)) erro(QStringLiteral("a third party's note with exit CFOP ") + cfop);
+            const qint64 total = numero(l, 57, 13), base = numero(l, 70, 13), icms = numero(l, 83, 13), isenta = numero(l, 96, 13),
+                         outras = numero(l, 109, 13), aliq = numero(l, 122, 4);
+            if (sit != QLatin1String("N") && sit != QLatin1String("E")) {
+                // A document that is no operation carries no value.
+                if (total || base || icms || isenta || outras) erro(QStringLiteral("values on a document of situation ") + sit);
+            } else {
+                // The tax is the base at the rate (a cent per item either way).
+                const qint64 calculado = (base * aliq + 5000) / 10000;
+                if (aliq == 0 && (base || icms)) erro(QStringLiteral("ICMS without a rate"));
+                if (aliq > 0 && std::llabs(calculado - icms) > 5) erro(QStringLiteral("ICMS %1 is not %2 at %3").arg(icms).arg(base).arg(aliq));
+                if (base + isenta > total) erro(QStringLiteral("base and exempt value above the total"));
+            }
+            cfopsPorDoc50[chave50(l)].insert(cfop);
+            if (sit != QLatin1String("N") && sit != QLatin1String("E")) docs50Sem54.insert(chave50(l));
+        } else if (t == QLatin1String("54")) {
+            const QString k = chave54(l);
+            if (!cfopsPorDoc50.count(k)) erro(QStringLiteral("item of a document without record 50 before it"));
+            if (docs50Sem54.contains(k)) erro(QStringLiteral("item of a document that is no operation"));
+            const int item = int(numero(l, 35, 3));
+            if (itensPorDoc[k].contains(item)) erro(QStringLiteral("item %1 twice").arg(item));
+            itensPorDoc[k].insert(item);
+            if (item < 991) {
+                if (l.mid(37, 14).trimmed().isEmpty()) erro(QStringLiteral("item without product"));
+                produtosUsados.insert(l.mid(37, 14).trimmed());
+            } else if (item != 991 && item != 992 && item != 993 && item != 997 && item != 998 && item != 999) {
+                erro(QStringLiteral("item number %1").arg(item));
+            }
+            // A CST of the manual's table B: origin 0 to 8 and 00, 10, 20, 30, 40, 41, 50, 51, 60, 70 or 90.
+            const QString cst = l.mid(31, 3);
+            static const QStringList tabelaB = {"00", "10", "20", "30", "40", "41", "50", "51", "60", "70", "90"};
+            if (!(cst.at(0) >= QLatin1Char('0') && cst.at(0) <= QLatin1Char('8') && tabelaB.contains(cst.mid(1)))) erro(QStringLiteral("CST '") + cst + QLatin1Char('\''));
+            cfopsPorDoc54[k].insert(l.mid(27, 4));
+        } else if (t == QLatin1String("60M")) {
+            ultimo60M = l.mid(3, 28);
+            vendaBruta[ultimo60M] = numero(l, 58, 16);
+        } else if (t == QLatin1String("60A") || t == QLatin1String("60I")) {
+            if (l.mid(3, 28) != ultimo60M) erro(QStringLiteral("not under the record 60M of its day and printer"));
+            if (t == QLatin1String("60A")) {
+                somaTotalizadores[ultimo60M] += numero(l, 36, 12);
+                const QString s = l.mid(31, 4);
+                bool taxa = true;
+                for (QChar ch : s) taxa = taxa && ch.isDigit();
+                if (!taxa && !QStringList{"F   ", "I   ", "N   ", "CANC", "DESC", "ISS "}.contains(s)) erro(QStringLiteral("totaliser '") + s + QLatin1Char('\''));
+            } else {
+                produtosUsados.insert(l.mid(42, 14).trimmed());
+            }
+        } else if (t == QLatin1String("60R")) {
+            const QString s = l.mid(68, 4);
+            bool taxa = true;
+            for (QChar ch : s) taxa = taxa && ch.isDigit();
+            if (!taxa && !QStringList{"F   ", "I   ", "N   "}.contains(s)) erro(QStringLiteral("situation '") + s + QLatin1Char('\''));
+            if (!taxa && numero(l, 53, 16) != 0) erro(QStringLiteral("ICMS base on an untaxed product"));
+            if (taxa && s == QLatin1String("0000")) erro(QStringLiteral("rate 0000: an untaxed product is F, I or N"));
+            produtosUsados.insert(l.mid(9, 14).trimmed());
+        } else if (t == QLatin1String("75")) {
+            const QString cod = l.mid(18, 14).trimmed();
+            if (produtos75.contains(cod)) erro(QStringLiteral("product %1 twice").arg(cod));
+            produtos75.insert(cod);
+            if (l.mid(32, 8).trimmed().size() != 8) erro(QStringLiteral("product %1 without its NCM").arg(cod));
+            if (l.mid(40, 53).trimmed().isEmpty()) erro(QStringLiteral("product %1 without its description").arg(cod));
+            if (l.mid(2, 8) != ini10 || l.mid(10, 8) != fim10) erro(QStringLiteral("validity other than the file's period"));
+        } else if (t == QLatin1String("90")) {
+            if (l.mid(2, 14) != cnpj10 || l.mid(16, 14) != ie10) erro(QStringLiteral("CNPJ or IE other than record 10's"));
+        }
+    }
+    if (linhas.isEmpty() || tipoDe(linhas.last()) != QLatin1String("90")) erros << QStringLiteral("the file does not end with record 90");
+    for (const auto& [dia, bruta] : vendaBruta)
+        if (somaTotalizadores[dia] != bruta)
+            erros << QStringLiteral("60M %1: totalisers %2, gross sale %3").arg(dia).arg(somaTotalizadores[dia]).arg(bruta);
+    for (const QString& p : produtosUsados)
+        if (!produtos75.contains(p)) erros << QStringLiteral("product %1 without record 75").arg(p);
+    for (const QString& p : produtos75)
+        if (!produtosUsados.contains(p)) erros << QStringLiteral("record 75 of product %1 that no record names").arg(p);
+    // Records 54 against records 50, document by document.
+    for (const auto& [k, d] : documentos(linhas)) {
+        if (d.situacao != QLatin1String("N") && d.situacao != QLatin1String("E")) continue;
+        if (cfopsPorDoc50[k] != cfopsPorDoc54[k]) erros << QStringLiteral("document %1: CFOPs of records 50 and 54 differ").arg(k);
+        if (d.base != d.base54) erros << QStringLiteral("document %1: ICMS base %2 in records 50, %3 in records 54").arg(k).arg(d.base).arg(d.base54);
+        // The total is the items net with their IPI and the expenses; with ICMS-ST it adds the
+        // ST (record 53's, which a base in the items shows).
+        if (d.baseSt54 == 0 ? d.total != d.liquido54 : d.total < d.liquido54)
+            erros << QStringLiteral("document %1: total %2, items %3").arg(k).arg(d.total).arg(d.liquido54);
     }
     // Record 90: pairs of type and count from position 31, then "99" with every line of the file.
     for (const QString& l : linhas) {
@@ -118,6 +274,8 @@ QStringList confere(const QStringList& linhas)
         }
         if (l.mid(125, 1) != QString::number(contagem["90"])) erros << QStringLiteral("90: wrong number of type-90 records");
     }
+    for (const QString& t : {QStringLiteral("10"), QStringLiteral("11")})
+        if (contagem[t] != 1) erros << QStringLiteral("%1 records of type %2").arg(contagem[t]).arg(t);
     return erros;
 }
 

@@ -785,6 +785,9 @@ TEST_F(GeracaoAlfasig, AFirstExportOnTheInstallationDefaultsAsksForTheFolderThen
     j.gera();
     EXPECT_TRUE(j.memoRes->toPlainText().contains(QStringLiteral("Arquivo gerado com sucesso... \ncom : \nNotas de Venda = 0  R$ = 0,00")))
         << j.memoRes->toPlainText().toStdString();
+    // The run says where the files went; the refused first run said nothing of it.
+    EXPECT_EQ(j.memoRes->toPlainText().count(QStringLiteral("Arquivos salvos na pasta ")), 1) << j.memoRes->toPlainText().toStdString();
+    EXPECT_TRUE(j.memoRes->toPlainText().contains(QDir::toNativeSeparators(pasta))) << j.memoRes->toPlainText().toStdString();
     const QStringList feitos = QDir(pasta).entryList(QDir::Files);
     ASSERT_EQ(feitos.size(), 1);
     EXPECT_TRUE(feitos[0].startsWith(QLatin1String("EFD"))) << feitos[0].toStdString();

@@ -11,6 +11,7 @@
 #include <tests/support/Fiacao.h>
 #include <tests/support/ScriptedDialogs.h>
 
+#include <QDateEdit>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -78,9 +79,12 @@ TEST_F(JanelaGeracao, FitsTheScreenWithTheChoicesToComeDisabled)
     EXPECT_TRUE(j.rdExpCtb->isEnabled());
     EXPECT_FALSE(j.rdextemporaneo->isEnabled());
     EXPECT_FALSE(j.pnlMultiEmpresa->isVisibleTo(&j)); // no stock control per company on a new installation
-    const QDate ref = QDate::currentDate().addDays(-30);
+    // The previous calendar month, whole (on the 31st of a month too).
+    const QDate ref = QDate::currentDate().addMonths(-1);
     EXPECT_EQ(j.edtMes->currentIndex() + 1, ref.month());
     EXPECT_EQ(j.edtAno->value(), ref.year());
+    EXPECT_EQ(j.edtDataIn->date(), QDate(ref.year(), ref.month(), 1));
+    EXPECT_EQ(j.edtDataFim->date(), QDate(ref.year(), ref.month(), ref.daysInMonth()));
     j.resize(1366, 768);
     j.show();
     cabe(j, j.btnGerar);

@@ -8,6 +8,8 @@
 #include <taxfiles/sintegra/rules/ArquivoSintegra.h>
 
 #include <QDir>
+#include <platform/db/Query.h>
+#include <data/dtmNFE.h>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -25,8 +27,9 @@ protected:
     {
         BusinessFixture::SetUp();
         receber->dtmConectBanco(true);
+        nfe->dtmConectBanco(true);
         for (int c : {1, 2, 3}) produto(c, 10);
-        sql("UPDATE MERCADORIAS SET NOM_MER = 'PRODUTO ' || COD_RED, UNI_MER = 'UN'");
+        sql("UPDATE MERCADORIAS SET NOM_MER = 'PRODUTO ' || COD_RED, UNI_MER = 'UN', COD_NCM = 84719012");
         sql("INSERT INTO ALIQUOTAS (COD_PROG, ALIQUOTA) VALUES (1, 17)");
         rec("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CPF, IE, ATIVO, UF) VALUES (5, 'Ana', 'F', '123.456.789-09', '', 'A', 'RS')");
         rec("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CNPJ, IE, ATIVO, UF) VALUES (6, 'Loja', 'J', '11.222.333/0001-81', '123.456', 'I', 'SC')");
@@ -45,16 +48,24 @@ protected:
         p.numero = QStringLiteral("120");
         p.fone = QStringLiteral("(51) 3333-4444");
     }
-    void nota(int venda, int numero, int cliente, const QString& data, const QList<std::tuple<int, const char*, const char*>>& itens)
+    // An authorised NF-e of the shop (its state 5 in the fiscal database); an item at 0 % is exempt (040).
+    void nota(int venda, int numero, int cliente, const QString& data, const QList<std::tuple<int, const char*, const char*>>& itens,
+              const QString& cfop = QStringLiteral("5.102"))
     {
-        sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, NRO_NOTA, SERIE_NFE, DATA_EMI, TIPO_NOTA, COD_CLI) VALUES (%1, 1, %2, '1', '%3', 'S', %4)")
+        sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, NRO_NOTA, SERIE_NFE, DATA_EMI, TIPO_NOTA, COD_CLI, TIPO_IMP_NOTA) "
+                           "VALUES (%1, 1, %2, '1', '%3', 'S', %4, '1')")
                 .arg(venda).arg(numero).arg(data).arg(cliente));
+        vk::db::Query q(nfe->dtbNFE, QStringLiteral("INSERT INTO DANFENFE (NRO_NOTA, SERIE_NOTA, MODELO_NF, STATUS_NFE, COD_FILIAL) VALUES (:n, '1', 55, 5, 0)"),
+                        {{QStringLiteral("n"), numero}}, &nfe->ibtNFE);
+        q.ExecSQL();
+        ASSERT_TRUE(nfe->dtmNFECommit());
         int n = 1;
         for (const auto& [mer, aliq, valor] : itens)
             sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, NRO_ITEM, COD_MER, P_ICMS, CFOP_ITEM, SUB_TOT, QTD_TOTAL, "
-                               "BASE_ICMS, VLR_ICMS, CST_ITEM) VALUES (%1, 1, %2, %3, %4, '5.102', %5, 1, %6, %7, '000')")
+                               "BASE_ICMS, VLR_ICMS, CST_ITEM) VALUES (%1, 1, %2, %3, %4, '%8', %5, 1, %6, %7, '%9')")
                     .arg(venda).arg(n++).arg(mer).arg(aliq).arg(valor).arg(QString(aliq) == "0" ? "0" : valor)
-                    .arg(QString(aliq) == "0" ? QStringLiteral("0") : QString::number(QString(valor).toDouble() * QString(aliq).toDouble() / 100, 'f', 2)));
+                    .arg(QString(aliq) == "0" ? QStringLiteral("0") : QString::number(QString(valor).toDouble() * QString(aliq).toDouble() / 100, 'f', 2))
+                    .arg(cfop, QString(aliq) == "0" ? QStringLiteral("040") : QStringLiteral("000")));
     }
     void compra(int fornecedor, int numero)
     {
@@ -75,9 +86,9 @@ protected:
     {
         sql("INSERT INTO REDUCAOZ (NRO_SERIE, NRO_ORDEM, DATA, MODELO, NRO_COO_IN, NRO_COO_FIM, NRO_RDZ, CON_REIN, VLR_VEN_BRU, VLR_TOT_GER, "
             "ALI_T01, VLR_T01, ALI_T03, VLR_T03, VLR_ISENTA, VLR_CANCEL) "
-            "VALUES ('BE0912SC567890', 1, '2026-03-10', '2D', 10, 12, 311, 2, 112.5, 150112.5, 17, 100, 12, 0, 12.5, 12.5)");
+            "VALUES ('BE0912SC567890', 1, '2026-03-10', '2D', 10, 12, 311, 2, 125, 150112.5, 17, 100, 12, 0, 12.5, 12.5)");
     }
-    vk::sintegra::ArquivoGerado gera() { return vk::sintegra::montaSintegra(*aplicativo, *receber, p); }
+    vk::sintegra::ArquivoGerado gera() { return vk::sintegra::montaSintegra(*aplicativo, *receber, *nfe, p); }
     static QStringList doTipo(const QStringList& l, const QString& t)
     {
         QStringList r;
@@ -103,7 +114,7 @@ TEST_F(Sintegra, NotesReductionsAndCouponsFollowTheLayoutAndKeepTheirIdentity)
 {
     nota(1, 123, 5, QStringLiteral("2026-03-10"), {{1, "17", "100.00"}, {2, "17", "50.00"}, {3, "0", "30.00"}});
     nota(2, 124, 99, QStringLiteral("2026-03-11"), {{1, "17", "10.00"}});  // customer gone
-    nota(3, 125, 6, QStringLiteral("2026-03-12"), {{1, "17", "10.00"}});   // customer inactive since
+    nota(3, 125, 6, QStringLiteral("2026-03-12"), {{1, "17", "10.00"}}, QStringLiteral("6.102")); // customer (in SC) inactive since
     nota(4, 126, 7, QStringLiteral("2026-03-13"), {{1, "0", "10.00"}});    // no document
     sql("INSERT INTO FORNECEDORES (CODIGO, NOME, TIPO, CNPJ, IE, UF_CIDADE) VALUES (7, 'A', 'J', '11.222.333/0001-81', '', 'SP')");
     sql("INSERT INTO FORNECEDORES (CODIGO, NOME, TIPO, CNPJ, IE, UF_CIDADE) VALUES (8, 'B', 'J', '44.555.666/0001-81', '12', 'PR')");
@@ -161,14 +172,13 @@ TEST_F(Sintegra, NotesReductionsAndCouponsFollowTheLayoutAndKeepTheirIdentity)
 TEST_F(Sintegra, AnOwnEntryNoteIsMarkedAsTheShopsOwnIssue)
 {
     nota(1, 123, 5, QStringLiteral("2026-03-10"), {{1, "17", "100.00"}});
-    nota(2, 124, 6, QStringLiteral("2026-03-11"), {{1, "17", "30.00"}});
+    nota(2, 124, 6, QStringLiteral("2026-03-11"), {{1, "17", "30.00"}}, QStringLiteral("2.202")); // a return from SC
     sql("UPDATE NOTA_FISCAL SET TIPO_NOTA = 'E' WHERE NRO_VEN = 2");
-    sql("UPDATE ITENS_NOTA SET CFOP_ITEM = '1.202' WHERE NRO_VEN = 2");
     const vk::sintegra::ArquivoGerado a = gera();
     EXPECT_EQ(confere(a.linhas), QStringList{});
     QStringList emitentes;
     for (const QString& l : doTipo(a.linhas, QStringLiteral("50"))) emitentes << l.mid(45, 6) + l.mid(51, 4) + l.mid(55, 1);
-    EXPECT_EQ(emitentes, (QStringList{"0001235102P", "0001241202P"}));
+    EXPECT_EQ(emitentes, (QStringList{"0001235102P", "0001242202P"}));
 }
 
 TEST_F(Sintegra, RegistroRSummarisesTheCouponsByProductWithTheStartMonth)
@@ -243,8 +253,10 @@ TEST_F(Sintegra, TheWindowWritesTheFileInTheProgramsSintegraFolder)
     ASSERT_TRUE(gerencia->dtmGerenciaCommit());
     gerencia->CarregaEmpresas(gerencia->CodigoEmpresa());
     TfrmSintegraGerador j(c);
-    EXPECT_EQ(j.edtDataIn->date(), QDate::currentDate().addDays(-30));
-    EXPECT_EQ(j.edtDataFim->date(), QDate::currentDate());
+    // The previous calendar month, whole.
+    const QDate mes = QDate::currentDate().addMonths(-1);
+    EXPECT_EQ(j.edtDataIn->date(), QDate(mes.year(), mes.month(), 1));
+    EXPECT_EQ(j.edtDataFim->date(), QDate(mes.year(), mes.month(), mes.daysInMonth()));
     j.edtNro->setText(QStringLiteral("120"));
     j.edtcontato->setText(QStringLiteral("Maria"));
     j.resize(1366 / 2, 600);
@@ -253,6 +265,10 @@ TEST_F(Sintegra, TheWindowWritesTheFileInTheProgramsSintegraFolder)
     EXPECT_TRUE(j.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/janelas_1366x768/TfrmSintegraGerador.png")));
     dialogs.expect(QStringLiteral("Arquivo gerado com sucesso")).accept();
     ASSERT_TRUE(j.SpeedButton1Click());
+    // The message says where the file is.
+    EXPECT_TRUE(dialogs.shown().last().contains(QStringLiteral("salvo em")) &&
+                dialogs.shown().last().contains(QDir::toNativeSeparators(j.ultimoArquivo())))
+        << dialogs.shown().last().toStdString();
     EXPECT_TRUE(QFile::exists(j.ultimoArquivo()));
     EXPECT_TRUE(j.ultimoArquivo().contains(QStringLiteral("/Sintegra/Sintegra_VKQ_")));
     EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("Sintegra_edtNro")), QStringLiteral("120"));
@@ -265,6 +281,16 @@ TEST_F(Sintegra, TheWindowWritesTheFileInTheProgramsSintegraFolder)
     j.edtDataFim->setDate(QDate(2026, 4, 1));
     dialogs.expect(QStringLiteral("data inicial")).accept();
     EXPECT_FALSE(j.SpeedButton1Click());
+    // A product without its NCM: the file is not written and the message names the product.
+    sql("UPDATE MERCADORIAS SET COD_NCM = NULL WHERE COD_RED = 2");
+    nota(1, 123, 5, QStringLiteral("2026-03-10"), {{2, "17", "10.00"}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    j.edtDataIn->setDate(QDate(2026, 3, 1));
+    j.edtDataFim->setDate(QDate(2026, 3, 31));
+    dialogs.expect(QStringLiteral("produtos sem NCM")).expect(QStringLiteral("2 - PRODUTO 2")).accept();
+    EXPECT_FALSE(j.SpeedButton1Click());
+    EXPECT_FALSE(QFile::exists(QDir(QDir(PastaDoPrograma()).filePath(QStringLiteral("Sintegra")))
+                                   .filePath(vk::sintegra::nomeArquivoSintegra(QDate(2026, 3, 1), QDate(2026, 3, 31)))));
 }
 
 } // namespace

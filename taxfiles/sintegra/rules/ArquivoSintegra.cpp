@@ -1,6 +1,5 @@
 #include "ArquivoSintegra.h"
 
-#include <base/Windows1252.h>
 #include <base/frmfuncvkq.h>
 #include <data/RecordApi.h>
 #include <platform/db/Query.h>
@@ -8,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -22,10 +22,24 @@ QString texto(const QString& t, int w) { return AjustaLargura(t, w, true).left(w
 QString zeros(qint64 n, int w) { return PreencheZeros(n < 0 ? -n : n, w); }
 QString data8(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 Decimal r2(const Decimal& v) { return ArredondaCasas(2, v); }
+bool umDe(int v, std::initializer_list<int> l) { return std::find(l.begin(), l.end(), v) != l.end(); }
+
+// The ICMS situation after the origin digit: 0 to 90 for a CST, 101 to 900 for a CSOSN.
+int situacaoIcms(const QString& cst)
+{
+    const QString d = SoNumeros(cst.left(5));
+    return d.size() > 1 ? d.mid(1).toInt() : 0;
+}
+// Situations that charge the ICMS-ST the note adds to its total.
+bool cobraSubstituicao(int s) { return umDe(s, {10, 30, 70, 90, 201, 202, 203, 900}); }
+// Exempt or untaxed operations (the books' "isentas ou não tributadas"); the rest without own
+// ICMS goes to "outras".
+bool isentaOuNaoTributada(int s) { return umDe(s, {30, 40, 41, 103, 203, 300, 400}); }
+// An entry for resale under ICMS-ST (1403, 2403): its own ICMS is no credit.
+bool entradaComSubstituicao(const QString& cfop) { return cfop.size() == 4 && QStringLiteral("123").contains(cfop[0]) && cfop.mid(1) == QLatin1String("403"); }
 
 struct Doc50 {
-    int doc = 0;
-    QString cnpj, ie, data, uf, modelo, serie, cfop, tipo;
+    QString cnpj, ie, data, uf, modelo, serie, cfop, tipo, situacao = QStringLiteral("N");
     qint64 numero = 0;
     Decimal total, base, icms, isenta, outras, aliq;
 };
@@ -33,24 +47,34 @@ struct Item54 {
     int doc = 0, item = 0;
     QString cnpj, modelo, serie, cfop, cst, codPro;
     qint64 numero = 0;
-    Decimal qtd, vlrPro, vlrDes, base, baseSt, ipi, aliq;
+    Decimal qtd, bruto, desconto, base, baseSt, ipi, aliq;
 };
 struct Prod75 {
-    QString nome, un;
+    QString nome, un, ncm;
     Decimal aliIpi, aliIcm, red, baseSt, qtdCf, subCf;
+    QString situacaoCf; // of the coupons: "F   ", "I   ", "N   " or the rate
 };
 
-// A note's identity: number (purchases negative), participant and series, so two suppliers'
-// note 123, or two series, never merge.
-using ChaveDoc = std::tuple<qint64, QString, QString>;
+// One item as the note carries it, with what the file declares of it.
+struct ItemLido {
+    QString cfop, cst, codPro, nome, un, ncm;
+    Decimal qtd, bruto, desconto, liquido, base, icms, aliq, baseSt, st, ipi, aliIpi;
+    bool isenta = false;
+};
+
+// A note: its identity, the participant, its items and the expenses of its header.
+struct NotaLida {
+    qint64 numero = 0; // purchases negative: a purchase never merges with a sale of its number
+    QString cnpj, ie, data, uf, modelo, serie, tipo, situacao = QStringLiteral("N");
+    std::vector<ItemLido> itens;
+    Decimal frete, seguro, outras, desconto;
+};
 
 struct Coleta {
     std::vector<Doc50> d50;
-    std::map<std::tuple<qint64, QString, QString, QString, QString>, size_t> idx50; // doc, rate, cfop
     std::vector<Item54> d54;
-    std::map<std::tuple<qint64, QString, QString, QString, QString>, size_t> idx54; // doc, cfop, product
     std::map<QString, Prod75> p75;
-    int contador = 1;
+    std::map<QString, QString> semNcm; // code, name
 };
 
 QString docDoParticipante(const QString& cnpj, const QString& cpf, bool juridica)
@@ -67,135 +91,273 @@ QString ieDoParticipante(const QString& ie)
     return texto(d.isEmpty() ? QStringLiteral("ISENTO") : d, 14);
 }
 
-void produto75(Coleta& c, const QString& cod, const QString& nome, const QString& un, const Decimal& aliIpi, const Decimal& aliIcm)
+// An NCM of the register (kept as a number) with its leading zeros; empty when none.
+QString ncmDe(const QString& valor)
 {
-    if (c.p75.count(cod)) return;
+    const QString d = SoNumeros(valor);
+    if (d.isEmpty() || d.toLongLong() == 0) return QString();
+    return d.size() >= 8 ? d.left(8) : QString(8 - d.size(), QLatin1Char('0')) + d;
+}
+
+void produto75(Coleta& c, const QString& cod, const QString& nome, const QString& un, const QString& ncm, const Decimal& aliIpi,
+               const Decimal& aliIcm)
+{
+    auto it = c.p75.find(cod);
+    if (it != c.p75.end()) {
+        if (it->second.ncm.isEmpty()) it->second.ncm = ncm;
+        return;
+    }
     Prod75 p;
     p.nome = nome;
     p.un = un;
+    p.ncm = ncm;
     p.aliIpi = aliIpi;
     p.aliIcm = aliIcm;
     c.p75[cod] = p;
 }
 
-struct LinhaNota {
-    qint64 numero;
-    QString cnpj, ie, data, uf, modelo, serie, tipo;
-};
-
-void item(Coleta& c, const LinhaNota& n, int& itemNota, vk::db::Query& i, bool compra)
+// Records 50, 54 and 75 of a note. A document that is no sale (cancelled, denied, voided) is
+// one record 50 with its identity, no value and no item; a normal one has a record 50 per CFOP
+// and rate whose totals add up to the note's, and a record 54 per CFOP and product.
+void registraNota(Coleta& c, const NotaLida& n)
 {
-    const Decimal aliq = i.FieldByName(QStringLiteral("P_ICMS")).AsDecimal();
-    const QString cfop = SoNumeros(i.FieldByName(QStringLiteral("CFOP_ITEM")).AsString()).left(4);
-    const QString codPro = i.FieldByName(QStringLiteral("COD_MER")).AsString();
-    const Decimal sub = i.FieldByName(QStringLiteral("SUB_TOT")).AsDecimal();
-    const Decimal base = i.FieldByName(compra ? QStringLiteral("BC_ICMS") : QStringLiteral("BASE_ICMS")).AsDecimal();
-    const Decimal icms = i.FieldByName(QStringLiteral("VLR_ICMS")).AsDecimal();
-    const auto k50 = std::make_tuple(n.numero, n.cnpj, n.serie, aliq.toString(), cfop);
-    auto it = c.idx50.find(k50);
-    if (it == c.idx50.end()) {
-        ++c.contador;
-        Doc50 d;
-        d.doc = c.contador;
-        d.cnpj = n.cnpj;
-        d.ie = n.ie;
-        d.data = n.data;
-        d.uf = n.uf;
-        d.modelo = n.modelo;
-        d.serie = n.serie;
-        d.numero = n.numero;
-        d.cfop = cfop;
-        d.tipo = n.tipo;
-        d.aliq = aliq;
-        c.d50.push_back(d);
-        it = c.idx50.emplace(k50, c.d50.size() - 1).first;
+    if (n.itens.empty() && n.situacao == QLatin1String("N")) return;
+    Doc50 base;
+    base.cnpj = n.cnpj;
+    base.ie = n.ie;
+    base.data = n.data;
+    base.uf = n.uf;
+    base.modelo = n.modelo;
+    base.serie = n.serie;
+    base.numero = n.numero;
+    base.tipo = n.tipo;
+    base.situacao = n.situacao;
+    if (n.situacao != QLatin1String("N")) {
+        base.cfop = n.itens.empty() ? (n.tipo == QLatin1String("T") ? QStringLiteral("1102") : QStringLiteral("5102")) : n.itens.front().cfop;
+        c.d50.push_back(base);
+        return;
     }
-    Doc50& d = c.d50[it->second];
-    d.total = r2(d.total + sub);
-    if (aliq > 0) {
-        d.base = r2(d.base + base);
-        d.icms = r2(d.icms + icms);
-    } else {
-        d.isenta = r2(d.isenta + sub);
-    }
-    const Decimal qtd = i.FieldByName(QStringLiteral("QTD_TOTAL")).AsDecimal();
-    const Decimal des = compra ? r2(PorCento(i.FieldByName(QStringLiteral("VLR_UNI")).AsDecimal() * qtd,
-                                             i.FieldByName(QStringLiteral("DESCONTO")).AsDecimal()))
-                               : r2(i.FieldByName(QStringLiteral("VLR_DESC")).AsDecimal());
-    const Decimal baseSt = r2(i.FieldByName(compra ? QStringLiteral("BC_ICMS_ST") : QStringLiteral("BASE_ICMS_ST")).AsDecimal());
-    const Decimal ipi = compra ? i.FieldByName(QStringLiteral("VLR_IPI")).AsDecimal() : r2(i.FieldByName(QStringLiteral("VLR_IPI")).AsDecimal());
-    const Decimal base54 = !compra || aliq > 0 ? r2(base) : Decimal(0);
-    const auto k54 = std::make_tuple(n.numero, n.cnpj, n.serie, cfop, codPro);
-    auto j = c.idx54.find(k54);
-    if (j != c.idx54.end()) {
+    const int doc = int(c.d50.size()) + 1;
+    const size_t primeiro50 = c.d50.size(), primeiro54 = c.d54.size();
+    std::map<std::pair<QString, Decimal>, size_t> grupos;
+    std::map<std::pair<QString, QString>, size_t> itens54;
+    int numeroItem = 1;
+    for (const ItemLido& i : n.itens) {
+        auto g = grupos.find({i.cfop, i.aliq});
+        if (g == grupos.end()) {
+            Doc50 d = base;
+            d.cfop = i.cfop;
+            d.aliq = i.aliq;
+            c.d50.push_back(d);
+            g = grupos.emplace(std::make_pair(i.cfop, i.aliq), c.d50.size() - 1).first;
+        }
+        Doc50& d = c.d50[g->second];
+        d.total += i.liquido + i.st + i.ipi;
+        d.base += i.base;
+        d.icms += i.icms;
+        if (i.isenta) d.isenta += i.liquido;
+        auto j = itens54.find({i.cfop, i.codPro});
+        if (j == itens54.end()) {
+            Item54 e;
+            e.doc = doc;
+            e.cnpj = n.cnpj;
+            e.modelo = n.modelo;
+            e.serie = n.serie;
+            e.numero = n.numero;
+            e.cfop = i.cfop;
+            e.cst = i.cst;
+            e.item = numeroItem++;
+            e.codPro = i.codPro;
+            e.aliq = i.aliq;
+            c.d54.push_back(e);
+            j = itens54.emplace(std::make_pair(i.cfop, i.codPro), c.d54.size() - 1).first;
+        }
         Item54& e = c.d54[j->second];
-        e.qtd = e.qtd + qtd;
-        e.vlrPro = e.vlrPro + r2(sub);
-        e.vlrDes = e.vlrDes + des;
-        e.base = e.base + base54;
-        e.baseSt = e.baseSt + baseSt;
-        e.ipi = e.ipi + ipi;
-    } else {
+        e.qtd += i.qtd;
+        e.bruto += i.bruto;
+        e.desconto += i.desconto;
+        e.base += i.base;
+        e.baseSt += i.baseSt;
+        e.ipi += i.ipi;
+        produto75(c, i.codPro, i.nome, i.un, i.ncm, i.aliIpi, i.aliq);
+        if (ncmDe(c.p75[i.codPro].ncm).isEmpty()) c.semNcm[i.codPro] = i.nome.trimmed();
+        else c.semNcm.erase(i.codPro);
+    }
+    // The header's expenses and discount belong to the note's total: on its first record 50,
+    // and in records 54 as the manual's items 991 (freight), 992 (insurance) and 999 (other
+    // expenses); the header's discount on its first item.
+    Doc50& primeiro = c.d50[primeiro50];
+    primeiro.total += n.frete + n.seguro + n.outras - n.desconto;
+    c.d54[primeiro54].desconto += n.desconto;
+    const std::pair<int, Decimal> despesas[] = {{991, n.frete}, {992, n.seguro}, {999, n.outras}};
+    for (const auto& [codigo, valor] : despesas) {
+        if (valor <= Decimal()) continue;
         Item54 e;
-        e.doc = c.contador;
+        e.doc = doc;
         e.cnpj = n.cnpj;
         e.modelo = n.modelo;
         e.serie = n.serie;
         e.numero = n.numero;
-        e.cfop = cfop;
-        e.cst = i.FieldByName(QStringLiteral("CST_ITEM")).AsString();
-        e.item = itemNota++;
-        e.codPro = codPro;
-        e.qtd = qtd;
-        e.vlrPro = r2(sub);
-        e.vlrDes = des;
-        e.base = base54;
-        e.baseSt = baseSt;
-        e.ipi = ipi;
-        e.aliq = r2(aliq);
+        e.cfop = primeiro.cfop;
+        e.cst = c.d54[primeiro54].cst;
+        e.item = codigo;
+        e.desconto = valor;
         c.d54.push_back(e);
-        c.idx54.emplace(k54, c.d54.size() - 1);
     }
-    produto75(c, codPro, i.FieldByName(QStringLiteral("NOM_MER")).AsString(), i.FieldByName(QStringLiteral("UNI_MER")).AsString(),
-              i.FieldByName(QStringLiteral("P_IPI")).AsDecimal(), aliq);
+    // The books' split of each record: what is neither taxed nor exempt is "outras".
+    for (size_t k = primeiro50; k < c.d50.size(); ++k) {
+        Doc50& d = c.d50[k];
+        d.total = r2(d.total);
+        d.base = r2(d.base);
+        d.icms = r2(d.icms);
+        d.isenta = r2(d.isenta);
+        d.outras = std::max(Decimal(), d.total - d.base - d.isenta);
+    }
 }
 
-void GeraVenda(RecordApi& app, RecordApi& receber, const PedidoSintegra& p, Coleta& c, QStringList& semCliente)
+} // namespace
+
+SituacaoNfe situacaoNfe(int status, int resultado)
+{
+    if (status >= 2 && status <= 5) return SituacaoNfe::Autorizada;
+    if (status == 6) return SituacaoNfe::Cancelada;
+    if (status == 7) return SituacaoNfe::Inutilizada;
+    if (resultado == 110 || resultado == 301 || resultado == 302) return SituacaoNfe::Denegada;
+    return SituacaoNfe::NaoAutorizada;
+}
+
+QString cstSintegra(const QString& cstItem)
+{
+    const QString d = SoNumeros(cstItem.left(5));
+    if (d.size() < 4) return (QStringLiteral("000") + d).right(3);
+    // The CST of the treatment each CSOSN stands for.
+    static const std::map<int, const char*> correspondente{{101, "00"}, {102, "00"}, {103, "40"}, {201, "10"}, {202, "10"},
+                                                            {203, "30"}, {300, "41"}, {400, "41"}, {500, "60"}, {900, "90"}};
+    const auto it = correspondente.find(d.mid(1).toInt());
+    return d.left(1) + QString::fromLatin1(it == correspondente.end() ? "90" : it->second);
+}
+
+namespace {
+
+// The state of an own NF-e: the best of its rows of its series (a number may have a row per
+// branch), or of any series when none has its own (the series of the NF-e set apart from the
+// note's by the settings).
+SituacaoNfe estadoDaNfe(vk::db::Query& q, qint64 numero, const QString& serie)
+{
+    q.Close();
+    q.setParams({{QStringLiteral("n"), numero}});
+    SituacaoNfe melhor = SituacaoNfe::NaoAutorizada, outraSerie = SituacaoNfe::NaoAutorizada;
+    bool daSerie = false;
+    const auto peso = [](SituacaoNfe s) {
+        switch (s) {
+        case SituacaoNfe::Autorizada: return 4;
+        case SituacaoNfe::Cancelada: return 3;
+        case SituacaoNfe::Inutilizada: return 2;
+        case SituacaoNfe::Denegada: return 1;
+        default: return 0;
+        }
+    };
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const SituacaoNfe s =
+            situacaoNfe(q.FieldByName(QStringLiteral("STATUS_NFE")).AsInteger(), q.FieldByName(QStringLiteral("RESULTADO")).AsInteger());
+        const bool mesma = SoNumeros(q.FieldByName(QStringLiteral("SERIE_NOTA")).AsString()).toInt() == SoNumeros(serie).toInt();
+        SituacaoNfe& alvo = mesma ? melhor : outraSerie;
+        daSerie = daSerie || mesma;
+        if (peso(s) > peso(alvo)) alvo = s;
+    }
+    q.Close();
+    return daSerie ? melhor : outraSerie;
+}
+
+QString situacaoDoArquivo(SituacaoNfe s)
+{
+    switch (s) {
+    case SituacaoNfe::Cancelada: return QStringLiteral("S");
+    case SituacaoNfe::Denegada: return QStringLiteral("2");
+    case SituacaoNfe::Inutilizada: return QStringLiteral("4");
+    default: return QStringLiteral("N");
+    }
+}
+
+void GeraVenda(RecordApi& app, RecordApi& receber, RecordApi& fiscal, const PedidoSintegra& p, Coleta& c, QStringList& semCliente)
 {
     vk::db::Query notas(app.mainDb,
                         QStringLiteral("Select * from NOTA_FISCAL where nro_nota>0 and Data_emi>=:ini and Data_Emi<=:fim order by Data_emi, nro_nota"),
                         {{QStringLiteral("ini"), p.inicio}, {QStringLiteral("fim"), p.fim}}, &app.mainTx);
     vk::db::Query cliente(receber.mainDb, &receber.mainTx);
     cliente.setSql(QStringLiteral("Select TIPOCLI, CPF, CNPJ, IE, UF from CLIENTES where CODIGO = :c"));
+    vk::db::Query estado(fiscal.mainDb, &fiscal.mainTx);
+    estado.setSql(QStringLiteral("Select SERIE_NOTA, STATUS_NFE, RESULTADO from DANFENFE where MODELO_NF = 55 and NRO_NOTA = :n"));
     vk::db::Query itens(app.mainDb, &app.mainTx);
-    itens.setSql(QStringLiteral("Select i.*, m.NOM_MER, m.UNI_MER from ITENS_NOTA i join MERCADORIAS m on i.cod_mer = m.Cod_red "
+    itens.setSql(QStringLiteral("Select i.*, m.NOM_MER, m.UNI_MER, m.COD_NCM as NCM_PRODUTO from ITENS_NOTA i join MERCADORIAS m on i.cod_mer = m.Cod_red "
                                 "where i.nro_ven = :v and i.integrador = :g order by i.nro_item"));
     for (notas.Open(); !notas.Eof(); notas.Next()) {
+        const auto h = [&notas](const char* nome) { return notas.FieldByName(QLatin1String(nome)); };
+        // NF-e ("1") and the printed form ("2", "4"); service notes are no ICMS document.
+        const QString tipoImp = h("TIPO_IMP_NOTA").AsString().trimmed();
+        const bool nfe = tipoImp == QLatin1String("1");
+        if (!nfe && tipoImp != QLatin1String("2") && tipoImp != QLatin1String("4")) continue;
+        NotaLida n;
+        n.numero = h("NRO_NOTA").AsInteger();
+        n.serie = h("SERIE_NFE").AsString().trimmed();
+        if (nfe) {
+            const SituacaoNfe s = estadoDaNfe(estado, n.numero, n.serie);
+            // A note the authority never authorised is no document of the shop.
+            if (s == SituacaoNfe::NaoAutorizada) continue;
+            n.situacao = situacaoDoArquivo(s);
+        }
         cliente.Close();
-        cliente.setParams({{QStringLiteral("c"), notas.FieldByName(QStringLiteral("COD_CLI")).value()}});
+        cliente.setParams({{QStringLiteral("c"), h("COD_CLI").value()}});
         cliente.Open();
-        if (cliente.Eof()) {
-            semCliente << QStringLiteral("Nota ") + notas.FieldByName(QStringLiteral("NRO_NOTA")).AsString();
+        if (cliente.Eof() && n.situacao == QLatin1String("N")) {
+            semCliente << QStringLiteral("Nota ") + h("NRO_NOTA").AsString();
             continue;
         }
-        LinhaNota n;
-        n.numero = notas.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger();
-        n.cnpj = docDoParticipante(cliente.FieldByName(QStringLiteral("CNPJ")).AsString(), cliente.FieldByName(QStringLiteral("CPF")).AsString(),
-                                   cliente.FieldByName(QStringLiteral("TIPOCLI")).AsString() == QLatin1String("J"));
-        n.ie = ieDoParticipante(cliente.FieldByName(QStringLiteral("IE")).AsString());
-        n.data = data8(notas.FieldByName(QStringLiteral("DATA_EMI")).AsDate());
-        n.uf = cliente.FieldByName(QStringLiteral("UF")).AsString();
-        n.modelo = QStringLiteral("55");
-        n.serie = notas.FieldByName(QStringLiteral("SERIE_NFE")).AsString();
+        const auto cli = [&cliente](const char* nome) { return cliente.Eof() ? QString() : cliente.FieldByName(QLatin1String(nome)).AsString(); };
+        n.cnpj = docDoParticipante(cli("CNPJ"), cli("CPF"), cli("TIPOCLI") == QLatin1String("J"));
+        n.ie = ieDoParticipante(cli("IE"));
+        n.data = data8(h("DATA_EMI").AsDate());
+        n.uf = cliente.Eof() ? p.uf : cli("UF");
+        n.modelo = nfe ? QStringLiteral("55") : QStringLiteral("01");
         // Every note of this table is the shop's own issue, an entry (a return) as much as a sale.
         n.tipo = QStringLiteral("P");
-        int itemNota = 1;
+        n.frete = h("VLR_FRE").AsDecimal();
+        n.seguro = h("VLR_SEG").AsDecimal();
+        n.outras = h("VLR_OUT").AsDecimal();
         itens.Close();
-        itens.setParams({{QStringLiteral("v"), notas.FieldByName(QStringLiteral("NRO_VEN")).value()},
-                         {QStringLiteral("g"), notas.FieldByName(QStringLiteral("INTEGRADOR")).value()}});
-        for (itens.Open(); !itens.Eof(); itens.Next()) item(c, n, itemNota, itens, false);
+        itens.setParams({{QStringLiteral("v"), h("NRO_VEN").value()}, {QStringLiteral("g"), h("INTEGRADOR").value()}});
+        for (itens.Open(); !itens.Eof(); itens.Next()) {
+            const auto f = [&itens](const char* nome) { return itens.FieldByName(QLatin1String(nome)); };
+            ItemLido i;
+            i.cfop = SoNumeros(f("CFOP_ITEM").AsString()).left(4);
+            const int s = situacaoIcms(f("CST_ITEM").AsString());
+            i.cst = cstSintegra(f("CST_ITEM").AsString());
+            i.codPro = f("COD_MER").AsString();
+            i.nome = f("NOM_MER").AsString();
+            i.un = f("UNI_MER").AsString();
+            i.ncm = ncmDe(f("NCM_PRODUTO").AsString());
+            i.qtd = f("QTD_TOTAL").AsDecimal();
+            i.liquido = r2(f("SUB_TOT").AsDecimal());
+            i.desconto = r2(f("VLR_DESC").AsDecimal());
+            i.bruto = i.liquido + i.desconto; // the line before its discount
+            // Own ICMS as the EFD declares it: taxed situations with a value, never under the
+            // Simples Nacional nor on an entry for resale under ST.
+            if (!p.simples && !entradaComSubstituicao(i.cfop) && umDe(s, {0, 10, 20, 51, 90}) && f("VLR_ICMS").AsDecimal() > Decimal()) {
+                i.base = r2(f("BASE_ICMS").AsDecimal());
+                i.icms = r2(f("VLR_ICMS").AsDecimal());
+                i.aliq = r2(f("P_ICMS").AsDecimal());
+            }
+            i.isenta = i.icms.isZero() && isentaOuNaoTributada(s);
+            i.baseSt = r2(f("BASE_ICMS_ST").AsDecimal());
+            if (cobraSubstituicao(s)) i.st = r2(f("VLR_ICMS_ST").AsDecimal() + f("VLR_FCP_ST").AsDecimal());
+            i.ipi = r2(f("VLR_IPI").AsDecimal());
+            i.aliIpi = f("P_IPI").AsDecimal();
+            n.itens.push_back(i);
+        }
+        registraNota(c, n);
     }
     itens.Close();
+    estado.Close();
     cliente.Close();
     notas.Close();
 }
@@ -207,25 +369,69 @@ void GeraCompra(RecordApi& app, const PedidoSintegra& p, Coleta& c)
                                          "where c.entrada_pedido = 'F' and c.Data_ent>=:ini and c.Data_Ent<=:fim order by c.Data_emi, c.nro_not"),
                           {{QStringLiteral("ini"), p.inicio}, {QStringLiteral("fim"), p.fim}}, &app.mainTx);
     vk::db::Query itens(app.mainDb, &app.mainTx);
-    itens.setSql(QStringLiteral("Select i.*, m.NOM_MER, m.UNI_MER from ITENSCOMPRA i join MERCADORIAS m on i.cod_mer = m.Cod_red "
+    itens.setSql(QStringLiteral("Select i.*, m.NOM_MER, m.UNI_MER, m.COD_NCM as NCM_PRODUTO from ITENSCOMPRA i join MERCADORIAS m on i.cod_mer = m.Cod_red "
                                 "where i.cod_for = :f and i.nro_not = :n and i.integrador = :g order by i.nro_item"));
     for (compras.Open(); !compras.Eof(); compras.Next()) {
-        LinhaNota n;
-        n.numero = -compras.FieldByName(QStringLiteral("NRO_NOT")).value().toLongLong();
-        const QString cnpj = SoNumeros(compras.FieldByName(QStringLiteral("CNPJ")).AsString());
-        n.cnpj = cnpj.isEmpty() ? docDoParticipante(QString(), compras.FieldByName(QStringLiteral("CPF_FOR")).AsString(), false) : texto(cnpj, 14);
-        n.ie = ieDoParticipante(compras.FieldByName(QStringLiteral("IE")).AsString());
-        n.data = data8(compras.FieldByName(QStringLiteral("DATA_ENT")).AsDate());
-        n.uf = compras.FieldByName(QStringLiteral("UF_CIDADE")).AsString();
-        n.modelo = compras.FieldByName(QStringLiteral("E_NFE")).AsString() == QLatin1String("T") ? QStringLiteral("55") : QStringLiteral("01");
-        n.serie = compras.FieldByName(QStringLiteral("SERIE")).AsString();
+        const auto h = [&compras](const char* nome) { return compras.FieldByName(QLatin1String(nome)); };
+        NotaLida n;
+        n.numero = -h("NRO_NOT").value().toLongLong();
+        const QString cnpj = SoNumeros(h("CNPJ").AsString());
+        n.cnpj = cnpj.isEmpty() ? docDoParticipante(QString(), h("CPF_FOR").AsString(), false) : texto(cnpj, 14);
+        n.ie = ieDoParticipante(h("IE").AsString());
+        n.data = data8(h("DATA_ENT").AsDate());
+        n.uf = h("UF_CIDADE").AsString();
+        n.modelo = h("E_NFE").AsString() == QLatin1String("T") ? QStringLiteral("55") : QStringLiteral("01");
+        n.serie = h("SERIE").AsString().trimmed();
         n.tipo = QStringLiteral("T");
-        int itemNota = 1;
+        n.frete = h("VLR_FRE").AsDecimal();
+        n.seguro = h("VLR_SEG").AsDecimal();
+        n.outras = h("VLR_OUT").AsDecimal();
+        n.desconto = h("VLR_DES").AsDecimal();
         itens.Close();
-        itens.setParams({{QStringLiteral("f"), compras.FieldByName(QStringLiteral("COD_FOR")).value()},
-                         {QStringLiteral("n"), compras.FieldByName(QStringLiteral("NRO_NOT")).value()},
-                         {QStringLiteral("g"), compras.FieldByName(QStringLiteral("INTEGRADOR")).value()}});
-        for (itens.Open(); !itens.Eof(); itens.Next()) item(c, n, itemNota, itens, true);
+        itens.setParams({{QStringLiteral("f"), h("COD_FOR").value()},
+                         {QStringLiteral("n"), h("NRO_NOT").value()},
+                         {QStringLiteral("g"), h("INTEGRADOR").value()}});
+        for (itens.Open(); !itens.Eof(); itens.Next()) {
+            const auto f = [&itens](const char* nome) { return itens.FieldByName(QLatin1String(nome)); };
+            ItemLido i;
+            i.cfop = SoNumeros(f("CFOP_ITEM").AsString()).left(4);
+            // The entry's CFOP, as the EFD takes it: 1 from inside the company's state, 2 from
+            // another one (3, abroad, kept).
+            if (!i.cfop.isEmpty() && i.cfop.at(0) != QLatin1Char('3')) i.cfop[0] = n.uf == p.uf ? QLatin1Char('1') : QLatin1Char('2');
+            const int s = situacaoIcms(f("CST_ITEM").AsString());
+            i.cst = cstSintegra(f("CST_ITEM").AsString());
+            i.codPro = f("COD_MER").AsString();
+            i.nome = f("NOM_MER").AsString();
+            i.un = f("UNI_MER").AsString();
+            i.ncm = ncmDe(f("NCM_PRODUTO").AsString());
+            if (i.ncm.isEmpty()) i.ncm = ncmDe(f("COD_NCM").AsString());
+            i.qtd = f("QTD_TOTAL").AsDecimal();
+            i.liquido = r2(f("SUB_TOT").AsDecimal());
+            // DESCONTO is a percentage of the line.
+            i.desconto = r2(PorCento(f("VLR_UNI").AsDecimal() * i.qtd, f("DESCONTO").AsDecimal()));
+            i.bruto = i.liquido + i.desconto;
+            const Decimal pIcms = f("P_ICMS").AsDecimal();
+            // The credit as the EFD takes it: taxed situations with a value, or the Simples
+            // supplier's credit rate; none under the Simples Nacional nor for resale under ST.
+            if (!p.simples && !entradaComSubstituicao(i.cfop)) {
+                if (umDe(s, {0, 20, 51, 90}) && f("VLR_ICMS").AsDecimal() > Decimal()) {
+                    i.base = r2(f("BC_ICMS").AsDecimal());
+                    i.icms = r2(f("VLR_ICMS").AsDecimal());
+                    i.aliq = r2(pIcms);
+                } else if (s == 101 && pIcms > Decimal()) {
+                    i.base = i.liquido;
+                    i.icms = r2(PorCento(i.liquido, pIcms));
+                    i.aliq = r2(pIcms);
+                }
+            }
+            i.isenta = i.icms.isZero() && isentaOuNaoTributada(s);
+            i.baseSt = r2(f("BC_ICMS_ST").AsDecimal());
+            if (cobraSubstituicao(s)) i.st = r2(f("VLR_ICMS_ST").AsDecimal());
+            i.ipi = r2(f("VLR_IPI").AsDecimal());
+            i.aliIpi = f("P_IPI").AsDecimal();
+            n.itens.push_back(i);
+        }
+        registraNota(c, n);
     }
     itens.Close();
     compras.Close();
@@ -247,7 +453,7 @@ void registros60(RecordApi& app, const PedidoSintegra& p, Coleta& c, QStringList
     vk::db::Query z(app.mainDb, QStringLiteral("Select * from REDUCAOZ where Data>=:ini and Data<=:fim order by Data, Nro_ordem"),
                     {{QStringLiteral("ini"), p.inicio}, {QStringLiteral("fim"), p.fim}}, &app.mainTx);
     vk::db::Query itens(app.mainDb, &app.mainTx);
-    itens.setSql(QStringLiteral("Select i.*, m.NOM_MER, m.UNI_MER from ITENSCUPOM i join MERCADORIAS m on i.cod_mer = m.Cod_red "
+    itens.setSql(QStringLiteral("Select i.*, m.NOM_MER, m.UNI_MER, m.COD_NCM as NCM_PRODUTO from ITENSCUPOM i join MERCADORIAS m on i.cod_mer = m.Cod_red "
                                 "join CUPOM_FISCAL c on c.nro_cupom = i.nro_cupom and c.nro_cx = i.nro_cx and c.data_cupom = i.data_cupom "
                                 "and c.modelo_ecf = 'MFD' where i.Data_Cupom = :d and i.nro_cx = :cx order by i.nro_cupom, i.nro_item"));
     for (z.Open(); !z.Eof(); z.Next()) {
@@ -298,15 +504,12 @@ void registros60(RecordApi& app, const PedidoSintegra& p, Coleta& c, QStringList
                 out << QStringLiteral("60I") + inicio + modelo + zeros(cupom, 6) + zeros(ordem, 3) + texto(cod, 14) +
                            inteiroSintegra(qtd * Decimal(1000), 13) + inteiroSintegra(vlrUni * Decimal(1000), 13) +
                            numeroSintegra(base, 2, 12) + situacao + numeroSintegra(icms, 2, 12) + QString(16, QLatin1Char(' '));
-            auto pr = c.p75.find(cod);
-            if (pr == c.p75.end()) {
-                produto75(c, cod, g("NOM_MER").AsString(), g("UNI_MER").AsString(), Decimal(0), aliq);
-                c.p75[cod].qtdCf = qtd;
-                c.p75[cod].subCf = sub;
-            } else {
-                pr->second.qtdCf = r2(pr->second.qtdCf + qtd);
-                pr->second.subCf = r2(pr->second.subCf + sub);
-            }
+            produto75(c, cod, g("NOM_MER").AsString(), g("UNI_MER").AsString(), ncmDe(g("NCM_PRODUTO").AsString()), Decimal(0), aliq);
+            if (ncmDe(c.p75[cod].ncm).isEmpty()) c.semNcm[cod] = g("NOM_MER").AsString().trimmed();
+            Prod75& pr = c.p75[cod];
+            pr.qtdCf = r2(pr.qtdCf + qtd);
+            pr.subCf = r2(pr.subCf + sub);
+            pr.situacaoCf = situacao;
         }
     }
     itens.Close();
@@ -325,13 +528,30 @@ QString numeroSintegra(const vk::Decimal& valor, int casas, int largura)
 
 QString inteiroSintegra(const vk::Decimal& valor, int largura) { return zeros(ArredondaCasas(0, valor).toInt64(), largura); }
 
+QString textoSintegra(const QString& t)
+{
+    QString r;
+    r.reserve(t.size());
+    for (const QChar ch : t) {
+        if (ch.unicode() >= 0x20 && ch.unicode() < 0x7F) {
+            r += ch;
+            continue;
+        }
+        // The letter under the accent ("ã" decomposes to "a" and the tilde).
+        const QString d = QString(ch).normalized(QString::NormalizationForm_KD);
+        const QChar base = d.isEmpty() ? QChar() : d.front();
+        r += base.unicode() >= 0x20 && base.unicode() < 0x7F ? base : QChar(u' ');
+    }
+    return r;
+}
+
 QString nomeArquivoSintegra(const QDate& inicio, const QDate& fim)
 {
     return QStringLiteral("Sintegra_VKQ_") + inicio.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral("_a_") +
            fim.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".TXT");
 }
 
-ArquivoGerado montaSintegra(RecordApi& app, RecordApi& receber, const PedidoSintegra& p)
+ArquivoGerado montaSintegra(RecordApi& app, RecordApi& receber, RecordApi& fiscal, const PedidoSintegra& p)
 {
     ArquivoGerado r;
     QStringList& out = r.linhas;
@@ -343,34 +563,36 @@ ArquivoGerado montaSintegra(RecordApi& app, RecordApi& receber, const PedidoSint
     out << QStringLiteral("11") + texto(p.logradouro, 34) + zeros(SoNumeros(p.numero).left(5).toLongLong(), 5) + texto(p.complemento, 22) +
                texto(p.bairro, 15) + (QString(8, QLatin1Char('0')) + SoNumeros(p.cep).left(8)).right(8) + texto(p.contato, 28) + fone;
     Coleta c;
-    c.contador = 0;
-    if (p.notas) GeraVenda(app, receber, p, c, r.semCliente);
+    if (p.notas) GeraVenda(app, receber, fiscal, p, c, r.semCliente);
     if (p.compras) GeraCompra(app, p, c);
     for (const Doc50& d : c.d50)
         out << QStringLiteral("50") + d.cnpj + d.ie + d.data + texto(d.uf, 2) + texto(d.modelo, 2) + texto(d.serie, 3) + zeros(d.numero, 6) +
                    texto(d.cfop, 4) + texto(d.tipo, 1) + numeroSintegra(d.total, 2, 13) + numeroSintegra(d.base, 2, 13) +
                    numeroSintegra(d.icms, 2, 13) + numeroSintegra(d.isenta, 2, 13) + numeroSintegra(d.outras, 2, 13) +
-                   numeroSintegra(d.aliq, 2, 4) + QStringLiteral("N");
+                   numeroSintegra(d.aliq, 2, 4) + texto(d.situacao, 1);
     std::vector<Item54> itens = c.d54;
     std::stable_sort(itens.begin(), itens.end(), [](const Item54& a, const Item54& b) { return std::tie(a.doc, a.item) < std::tie(b.doc, b.item); });
     for (const Item54& e : itens)
         out << QStringLiteral("54") + e.cnpj + texto(e.modelo, 2) + texto(e.serie, 3) + zeros(e.numero, 6) + texto(e.cfop, 4) +
-                   (e.cst + QStringLiteral("000")).left(3) + zeros(e.item, 3) + texto(e.codPro, 14) + numeroSintegra(e.qtd, 3, 11) +
-                   numeroSintegra(e.vlrPro, 2, 12) + numeroSintegra(e.vlrDes, 2, 12) + numeroSintegra(e.base, 2, 12) +
+                   texto(e.cst, 3) + zeros(e.item, 3) + texto(e.codPro, 14) + numeroSintegra(e.qtd, 3, 11) +
+                   numeroSintegra(e.bruto, 2, 12) + numeroSintegra(e.desconto, 2, 12) + numeroSintegra(e.base, 2, 12) +
                    numeroSintegra(e.baseSt, 2, 12) + numeroSintegra(e.ipi, 2, 12) + numeroSintegra(e.aliq, 2, 4);
     const int antes60 = out.size();
     if (p.cupom) registros60(app, p, c, out);
     if (p.registroR) {
         const QString mesAno = p.inicio.toString(QStringLiteral("MMyyyy"));
-        for (const auto& [cod, pr] : c.p75)
-            if (pr.qtdCf > 0)
-                out << QStringLiteral("60R") + mesAno + texto(cod, 14) + inteiroSintegra(pr.qtdCf * Decimal(1000), 13) +
-                           inteiroSintegra(pr.subCf * Decimal(100), 16) + inteiroSintegra(pr.aliIcm > 0 ? pr.subCf * Decimal(100) : Decimal(0), 16) +
-                           numeroSintegra(pr.aliIcm, 2, 4) + QString(54, QLatin1Char(' '));
+        for (const auto& [cod, pr] : c.p75) {
+            if (pr.qtdCf <= 0) continue;
+            // The coupons' situation: a rate is taxed (its base the value), F, I and N are not.
+            const bool tributado = !pr.situacaoCf.isEmpty() && pr.situacaoCf.at(0).isDigit() && pr.situacaoCf != QLatin1String("0000");
+            out << QStringLiteral("60R") + mesAno + texto(cod, 14) + inteiroSintegra(pr.qtdCf * Decimal(1000), 13) +
+                       inteiroSintegra(pr.subCf * Decimal(100), 16) + inteiroSintegra(tributado ? pr.subCf * Decimal(100) : Decimal(0), 16) +
+                       texto(pr.situacaoCf.isEmpty() ? QStringLiteral("N") : pr.situacaoCf, 4) + QString(54, QLatin1Char(' '));
+        }
     }
     const int linhas60 = out.size() - antes60;
     for (const auto& [cod, pr] : c.p75)
-        out << QStringLiteral("75") + ini + fim + texto(cod, 14) + QString(8, QLatin1Char(' ')) + texto(pr.nome.trimmed(), 53) + texto(pr.un, 6) +
+        out << QStringLiteral("75") + ini + fim + texto(cod, 14) + texto(pr.ncm, 8) + texto(pr.nome.trimmed(), 53) + texto(pr.un, 6) +
                    numeroSintegra(pr.aliIpi, 2, 5) + numeroSintegra(pr.aliIcm, 2, 4) + numeroSintegra(pr.red, 2, 5) +
                    numeroSintegra(pr.baseSt, 2, 13);
     const int total = int(c.d50.size() + c.d54.size() + c.p75.size()) + linhas60 + 3;
@@ -378,6 +600,8 @@ ArquivoGerado montaSintegra(RecordApi& app, RecordApi& receber, const PedidoSint
                   zeros(qint64(c.d50.size()), 8) + QStringLiteral("54") + zeros(qint64(c.d54.size()), 8) + QStringLiteral("60") +
                   zeros(linhas60, 8) + QStringLiteral("75") + zeros(qint64(c.p75.size()), 8) + QStringLiteral("99") + zeros(total, 8);
     out << texto(l90, 125) + QStringLiteral("1");
+    for (QString& l : out) l = textoSintegra(l);
+    for (const auto& [cod, nome] : c.semNcm) r.semNcm << cod + QStringLiteral(" - ") + nome;
     return r;
 }
 
@@ -387,12 +611,7 @@ vk::Gravacao gravaArquivoSintegra(const QString& caminho, const QStringList& lin
     QSaveFile f(caminho);
     if (!f.open(QIODevice::WriteOnly))
         return vk::Gravacao::falha(QStringLiteral("Não foi possível criar o arquivo ") + caminho + QStringLiteral(". Verifique a pasta e as permissões."));
-    for (const QString& l : linhas) {
-        QString s = l;
-        for (QChar& ch : s)
-            if (!vk::texto::emWindows1252(QStringView(&ch, 1))) ch = QLatin1Char('?');
-        f.write(vk::texto::emWindows1252(s).value_or(QByteArray()) + "\r\n");
-    }
+    for (const QString& l : linhas) f.write(textoSintegra(l).toLatin1() + "\r\n");
     if (!f.commit())
         return vk::Gravacao::falha(QStringLiteral("Não foi possível gravar o arquivo ") + caminho +
                                    QStringLiteral(". O arquivo anterior foi mantido; verifique o espaço em disco e tente novamente."));
