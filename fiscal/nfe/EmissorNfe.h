@@ -174,6 +174,7 @@ public:
     QString memoerro;
     bool concluidoVisivel = false;
     QString lblConcluido;
+    int naoGerados = 0; // documents of the run whose file was not generated nor handed over
     bool verificaPenduradas = false;
     // The view's hooks: the lists changed, the state shown changed, the window must close.
     std::function<void()> aoMudar;

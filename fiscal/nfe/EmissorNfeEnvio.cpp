@@ -279,6 +279,7 @@ bool EmissorNfe::EnviarNotaEletronica(bool nova)
         Nome_dos_arquivos(QStringLiteral("nota"), QStringLiteral("-fil"), numero, serieN);
     if (nova) nroAleatorio = 0;
     const auto falha = [&](const QString& motivo) {
+        ++naoGerados;
         vk::ui::ShowMessage(QStringLiteral("Nota Fiscal ") + QString::number(numero) + QStringLiteral(" nao Gerada\n\r") + motivo);
         return false;
     };

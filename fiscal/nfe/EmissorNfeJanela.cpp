@@ -66,6 +66,7 @@ void EmissorNfe::ativa()
     painelCheio = false;
     memoerro.clear();
     concluidoVisivel = false;
+    naoGerados = 0;
     timerNota = timerDanfe = timerEmail = timerFecha = false;
     intervaloFecha = 5000;
     verificaPenduradas = false;
@@ -165,6 +166,15 @@ void EmissorNfe::TimerEmailTimer()
         return;
     }
     if (temLinhas(qryDanfe) || temLinhas(qryEnviadas)) return;
+    // A document of the run that was not generated was not sent: the heading says so and the
+    // window stays for its message.
+    if (naoGerados > 0) {
+        lblConcluido = naoGerados == 1 ? QString::fromUtf8("Nota fiscal eletrônica não enviada")
+                                       : QString::fromUtf8("%1 notas fiscais eletrônicas não enviadas").arg(naoGerados);
+        concluidoVisivel = true;
+        muda();
+        return;
+    }
     bool pronto = true;
     if (qryConcluidas.Active()) {
         for (qryConcluidas.First(); !qryConcluidas.Eof(); qryConcluidas.Next()) {

@@ -299,6 +299,8 @@ private:
     QString m_ncmItem; // the NCM the item writes
     vk::Decimal P, F, S, D, O, RF, RS, RD, RO;
     bool descontoProprio = false;
+    bool despesasProprias = false; // the items carry their own freight, insurance and other expenses
+    bool consumidorFinal = false;  // indFinal 1
     vk::Decimal vFreteItem, vSegItem, vDescItem, vOutroItem;
     vk::Decimal pisItem, cofinsItem, issItem;
 

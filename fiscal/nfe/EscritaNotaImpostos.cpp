@@ -443,6 +443,15 @@ void EscritaNota::GeraICMS_de_partilha_estados_4g()
         imp(8, QStringLiteral("PICMSINTERPART"), dc(QStringLiteral("PICMSINTERPART"), parte, 4));
         return;
     }
+    // An interstate sale to a final consumer who is no contributor cannot go out without the
+    // group (the authority refuses it): a taxed item without the DIFAL rates stops the document.
+    const int situacao = int(numeroDe(it().s("st_pro")) % (cfg("COD_REG_TRIB").toInt() == 1 ? 1000 : 100));
+    const bool isento = situacao == 40 || situacao == 41 || situacao == 50 || situacao == 103 || situacao == 300 || situacao == 400;
+    if (partilhaAplica && partilhaItem && finalidadeNormal && m_modelo == 55 && cfg("COD_REG_TRIB").toInt() != 1 && !isento
+        && digitos(n().s("cfop_not")).startsWith(QLatin1Char('6')))
+        falha(QStringLiteral("% ICMS para fora do estado (item %1)").arg(m_indiceItem),
+              QStringLiteral("a venda a consumidor final não contribuinte de outro estado leva o ICMS do estado de destino (DIFAL): "
+                             "informe as alíquotas do DIFAL na nota"));
     if (ambienteTeste && !digitos(n().s("IE_not")).isEmpty() && estadoDoAmbienteTeste(n().s("uf_not"))) {
         impCab(6, QStringLiteral("[ICMSUFDEST]"));
         imp(8, QStringLiteral("VBCUFDEST"), QStringLiteral("0.00"));

@@ -39,8 +39,13 @@ void EscritaNota::GeraProdutos_Memo_4g()
     RO = O;
     Writeln_memo(QStringLiteral("ZERA_MEMO"));
     descontoProprio = false;
-    for (const LinhaRegistro& item : m_e.itens)
+    despesasProprias = false;
+    // A document whose items carry their own expenses shares none: each item writes its own,
+    // none of them, even an item without any, takes a part of the header's.
+    for (const LinhaRegistro& item : m_e.itens) {
         if (item.d("vlr_desconto") > 0) descontoProprio = true;
+        if (item.d("vlr_frete") > 0 || item.d("vlr_seguro") > 0 || item.d("vlr_outras") > 0) despesasProprias = true;
+    }
     for (vk::Decimal* t : {&totTribAprox, &totTribFederal, &totTribEstadual, &totBcIcmsDeduzir, &totIcmsDeduzir, &totServicos,
                            &totIss, &totPisServicos, &totCofinsServicos, &totPis, &totCofins, &totIpiDevolvido, &totIcmsMono,
                            &totIcmsMonoReten, &totIcmsMonoRet, &totQbcMono, &totQbcMonoRet, &totIcmsUfDest, &totIcmsUfRemet,
@@ -148,7 +153,6 @@ void EscritaNota::partesDespesas(int indice, int total)
     const bool ultimo = indice == total;
     const vk::Decimal sub = num(campoItem("sub_tot_pro"), it().s("sub_tot_pro")).round(2, vk::Rounding::HalfAwayFromZero);
     const bool descontoRateado = it().d("vlr_desconto").isZero() && !descontoProprio;
-    const bool despesasProprias = it().d("vlr_frete") > 0 || it().d("vlr_seguro") > 0 || it().d("vlr_outras") > 0;
     // The item's part of the products total, for every expense it shares (not only the discount).
     vk::Decimal ratio;
     const bool divide = !ultimo && ((descontoRateado && !D.isZero()) || (!despesasProprias && !(F + S + O).isZero()));
@@ -444,10 +448,11 @@ void EscritaNota::blocoImportacao(const vk::Decimal& tributos)
     prod(8, QStringLiteral("xLocDesemb"), local);
     prod(8, QStringLiteral("ufDesemb"), ufDes);
     prod(8, QStringLiteral("dDesemb"), data(campoItem("NDI="), ddes));
-    if (importacao) {
-        prod(8, QStringLiteral("tpViaTransp"), QString::number(n().i("tpViaTransporte")));
-        prod(8, QStringLiteral("tpIntermedio"), QString::number(n().i("tpIntermedio")));
-    }
+    // The declaration always names its route and intermediation (the schema requires both).
+    if (n().i("tpViaTransporte") < 1) falha(QStringLiteral("Via de transporte internacional"), QStringLiteral("não informada na declaração de importação"));
+    if (n().i("tpIntermedio") < 1) falha(QStringLiteral("Tipo de intermediação"), QStringLiteral("não informado na declaração de importação"));
+    prod(8, QStringLiteral("tpViaTransp"), QString::number(n().i("tpViaTransporte")));
+    prod(8, QStringLiteral("tpIntermedio"), QString::number(n().i("tpIntermedio")));
     if (const QString v = vafrmm(); !v.isEmpty()) prod(8, QStringLiteral("vafrmm"), v);
     prod(8, QStringLiteral("cExportador"), exportador);
     prodCab(6, QStringLiteral("[ADI]"));

@@ -32,8 +32,11 @@ TfrmNFE_2G::TfrmNFE_2G(TdtmNFE& nfe, vk::nfe::RegistroDocumento& registro, vk::n
     btnSair->setObjectName(QStringLiteral("btnSair"));
     btnSair->setToolTip(QStringLiteral("Fechar a Janela"));
     btnSair->setGeometry(6, 6, 90, 32);
-    lblConcluido = new QLabel(QStringLiteral("Nota fiscal eletrônica enviada com sucesso"), pnlTopo);
+    // The heading says what the run did only once it is done: empty and hidden before (a
+    // message of the run may show first).
+    lblConcluido = new QLabel(pnlTopo);
     lblConcluido->setObjectName(QStringLiteral("lblConcluido"));
+    lblConcluido->setVisible(false);
     lblConcluido->setGeometry(110, 6, 500, 32);
     QFont f = lblConcluido->font();
     f.setBold(true);

@@ -98,6 +98,32 @@ QList<Parcela> geraParcelas(const Decimal& total, const Decimal& entrada, int ve
     return r;
 }
 
+QStringList verificaCfops(const NotaImportacao& nota)
+{
+    // An import's nature and items go out with CFOP 3..., an export's with 7...: a domestic one
+    // would be issued as an import (its declaration, tpNF, idDest 3) with a CFOP the authority
+    // refuses.
+    QStringList m;
+    const QString cfop = digitos(nota.cfopNat);
+    const QChar tipo = cfop.isEmpty() ? QChar() : cfop.at(0);
+    if (tipo != QLatin1Char('3') && tipo != QLatin1Char('7')) {
+        m << QString::fromUtf8("Natureza da operação: o CFOP %1 não é de importação (3...) nem de exportação (7...).").arg(nota.cfopNat.trimmed());
+        return m;
+    }
+    int numero = 0;
+    for (const ItemImportacao& i : nota.itens) {
+        if (i.produto <= 0) continue;
+        ++numero;
+        const QString c = digitos(i.cfop);
+        if (!c.isEmpty() && c.at(0) != tipo)
+            m << QString::fromUtf8("CFOP do item %1 (%2): %3 não é de %4 (%5...), como a natureza da operação %6.")
+                     .arg(numero)
+                     .arg(i.nome.trimmed(), i.cfop.trimmed(), tipo == QLatin1Char('3') ? QString::fromUtf8("importação") : QString::fromUtf8("exportação"),
+                          QString(tipo), nota.cfopNat.trimmed());
+    }
+    return m;
+}
+
 QStringList verificaNota(NotaImportacao& nota)
 {
     QStringList m;
@@ -124,6 +150,7 @@ QStringList verificaNota(NotaImportacao& nota)
             }
         }
     }
+    m << verificaCfops(nota);
     if (!nota.importacao()) {
         if (nota.exportador == 0) m << QString::fromUtf8("Dados de entrega não informado.");
     } else {
@@ -160,6 +187,10 @@ int proximoControleSerial(RecordApi& api)
 vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const NotaImportacao& nota, const QTime& agora)
 {
     vk::notas::NotaGravada r;
+    if (const QStringList cfops = verificaCfops(nota); !cfops.isEmpty()) {
+        static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(cfops.join(QLatin1Char('\n')));
+        return r;
+    }
     ConfigGeralStore* config = ctx.atual(&Contexto::config);
     const Totais& t = nota.totais;
     const QString tipoNota = nota.tipoNota();

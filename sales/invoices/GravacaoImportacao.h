@@ -61,6 +61,10 @@ struct NotaImportacao {
 // last taking what rounding left; numbered from 2 after a down payment; p days apart.
 QList<vk::frente::Parcela> geraParcelas(const vk::Decimal& total, const vk::Decimal& entrada, int vezes, int periodo, const QDate& emissao);
 
+// The CFOPs an import (3...) or export (7...) may carry: the nature's and every item's; one
+// message per fault naming the field, empty when none. The store refuses what it answers.
+QStringList verificaCfops(const NotaImportacao& nota);
+
 // The checks before the store (verificaSomaParcelas), their messages in order; empty: may
 // store. The last instalment takes the difference when the sum does not close.
 QStringList verificaNota(NotaImportacao& nota);

@@ -14,6 +14,7 @@
 #include <sales/invoices/escrita/EscritaNota.h>
 #include <sales/invoices/rules/RegistroNota.h>
 #include <sales/invoices/rules/TotaisNota.h>
+#include <sales/invoices/rules/TributosItem.h>
 
 #include <QRegularExpression>
 
@@ -128,7 +129,8 @@ void gravaItens(Operacao& op, TfrmFuncoesAplicativo& funcoes, Estado& e, Decimal
             pIcms = Decimal();
             mva = Decimal();
         }
-        const Decimal inter = difal ? e.cabDec("ICMS_INTER") : Decimal();
+        // An imported good's interstate rate is 4 %, whatever the invoice's.
+        const Decimal inter = difal ? aliquotaInterestadual(cst, e.cabDec("ICMS_INTER")) : Decimal();
         const Decimal dest = difal ? e.cabDec("ICMS_UF_DEST") : Decimal();
         const Decimal fcp = difal ? e.cabDec("ALIQ_FCP") : dec("aliq_fcp");
         // The F6 mark (the document shows the complement alone): COD_SER 1 on its item; an

@@ -1,6 +1,7 @@
 #include "PreenchimentoNota.h"
 
 #include "DuplicatasNota.h"
+#include "rules/TotaisNota.h"
 #include "rules/TributosImportacao.h"
 
 #include <base/frmfuncvkq.h>
@@ -52,13 +53,16 @@ QHash<int, Decimal> quantidadesDasComprasReferenciadas(TdtmAplicativo& api, int 
 {
     QHash<int, Decimal> r;
     vk::db::Query q(api.mainDb,
-                    QStringLiteral("SELECT I.COD_MER, I.QTD_MER FROM ITENSCOMPRA I JOIN COMPRAS C ON C.COD_FOR = I.COD_FOR AND C.NRO_NOT = I.NRO_NOT "
+                    QStringLiteral("SELECT I.COD_MER, COALESCE(NULLIF(I.QTD_TOTAL, 0), I.QTD_MER * COALESCE(NULLIF(I.MULTI, 0), 1)) AS QTD "
+                                   "FROM ITENSCOMPRA I JOIN COMPRAS C ON C.COD_FOR = I.COD_FOR AND C.NRO_NOT = I.NRO_NOT "
                                    "AND C.SERIE = I.SERIE WHERE C.CHAVE_NFE IN (SELECT F.CHAVE_NREF FROM NOTAFISCAL_REF F WHERE F.NRO_VEN = :v "
                                    "AND F.INTEGRADOR = :i AND F.TIPO_NREF = 'REFNFE')"),
                     {{QStringLiteral("v"), nroVen}, {QStringLiteral("i"), integrador}});
     for (q.Open(); !q.Eof(); q.Next()) {
         const Linha c{RecordApi::linhaAtual(q)};
-        r[c.i("COD_MER")] += c.d("QTD_MER");
+        // The purchase's quantity in the shop's own unit (2 boxes of 12 are 24 units), as the
+        // return's item counts it.
+        r[c.i("COD_MER")] += c.d("QTD");
     }
     return r;
 }
@@ -166,7 +170,10 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
     poe(h, "mun_not", cli.t("CIDADE").left(35));
     poe(h, "fon_not", cli.t("FONE1").left(25));
     poe(h, "uf_not", cli.t("UF").left(8));
-    poe(h, "IE_not", tipoCli == QLatin1String("J") || tipoCli == QLatin1String("A") ? cli.t("IE") : QStringLiteral("ISENTO"));
+    // A company without a registration number is no contributor, as a person: "ISENTO" (the
+    // document then names it indIEDest 9 out of the state, and the console's check passes).
+    const bool inscrita = (tipoCli == QLatin1String("J") || tipoCli == QLatin1String("A")) && !digitos(cli.t("IE")).isEmpty();
+    poe(h, "IE_not", inscrita ? cli.t("IE") : QStringLiteral("ISENTO"));
     poe(h, "cnpj_ent", QString());
     if (impExp == QLatin1String("IE")) {
         poe(h, "cod_pais", cli.i("COD_PAIS"));
@@ -226,6 +233,14 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
     QHash<int, Decimal> quantidadesDevolvidas;
     if (n.i("FINALIDADE_NFE") == 4)
         quantidadesDevolvidas = quantidadesDasComprasReferenciadas(api, nroVen, integrador);
+    // Each item's share of the freight, insurance and other expenses, as the entry put them in
+    // its bases (an import's items carry their own).
+    QList<DespesasItem> despesas;
+    if (impExp != QLatin1String("IE")) {
+        QList<Decimal> valores;
+        for (int k = 0; k < itens.size(); ++k) valores << Linha{{}, &itens, k}.d("SUB_TOT");
+        despesas = rateiaDespesas(valores, n.d("VLR_FRE"), n.d("VLR_SEG"), n.d("VLR_OUT"));
+    }
     int item = 0;
     for (int k = 0; k < itens.size(); ++k) {
         const Linha it{{}, &itens, k};
@@ -304,6 +319,11 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
             poe(t, "qtd_pro_trib", dv((it.d("QTD_MER") * m.d("IND_UNI_TRIB")).round(4)));
         }
         poe(t, "cfop_item", it.t("CFOP_ITEM").left(5));
+        if (k < despesas.size()) {
+            poe(t, "vlr_frete", dv(despesas[k].frete));
+            poe(t, "vlr_seguro", dv(despesas[k].seguro));
+            poe(t, "vlr_outras", dv(despesas[k].outras));
+        }
         const int codigo = TfrmFuncoesAplicativo::cst_do_Item(it.t("CST_ITEM"));
         if (codigo == 90 || codigo == 51 || codigo == 900) {
             poe(t, "Aliq_Cred_Icms", dv(it.d("VLR_ICMS")));

@@ -453,22 +453,36 @@ void TfrmVendasDigBDv40::montaFechamento()
         {"VLR_PRO", "Valor total dos produtos"}, {"VLR_FRE", "Valor do frete"},
         {"VLR_SEG", "Valor do seguro"}, {"VLR_DES", "Desconto"},
         {"VLR_OUT", "Outras despesas acessórias"}, {"VLR_IPI", "Valor do IPI"},
-        {"VLR_TOTAL", "Valor total da nota"}};
+        {"VLR_TOTAL", "Valor total da nota"}, {"ALIQ_ICMS", "% ICMS do frete"}};
     int n = 0;
     for (const auto& [coluna, rotulo] : figuras) {
         auto* e = new QLineEdit(calculo);
         e->setObjectName(QStringLiteral("edtCalc_") + QLatin1String(coluna));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
+        // Freight, insurance, other expenses and the rate over them are typed; the rest the
+        // totals find.
+        const bool digitado = kDespesasDigitadas.contains(QLatin1String(coluna));
+        e->setReadOnly(!digitado);
+        if (digitado) {
+            e->setValidator(new vk::ui::NumberValidator(e, m_formato, FieldType::Numeric, false));
+            e->setMaxLength(15);
+            connect(e, &QLineEdit::editingFinished, this, [this] { leDespesas(); });
+        } else {
+            e->setFocusPolicy(Qt::NoFocus);
+        }
         e->setAlignment(Qt::AlignRight);
         e->setFixedWidth(130);
         auto* l = new QLabel(QString::fromUtf8(rotulo), calculo);
+        l->setObjectName(QStringLiteral("lblCalc_") + QLatin1String(coluna));
         l->setBuddy(e);
         gc->addWidget(l, n / 2, (n % 2) * 2);
         gc->addWidget(e, n / 2, (n % 2) * 2 + 1);
         m_calculoImposto.append({QLatin1String(coluna), e});
         ++n;
     }
+    // The rate over the expenses only when the settings offer it.
+    for (QWidget* w : {static_cast<QWidget*>(calculo->findChild<QLineEdit*>(QStringLiteral("edtCalc_ALIQ_ICMS"))),
+                       static_cast<QWidget*>(calculo->findChild<QLabel*>(QStringLiteral("lblCalc_ALIQ_ICMS")))})
+        w->setVisible(liga(QStringLiteral("chkCalc_icms_Frete")));
     gc->setColumnStretch(4, 1);
     vi->addWidget(calculo);
     vi->addWidget(pnlDifal);

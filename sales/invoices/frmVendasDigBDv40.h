@@ -119,6 +119,11 @@ public:
     void mostraDifal();
     std::optional<vk::notas::AliquotasDifal> difalDigitado() const;
     bool leDifal();
+    // The expenses typed on the tax tab into the header; a change runs the totals again. A
+    // value that is no amount, or below 0, is refused naming its box.
+    bool leDespesas();
+    static inline const QStringList kDespesasDigitadas{QStringLiteral("VLR_FRE"), QStringLiteral("VLR_SEG"), QStringLiteral("VLR_OUT"),
+                                                       QStringLiteral("ALIQ_ICMS")};
     // The deferral note in the observations (the totals run): the last run's note replaced.
     void escreveNotaDiferimento();
 

@@ -277,6 +277,35 @@ void TfrmVendasDigBDv40::mostraCalculoImposto()
         caixa->setText(vk::ui::formatNumber(tblNota.FieldByName(coluna).AsDecimal(), 2, m_formato));
 }
 
+bool TfrmVendasDigBDv40::leDespesas()
+{
+    if (!m_emDigitacao || tblNota.IsEmpty()) return true;
+    bool mudou = false;
+    for (const auto& [coluna, caixa] : m_calculoImposto) {
+        if (!kDespesasDigitadas.contains(coluna) || !caixa->isVisibleTo(this)) continue;
+        const QString texto = caixa->text().trimmed();
+        const std::optional<Decimal> v = texto.isEmpty() ? std::optional<Decimal>(Decimal(0)) : vk::ui::parseDecimal(texto, m_formato);
+        if (!v || *v < Decimal() || (coluna == QLatin1String("ALIQ_ICMS") && *v > Decimal(100))) {
+            const QLabel* rotulo = caixa->parentWidget()->findChild<QLabel*>(QStringLiteral("lblCalc_") + coluna);
+            aviso(QString::fromUtf8("%1 inválido: \"%2\".").arg(rotulo ? rotulo->text() : coluna, texto));
+            caixa->setText(vk::ui::formatNumber(tblNota.FieldByName(coluna).AsDecimal(), 2, m_formato));
+            pgcFechamento->setCurrentIndex(0);
+            caixa->setFocus();
+            return false;
+        }
+        const Decimal valor = v->round(2);
+        if (valor == tblNota.FieldByName(coluna).AsDecimal()) continue;
+        tblNota.Edit();
+        tblNota.FieldByName(coluna).setValue(valor);
+        tblNota.Post();
+        mudou = true;
+    }
+    // The items' shares and bases follow the new expenses.
+    if (mudou && pgcNota->isTabVisible(pgcNota->indexOf(tabFechamento))) calcula_valores_totais_da_nota();
+    else if (mudou) mostraCalculoImposto();
+    return true;
+}
+
 void TfrmVendasDigBDv40::escolheForma(FormaPagamento f)
 {
     pnlParcelas->setVisible(f == FormaPagamento::APrazo);
@@ -500,15 +529,24 @@ void TfrmVendasDigBDv40::calcula_valores_totais_da_nota()
     m_somas = {};
     const QString regime = m_simples ? QStringLiteral("S") : QStringLiteral("N");
     const bool saida = tblNota.FieldByName(QStringLiteral("TIPO_NOTA")).AsString() != QLatin1String("E");
+    // Each item's share of the header's expenses, known before its taxes: the shares enter its
+    // bases.
+    QList<Decimal> valores;
+    for (tblItens.First(); !tblItens.Eof(); tblItens.Next()) valores << tblItens.FieldByName(QStringLiteral("SUB_TOT")).AsDecimal();
+    const auto cabDec = [this](const char* c) { return tblNota.FieldByName(QLatin1String(c)).AsDecimal(); };
+    const QList<vk::notas::DespesasItem> despesas = vk::notas::rateiaDespesas(valores, cabDec("VLR_FRE"), cabDec("VLR_SEG"), cabDec("VLR_OUT"));
+    const vk::notas::CabecalhoTributos cabecalho = cabecalhoTributos();
     QList<vk::notas::ItemTotal> itens;
-    for (tblItens.First(); !tblItens.Eof(); tblItens.Next()) {
+    int posicao = 0;
+    for (tblItens.First(); !tblItens.Eof(); tblItens.Next(), ++posicao) {
         vk::notas::ItemTributos t = itemTributos();
+        t.despesas = despesas.value(posicao).soma();
         int codigo = 0;
         if (modo == Modo::CreditoIcms) {
             codigo = vk::notas::Cst_int_sem_origem(tblItens.FieldByName(QStringLiteral("cst")).AsString(), regime);
         } else {
             tblItens.Edit();
-            codigo = vk::notas::CalculaTributos(t, cabecalhoTributos(), m_somas);
+            codigo = vk::notas::CalculaTributos(t, cabecalho, m_somas);
             gravaTributos(t);
             tblItens.Post();
         }
@@ -658,6 +696,7 @@ vk::notas::NotaParaGravar TfrmVendasDigBDv40::notaParaGravar()
 void TfrmVendasDigBDv40::btnConfirma1Click()
 {
     if (!m_emDigitacao || !btnConfirmar->isEnabled()) return;
+    if (!leDespesas()) return;
     if (!verificaSomaParcelas(true)) return;
     if (!leTransporte()) return;
     if (!leDifal()) return;

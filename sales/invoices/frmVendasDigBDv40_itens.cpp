@@ -583,13 +583,8 @@ vk::notas::CabecalhoTributos TfrmVendasDigBDv40::cabecalhoTributos() const
 {
     vk::notas::CabecalhoTributos c;
     if (!tblNota.IsEmpty()) {
-        const auto d = [this](const char* campo) { return tblNota.FieldByName(QLatin1String(campo)).AsDecimal(); };
-        c.vlrFre = d("VLR_FRE");
-        c.vlrSeg = d("VLR_SEG");
-        c.vlrOut = d("VLR_OUT");
-        c.vlrDes = d("VLR_DES");
-        c.vlrPro = d("VLR_PRO");
-        c.aliqIcms = d("ALIQ_ICMS");
+        const QString cfop = tblNota.FieldByName(QStringLiteral("CFOP_NAT")).AsString().trimmed();
+        c.interestadual = cfop.startsWith(QLatin1Char('2')) || cfop.startsWith(QLatin1Char('6'));
     }
     c.simples = m_simples;
     c.revenda = !rbConsumidor->isChecked();

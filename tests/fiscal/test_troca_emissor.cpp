@@ -70,6 +70,11 @@ TEST_F(TrocaEmissor, AHandOverThatFailsIsToldAndTheDocumentIsNotRecorded)
     dialogs.expect(QStringLiteral("Nota Fiscal 55 nao Gerada")).expect(QStringLiteral("-fil")).accept();
     EXPECT_FALSE(emissor->EnviarNotaEletronica(true));
     EXPECT_TRUE(linha(55).isEmpty());
+    // The run's heading never says it was sent, and the window stays for the message.
+    emissor->abreListas();
+    emissor->TimerEmailTimer();
+    EXPECT_EQ(emissor->lblConcluido, QString::fromUtf8("Nota fiscal eletrônica não enviada"));
+    EXPECT_FALSE(emissor->timerFecha);
     // Without the emitter's folders (none set, or one missing) the user is told where to set them,
     // never the program's own local copy.
     for (const QString& alvo : {QStringLiteral("-fil/nota.txt"), com + QStringLiteral("-fil/nota.txt")}) {

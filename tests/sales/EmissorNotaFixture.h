@@ -18,6 +18,7 @@
 #include <sales/invoices/frmVendasBDv40_v2.h>
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 
 namespace vk::test {
@@ -136,6 +137,17 @@ protected:
         return !d.entryList({QStringLiteral("cancel*")}, QDir::Files).isEmpty();
     }
     int notas(int v) { return conta(QStringLiteral("NOTA_FISCAL"), QStringLiteral("NRO_VEN = %1").arg(v)); }
+    // The document text files the stand-in took, oldest first, as it read them (Windows-1252).
+    QList<QByteArray> textosRecebidos()
+    {
+        QDir d(roteiroPath + QStringLiteral(".recebidos"));
+        QList<QByteArray> r;
+        for (const QString& f : d.entryList({QStringLiteral("nota*")}, QDir::Files, QDir::Time | QDir::Reversed)) {
+            QFile a(d.filePath(f));
+            if (a.open(QIODevice::ReadOnly)) r << a.readAll();
+        }
+        return r;
+    }
 
 public:
     TabelasIbge ibge;

@@ -76,12 +76,8 @@ protected:
     // The document text files the stand-in took, oldest first.
     QStringList recebidos()
     {
-        QDir d(roteiroPath + QStringLiteral(".recebidos"));
         QStringList r;
-        for (const QString& f : d.entryList({QStringLiteral("nota*")}, QDir::Files, QDir::Time | QDir::Reversed)) {
-            QFile a(d.filePath(f));
-            if (a.open(QIODevice::ReadOnly)) r << vk::nfe::deWindows1252(a.readAll());
-        }
+        for (const QByteArray& t : textosRecebidos()) r << vk::nfe::deWindows1252(t);
         return r;
     }
     static QString campo(const QString& texto, const QString& chave)

@@ -219,7 +219,15 @@ TEST_F(GravacaoImportacao, TheChecksAndTheInstalments)
         {"via 11", [](NotaImportacao& n) { n.via = QStringLiteral("11 - Outra"); }, {QString::fromUtf8("Tipo de via de transporte inválido.")}},
         {"via sem código", [](NotaImportacao& n) { n.via = QStringLiteral("Marítima"); }, {QString::fromUtf8("Tipo de via de transporte inválido.")}},
         {"intermediação 4", [](NotaImportacao& n) { n.intermediacao = QStringLiteral("4 - ?"); }, {QString::fromUtf8("Tipo de intermediação inválido.")}},
-        {"exportação", [](NotaImportacao& n) { n.cfopNat = QStringLiteral("7101"); n.exportador = 0; }, {QString::fromUtf8("Dados de entrega não informado.")}},
+        {"exportação", [](NotaImportacao& n) { n.cfopNat = n.itens[0].cfop = QStringLiteral("7101"); n.exportador = 0; },
+         {QString::fromUtf8("Dados de entrega não informado.")}},
+        // A domestic CFOP would go out as an import with a CFOP the authority refuses.
+        {"natureza 1.102", [](NotaImportacao& n) { n.cfopNat = QStringLiteral("1.102"); },
+         {QString::fromUtf8("Natureza da operação: o CFOP 1.102 não é de importação (3...) nem de exportação (7...).")}},
+        {"item 5102 numa importação", [](NotaImportacao& n) { n.itens[0].cfop = QStringLiteral("5102"); },
+         {QString::fromUtf8("CFOP do item 1 (MOTOR): 5102 não é de importação (3...), como a natureza da operação 3102.")}},
+        {"item 3102 numa exportação", [](NotaImportacao& n) { n.cfopNat = QStringLiteral("7.101"); n.exportador = 4; },
+         {QString::fromUtf8("CFOP do item 1 (MOTOR): 3102 não é de exportação (7...), como a natureza da operação 7.101.")}},
     };
     for (const auto& c : casos) {
         NotaImportacao n = nota();
@@ -230,6 +238,16 @@ TEST_F(GravacaoImportacao, TheChecksAndTheInstalments)
     for (const auto& [via, inter, codigo] : {std::tuple{"01 - Marítima", "2 - Imp. por conta e ordem", "01^2"}, {"07 - Rodoviária", "1 - Imp. por conta própria", "07^1"}})
         EXPECT_EQ(codigoViaIntermediacao(QString::fromUtf8(via), QString::fromUtf8(inter)), QLatin1String(codigo));
     EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL")), 0);
+    // The store refuses them whoever hands them, naming the field; nothing is written.
+    for (const auto& [natureza, item] : {std::pair{"1.102", "1.102"}, std::pair{"3.102", "5102"}}) {
+        NotaImportacao n = nota(natureza);
+        n.itens[0].cfop = QLatin1String(item);
+        const auto g = grava(n);
+        ASSERT_FALSE(g) << natureza;
+        EXPECT_TRUE(g.motivo().contains(QStringLiteral("CFOP"))) << g.motivo().toStdString();
+    }
+    EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL")), 0);
+    EXPECT_EQ(estoque(1), QStringLiteral("100.000"));
 }
 
 TEST_F(GravacaoImportacao, SerialLinesAdditionalDataAndThePackage)

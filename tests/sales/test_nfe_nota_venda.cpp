@@ -172,6 +172,29 @@ TEST_F(NfeNotaVenda, TheDestinationsShareToAConsumerAndNoneToACompany)
     EXPECT_TRUE(e.infNFe->filho(QStringLiteral("total"))->filho(QStringLiteral("ICMSTot"))->texto(QStringLiteral("vICMSUFDest")).isEmpty());
 }
 
+// An interstate sale to a final consumer who is no contributor without the DIFAL rates (a
+// company without state registration, stored without the group) cannot go out: the issue says
+// so, naming the field and the rule, and writes nothing.
+TEST_F(NfeNotaVenda, AnInterstateSaleToANonContributorWithoutDifalIsRefusedAtIssue)
+{
+    rec(QStringLiteral("UPDATE CLIENTES SET IE = '' WHERE CODIGO = 8"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    NotaParaGravar n = venda(1, "6.108", 8);
+    n.cab.insert(QStringLiteral("IND_FINAL"), QStringLiteral("Consumo"));
+    const NotaGravada g = grava(n);
+    ASSERT_TRUE(g) << g.motivo().toStdString();
+    sql(QStringLiteral("UPDATE NOTA_FISCAL SET NRO_NOTA = :v, SERIE_NFE = 1 WHERE NRO_VEN = :v"), {{QStringLiteral("v"), g.nroVen}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    reg.OpenFile();
+    ASSERT_TRUE(vk::notas::PrintNotaM7(contexto(), *funcoes, reg, vk::notas::opcoesDaLista(*configGeral), g.nroVen, g.integrador, 8));
+    vk::nfe::EscritorTextoNfe escritor(*nfe, ibge, [] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30, 15)); });
+    const vk::nfe::TextoNota t = escritor.escreve(reg, reg.tblNotas.FieldByName(QStringLiteral("nota")).AsInteger(), emitente(), {});
+    ASSERT_TRUE(t.erro);
+    EXPECT_TRUE(t.bytes.isEmpty());
+    EXPECT_EQ(t.erro->campo, QStringLiteral("% ICMS para fora do estado (item 1)"));
+    EXPECT_TRUE(t.erro->motivo.contains(QStringLiteral("DIFAL"))) << t.erro->texto().toStdString();
+}
+
 // DIFAL rates the document cannot carry are refused at the store, nothing written.
 TEST_F(NfeNotaVenda, DifalRatesTheDocumentCannotCarryAreRefused)
 {

@@ -1,6 +1,7 @@
 // The item taxes to the cent, each row worked by hand from the fiscal rules: regime, code, rates,
 // MVA or list price, amount, freight share and deferral; ties at half a cent go to the even
 // cent; a zero divisor leaves its step out; the rate check's messages, one row per fault.
+#include <sales/invoices/rules/TotaisNota.h>
 #include <sales/invoices/rules/TributosItem.h>
 
 #include <gtest/gtest.h>
@@ -82,7 +83,13 @@ TEST(TributosItem, NormalRegimeByCstToTheCent)
     const Caso casos[] = {
         {{"000 at 18", "000", 18, 100, 0, 0, 100.00_dec}, {100.00_dec, 18.00_dec, 0, 0}},
         {{"010 at 18, MVA 40", "010", 18, 100, 40, 18, 100.00_dec}, {100.00_dec, 18.00_dec, 140.00_dec, 7.20_dec}},
-        {{"010 MVA 0: own ICMS not deducted", "010", 18, 100, 0, 18, 100.00_dec}, {100.00_dec, 18.00_dec, 100.00_dec, 18.00_dec}},
+        // Without a margin the own ICMS is deducted all the same (the ST is what the own tax leaves).
+        {{"010 MVA 0: own ICMS deducted", "010", 18, 100, 0, 18, 100.00_dec}, {100.00_dec, 18.00_dec, 100.00_dec, 0}},
+        {{"010 MVA 0 at 12 inside, ST 18", "010", 12, 100, 0, 18, 100.00_dec}, {100.00_dec, 12.00_dec, 100.00_dec, 6.00_dec}},
+        // The IPI enters the ST base: 100 + 10 with MVA 40 is 154.00; 27.72 less the own 18.00.
+        {{"010 with IPI 10", "010", 18, 100, 40, 18, 100.00_dec, 1, 0, 10}, {100.00_dec, 18.00_dec, 154.00_dec, 9.72_dec, 10.00_dec}},
+        // An own ICMS above the ST leaves no ST, never a negative one.
+        {{"010 own above ST", "010", 18, 100, 0, 12, 100.00_dec}, {100.00_dec, 18.00_dec, 100.00_dec, 0}},
         {{"020 base 61.11", "020", 18, 61.11_dec, 0, 0, 100.00_dec}, {61.11_dec, 11.00_dec, 0, 0}},
         {{"030 ST only", "030", 12, 100, 40, 18, 100.00_dec}, {0, 0, 140.00_dec, 25.20_dec}},
         {{"040 with IPI 10", "040", 18, 100, 40, 18, 100.00_dec, 1, 0, 10}, {0, 0, 0, 0, 10.00_dec}},
@@ -167,32 +174,60 @@ TEST(TributosItem, RetainedStDeferralFreightAndTheZeroDivisors)
     confere(d0, {0, 0, 0, 0}, "051 ticked at 0");
     EXPECT_TRUE(nada.antes.isZero());
 
-    // Freight 10.00 on products 200.00 with "% ICMS" 12: an item of 50.00 gets 2.50.
-    CabecalhoTributos frete;
-    frete.vlrFre = 10;
-    frete.vlrPro = 200;
-    frete.aliqIcms = 12;
-    ItemTributos f = item({"", "000", 18, 100, 0, 0, 50.00_dec});
-    CalculaTributos(f, frete, s);
-    EXPECT_EQ(f.vlrAdcBIcm, 2.50_dec);
-    confere(f, {52.50_dec, 9.45_dec, 0, 0}, "freight share");
-    // The factor kept to 8 decimals: 10 of 300 is 3.33333333 %, so 100.00 gets 3.33.
-    frete.vlrPro = 300;
-    ItemTributos f3 = item({"", "000", 18, 100, 0, 0, 100.00_dec});
-    CalculaTributos(f3, frete, s);
-    EXPECT_EQ(f3.vlrAdcBIcm, 3.33_dec);
-    // Without "% ICMS" the freight stays out; with products 0 the step does not apply.
-    frete.aliqIcms = 0;
-    frete.vlrPro = 200;
-    ItemTributos f0 = item({"", "000", 18, 100, 0, 0, 50.00_dec});
-    CalculaTributos(f0, frete, s);
-    confere(f0, {50.00_dec, 9.00_dec, 0, 0}, "no % ICMS");
-    frete.aliqIcms = 12;
-    frete.vlrPro = 0;
-    ItemTributos fz = item({"", "000", 18, 100, 0, 0, 50.00_dec});
-    EXPECT_NO_THROW(CalculaTributos(fz, frete, s));
-    EXPECT_TRUE(fz.vlrAdcBIcm.isZero());
-    confere(fz, {50.00_dec, 9.00_dec, 0, 0}, "products 0 with freight");
+    // The item's share of the expenses enters its ICMS and ST bases, whatever the header's rate
+    // over freight: 780.30 with freight 17.66 and other expenses 4.41 at 17 %, MVA 40, IPI 10 %:
+    // base 802.37 and ICMS 136.40 (136.4029); ST base (802.37 + 78.03) x 1.4 = 1232.56, ST
+    // 209.54 (209.5352) less 136.40 = 73.14.
+    CabecalhoTributos cab;
+    ItemTributos f = item({"", "010", 17, 100, 40, 17, 780.30_dec, 1, 0, 10});
+    f.despesas = 17.66_dec + 4.41_dec;
+    CalculaTributos(f, cab, s);
+    EXPECT_EQ(f.vlrAdcBIcm, 22.07_dec);
+    confere(f, {802.37_dec, 136.40_dec, 1232.56_dec, 73.14_dec, 78.03_dec}, "freight and other expenses");
+    // Without a share the item's amount alone.
+    ItemTributos f0 = item({"", "010", 17, 100, 40, 17, 780.30_dec, 1, 0, 10});
+    CalculaTributos(f0, cab, s);
+    confere(f0, {780.30_dec, 132.65_dec, 1201.66_dec, 71.63_dec, 78.03_dec}, "no expenses");
+
+    // Sold to a final consumer the IPI is part of the ICMS base (the DIFAL's with it): 179.80
+    // with IPI 5 % (8.99) is 188.79; to a reseller it stays out.
+    CabecalhoTributos consumidor;
+    consumidor.revenda = false;
+    ItemTributos ipi = item({"", "000", 12, 100, 0, 0, 179.80_dec, 1, 0, 5});
+    CalculaTributos(ipi, consumidor, s);
+    confere(ipi, {188.79_dec, 22.65_dec, 0, 0, 8.99_dec}, "IPI to a final consumer");
+    ItemTributos ipiRevenda = item({"", "000", 12, 100, 0, 0, 179.80_dec, 1, 0, 5});
+    CalculaTributos(ipiRevenda, cab, s);
+    confere(ipiRevenda, {179.80_dec, 21.58_dec, 0, 0, 8.99_dec}, "IPI to a reseller");
+    // The expenses and the IPI together: 189.90 + 11.79 + 2.36 = 204.05.
+    ItemTributos difal = item({"", "000", 12, 100, 0, 0, 189.90_dec});
+    difal.despesas = 11.79_dec + 2.36_dec;
+    CalculaTributos(difal, consumidor, s);
+    confere(difal, {204.05_dec, 24.49_dec, 0, 0}, "DIFAL base with expenses");
+
+    // An interstate sale of an imported good (origin 1, 2, 3 or 8) is taxed at 4 %; a national
+    // one, an origin 4 to 7 or a sale inside the state keeps its rate.
+    CabecalhoTributos inter;
+    inter.interestadual = true;
+    struct Origem {
+        const char* cst;
+        bool interestadual;
+        Decimal taxa;
+    };
+    for (const Origem& o : {Origem{"100", true, 4}, Origem{"200", true, 4}, Origem{"300", true, 4}, Origem{"800", true, 4},
+                            Origem{"000", true, 12}, Origem{"500", true, 12}, Origem{"600", true, 12}, Origem{"100", false, 12},
+                            Origem{"00", true, 12}, Origem{"1900", true, 4}}) {
+        SCOPED_TRACE(std::string(o.cst) + (o.interestadual ? " interstate" : " inside"));
+        ItemTributos i = item({"", o.cst, 12, 100, 0, 0, 299.75_dec});
+        CabecalhoTributos c = inter;
+        c.interestadual = o.interestadual;
+        c.simples = QLatin1String(o.cst).size() == 4;
+        CalculaTributos(i, c, s);
+        EXPECT_EQ(i.pIcms, o.taxa);
+    }
+    EXPECT_EQ(aliquotaInterestadual(QStringLiteral("100"), 12), 4_dec);
+    EXPECT_EQ(aliquotaInterestadual(QStringLiteral("000"), 12), 12_dec);
+    EXPECT_EQ(aliquotaInterestadual(QStringLiteral("10"), 12), 12_dec); // no origin digit
 
     // The header's ICMS base index: 2 halves the base; 0 leaves it.
     CabecalhoTributos indice;
@@ -205,6 +240,35 @@ TEST(TributosItem, RetainedStDeferralFreightAndTheZeroDivisors)
     ItemTributos i0 = item({"", "000", 18, 100, 0, 0, 100.00_dec});
     EXPECT_NO_THROW(CalculaTributos(i0, indice, s));
     confere(i0, {100.00_dec, 18.00_dec, 0, 0}, "index 0");
+}
+
+// The shares of the header's expenses: in proportion to each amount, to the cent, the last item
+// with an amount taking what rounding left, so they add up to the header's.
+TEST(TributosItem, TheExpensesSharedOverTheItems)
+{
+    const QList<DespesasItem> r = rateiaDespesas({780.30_dec, 189.90_dec, 0, 29.80_dec}, 20.00_dec, 0, 5.00_dec);
+    ASSERT_EQ(r.size(), 4);
+    // 20 x 780.30 / 1000 = 15.606; 20 x 189.90 / 1000 = 3.798; the last takes the rest, 0.59.
+    EXPECT_EQ(r[0].frete, 15.61_dec);
+    EXPECT_EQ(r[1].frete, 3.80_dec);
+    EXPECT_TRUE(r[2].soma().isZero());
+    EXPECT_EQ(r[3].frete, 0.59_dec);
+    EXPECT_EQ(r[0].outras, 3.90_dec); // 3.9015
+    EXPECT_EQ(r[1].outras, 0.95_dec); // 0.9495
+    EXPECT_EQ(r[3].outras, 0.15_dec);
+    Decimal frete, outras;
+    for (const DespesasItem& d : r) {
+        frete += d.frete;
+        outras += d.outras;
+        EXPECT_TRUE(d.seguro.isZero());
+    }
+    EXPECT_EQ(frete, 20.00_dec);
+    EXPECT_EQ(outras, 5.00_dec);
+    // Nothing to share over, and nothing shared.
+    for (const DespesasItem& d : rateiaDespesas({0, 0}, 10, 0, 0)) EXPECT_TRUE(d.soma().isZero());
+    EXPECT_TRUE(rateiaDespesas({}, 10, 0, 0).isEmpty());
+    const QList<DespesasItem> um = rateiaDespesas({50.00_dec}, 10.01_dec, 1.11_dec, 0);
+    EXPECT_EQ(um[0].soma(), 11.12_dec);
 }
 
 TEST(TributosItem, SimplesNacionalByCsosn)
@@ -314,10 +378,13 @@ TEST(TributosItem, TheRateCheckNamesEachFault)
     EXPECT_EQ(Verifica_aliquotas_de_Icms({semProduto, bom, ruim, outro}, false), QStringList{m(" sem alíquota de ICMS.")});
 }
 
-TEST(TributosItem, TheDifalGroupForAnInterstateSaleToAPersonOrAnExemptCustomer)
+TEST(TributosItem, TheDifalGroupForAnInterstateSaleToAnyoneWhoIsNoContributor)
 {
     EXPECT_TRUE(testa_se_tem_difal(QStringLiteral("6.102"), QStringLiteral("F"), QStringLiteral("")));
     EXPECT_TRUE(testa_se_tem_difal(QStringLiteral("6102"), QStringLiteral("J"), QStringLiteral("ISENTO")));
+    // A company without a registration number buys as a final consumer too.
+    EXPECT_TRUE(testa_se_tem_difal(QStringLiteral("6.108"), QStringLiteral("J"), QStringLiteral("")));
+    EXPECT_TRUE(testa_se_tem_difal(QStringLiteral("6.108"), QStringLiteral("A"), QStringLiteral("  ")));
     EXPECT_FALSE(testa_se_tem_difal(QStringLiteral("6102"), QStringLiteral("J"), QStringLiteral("123456")));
     EXPECT_FALSE(testa_se_tem_difal(QStringLiteral("5102"), QStringLiteral("F"), QStringLiteral("")));
 }

@@ -62,6 +62,30 @@ TotaisNota calculaTotaisNota(const QList<ItemTotal>& itens, const RegrasTotais& 
     return t;
 }
 
+QList<DespesasItem> rateiaDespesas(const QList<Decimal>& valores, const Decimal& frete, const Decimal& seguro, const Decimal& outras)
+{
+    QList<DespesasItem> r(valores.size());
+    Decimal soma;
+    qsizetype ultimo = -1;
+    for (qsizetype k = 0; k < valores.size(); ++k)
+        if (valores[k] > Decimal()) {
+            soma = soma + valores[k];
+            ultimo = k;
+        }
+    if (ultimo < 0) return r;
+    DespesasItem resto{r2(frete), r2(seguro), r2(outras)};
+    for (qsizetype k = 0; k < ultimo; ++k) {
+        if (!(valores[k] > Decimal())) continue;
+        const auto parte = [&](const Decimal& total) { return (r2(total) * valores[k]).divide(soma, 2); };
+        r[k] = {parte(frete), parte(seguro), parte(outras)};
+        resto.frete = resto.frete - r[k].frete;
+        resto.seguro = resto.seguro - r[k].seguro;
+        resto.outras = resto.outras - r[k].outras;
+    }
+    r[ultimo] = resto;
+    return r;
+}
+
 AliquotasDifal aliquotasDifal(bool mostrado, const AliquotasDifal& atuais, const QString& ufEmpresa, const QString& ufCliente,
                               const AliquotaEntreEstados& aliquota)
 {

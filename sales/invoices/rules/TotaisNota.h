@@ -41,6 +41,17 @@ struct TotaisNota {
 // Items with codMer below 1 add nothing.
 TotaisNota calculaTotaisNota(const QList<ItemTotal>& itens, const RegrasTotais& r);
 
+// Each item's share of the invoice's freight, insurance and other expenses: in proportion to
+// its amount over the items' sum, each rounded to the cent, the last item with an amount taking
+// what rounding left, so the shares add up to the header's. The shares enter the item's bases
+// and go out as its vFrete, vSeg and vOutro. Amounts not above 0 take no share.
+struct DespesasItem {
+    vk::Decimal frete, seguro, outras;
+    vk::Decimal soma() const { return frete + seguro + outras; }
+};
+QList<DespesasItem> rateiaDespesas(const QList<vk::Decimal>& valores, const vk::Decimal& frete, const vk::Decimal& seguro,
+                                   const vk::Decimal& outras);
+
 // The header's DIFAL rates (an interstate sale to a final consumer without registration). With
 // the group shown, the interstate rate is the state-pair table's for (the company's state, the
 // customer's state) and the destination's own for (the customer's state, itself); a rate whose

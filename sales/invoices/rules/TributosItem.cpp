@@ -14,6 +14,12 @@ Decimal pct(const Decimal& taxa, const Decimal& valor) { return r2(PorCento(valo
 
 bool baseParcial(const Decimal& pBase) { return pBase > 0 && pBase <= 100; }
 
+// The value of the operation: the item, its expenses and, sold to a final consumer, its IPI.
+Decimal valorOperacao(const ItemTributos& i, const CabecalhoTributos& cab)
+{
+    return r2(i.subTot + i.vlrAdcBIcm + (cab.revenda ? Decimal() : i.vlrIpi));
+}
+
 // FCP ST, after the ST of the item: the part not already in the own FCP.
 void calculaFcpSt(ItemTributos& i, const CabecalhoTributos& cab)
 {
@@ -28,7 +34,7 @@ void calculaFcpSt(ItemTributos& i, const CabecalhoTributos& cab)
 // "after" sum and stays on the item; the item carries no ST.
 void aplicaDiferimento(ItemTributos& i, const CabecalhoTributos& cab, SomasDiferimento& somas)
 {
-    i.baseIcms = r2(i.vlrAdcBIcm + i.subTot);
+    i.baseIcms = valorOperacao(i, cab);
     i.vlrIcms = pct(i.pIcms, i.baseIcms);
     somas.antes += i.vlrIcms;
     i.vlrIcms = pct(Decimal(100) - cab.pDiferimento, i.vlrIcms);
@@ -73,7 +79,7 @@ void CalculaIcmsProprio(ItemTributos& i, const CabecalhoTributos& cab)
         i.vlrIcms = 0;
         return;
     }
-    Decimal base = r2(i.subTot + i.vlrAdcBIcm);
+    Decimal base = valorOperacao(i, cab);
     if (baseParcial(i.pBaseIcm)) base = pct(i.pBaseIcm, base);
     i.baseIcms = base;
     // A zero index divides nothing: the step does not apply.
@@ -107,9 +113,16 @@ void CalculaIcmsSt(ItemTributos& i, const CabecalhoTributos& cab, bool recalcula
         i.pIcmsSt = 0;
         return;
     }
+    // The ST base holds the IPI whatever the setting says (the law's base of the operation).
     Decimal base = r2(i.vlrAdcBIcm + i.subTot);
     if (baseParcial(i.pBaseIcm)) base = pct(i.pBaseIcm, base);
-    if (cab.stComIpi) base = r2(i.vlrIpi + base);
+    base = r2(i.vlrIpi + base);
+    // The ST is the tax over its base less the item's own ICMS, with a margin or without.
+    const auto deduzProprio = [&] {
+        if (recalculaProprio) CalculaIcmsProprio(i, cab);
+        i.vlrIcmsSt = r2(i.vlrIcmsSt - i.vlrIcms);
+        if (i.vlrIcmsSt < Decimal()) i.vlrIcmsSt = 0;
+    };
     if (i.baseMva > 0) {
         if (i.stPauta) {
             CalculaIcmsStPauta(i);
@@ -117,13 +130,12 @@ void CalculaIcmsSt(ItemTributos& i, const CabecalhoTributos& cab, bool recalcula
             i.baseIcmsSt = pct(i.baseMva, base);
             i.baseIcmsSt = r2(i.baseIcmsSt + base);
             i.vlrIcmsSt = pct(i.pIcmsSt, i.baseIcmsSt);
-            if (recalculaProprio) CalculaIcmsProprio(i, cab);
-            i.vlrIcmsSt = r2(i.vlrIcmsSt - i.vlrIcms);
+            deduzProprio();
         }
     } else if (i.baseMva.isZero()) {
-        // Without a margin the whole ST is charged: the own ICMS is not deducted.
         i.baseIcmsSt = base;
         i.vlrIcmsSt = pct(i.pIcmsSt, i.baseIcmsSt);
+        deduzProprio();
     }
     // ST retained earlier, on a sale for resale: the product's unit base of that retention.
     const int codigo = Cst_int_sem_origem(i.cst, cab.simples ? QStringLiteral("S") : QStringLiteral("N"));
@@ -135,15 +147,10 @@ void CalculaIcmsSt(ItemTributos& i, const CabecalhoTributos& cab, bool recalcula
 
 int CalculaTributos(ItemTributos& i, const CabecalhoTributos& cab, SomasDiferimento& somas)
 {
-    // The item's share of freight, insurance and other expenses less discount; a header
-    // without products value has no share to give (the step does not apply).
-    const Decimal extra = r2(cab.vlrFre + cab.vlrSeg + cab.vlrOut - cab.vlrDes);
-    if (extra > 0 && cab.aliqIcms > 0 && !cab.vlrPro.isZero()) {
-        const Decimal fator = (extra * 100).divide(cab.vlrPro, 8);
-        i.vlrAdcBIcm = pct(fator, i.subTot);
-    } else {
-        i.vlrAdcBIcm = 0;
-    }
+    // The item's share of freight, insurance and other expenses, given by the totals run; its
+    // amount is already net of its discount, so no discount comes off again.
+    i.vlrAdcBIcm = i.despesas > 0 ? r2(i.despesas) : Decimal();
+    if (cab.interestadual && origemImportada(i.cst) && i.pIcms > 0) i.pIcms = aliquotaInterestadual(i.cst, i.pIcms);
     i.baseIcms = i.vlrIcms = i.baseIcmsSt = i.vlrIcmsSt = 0;
     i.vlrIpi = pct(i.pIpi, i.subTot);
     i.aliqFcp = i.vlrFcp = i.bcFcp = i.aliqFcpSt = i.vlrFcpSt = i.bcFcpSt = 0;
@@ -224,8 +231,24 @@ QStringList Verifica_aliquotas_de_Icms(const QList<ItemTributos>& itens, bool si
 
 bool testa_se_tem_difal(const QString& cfopCabecalho, const QString& tipoCli, const QString& ie)
 {
-    return cfopCabecalho.trimmed().startsWith(QLatin1Char('6'))
-           && (tipoCli.trimmed() == QLatin1String("F") || ie.trimmed() == QLatin1String("ISENTO"));
+    const QString tipo = tipoCli.trimmed();
+    const bool empresa = tipo == QLatin1String("J") || tipo == QLatin1String("A");
+    bool inscrito = false;
+    for (QChar c : ie)
+        if (c.isDigit()) inscrito = true;
+    return cfopCabecalho.trimmed().startsWith(QLatin1Char('6')) && (!empresa || !inscrito);
+}
+
+bool origemImportada(const QString& cst)
+{
+    // "010" and "0101" carry their origin; "10" and "101" do not.
+    const QString c = cst.trimmed();
+    return (c.size() == 3 || c.size() == 4) && QStringLiteral("1238").contains(c.at(0));
+}
+
+Decimal aliquotaInterestadual(const QString& cst, const Decimal& aliquotaDaNota)
+{
+    return origemImportada(cst) ? Decimal(4) : aliquotaDaNota;
 }
 
 } // namespace vk::notas

@@ -23,7 +23,8 @@ struct ItemTributos {
     vk::Decimal qtdMer, vlrUni, subTot;
     QString cst;
     vk::Decimal pIcms, pBaseIcm, baseIcms, vlrIcms;
-    vk::Decimal vlrAdcBIcm;
+    vk::Decimal despesas;   // its share of the invoice's freight, insurance and other expenses (rateiaDespesas)
+    vk::Decimal vlrAdcBIcm; // what of them entered its bases
     vk::Decimal baseMva, pIcmsSt, baseIcmsSt, vlrIcmsSt;
     bool stPauta = false;
     vk::Decimal icmsPautaInc;
@@ -37,11 +38,11 @@ struct ItemTributos {
 
 // The header's values and the settings the computation reads.
 struct CabecalhoTributos {
-    vk::Decimal vlrFre, vlrSeg, vlrOut, vlrDes, vlrPro, aliqIcms;
     bool simples = false;            // Simples Nacional (regime other than 3)
     bool revenda = true;             // "Indicador final": Revenda (else Consumidor final)
+    bool interestadual = false;      // the invoice's CFOP begins with 2 or 6
     bool difalMostrado = false;      // the DIFAL group is shown (testa_se_tem_difal)
-    bool stComIpi = false;           // edtBcIcmsSt "01 = Valor Produtos + IPI"
+    bool stComIpi = false;           // edtBcIcmsSt "01 = Valor Produtos + IPI": read by DIFAL ST only (the ST base always holds it)
     bool lerIndiceBcIcms = false;    // chk_ler_ind_BC_icms
     vk::Decimal indiceBcIcms;        // the header's index
     bool difalIcmsSt = false;        // chk_difal_Icm_St
@@ -55,7 +56,11 @@ struct SomasDiferimento {
     vk::Decimal antes, depois;
 };
 
-// Every tax of the item; answers the code without origin.
+// Every tax of the item; answers the code without origin. The law's bases: the item's share of
+// freight, insurance and other expenses enters its ICMS and ST bases whatever the header's rate
+// over freight; the IPI enters the ST base, and the ICMS base of a sale to a final consumer; the
+// ST is the tax over its base less the item's own ICMS, never below 0; an interstate sale of an
+// imported good is taxed at 4 %.
 int CalculaTributos(ItemTributos& item, const CabecalhoTributos& cab, SomasDiferimento& somas);
 void CalculaIcmsProprio(ItemTributos& item, const CabecalhoTributos& cab);
 void CalculaIcmsSt(ItemTributos& item, const CabecalhoTributos& cab, bool recalculaProprio);
@@ -65,7 +70,15 @@ void CalculaIcmsStPauta(ItemTributos& item);
 // walk stops after the item of the first fault. Empty when every item may be totalled.
 QStringList Verifica_aliquotas_de_Icms(const QList<ItemTributos>& itens, bool simples);
 
-// The DIFAL group is shown for an interstate sale (CFOP 6...) to a person or an exempt customer.
+// The DIFAL group is shown for an interstate sale (CFOP 6...) to a customer who is no ICMS
+// contributor: a person, or a company without a state registration number (empty or "ISENTO"),
+// as the NF-e names it (indIEDest 9).
 bool testa_se_tem_difal(const QString& cfopCabecalho, const QString& tipoCli, const QString& ie);
+
+// A good of foreign origin (origin digit 1, 2, 3 or 8 before a CST of two digits or a CSOSN of
+// three; a code without its origin digit is national): its interstate rate is 4 % (Resolução do
+// Senado 13/2012), whatever the invoice's.
+bool origemImportada(const QString& cst);
+vk::Decimal aliquotaInterestadual(const QString& cst, const vk::Decimal& aliquotaDaNota);
 
 } // namespace vk::notas

@@ -1,0 +1,346 @@
+// Invoices typed in the entry form (offscreen, its own widgets), stored, issued from the list
+// to the emitter's stand-in and read back from the text file it took: each document valid
+// against the NF-e 4.00 schema and every tax of every item equal to what the test works out
+// from the law, never from the code: the item's share of freight and other expenses in its ICMS,
+// ST and DIFAL bases, ST over a base with the IPI less the own ICMS, the IPI in the base of a
+// final consumer, the interstate rate of an imported good (4 %), DIFAL for a person and for a
+// company without state registration, the share of goods a return from a purchase in boxes
+// gives back.
+#include "EmissorNotaFixture.h"
+
+#include <tests/support/EsquemaNfe.h>
+
+#include <data/ConfigGeral.h>
+#include <data/dtmClientes.h>
+#include <fiscal/nfe/ChaveAcesso.h>
+#include <platform/ui/ItemGrid.h>
+#include <sales/invoices/frmVendasDigBDv40.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+using vk::Decimal;
+using namespace vk::literals;
+using namespace vk::test::nfe;
+
+// An invoice as the clerk types it.
+struct Digitada {
+    int natureza = 0, cliente = 0;
+    bool consumidor = false;
+    QList<QPair<int, QString>> itens; // product, quantity as typed
+    QString frete, outras;            // as typed on the tax tab
+    int finalidade = 1;
+    QString chaveReferida;
+};
+
+// What the law gives each item's rates (the test's own, from the products' rules and the state
+// table it wrote), in item order.
+struct Aliquotas {
+    Decimal pIcms, pMvaSt, pIcmsSt, pIcmsInter; // pIcmsInter 0: no DIFAL
+};
+
+// rate % of a value, to the cent.
+Decimal pct(const Decimal& taxa, const Decimal& valor)
+{
+    return (taxa * valor).divide(Decimal(100), 2);
+}
+
+Decimal d(const NoNfe* n, const QString& caminho)
+{
+    const QString t = n->texto(caminho);
+    return t.isEmpty() ? Decimal() : vk::decimalOf(t).value_or(Decimal(-999999));
+}
+
+class NfeDigitada : public vk::test::EmissorNotaFixture {
+protected:
+    void SetUp() override
+    {
+        EmissorNotaFixture::SetUp();
+        if (HasFatalFailure() || bancosDoPai()) return;
+        regime(3);
+        for (const char* s : {
+                 // 010 at 17 %, ST 17 % with MVA 40, IPI 10 %.
+                 "INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, ICMS_V_FE, ICMS_ST, MVA, IPI, BASE_ICMS, ST_PAUTA, CST_IPI, CST_IPI_NT_V) "
+                 "VALUES (2, '010', 17, 12, 17, 40, 10, 100, 'F', '50', '53')",
+                 // National and imported (origin 1) goods at 17 % inside, 12 % outside.
+                 "INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, ICMS_V_FE, IPI, BASE_ICMS, ST_PAUTA, CST_IPI, CST_IPI_NT_V) "
+                 "VALUES (3, '000', 17, 12, 0, 100, 'F', '50', '53')",
+                 "INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, ICMS_V_FE, IPI, BASE_ICMS, ST_PAUTA, CST_IPI, CST_IPI_NT_V) "
+                 "VALUES (4, '100', 17, 12, 0, 100, 'F', '50', '53')",
+                 // A national good with IPI 5 %; one with IPI 10 % bought in boxes.
+                 "INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, ICMS_V_FE, IPI, BASE_ICMS, ST_PAUTA, CST_IPI, CST_IPI_NT_V) "
+                 "VALUES (5, '000', 17, 12, 5, 100, 'F', '50', '53')",
+                 "INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, ICMS_V, ICMS_V_FE, IPI, BASE_ICMS, ST_PAUTA, CST_IPI, CST_IPI_NT_V) "
+                 "VALUES (6, '000', 17, 12, 10, 100, 'F', '50', '53')",
+                 "INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA, TIPO_PC) VALUES (2, 'VENDA COM ST', '5.401', 'T', '01^01')",
+                 "INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA, TIPO_PC) VALUES (3, 'VENDA A NAO CONTRIBUINTE', '6.108', 'T', '01^01')",
+                 "INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA, TIPO_PC) VALUES (4, 'DEVOLUCAO DE COMPRA', '5.202', 'T', "
+                 "'OUTR^49^ = ( outras operacoes de saida )')",
+                 "INSERT INTO VENDEDORES (COD_VEN, NOM_VEN, COM_VEN) VALUES (1, 'ANA', 0)",
+             })
+            sql(QLatin1String(s));
+        const struct {
+            int codigo;
+            const char *nome, *preco;
+            int regra;
+        } produtos[] = {{3, "MOTOBOMBA", "780.30", 2},        {4, "FURADEIRA", "189.90", 3}, {5, "FURADEIRA IMPORTADA", "299.75", 4},
+                        {6, "ESMERILHADEIRA", "179.80", 5}, {8, "PARAFUSO", "2.50", 6}};
+        for (const auto& p : produtos)
+            sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, UNI_MER, VLR_VEN, QTD_EST, COD_TRI_ICM, CFOP_EST, CFOP_FORA, "
+                               "PRO_ATIVO, TEM_GRADE, COD_NCM) VALUES (:c, '', :n, 'UN', :p, 1000, :r, 0, 0, 'T', 'F', '84672999')"),
+                {{QStringLiteral("c"), p.codigo}, {QStringLiteral("n"), QLatin1String(p.nome)}, {QStringLiteral("p"), QLatin1String(p.preco)},
+                 {QStringLiteral("r"), p.regra}});
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        // A person and a company without state registration in Rio de Janeiro.
+        rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, TIPOCLI, CPF, IE, UF, CIDADE, CEP, ENDERECO, BAIRRO, COD_PAIS, NOME_PAIS) "
+                           "VALUES (20, 'MARIA SOUZA', 'A', 'F', '529.982.247-25', '', 'RJ', 'RIO DE JANEIRO', '20010-000', 'RUA DO OUVIDOR, 50', "
+                           "'CENTRO', 1058, 'BRASIL')"));
+        rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, TIPOCLI, CNPJ, IE, UF, CIDADE, CEP, ENDERECO, BAIRRO, COD_PAIS, NOME_PAIS) "
+                           "VALUES (21, 'ESCRITORIO CARIOCA LTDA', 'A', 'J', '11.444.777/0001-61', '', 'RJ', 'RIO DE JANEIRO', '20010-000', "
+                           "'RUA DA CARIOCA, 8', 'CENTRO', 1058, 'BRASIL')"));
+        ASSERT_TRUE(receber->dtmReceberCommit());
+        // The state table: 12 % from Rio Grande do Sul to Rio de Janeiro, 20 % inside Rio; a
+        // poverty fund of 2 %.
+        configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("MemoIcms_x_Uf"), QStringLiteral("UF;RS;RJ\r\nRS;17;12\r\nRJ;12;20"));
+        ajuste(QStringLiteral("Aliq_FCP"), QStringLiteral("200"));
+        clientes = std::make_unique<TdtmClientes>();
+    }
+    void TearDown() override
+    {
+        clientes.reset();
+        EmissorNotaFixture::TearDown();
+    }
+
+    static void escolhe(QComboBox* c, int codigo)
+    {
+        c->setCurrentIndex(c->findData(codigo));
+        ASSERT_GE(c->currentIndex(), 0) << codigo;
+    }
+
+    // Types the invoice in the form and confirms it: the sale number stored (0: refused).
+    int digita(const Digitada& n)
+    {
+        TfrmVendasDigBDv40 f(contexto());
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.btnIncluirClick();
+        escolhe(f.edtNat, n.natureza);
+        f.edtNatExit();
+        escolhe(f.edtCliente, n.cliente);
+        f.edtClienteExit();
+        escolhe(f.edtVendedor, 1);
+        f.edtVendedorExit();
+        (n.consumidor ? f.rbConsumidor : f.rbRevenda)->setChecked(true);
+        f.btnItensClick();
+        EXPECT_EQ(f.pgcNota->currentWidget(), f.tabItens);
+        for (const auto& [produto, quantidade] : n.itens) {
+            f.ADDItem();
+            f.escolheProduto(produto);
+            f.edtQtdEnter();
+            f.edtQtd->setText(quantidade);
+            EXPECT_TRUE(f.edtQtdExit());
+            f.edtSubTotEnter();
+            f.edtIpiExit();
+        }
+        f.btnTotaisClick();
+        EXPECT_EQ(f.pgcNota->currentWidget(), f.tabFechamento);
+        // The expenses typed on the tax tab, each box left as the clerk leaves it.
+        const auto digitaDespesa = [&](const char* coluna, const QString& valor) {
+            auto* e = f.findChild<QLineEdit*>(QStringLiteral("edtCalc_") + QLatin1String(coluna));
+            EXPECT_TRUE(e && e->isVisibleTo(&f) && !e->isReadOnly()) << coluna;
+            if (!e) return;
+            e->setText(valor);
+            Q_EMIT e->editingFinished();
+        };
+        if (!n.frete.isEmpty()) digitaDespesa("VLR_FRE", n.frete);
+        if (!n.outras.isEmpty()) digitaDespesa("VLR_OUT", n.outras);
+        if (!n.chaveReferida.isEmpty()) {
+            f.cbTipoReferencia->setCurrentIndex(1);
+            EXPECT_TRUE(f.grdReferencias->appendRow());
+            f.tblRef.FieldByName(QStringLiteral("chave_Ref")).setValue(n.chaveReferida);
+            f.tblRef.Post();
+        }
+        f.cbFinalidade->setCurrentIndex(n.finalidade - 1);
+        f.pgcFechamento->setCurrentIndex(4);
+        // A return has no payment of its own: "Outras operações".
+        (n.finalidade == 4 ? f.rdOutro : f.rdAVista)->click();
+        f.btnConfirma1Click();
+        return f.NroVenGravado;
+    }
+
+    // The stored invoice issued from the list as the next number: the text file the stand-in
+    // took, valid against the schema and the authority's sums, read back.
+    DocumentoNfe emiteDigitada(int nroVen, int numero)
+    {
+        sql(QStringLiteral("UPDATE NOTA_FISCAL SET SERIE_NFE = 1 WHERE NRO_VEN = :v"), {{QStringLiteral("v"), nroVen}});
+        EXPECT_TRUE(aplicativo->dtmCommit());
+        TfrmVendasBDv40_v2 l(contexto());
+        l.FormActivate();
+        l.ReopenGrid_LocateNota(QString::number(nroVen));
+        emite(l, numero);
+        // Sent whole: nothing the console found missing.
+        EXPECT_TRUE(console->emissor().memoerro.isEmpty()) << console->emissor().memoerro.toStdString();
+        const QList<QByteArray> t = textosRecebidos();
+        if (t.isEmpty()) {
+            ADD_FAILURE() << "the stand-in took no file";
+            return {};
+        }
+        const QString r = confereDocumento(t.last());
+        EXPECT_TRUE(r.isEmpty()) << r.toStdString() << "\n" << t.last().toStdString();
+        return leDocumento(t.last());
+    }
+
+    // Every item's taxes against the law: its base is its products value less its discount
+    // plus its freight, insurance and other expenses (and its IPI, sold to a final consumer);
+    // the ICMS is the rate over the base; the ST base the same value with the IPI, raised by
+    // the margin, its tax less the own ICMS; the destination's share the difference of the
+    // destination's rate and the interstate one over the same base, the poverty fund its rate
+    // over it. The items' expenses add up to what was typed.
+    void confereLei(const DocumentoNfe& doc, const QList<Aliquotas>& aliquotas, const Decimal& frete, const Decimal& outras,
+                    const Decimal& pDest = 0, const Decimal& pFcp = 0)
+    {
+        ASSERT_TRUE(doc.infNFe);
+        const bool consumidor = doc.infNFe->texto(QStringLiteral("ide/indFinal")) == QLatin1String("1");
+        const auto dets = doc.infNFe->todos(QStringLiteral("det"));
+        ASSERT_EQ(int(dets.size()), aliquotas.size());
+        Decimal somaFrete, somaOutras;
+        for (int k = 0; k < aliquotas.size(); ++k) {
+            SCOPED_TRACE("item " + std::to_string(k + 1));
+            const NoNfe* det = dets[size_t(k)];
+            const Aliquotas& a = aliquotas[k];
+            const NoNfe* icmsPai = det->filho(QStringLiteral("imposto"))->filho(QStringLiteral("ICMS"));
+            ASSERT_TRUE(icmsPai && !icmsPai->filhos.empty());
+            const NoNfe* icms = icmsPai->filhos.front().get();
+            const Decimal vProd = d(det, QStringLiteral("prod/vProd")), vDesc = d(det, QStringLiteral("prod/vDesc")),
+                          vFrete = d(det, QStringLiteral("prod/vFrete")), vSeg = d(det, QStringLiteral("prod/vSeg")),
+                          vOutro = d(det, QStringLiteral("prod/vOutro")), vIpi = d(det, QStringLiteral("imposto/IPI/IPITrib/vIPI"));
+            somaFrete += vFrete;
+            somaOutras += vOutro;
+            const Decimal operacao = vProd - vDesc + vFrete + vSeg + vOutro;
+            const Decimal base = operacao + (consumidor ? vIpi : Decimal());
+            EXPECT_EQ(d(icms, QStringLiteral("vBC")), base);
+            EXPECT_EQ(d(icms, QStringLiteral("pICMS")), a.pIcms);
+            const Decimal vIcms = pct(a.pIcms, base);
+            EXPECT_EQ(d(icms, QStringLiteral("vICMS")), vIcms);
+            // The shop's poverty fund, where the item has one: its rate over the ICMS base, and
+            // over the ST base less the own.
+            const Decimal pFcpItem = d(icms, QStringLiteral("pFCP")), vFcp = d(icms, QStringLiteral("vFCP"));
+            EXPECT_EQ(vFcp, pct(pFcpItem, base));
+            if (a.pIcmsSt > 0) {
+                const Decimal baseSt = operacao + vIpi;
+                const Decimal vBcSt = baseSt + pct(a.pMvaSt, baseSt);
+                EXPECT_EQ(d(icms, QStringLiteral("vBCST")), vBcSt);
+                EXPECT_EQ(d(icms, QStringLiteral("vICMSST")), pct(a.pIcmsSt, vBcSt) - vIcms);
+                EXPECT_EQ(d(icms, QStringLiteral("vFCPST")), pct(d(icms, QStringLiteral("pFCPST")), vBcSt) - vFcp);
+            } else {
+                EXPECT_TRUE(icms->texto(QStringLiteral("vBCST")).isEmpty());
+            }
+            const NoNfe* u = det->filho(QStringLiteral("imposto"))->filho(QStringLiteral("ICMSUFDest"));
+            if (a.pIcmsInter > 0) {
+                ASSERT_TRUE(u);
+                EXPECT_EQ(d(u, QStringLiteral("vBCUFDest")), base);
+                EXPECT_EQ(d(u, QStringLiteral("pICMSInter")), a.pIcmsInter);
+                EXPECT_EQ(d(u, QStringLiteral("pICMSUFDest")), pDest);
+                EXPECT_EQ(d(u, QStringLiteral("vICMSUFDest")), pct(pDest - a.pIcmsInter, base));
+                EXPECT_EQ(d(u, QStringLiteral("vFCPUFDest")), pct(pFcp, base));
+            } else {
+                EXPECT_EQ(u, nullptr);
+            }
+        }
+        EXPECT_EQ(somaFrete, frete);
+        EXPECT_EQ(somaOutras, outras);
+        EXPECT_EQ(d(doc.infNFe.get(), QStringLiteral("total/ICMSTot/vFrete")), frete);
+        EXPECT_EQ(d(doc.infNFe.get(), QStringLiteral("total/ICMSTot/vOutro")), outras);
+    }
+
+    std::unique_ptr<TdtmClientes> clientes;
+};
+
+TEST_F(NfeDigitada, TheLawsBasesRatesAndSharesOfTypedInvoices)
+{
+    ASSERT_TRUE(EsquemaNfe::instancia().carregado()) << EsquemaNfe::instancia().erroCarga().toStdString();
+    int numero = 0;
+
+    // ST inside the state to a registered company: 780.30 with freight 17.66 and other
+    // expenses 4.41 goes out with base 802.37, ST base 1232.56 (with the IPI) and ST 73.14.
+    {
+        SCOPED_TRACE("ST with freight, other expenses and IPI");
+        const int v = digita({2, 7, false, {{3, QStringLiteral("1")}}, QStringLiteral("17,66"), QStringLiteral("4,41")});
+        ASSERT_GT(v, 0);
+        const DocumentoNfe doc = emiteDigitada(v, ++numero);
+        confereLei(doc, {{17, 40, 17, 0}}, 17.66_dec, 4.41_dec);
+        const NoNfe* icms = doc.infNFe->filho(QStringLiteral("det"))->filho(QStringLiteral("imposto"))->filho(QStringLiteral("ICMS"))->filho(QStringLiteral("ICMS10"));
+        ASSERT_TRUE(icms);
+        EXPECT_EQ(icms->texto(QStringLiteral("vBC")), QStringLiteral("802.37"));
+        EXPECT_EQ(icms->texto(QStringLiteral("vBCST")), QStringLiteral("1232.56"));
+        EXPECT_EQ(icms->texto(QStringLiteral("vICMSST")), QStringLiteral("73.14"));
+        // 780.30 + 17.66 + 4.41 + IPI 78.03 + ST 73.14 + the poverty fund's ST 8.60 (2 % of
+        // 1232.56 less 2 % of 802.37).
+        EXPECT_EQ(icms->texto(QStringLiteral("vFCPST")), QStringLiteral("8.60"));
+        EXPECT_EQ(doc.infNFe->texto(QStringLiteral("total/ICMSTot/vNF")), QStringLiteral("962.14"));
+        // The store kept the bases the document carries.
+        EXPECT_EQ(valor(QStringLiteral("SELECT CAST(BASE_ICMS AS VARCHAR(20)) || '|' || CAST(BASE_ICMS_S AS VARCHAR(20)) FROM NOTA_FISCAL WHERE NRO_VEN = :v"),
+                        {{QStringLiteral("v"), v}})
+                      .toString(),
+                  QStringLiteral("802.37|1232.56"));
+    }
+
+    // A person of another state: the national good's interstate rate is the state table's
+    // 12 %, the imported good's 4 %; each item's share of the freight and other expenses is
+    // in its base and in the destination's: 189.90 + 11.79 + 2.36 = 204.05.
+    {
+        SCOPED_TRACE("DIFAL to a person, national and imported");
+        const int v = digita({3, 20, true, {{4, QStringLiteral("1")}, {5, QStringLiteral("1")}}, QStringLiteral("30,40"), QStringLiteral("6,09")});
+        ASSERT_GT(v, 0);
+        const DocumentoNfe doc = emiteDigitada(v, ++numero);
+        confereLei(doc, {{12, 0, 0, 12}, {4, 0, 0, 4}}, 30.40_dec, 6.09_dec, 20, 2);
+        const auto dets = doc.infNFe->todos(QStringLiteral("det"));
+        ASSERT_EQ(dets.size(), 2u);
+        EXPECT_EQ(dets[0]->texto(QStringLiteral("imposto/ICMSUFDest/vBCUFDest")), QStringLiteral("204.05"));
+        EXPECT_EQ(dets[1]->texto(QStringLiteral("imposto/ICMSUFDest/pICMSInter")), QStringLiteral("4.00"));
+        EXPECT_EQ(doc.infNFe->texto(QStringLiteral("dest/indIEDest")), QStringLiteral("9"));
+    }
+
+    // A company without state registration buying as a final consumer (6.108): the DIFAL group
+    // on its item, the IPI in the base: 179.80 + 8.99 = 188.79.
+    {
+        SCOPED_TRACE("DIFAL to a company without registration, a good with IPI");
+        const int v = digita({3, 21, true, {{6, QStringLiteral("1")}}, {}, {}});
+        ASSERT_GT(v, 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT E_NOTA_DIFAL FROM NOTA_FISCAL WHERE NRO_VEN = :v"), {{QStringLiteral("v"), v}}).toString(),
+                  QStringLiteral("T"));
+        const DocumentoNfe doc = emiteDigitada(v, ++numero);
+        confereLei(doc, {{12, 0, 0, 12}}, 0, 0, 20, 2);
+        EXPECT_EQ(doc.infNFe->texto(QStringLiteral("dest/indIEDest")), QStringLiteral("9"));
+        EXPECT_EQ(doc.infNFe->filho(QStringLiteral("det"))->texto(QStringLiteral("imposto/ICMSUFDest/vBCUFDest")), QStringLiteral("188.79"));
+    }
+
+    // A return of 6 units of a purchase of 2 boxes of 12: a quarter of the goods goes back.
+    {
+        SCOPED_TRACE("return from a purchase in boxes");
+        const QString base = QStringLiteral("4326111122233300018155001000001234100004567");
+        const QString chave = base + vk::nfe::Modulo11NFE(base);
+        sql(QStringLiteral("INSERT INTO COMPRAS (COD_FOR, NRO_NOT, SERIE, CHAVE_NFE) VALUES (5, 1234, '1', :k)"), {{QStringLiteral("k"), chave}});
+        sql(QStringLiteral("INSERT INTO ITENSCOMPRA (COD_FOR, NRO_NOT, SERIE, COD_MER, QTD_MER, MULTI, QTD_TOTAL, CONTROL) VALUES (5, 1234, '1', 8, 2, 12, 24, 1)"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        Digitada n{4, 7, false, {{8, QStringLiteral("6")}}, {}, {}};
+        n.finalidade = 4;
+        n.chaveReferida = chave;
+        const int v = digita(n);
+        ASSERT_GT(v, 0);
+        const DocumentoNfe doc = emiteDigitada(v, ++numero);
+        ASSERT_TRUE(doc.infNFe);
+        EXPECT_EQ(doc.infNFe->texto(QStringLiteral("ide/finNFe")), QStringLiteral("4"));
+        const NoNfe* det = doc.infNFe->filho(QStringLiteral("det"));
+        EXPECT_EQ(det->texto(QStringLiteral("impostoDevol/pDevol")), QStringLiteral("25.00")); // 6 of 24 units
+        EXPECT_EQ(det->texto(QStringLiteral("impostoDevol/IPI/vIPIDevol")), QStringLiteral("1.50"));
+    }
+}
+
+} // namespace
