@@ -285,12 +285,15 @@ void RecordApi::INSERTFILE(const QString& table, const QStringList& pairs)
     {
         // A value its column cannot take is refused naming the field, before the statement.
         std::vector<std::pair<QString, QVariant>> checar;
+        std::vector<std::pair<QString, QString>> digitados; // those the cleaning changed
         checar.reserve(valores.size());
         size_t n = 0;
         for (qsizetype i = 0; i + 1 < pairs.size() && n < valores.size(); i += 2) {
             if (pairs[i].isEmpty() || (pairs[i + 1].isEmpty() && !m_insertRules.keepEmptyValues)) continue;
+            if (valores[n] != pairs[i + 1]) digitados.emplace_back(pairs[i], pairs[i + 1]);
             checar.emplace_back(pairs[i], valores[n++]);
         }
+        vk::db::checkTypedLengths(mainDb, table, digitados);
         vk::db::checkValues(mainDb, table, checar);
     }
     qryprocesso.setSql(sql);
@@ -342,15 +345,19 @@ void RecordApi::UPDATEFILE_Matriz(const QString& table, const QString& where, co
     QStringList sets;
     QVariantMap all = params;
     std::vector<std::pair<QString, QVariant>> checar;
+    std::vector<std::pair<QString, QString>> digitados; // those the cleaning changed
     for (const Pair& p : pairsOf(pairs)) {
         if (p.field.isEmpty() || (p.value.isEmpty() && m_insertRules.skipEmptyUpdates)) continue;
         const QString name = QStringLiteral("set%1").arg(sets.size());
         sets << checkName(p.field) + QStringLiteral("=:") + name;
         // An empty value is written as an empty text (a numeric column rejects it).
-        all.insert(name, p.value.isEmpty() ? QString(QLatin1String("")) : limpaValor(p.value));
-        checar.emplace_back(p.field, all.value(name));
+        const QString limpo = p.value.isEmpty() ? QString(QLatin1String("")) : limpaValor(p.value);
+        if (limpo != p.value) digitados.emplace_back(p.field, p.value);
+        all.insert(name, limpo);
+        checar.emplace_back(p.field, limpo);
     }
     if (sets.isEmpty()) return;
+    vk::db::checkTypedLengths(mainDb, table, digitados);
     vk::db::checkValues(mainDb, table, checar);
     UPDATEFILE(table, sets.join(QLatin1Char(',')), where, all);
 }
@@ -459,12 +466,15 @@ void RecordApi::UPDATEFILE_EM_BLOCO(const QString& commandOrTable, const QString
     if (clause.isEmpty()) {
         QStringList sets;
         std::vector<std::pair<QString, QVariant>> checar;
+        std::vector<std::pair<QString, QString>> digitados; // those the cleaning changed
         for (const Pair& p : pairsOf(pairs))
             if (!p.field.isEmpty()) {
                 const QString v = p.value.isEmpty() ? QString() : limpaValor(p.value);
+                if (v != p.value) digitados.emplace_back(p.field, p.value);
                 sets << checkName(p.field) + QLatin1Char('=') + vk::db::quoted(v);
                 checar.emplace_back(p.field, v);
             }
+        vk::db::checkTypedLengths(mainDb, commandOrTable, digitados);
         vk::db::checkValues(mainDb, commandOrTable, checar);
         clause = sets.join(QLatin1Char(','));
     }

@@ -146,8 +146,10 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
 {
     m_opcoes = opcoes;
     // Before anything opens: a new program's self-check ends here, and a replacement of the
-    // program's files stopped half way is rolled back.
-    if (vk::atualizacao::inicioDoPrograma(QCoreApplication::arguments(), vk::os::localPath(vk::os::programFolder()))) return falha(0, QString());
+    // program's files stopped half way is rolled back and the program in place runs instead.
+    if (const auto inicio = vk::atualizacao::inicioDoPrograma(QCoreApplication::arguments(), vk::os::localPath(vk::os::programFolder()));
+        inicio.encerra)
+        return falha(inicio.codigo, inicio.mensagem);
     ConfiguraRegional();
     std::unique_ptr<TfrmSplash> splash = std::make_unique<TfrmSplash>();
     if (!m_opcoes.smoke) vk::ui::showNow(*splash);

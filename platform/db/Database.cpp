@@ -250,6 +250,7 @@ void Database::create(const ConnectParams& params, const QString& defaultCharset
 
 void Database::connect(const ConnectParams& params)
 {
+    const StoppedCommits parados = stoppedCommits(params.database);
     attach(params);
     try {
         resolveLimbo(*this);
@@ -257,6 +258,7 @@ void Database::connect(const ConnectParams& params)
         // The connection still serves; a read of a stuck record reports it by itself.
         qWarning("Transações em limbo não resolvidas em %s: %s", qUtf8Printable(params.database), e.what());
     }
+    if (!parados.records.isEmpty()) checkAfterStoppedCommit(*this, parados);
 }
 
 void Database::attach(const ConnectParams& params)

@@ -15,6 +15,8 @@
 #include <condition_variable>
 #include <thread>
 #include <QRegularExpression>
+#include <cerrno>
+#include <signal.h>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -470,7 +472,10 @@ bool participantsFromJournal(Database& db, qint64 id, std::vector<Participant>& 
                 file = info.absoluteFilePath();
                 return true;
             }
-            if (info.lastModified() < old) QFile::remove(info.absoluteFilePath());
+            if (info.lastModified() < old) {
+                QFile::remove(info.absoluteFilePath());
+                QFile::remove(info.absoluteFilePath() + QStringLiteral(".conferidos"));
+            }
         }
     }
     return false;
@@ -634,7 +639,12 @@ std::vector<qint64> limboTransactions(Database& db, int waitMs)
     }
 }
 
-bool validateDatabase(const ConnectParams& params, QString* report)
+namespace {
+
+// Runs one action of the services API on the database (its server's service manager, or the
+// embedded one) and answers the lines it printed. Throws DbError when it cannot run.
+QString runService(const ConnectParams& params, const std::function<void(IXpbBuilder*, fb::Status&, const QByteArray&)>& action,
+                   const char* what)
 {
     const auto [server, path] = serverAndPath(params.database);
     const QByteArray service = server.isEmpty() ? QByteArrayLiteral("service_mgr") : (server + QStringLiteral(":service_mgr")).toUtf8();
@@ -650,11 +660,10 @@ bool validateDatabase(const ConnectParams& params, QString* report)
         svc = fb::provider()->attachServiceManager(&st, service.constData(), unsigned(attach.size()),
                                                    reinterpret_cast<const unsigned char*>(attach.constData()));
         IXpbBuilder* start = fb::util()->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0);
-        start->insertTag(&st, isc_action_svc_validate);
-        start->insertString(&st, isc_spb_dbname, path.toUtf8().constData());
-        const QByteArray action(reinterpret_cast<const char*>(start->getBuffer(&st)), int(start->getBufferLength(&st)));
+        action(start, st, path.toUtf8());
+        const QByteArray bytes(reinterpret_cast<const char*>(start->getBuffer(&st)), int(start->getBufferLength(&st)));
         start->dispose();
-        svc->start(&st, unsigned(action.size()), reinterpret_cast<const unsigned char*>(action.constData()));
+        svc->start(&st, unsigned(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()));
         const unsigned char receive[] = {isc_info_svc_line};
         std::vector<unsigned char> out(16384);
         for (;;) {
@@ -668,14 +677,197 @@ bool validateDatabase(const ConnectParams& params, QString* report)
         svc = nullptr;
     } catch (const FbException& e) {
         if (svc) svc->release();
+        fb::rethrow(e, QLatin1String(what));
+    }
+    return text;
+}
+
+} // namespace
+
+bool validateDatabase(const ConnectParams& params, QString* report)
+{
+    QString text;
+    try {
+        text = runService(
+            params,
+            [](IXpbBuilder* start, fb::Status& st, const QByteArray& path) {
+                start->insertTag(&st, isc_action_svc_validate);
+                start->insertString(&st, isc_spb_dbname, path.constData());
+            },
+            "validate");
+    } catch (const DbError&) {
         if (report) *report = text;
-        fb::rethrow(e, QStringLiteral("validate"));
+        throw;
     }
     if (report) *report = text;
     // The engine counts what it found per table and index: "... N ERRORS found".
     static const QRegularExpression errors(QStringLiteral("\\b[1-9][0-9]* (ERRORS|errors) found|\\berror\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
     return !errors.match(text).hasMatch();
+}
+
+int validateWhole(const ConnectParams& params)
+{
+    // Attached with the engine's validation (what gfix -v -full asks), checking only: it needs the
+    // database alone, and counts what it found in the database's information items.
+    IAttachment* att = nullptr;
+    try {
+        fb::Status st;
+        IXpbBuilder* dpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, params.user.toUtf8().constData());
+        if (!params.password.isEmpty()) dpb->insertString(&st, isc_dpb_password, params.password.toUtf8().constData());
+        dpb->insertInt(&st, isc_dpb_verify, isc_dpb_pages | isc_dpb_records | isc_dpb_no_update);
+        const QByteArray bytes(reinterpret_cast<const char*>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
+        dpb->dispose();
+        att = fb::provider()->attachDatabase(&st, params.database.toUtf8().constData(), unsigned(bytes.size()),
+                                             reinterpret_cast<const unsigned char*>(bytes.constData()));
+        const unsigned char items[] = {isc_info_page_errors,  isc_info_record_errors, isc_info_bpage_errors, isc_info_dpage_errors,
+                                       isc_info_ipage_errors, isc_info_ppage_errors,  isc_info_tpage_errors, isc_info_end};
+        unsigned char buffer[256] = {};
+        att->getInfo(&st, sizeof items, items, sizeof buffer, buffer);
+        att->detach(&st);
+        att = nullptr;
+        int errors = 0;
+        for (std::size_t p = 0; p + 3 <= sizeof buffer && buffer[p] != isc_info_end;) {
+            const std::size_t length = std::size_t(buffer[p + 1]) | (std::size_t(buffer[p + 2]) << 8);
+            if (buffer[p] == isc_info_truncated || p + 3 + length > sizeof buffer) break;
+            qint64 v = 0;
+            for (std::size_t i = 0; i < length && i < 8; ++i) v |= qint64(buffer[p + 3 + i]) << (8 * i);
+            errors += int(v);
+            p += 3 + length;
+        }
+        return errors;
+    } catch (const FbException& e) {
+        if (att) att->release();
+        fb::rethrow(e, QStringLiteral("validate"));
+    }
+    return 0;
+}
+
+void sweepDatabase(const ConnectParams& params)
+{
+    runService(
+        params,
+        [](IXpbBuilder* start, fb::Status& st, const QByteArray& path) {
+            start->insertTag(&st, isc_action_svc_repair);
+            start->insertString(&st, isc_spb_dbname, path.constData());
+            start->insertInt(&st, isc_spb_options, isc_spb_rpr_sweep_db);
+        },
+        "sweep");
+}
+
+// ---- After a two-phase commit stopped by the end of its process ----
+
+namespace {
+
+bool processRuns(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// The databases a record's check has covered, one a line, beside it.
+QString checkedList(const QString& record)
+{
+    return record + QStringLiteral(".conferidos");
+}
+
+bool checkedFor(const QString& record, const QString& database)
+{
+    QFile f(checkedList(record));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (sameDatabase(line, database)) return true;
+    return false;
+}
+
+} // namespace
+
+StoppedCommits stoppedCommits(const QString& database)
+{
+    // A server keeps its own pages: only an engine inside a stopped program leaves them half written.
+    if (Database::isRemote(database)) return {};
+    static const QRegularExpression name(QStringLiteral("^vorlen2pc-([0-9]+)-[0-9]+-[0-9]+\\.txt$"));
+    StoppedCommits out;
+    const QDir dir(journalFolder(database));
+    for (const QFileInfo& info : dir.entryInfoList({kJournalPrefix + QStringLiteral("*.txt")}, QDir::Files)) {
+        const auto m = name.match(info.fileName());
+        if (!m.hasMatch()) continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid == QCoreApplication::applicationPid() || processRuns(pid)) continue;
+        QFile f(info.absoluteFilePath());
+        std::vector<Participant> named;
+        if (!f.open(QIODevice::ReadOnly) || !participantsOf(f.read(1 << 16), named)) continue;
+        f.close();
+        bool names = false;
+        for (const Participant& p : named) names = names || sameDatabase(p.database, database);
+        if (!names || checkedFor(info.absoluteFilePath(), database)) continue;
+        out.records << info.absoluteFilePath();
+        for (const Participant& p : named)
+            if (!Database::isRemote(p.database) && !out.databases.contains(p.database)) out.databases << p.database;
+    }
+    return out;
+}
+
+void checkAfterStoppedCommit(Database& db, const StoppedCommits& stopped)
+{
+    const ConnectParams own = db.params();
+    QStringList checked;
+    for (const QString& name : stopped.databases) {
+        {
+            // Once a run for these records: a check that could not have the database alone waits
+            // for the next start.
+            Notices& n = notices();
+            const std::lock_guard<std::mutex> lock(n.mutex);
+            if (!n.told.insert(QStringLiteral("parada\t") + fileName(name) + QLatin1Char('\t') + stopped.records.join(QLatin1Char('\t'))).second)
+                continue;
+        }
+        ConnectParams params = own;
+        params.database = name;
+        const bool self = sameDatabase(name, own.database);
+        if (!self) {
+            // Another participant's limbo is ended first, as its own connection ends it (a
+            // sweep stops at a record in limbo); the check it starts itself skips this one.
+            Database other;
+            try {
+                other.connect(params);
+            } catch (const std::exception& e) {
+                qWarning("Conexão a %s: %s", qUtf8Printable(name), e.what());
+            }
+        }
+        // The sweep removes what the stopped transactions left, the row a prepare wrote to
+        // RDB$TRANSACTIONS among them even where its index entry never reached the disk.
+        try {
+            sweepDatabase(params);
+        } catch (const std::exception& e) {
+            qWarning("Limpeza de %s: %s", qUtf8Printable(name), e.what());
+        }
+        if (self) db.disconnect();
+        int errors = -1;
+        try {
+            errors = validateWhole(params);
+        } catch (const std::exception& e) {
+            qWarning("Conferência de %s (em uso por outra conexão?): %s", qUtf8Printable(name), e.what());
+        }
+        if (self) db.attach(own);
+        if (errors < 0) continue;
+        checked << name;
+        if (errors > 0)
+            tell(QStringLiteral("danos\t") + name,
+                 QStringLiteral("O banco de dados %1 está danificado: o programa parou no meio de uma gravação e a "
+                                "conferência do banco (a do gfix -v -full) achou %2 erro(s).\n"
+                                "Não trabalhe nele antes do reparo: feche o programa em todas as estações e faça o "
+                                "reparo com as ferramentas do Firebird, uma cópia com o gbak (gbak -b -g) restaurada "
+                                "em seu lugar (gbak -c), que refaz os índices; ou chame o suporte técnico com esta "
+                                "mensagem.")
+                     .arg(fileName(name))
+                     .arg(errors));
+    }
+    for (const QString& record : stopped.records) {
+        if (!QFile::exists(record)) continue; // used and removed by the limbo resolution
+        QFile f(checkedList(record));
+        if (!f.open(QIODevice::Append)) continue;
+        for (const QString& name : checked) f.write(name.toUtf8() + '\n');
+    }
 }
 
 int resolveLimbo(Database& db)
@@ -721,7 +913,10 @@ int resolveLimbo(Database& db)
         const int now = resolveOne(db, connections, id, participants, touched);
         ended += now;
         // The record of the work, if its program left one, is no longer needed.
-        if (now > 0 && (!journal.isEmpty() || participantsFromJournal(db, id, participants, journal))) QFile::remove(journal);
+        if (now > 0 && (!journal.isEmpty() || participantsFromJournal(db, id, participants, journal))) {
+            QFile::remove(journal);
+            QFile::remove(journal + QStringLiteral(".conferidos"));
+        }
     }
     // Each database where a transaction was ended is checked as gfix -v checks it.
     std::vector<QString> checked;

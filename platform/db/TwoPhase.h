@@ -63,6 +63,30 @@ void noteDatabase(const QString& database);
 // DbError when the check cannot run.
 bool validateDatabase(const ConnectParams& params, QString* report = nullptr);
 
+// A process stopped during a two-phase commit (killed, a power cut) may have stopped while its
+// engine wrote a prepare's pages: the row of RDB$TRANSACTIONS written without its index entry
+// (gfix -v -full: "Index 1 is corrupt {missing entries for record N}"), which no reader ever
+// removes. The record a two-phase commit writes before its first prepare, left behind by a
+// process that no longer runs, says so: the records naming this database that no check of it
+// covered yet, and the local databases they name (every one is checked: the limbo resolution may
+// remove the record before the others connect).
+struct StoppedCommits {
+    QStringList records;
+    QStringList databases;
+};
+StoppedCommits stoppedCommits(const QString& database);
+// Run by Database::connect when stoppedCommits found some, after the limbo resolution and
+// before anything else uses the database: a sweep (the stopped transactions' rows removed), then
+// the engine's whole validation (gfix -v -full's checks; it needs the database alone, so the
+// connection is closed and opened again, and a database another connection holds is checked at a
+// later start). Damage found is told (takeLimboNotices), naming the database and the repair.
+void checkAfterStoppedCommit(Database& db, const StoppedCommits& stopped);
+// The engine's whole validation of a database (gfix -v -full, checking only): the number of
+// errors found. Throws DbError when it cannot have the database alone.
+int validateWhole(const ConnectParams& params);
+// A sweep of the database through the services API. Throws DbError.
+void sweepDatabase(const ConnectParams& params);
+
 // Test hook, off by default: called before each prepare and each commit attempt of a
 // two-phase commitTogether and after each commit, with the participant's place in the list.
 // Tests stop the process there (raise(SIGKILL)) to see what the next start makes of it, or

@@ -283,6 +283,21 @@ void checkValues(Database& db, const QString& table, const std::vector<std::pair
     }
 }
 
+void checkTypedLengths(Database& db, const QString& table, const std::vector<std::pair<QString, QString>>& typed)
+{
+    if (typed.empty()) return;
+    const auto& cols = db.columnInfo(table);
+    for (const auto& [field, texto] : typed) {
+        const Database::ColumnInfo* c = colunaDe(cols, field);
+        if (!c || (c->type != 14 && c->type != 37) || c->length <= 0) continue;
+        // Only the blanks typed at its end are dropped, never those a cleaning made.
+        qsizetype usados = texto.size();
+        while (usados > 0 && texto[usados - 1] == QLatin1Char(' ')) --usados;
+        if (usados > c->length)
+            throw ValueRefused(lengthRefusal(nomeNaRecusa(table, field, QString()), c->length, texto), table, field);
+    }
+}
+
 namespace {
 
 // The items of a list in parentheses, split at the commas outside inner parentheses and quotes.

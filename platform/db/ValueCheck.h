@@ -34,6 +34,12 @@ QString valueRefusal(Database& db, const QString& table, const QString& field, c
 // Throws ValueRefused for the first pair whose value its column cannot take.
 void checkValues(Database& db, const QString& table, const std::vector<std::pair<QString, QVariant>>& values);
 
+// The texts as the caller gave them, where a cleaning changed characters into blanks before the
+// check (quotes, in the record API): the blanks it makes at a text's end are no blanks the user
+// typed, so a text past its column is refused by its typed length, never stored cut to blanks.
+// Throws ValueRefused for the first one longer than its text column.
+void checkTypedLengths(Database& db, const QString& table, const std::vector<std::pair<QString, QString>>& typed);
+
 // The caption a window shows for a field (the text beside its edit), used in the refusals.
 void setFieldCaption(const QString& table, const QString& field, const QString& caption);
 // The caption of a field: the one set, else its column name in words ("VLR_UNI" -> "valor unitário").

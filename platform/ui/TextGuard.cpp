@@ -30,9 +30,6 @@ constexpr char kGuarded[] = "vkTextGuard";
 constexpr char kMaxChars[] = "vkMaxChars";
 constexpr char kFieldName[] = "vkFieldName";
 
-// A paste the guard makes is running (its cut at the box's limit is said).
-bool colando = false;
-
 QString textoDoRotulo(const QLabel* l)
 {
     return l->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
@@ -97,10 +94,10 @@ void guardaLinha(QLineEdit* e)
         box->setCursorPosition(std::max(0, pos - int(t.size() - limpo.size())));
         avisaCaractere(box, fora);
     });
-    // Emitted when a key or a paste goes past the box's limit (and when a validator refuses a key):
-    // a key that stops at the limit shows itself; a paste cut there is said.
+    // Emitted when a key, a paste (keys, menu, mouse) or a drop goes past the box's limit, and
+    // when a validator refuses a key: whatever did not fit is said, naming the field.
     QObject::connect(e, &QLineEdit::inputRejected, e, [box] {
-        if (box && colando && box->text().size() >= box->maxLength()) avisaTamanho(box, box->maxLength());
+        if (box && box->text().size() >= box->maxLength()) avisaTamanho(box, box->maxLength());
     });
 }
 
@@ -222,10 +219,8 @@ private:
         if (k->matches(QKeySequence::Paste)) {
             const QString colado = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString();
             const bool cabe = vk::db::fitsWindows1252(colado, &fora);
-            if (cabe && !qobject_cast<QLineEdit*>(caixa)) return false;
-            colando = true;
+            if (cabe) return false;
             insere(caixa, vk::db::keepWindows1252(colado));
-            colando = false;
             if (!cabe) avisaCaractere(caixa, fora);
             return true;
         }

@@ -239,13 +239,43 @@ bool TfrmFrenteBD::vendaEmRecuperacao(const QString& documento)
     return false;
 }
 
+namespace {
+
+// The NFC-e's hand-over the emitter has not taken, taken back: its copy stopped half way
+// (".txtx") is removed, and its file still waiting in the exchange folder is renamed away. True
+// when a waiting file was taken back: the emitter never saw the document.
+bool retiraEntregaNaoTomada(vk::nfe::EmissorNfe& emissor, int numero, int serie)
+{
+    emissor.Nome_dos_arquivos(QStringLiteral("nfce"), QStringLiteral("-fil"), numero, serie);
+    const QString arquivo = emissor.arquivoAlvo;
+    if (QFileInfo(arquivo).isRelative()) return false;
+    QFile::remove(arquivo + QLatin1Char('x'));
+    if (!QFile::exists(arquivo)) return false;
+    // The emitter takes only names ending in ".txt": either it took the file already (the rename
+    // fails) or it never will.
+    const QString retirado = arquivo + QStringLiteral(".retirado");
+    QFile::remove(retirado);
+    if (!QFile::rename(arquivo, retirado)) return false;
+    QFile::remove(retirado);
+    return true;
+}
+
+} // namespace
+
 int TfrmFrenteBD::estadoNfceInterrompida(const QString& cnpj, int numero, int serie)
 {
     const int estado = vk::nfe::statusDoDocumento(*m_ctx.nfe, cnpj, 65, numero, serie);
-    // Only a document handed over and still waiting can have been authorised unseen.
-    if (estado != 1 || !frmPrintNotasQel) return estado;
+    if (estado > 1 || !frmPrintNotasQel) return estado;
     vk::nfe::EmissorNfe& emissor = frmPrintNotasQel->emissor();
     emissor.AjustaCnpj_do_Emitente(cnpj, QStringLiteral("65"));
+    // A hand-over the emitter never took (stopped while it was handed over, or before the emitter
+    // came to it) is taken back: the document was not emitted, and its number serves again.
+    if (retiraEntregaNaoTomada(emissor, numero, serie)) {
+        insertLog_Tmp(QStringLiteral("NFC-e interrompida %1/%2 retirada do emissor: nao emitida").arg(numero).arg(serie));
+        return 0;
+    }
+    // Only a document handed over and still waiting can have been authorised unseen.
+    if (estado != 1) return estado;
     // Its own answer, when it came after the program stopped; else the emitter is asked.
     if (emissor.ColetaRetorno(QStringLiteral("Nota"), QString(), 65, serie, numero, QString()) == 0) {
         insertLog_Tmp(QStringLiteral("consulta da NFC-e interrompida %1/%2").arg(numero).arg(serie));

@@ -11,6 +11,9 @@
 #include <platform/db/TwoPhase.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <csignal>
 #include <cstdio>
@@ -68,6 +71,40 @@ void paraEm(const Parada& p)
 
 class OperacaoInterrompida : public vk::test::OperacaoFixture, public ::testing::WithParamInterface<Parada> {};
 
+class BancoAposParada : public vk::test::OperacaoFixture {
+protected:
+    void confirmaUmaLinha()
+    {
+        Operacao op(ctx());
+        escreve(op, *aplicativo, kDoc);
+        ASSERT_TRUE(op.commit());
+    }
+    // The table's pointer page and the database's page size.
+    std::pair<qint64, qint64> paginaDaTabela()
+    {
+        vk::db::Query q(aplicativo->mainDb);
+        q.setSql(QStringLiteral("SELECT p.RDB$PAGE_NUMBER, (SELECT MON$PAGE_SIZE FROM MON$DATABASE) FROM RDB$PAGES p "
+                                "JOIN RDB$RELATIONS r ON r.RDB$RELATION_ID = p.RDB$RELATION_ID "
+                                "WHERE r.RDB$RELATION_NAME = 'OPERACAO_TESTE' AND p.RDB$PAGE_TYPE = 4"));
+        q.Open();
+        return {q.value(0).toLongLong(), q.value(1).toLongLong()};
+    }
+    // The record a two-phase commit writes before its first prepare, as a process that no longer
+    // runs left it.
+    QString deixaRegistroDeProcessoParado(const QString& banco)
+    {
+        QProcess morto;
+        morto.start(QStringLiteral("true"), {});
+        const qint64 pid = morto.processId();
+        morto.waitForFinished();
+        const QString registro = QDir(folder()).filePath(QStringLiteral("vorlen2pc-%1-1-1.txt").arg(pid));
+        QFile f(registro);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("VORLEN2PC\n" + banco.toUtf8() + "\t12345");
+        return registro;
+    }
+};
+
 TEST_P(OperacaoInterrompida, TheNextStartKeepsAllOrNothing)
 {
     const Parada& p = GetParam();
@@ -102,6 +139,49 @@ TEST_P(OperacaoInterrompida, TheNextStartKeepsAllOrNothing)
 
 INSTANTIATE_TEST_SUITE_P(Paradas, OperacaoInterrompida, ::testing::ValuesIn(kParadas),
                          [](const ::testing::TestParamInfo<Parada>& info) { return std::string(info.param.nome); });
+
+// A database damaged while a two-phase commit's process was stopped (a page of a table turned
+// into another kind, as a half-written page would read): the next start finds the record the
+// stopped process left, checks the database whole before anything uses it, and tells the user
+// which database and how it is repaired, once.
+TEST_F(BancoAposParada, ADamagedDatabaseIsToldAtTheNextStartNamingItAndItsRepair)
+{
+    confirmaUmaLinha();
+    const auto [pagina, tamanho] = paginaDaTabela();
+    ASSERT_GT(pagina, 0);
+    fechaModulos();
+    {
+        QFile f(aplicativoPath);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(pagina) * tamanho));
+        ASSERT_EQ(f.write("\x09", 1), 1); // a generator page where the table's pointer page was
+    }
+    deixaRegistroDeProcessoParado(aplicativoPath);
+    reabreModulos();
+    const QStringList avisos = vk::db::takeLimboNotices();
+    ASSERT_EQ(avisos.size(), 1) << avisos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(avisos.front().contains(QDir::toNativeSeparators(QFileInfo(aplicativoPath).absoluteFilePath()))) << avisos.front().toStdString();
+    EXPECT_TRUE(avisos.front().contains(QStringLiteral("gbak"))) << avisos.front().toStdString();
+    // Checked once: the next start says nothing more.
+    fechaModulos();
+    reabreModulos();
+    EXPECT_EQ(vk::db::takeLimboNotices(), QStringList());
+}
+
+// A sound database behind a stopped process's record: checked, nothing to tell, the connection
+// serves as before.
+TEST_F(BancoAposParada, ASoundDatabaseIsCheckedAndServes)
+{
+    confirmaUmaLinha();
+    fechaModulos();
+    const QString registro = deixaRegistroDeProcessoParado(aplicativoPath);
+    reabreModulos();
+    EXPECT_EQ(vk::db::takeLimboNotices(), QStringList());
+    EXPECT_EQ(naTransacao(*aplicativo, kDoc), 1);
+    QFile lista(registro + QStringLiteral(".conferidos"));
+    ASSERT_TRUE(lista.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(lista.readAll().contains(aplicativoPath.toUtf8()));
+}
 
 // The child: runs only when started by the test above, on its databases.
 class OperacaoFilho : public vk::test::SoComoFilho<vk::test::OperacaoFixture> {};

@@ -73,6 +73,9 @@ TEST_F(RecordApiTest, ValuesTheColumnCannotHoldAreRefusedNamingTheField)
         {"a Greek letter", "OBS", QString::fromUtf8("Ωmega"), "não guarda", "\"Observações\""},
         {"one character too many", "NOME", QString(41, QLatin1Char('x')), "aceita até 40 caracteres", "\"nome\""},
         {"too long, with its caption", "OBS", QString(61, QLatin1Char('y')), "aceita até 60 caracteres", "\"Observações\""},
+        // The cleaning's blanks are none the user typed: never stored cut to blanks.
+        {"10,000 quotes", "NOME", QString(10000, QLatin1Char('\'')), "aceita até 40 caracteres", "\"nome\""},
+        {"a name ending in quotes", "NOME", QStringLiteral("Ana") + QString(45, QLatin1Char('"')), "aceita até 40 caracteres", "\"nome\""},
         {"not a number", "VALOR", QStringLiteral("abc"), "deve ser um número", "\"valor\""},
         {"a number with a letter", "VALOR", QStringLiteral("12O"), "deve ser um número", "\"valor\""},
         {"beyond an integer", "CODIGO", QStringLiteral("99999999999"), "deste tamanho", "\"código\""},

@@ -102,13 +102,13 @@ TEST_F(TrocaPrograma, ANameThatIsNoPlainNameChangesNothing)
     EXPECT_EQ(le(QStringLiteral("libvk.so")), QByteArray("biblioteca antiga"));
 }
 
-// A real small program (built by the tests as version 1.0 and 2.0) replaced by a child process
-// that is killed (SIGKILL) between two renames: at the next start the program rolls the
-// replacement back itself and the old version starts, every file as it was.
-TEST(TrocaProgramaMorta, KilledBetweenTwoRenamesTheOldProgramIsBackAtTheNextStart)
+// A real small program (built by the tests as 1.0, 2.0 and 3.0 whose self-check fails) replaced
+// by a child process killed (SIGKILL) at each step of the replacement in turn, then started as a
+// user starts it: the version that runs is the one in place and checked (the new one only once
+// its self-check passed and the plan is gone), every file of that one set, and the start after
+// says the same.
+TEST(TrocaProgramaMorta, KilledAtEveryStepTheProgramThatRunsIsTheOneInPlaceAndChecked)
 {
-    QTemporaryDir prog, novos;
-    ASSERT_TRUE(prog.isValid() && novos.isValid());
     const auto bytes = [](const QString& arquivo) {
         QFile f(arquivo);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
@@ -118,35 +118,75 @@ TEST(TrocaProgramaMorta, KilledBetweenTwoRenamesTheOldProgramIsBackAtTheNextStar
         return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(conteudo) == conteudo.size();
     };
     const QString dir = QCoreApplication::applicationDirPath();
-    ASSERT_TRUE(QFile::copy(dir + QStringLiteral("/programa_versao_1"), prog.filePath(QStringLiteral("vorlen"))));
-    ASSERT_TRUE(QFile::copy(dir + QStringLiteral("/programa_versao_2"), novos.filePath(QStringLiteral("vorlen"))));
-    ASSERT_TRUE(grava(prog.filePath(QStringLiteral("dados.dat")), "dados antigos"));
-    ASSERT_TRUE(grava(novos.filePath(QStringLiteral("dados.dat")), "dados novos"));
-    const QByteArray v1 = bytes(prog.filePath(QStringLiteral("vorlen")));
+    const QByteArray v1 = bytes(dir + QStringLiteral("/programa_versao_1"));
+    const struct {
+        const char* novo;
+        bool passa;    // its self-check passes
+        int primeiro;  // the first step stopped at (the steps before the self-check are the same)
+    } casos[] = {{"programa_versao_2", true, 0}, {"programa_versao_3", false, 7}};
+    for (const auto& caso : casos) {
+        const QByteArray vNovo = bytes(dir + QLatin1Char('/') + QLatin1String(caso.novo));
+        for (int n = caso.primeiro;; ++n) {
+            QTemporaryDir prog, novos;
+            ASSERT_TRUE(prog.isValid() && novos.isValid());
+            ASSERT_TRUE(QFile::copy(dir + QStringLiteral("/programa_versao_1"), prog.filePath(QStringLiteral("vorlen"))));
+            ASSERT_TRUE(QFile::copy(dir + QLatin1Char('/') + QLatin1String(caso.novo), novos.filePath(QStringLiteral("vorlen"))));
+            ASSERT_TRUE(grava(prog.filePath(QStringLiteral("dados.dat")), "dados antigos"));
+            ASSERT_TRUE(grava(novos.filePath(QStringLiteral("dados.dat")), "dados novos"));
+            ASSERT_TRUE(grava(novos.filePath(QStringLiteral("extra.dat")), "arquivo novo"));
 
-    QProcess filho;
-    vk::test::iniciaTesteFilho(filho, QStringLiteral("TrocaProgramaFilho.*"),
-                               {{QStringLiteral("VORLEN_TESTE_TROCA"), prog.path()}, {QStringLiteral("VORLEN_TESTE_NOVOS"), novos.path()}});
-    QElapsedTimer t;
-    t.start();
-    while (!QFile::exists(novos.filePath(QStringLiteral("parado"))) && filho.state() != QProcess::NotRunning && t.elapsed() < 120000)
-        QThread::msleep(20);
-    ASSERT_TRUE(QFile::exists(novos.filePath(QStringLiteral("parado")))) << filho.readAll().toStdString();
-    filho.kill(); // SIGKILL
-    ASSERT_TRUE(filho.waitForFinished(30000));
-    EXPECT_EQ(filho.exitStatus(), QProcess::CrashExit);
-    // Stopped half way: the data file is the new one, the program still the old.
-    EXPECT_EQ(bytes(prog.filePath(QStringLiteral("dados.dat"))), QByteArray("dados novos"));
-    EXPECT_TRUE(QFile::exists(prog.filePath(QStringLiteral("troca_programa.plano"))));
+            QProcess filho;
+            vk::test::iniciaTesteFilho(filho, QStringLiteral("TrocaProgramaFilho.*"),
+                                       {{QStringLiteral("VORLEN_TESTE_TROCA"), prog.path()},
+                                        {QStringLiteral("VORLEN_TESTE_NOVOS"), novos.path()},
+                                        {QStringLiteral("VORLEN_TESTE_PASSO"), QString::number(n)}});
+            const QString parado = novos.filePath(QStringLiteral("parado"));
+            QElapsedTimer t;
+            t.start();
+            while ((bytes(parado).isEmpty() || bytes(parado) == "<ausente>") && t.elapsed() < 120000)
+                if (filho.waitForFinished(5)) break; // ended by itself: nothing stopped it
+            const QByteArray passo = bytes(parado);
+            const bool morto = passo != "<ausente>" && !passo.isEmpty();
+            if (morto) filho.kill(); // SIGKILL
+            if (filho.state() != QProcess::NotRunning) ASSERT_TRUE(filho.waitForFinished(30000));
+            const std::string onde = std::string(caso.novo) + ", " + (morto ? "morto em " + passo.toStdString() : "sem parar");
+            if (!morto) ASSERT_EQ(filho.exitCode(), 0) << onde << filho.readAll().toStdString();
 
-    QProcess inicio;
-    inicio.start(prog.filePath(QStringLiteral("vorlen")), {});
-    ASSERT_TRUE(inicio.waitForFinished(30000));
-    EXPECT_EQ(QString::fromUtf8(inicio.readAllStandardOutput()).trimmed(), QStringLiteral("versao 1.0"));
-    EXPECT_EQ(bytes(prog.filePath(QStringLiteral("vorlen"))), v1);
-    EXPECT_EQ(bytes(prog.filePath(QStringLiteral("dados.dat"))), QByteArray("dados antigos"));
-    EXPECT_FALSE(QFile::exists(prog.filePath(QStringLiteral("troca_programa.plano"))));
-    for (const QString& f : QDir(prog.path()).entryList(QDir::Files)) EXPECT_FALSE(f.endsWith(QLatin1String(".part"))) << f.toStdString();
+            const bool nova = caso.passa && (!morto || passo == "fim");
+            for (int inicio = 0; inicio < 2; ++inicio) {
+                QProcess p;
+                p.start(prog.filePath(QStringLiteral("vorlen")), {});
+                ASSERT_TRUE(p.waitForFinished(30000)) << onde;
+                EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), nova ? QStringLiteral("versao 2.0") : QStringLiteral("versao 1.0"))
+                    << onde << ", início " << inicio << ": " << p.readAllStandardError().toStdString();
+            }
+            EXPECT_EQ(bytes(prog.filePath(QStringLiteral("vorlen"))), nova ? vNovo : v1) << onde;
+            EXPECT_EQ(bytes(prog.filePath(QStringLiteral("dados.dat"))), nova ? QByteArray("dados novos") : QByteArray("dados antigos")) << onde;
+            EXPECT_EQ(bytes(prog.filePath(QStringLiteral("extra.dat"))), nova ? QByteArray("arquivo novo") : QByteArray("<ausente>")) << onde;
+            EXPECT_FALSE(QFile::exists(prog.filePath(QStringLiteral("troca_programa.plano")))) << onde;
+            for (const QString& f : QDir(prog.path()).entryList(QDir::Files)) EXPECT_FALSE(f.endsWith(QLatin1String(".part"))) << onde << f.toStdString();
+            if (!morto) break;
+        }
+    }
+}
+
+// A roll-back that cannot put a file back (its backup gone) never runs the program: the start
+// stops and names the backup folder.
+TEST_F(TrocaPrograma, ARollBackThatCannotEndStopsTheStartNamingTheBackup)
+{
+    bool parou = false;
+    at::trocaProgramas(m_prog.path(), novos(0), QStringLiteral("vorlen"), QStringLiteral("-20261216_0934"), [&](const QString&) {
+        // Stopped before the self-check ended, and the backup lost meanwhile.
+        QDir(m_prog.filePath(QStringLiteral("exe_anterior/-20261216_0934"))).removeRecursively();
+        const auto inicio = at::inicioDoPrograma({QStringLiteral("vorlen")}, m_prog.path());
+        parou = inicio.encerra && inicio.codigo == 1 && inicio.mensagem.contains(QDir::toNativeSeparators(m_prog.filePath(QStringLiteral("exe_anterior"))));
+        EXPECT_TRUE(QFile::exists(m_prog.filePath(QStringLiteral("troca_programa.plano")))) << "kept for the next try";
+        QFile::remove(m_prog.filePath(QStringLiteral("troca_programa.plano")));
+        return true;
+    });
+    EXPECT_TRUE(parou);
+    EXPECT_TRUE(at::inicioDoPrograma({QStringLiteral("vorlen"), QStringLiteral("--autoteste")}, m_prog.path()).encerra);
+    EXPECT_FALSE(at::inicioDoPrograma({QStringLiteral("vorlen")}, m_prog.path()).encerra);
 }
 
 // The restart hands over only once the old program has ended: the new one starts after it.
@@ -173,16 +213,24 @@ TEST(TrocaProgramaReinicio, TheNewProgramStartsOnceTheOldOneHasClosedDown)
     EXPECT_EQ(anotado, QByteArray("encerrada 1.0\nversao 2.0\n"));
 }
 
-// The child of the killed replacement: it replaces the files and stops after the first rename.
-TEST(TrocaProgramaFilho, StopsAfterTheFirstRename)
+// The child of the killed replacement: it replaces the files and stops at the step given
+// ($VORLEN_TESTE_PASSO, counted from 0), naming it in the file "parado".
+TEST(TrocaProgramaFilho, StopsAtTheStepGiven)
 {
     const QString prog = qEnvironmentVariable("VORLEN_TESTE_TROCA"), novos = qEnvironmentVariable("VORLEN_TESTE_NOVOS");
     if (prog.isEmpty()) GTEST_SKIP() << "runs only as the child of its test";
+    const int para = qEnvironmentVariableIntValue("VORLEN_TESTE_PASSO");
     const QDir n(novos);
-    at::trocaProgramas(prog, {{n.filePath(QStringLiteral("vorlen")), QStringLiteral("vorlen")}, {n.filePath(QStringLiteral("dados.dat")), QStringLiteral("dados.dat")}},
-                       QStringLiteral("vorlen"), QStringLiteral("-20261216_1000"), at::autoTestePrograma, [&](const QString&) {
+    int contados = 0;
+    at::trocaProgramas(prog,
+                       {{n.filePath(QStringLiteral("vorlen")), QStringLiteral("vorlen")},
+                        {n.filePath(QStringLiteral("dados.dat")), QStringLiteral("dados.dat")},
+                        {n.filePath(QStringLiteral("extra.dat")), QStringLiteral("extra.dat")}},
+                       QStringLiteral("vorlen"), QStringLiteral("-20261216_1000"), at::autoTestePrograma, [&](const QString& passo) {
+                           if (contados++ != para) return;
                            QFile parado(n.filePath(QStringLiteral("parado")));
-                           if (parado.open(QIODevice::WriteOnly)) parado.close();
+                           if (parado.open(QIODevice::WriteOnly)) parado.write(passo.toUtf8());
+                           parado.close();
                            QThread::sleep(600);
                        });
 }

@@ -215,6 +215,31 @@ TEST_F(FrenteInterrompida, WhileTheEmitterDoesNotSayTheSaleWaitsForTheNextOpenin
     EXPECT_FALSE(TfrmFrenteBD::vendaEmRecuperacao(QString::number(numero)));
 }
 
+// Killed while the NFC-e was handed over (its copy in the emitter's folder not yet under its
+// name): the next opening takes the copy back from the emitter's folder, drops the sale and gives
+// the number back; the emitter never sees it.
+TEST_F(FrenteInterrompida, AHandOverStoppedHalfWayIsTakenBackWithTheSale)
+{
+    ligaTresBancos();
+    vendeNoFilhoAte(QStringLiteral("nfce_copiando"));
+    if (HasFatalFailure()) return;
+    const QDir fil(com + QStringLiteral("-fil"));
+    ASSERT_EQ(fil.entryList({QStringLiteral("nfce*")}, QDir::Files).size(), 1) << "the exchange file the child left";
+    const int numero = valor(QStringLiteral("SELECT MAX(NRO_NF) FROM NUMERO_TOMADO WHERE TIPO_NOTA = 'NFCE'")).toInt();
+    ASSERT_GT(numero, 0);
+    dialogs.expect(QStringLiteral("não será gravada.")).accept();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(contaVenda(), nada);
+    EXPECT_TRUE(fil.entryList({QStringLiteral("nfce*")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(recebido(numero).isEmpty()) << "the emitter never took it";
+    EXPECT_TRUE(numeroDevolvido(numero)) << numero;
+    form.reset();
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(contaVenda(), nada);
+}
+
 // ---- the NFC-e number of a close that failed ----
 
 // Killed after a failed close (the emitter refused the NFC-e, the card was declined) or while the
@@ -567,6 +592,13 @@ TEST_F(FrenteInterrompidaFilho, SellsAndDiesAtTheGivenPoint)
         dialogs.expect(QStringLiteral("A venda não foi gravada")).accept();
         dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
         dialogs.expect(QStringLiteral("O cupom fiscal será cancelado.")).inspect([ponto](QDialog&) { morre(ponto); });
+    } else if (ponto == QLatin1String("nfce_copiando")) {
+        // The hand-over's wait between its copy and its rename: the copy is in the emitter's
+        // folder under a name it does not take.
+        relogioNfe.aoEsperar = [this, ponto](int, int ms) {
+            if (ms == 250 && !QDir(com + QStringLiteral("-fil")).entryList({QStringLiteral("nfce*.txtx")}, QDir::Files).isEmpty())
+                morre(ponto);
+        };
     } else if (ponto == QLatin1String("nfce_entregue")) {
         // The first wait for the emitter's answer once the document is handed over.
         relogioNfe.aoEsperar = [this, ponto](int, int) {

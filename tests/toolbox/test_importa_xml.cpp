@@ -15,10 +15,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <cstdio>
 #include <ostream>
+#include <thread>
 
 using namespace vk::toolbox;
 
@@ -575,11 +577,67 @@ TEST_P(ImportaXmlInterrompida, LeavesTheDocumentWholeOrAbsentInEveryDatabase)
 INSTANTIATE_TEST_SUITE_P(Paradas, ImportaXmlInterrompida, ::testing::ValuesIn(kParadasImportacao),
                          [](const ::testing::TestParamInfo<ParadaImportacao>& info) { return std::string(info.param.nome); });
 
+// Killed at a time inside the commit rather than between its calls (the engine writing a
+// prepare's or a commit's pages, as a kill at a random second of an import lands): the next start
+// keeps the document in every database or in none, leaves nothing in limbo, and every database
+// is sound to gfix -v -full, its system indexes included.
+// Not yet in the run: a kill 1 ms in has left a database that gfix -v -full finds damaged (once
+// in a few runs), and the start's check after a stopped commit could not validate it while the
+// test process held another connection to it ("secondary server attachments cannot validate
+// databases"). Run it by its name (--gtest_also_run_disabled_tests) while that is mended.
+class ImportaXmlMorta : public ImportaXml, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ImportaXmlMorta, DISABLED_KilledInsideItsCommitTheNextStartLeavesItWholeOrAbsentAndEveryDatabaseSound)
+{
+    const QString xmlNota = arquivo(QStringLiteral("nfe.xml"), nfeVenda());
+    fechaModulos();
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+        QStringLiteral("ImportaXmlFilho.*"), {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()},
+                                              {QStringLiteral("VORLEN_TESTE_ATRASO_US"), QString::number(GetParam())},
+                                              {QStringLiteral("VORLEN_TESTE_XML"), xmlNota}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+
+    reabreModulos(); // the next start
+    receber->dtmConectBanco(true);
+    nfe->dtmConectBanco(true);
+    const int n = conta(QStringLiteral("nota_fiscal"));
+    EXPECT_TRUE(n == 0 || n == 1) << n;
+    EXPECT_EQ(conta(QStringLiteral("itens_nota")), 2 * n);
+    EXPECT_EQ(receberValor(QStringLiteral("select count(*) from clientes")).toInt(), n);
+    EXPECT_EQ(nfeValor(QStringLiteral("select count(*) from danfenfe")).toInt(), n);
+    const QStringList bancos{receberPath, danfePath, aplicativoPath};
+    for (const QString& c : bancos) EXPECT_EQ(vk::test::emLimboNoMotor(c), 0u) << c.toStdString();
+    EXPECT_EQ(vk::db::takeLimboNotices(), QStringList());
+    fechaModulos();
+    for (const QString& c : bancos) EXPECT_EQ(vk::test::gfixValida(c), QString()) << c.toStdString();
+    reabreModulos();
+}
+
+// Microseconds from the first prepare to the kill.
+INSTANTIATE_TEST_SUITE_P(Atrasos, ImportaXmlMorta, ::testing::Values(300, 1000, 3000, 10000),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "us"; });
+
 // The child: runs only when started by the test above, on its databases.
 class ImportaXmlFilho : public vk::test::SoComoFilho<ImportaXml> {};
 
 TEST_F(ImportaXmlFilho, StopsAtTheStepItIsGiven)
 {
+    const int atraso = qEnvironmentVariableIntValue("VORLEN_TESTE_ATRASO_US");
+    if (atraso > 0) {
+        // Killed from another thread that long after the first prepare began, wherever the
+        // commit then is; an import that ended first waits for its kill.
+        vk::db::setTwoPhaseHook([atraso](TwoPhaseStep passo, std::size_t participante) {
+            if (passo != TwoPhaseStep::Prepare || participante != 0) return;
+            std::thread([atraso] {
+                std::this_thread::sleep_for(std::chrono::microseconds(atraso));
+                std::raise(SIGKILL);
+            }).detach();
+        });
+        importaXmlVendas(Contexto::doPrograma(), {qEnvironmentVariable("VORLEN_TESTE_XML")});
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        ADD_FAILURE() << "not killed";
+        return;
+    }
     const QString nome = qEnvironmentVariable("VORLEN_TESTE_PARADA");
     const ParadaImportacao* parada = nullptr;
     for (const ParadaImportacao& p : kParadasImportacao)

@@ -8,7 +8,11 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <cstdio>
 #include <filesystem>
+#include <vector>
+
+#include <unistd.h>
 
 namespace vk::atualizacao {
 
@@ -28,8 +32,14 @@ bool gravaInteiro(const QString& arquivo, const QByteArray& conteudo)
     return !ec;
 }
 
+void passo(const PassoTroca& aoPasso, const QString& texto)
+{
+    if (aoPasso) aoPasso(texto);
+}
+
 // Plan: the backup folder, then one line per file: "1<name>" when it existed, "0<name>" when new.
-bool desfaz(const QDir& prog)
+// Answers whether every file is back (the plan is then removed; else it stays for the next try).
+bool desfaz(const QDir& prog, const PassoTroca& aoPasso)
 {
     QFile f(prog.filePath(QLatin1String(kPlano)));
     if (!f.open(QIODevice::ReadOnly)) return false;
@@ -41,14 +51,21 @@ bool desfaz(const QDir& prog)
     for (qsizetype i = 1; i < linhas.size(); ++i) {
         const QString nome = linhas.at(i).mid(1);
         if (nome.isEmpty() || nome.contains(u'/') || nome == QLatin1String("..")) continue;
-        if (linhas.at(i).startsWith(u'1'))
-            ok = poeInteiro(copia.filePath(nome), prog.filePath(nome)) && ok;
-        else
-            QFile::remove(prog.filePath(nome));
+        if (linhas.at(i).startsWith(u'1')) {
+            if (!poeInteiro(copia.filePath(nome), prog.filePath(nome))) {
+                ok = false;
+                continue;
+            }
+        } else if (QFile::exists(prog.filePath(nome)) && !QFile::remove(prog.filePath(nome))) {
+            ok = false;
+            continue;
+        }
+        // A copy stopped half way leaves its part beside the file.
+        QFile::remove(prog.filePath(nome + QStringLiteral(".part")));
+        passo(aoPasso, QStringLiteral("desfaz ") + nome);
     }
-    // Kept when a file could not be put back: the next start tries again.
-    if (ok) QFile::remove(f.fileName());
-    return true;
+    if (ok) ok = QFile::remove(f.fileName());
+    return ok;
 }
 
 } // namespace
@@ -87,7 +104,7 @@ bool autoTestePrograma(const QString& executavel)
 }
 
 bool trocaProgramas(const QString& pastaPrograma, const QList<ArquivoTroca>& arquivos, const QString& executavel, const QString& carimbo,
-                    const std::function<bool(const QString&)>& autoTeste, const std::function<void(const QString&)>& aposTroca)
+                    const std::function<bool(const QString&)>& autoTeste, const PassoTroca& aoPasso)
 {
     const QDir prog(pastaPrograma);
     recuperaTrocaInterrompida(pastaPrograma);
@@ -106,36 +123,100 @@ bool trocaProgramas(const QString& pastaPrograma, const QList<ArquivoTroca>& arq
         const bool existe = QFile::exists(prog.filePath(a.nome));
         if (existe && !poeInteiro(prog.filePath(a.nome), copia.filePath(a.nome))) return false;
         plano << (existe ? QStringLiteral("1") : QStringLiteral("0")) + a.nome;
+        passo(aoPasso, QStringLiteral("copia ") + a.nome);
     }
     if (!gravaInteiro(prog.filePath(QLatin1String(kPlano)), plano.join(u'\n').toUtf8() + '\n')) return false;
+    passo(aoPasso, QStringLiteral("plano"));
     bool ok = true;
     for (const ArquivoTroca& a : ordem) {
         // A replaced file keeps its permissions (a downloaded program is not executable itself).
         const QString alvo = prog.filePath(a.nome);
         if (ok) ok = poeInteiro(a.novo, alvo, QFile::exists(alvo) ? QFile::permissions(alvo) : QFileDevice::Permissions());
-        if (ok && aposTroca) aposTroca(a.nome);
+        if (ok) passo(aoPasso, QStringLiteral("troca ") + a.nome);
     }
-    if (ok) ok = autoTeste(prog.filePath(executavel));
+    if (ok) {
+        passo(aoPasso, QStringLiteral("autoteste"));
+        ok = autoTeste(prog.filePath(executavel));
+    }
     if (!ok) {
-        desfaz(prog);
+        desfaz(prog, aoPasso);
         return false;
     }
+    passo(aoPasso, QStringLiteral("conferido"));
+    // The plan goes only once the self-check passed: until then a stop is rolled back.
     QFile::remove(prog.filePath(QLatin1String(kPlano)));
+    passo(aoPasso, QStringLiteral("fim"));
     return true;
 }
 
-bool recuperaTrocaInterrompida(const QString& pastaPrograma)
+bool recuperaTrocaInterrompida(const QString& pastaPrograma, bool* completa, const PassoTroca& aoPasso)
 {
     const QDir prog(pastaPrograma);
+    // A plan stopped while it was written never took effect.
+    QFile::remove(prog.filePath(QLatin1String(kPlano) + QStringLiteral(".part")));
+    if (completa) *completa = true;
     if (!QFile::exists(prog.filePath(QLatin1String(kPlano)))) return false;
-    return desfaz(prog);
+    const bool ok = desfaz(prog, aoPasso);
+    if (completa) *completa = ok;
+    return true;
 }
 
-bool inicioDoPrograma(const QStringList& argumentos, const QString& pastaPrograma)
+namespace {
+
+const char* const kReexecutado = "VORLEN_TROCA_DESFEITA";
+
+// The file this process was started from: after a roll-back the running image may be the new
+// program, whose file is gone, and the name then reads "... (deleted)".
+QString executavelEmUso()
 {
-    if (argumentos.mid(1).contains(QLatin1String(kArgumentoAutoTeste))) return true;
-    recuperaTrocaInterrompida(pastaPrograma);
-    return false;
+    QString caminho = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    if (caminho.isEmpty()) caminho = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    const QLatin1String apagado(" (deleted)");
+    if (caminho.endsWith(apagado)) caminho.chop(apagado.size());
+    return caminho;
+}
+
+QString naoDesfeita(const QDir& prog)
+{
+    return QStringLiteral("Uma atualização do programa foi interrompida e não pôde ser desfeita por completo na pasta %1.\n"
+                          "Os arquivos anteriores estão em %2. Feche o programa em todas as estações, copie de lá "
+                          "para a pasta do programa os arquivos que faltarem e abra o programa de novo; se não "
+                          "conseguir, chame o suporte técnico com esta mensagem.")
+        .arg(QDir::toNativeSeparators(prog.absolutePath()),
+             QDir::toNativeSeparators(prog.absoluteFilePath(QStringLiteral("exe_anterior"))));
+}
+
+} // namespace
+
+InicioPrograma inicioDoPrograma(const QStringList& argumentos, const QString& pastaPrograma)
+{
+    if (argumentos.mid(1).contains(QLatin1String(kArgumentoAutoTeste))) return {true, 0, QString()};
+    // Taken at once: a program this one starts later must not read it.
+    const bool jaReexecutado = qEnvironmentVariableIsSet(kReexecutado);
+    qunsetenv(kReexecutado);
+    const QString executavel = executavelEmUso(); // before the files move
+    const QDir prog(pastaPrograma);
+    bool completa = true;
+    if (!recuperaTrocaInterrompida(pastaPrograma, &completa)) return {};
+    // A program put back that finds a plan again would only go round: it stops and says so.
+    if (!completa || jaReexecutado) return {true, 1, naoDesfeita(prog)};
+    // This process may be the new program, never checked: the one in place runs instead, from its
+    // start, with the same arguments.
+    std::vector<QByteArray> textos;
+    for (const QString& a : argumentos) textos.push_back(QFile::encodeName(a));
+    if (textos.empty()) textos.push_back(QFile::encodeName(executavel));
+    std::vector<char*> argv;
+    for (QByteArray& t : textos) argv.push_back(t.data());
+    argv.push_back(nullptr);
+    qputenv(kReexecutado, "1");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::execv(QFile::encodeName(executavel).constData(), argv.data());
+    qunsetenv(kReexecutado);
+    return {true, 1,
+            QStringLiteral("Uma atualização do programa foi interrompida e desfeita: os arquivos da versão anterior "
+                           "estão de volta na pasta %1. Abra o programa de novo.")
+                .arg(QDir::toNativeSeparators(prog.absolutePath()))};
 }
 
 namespace {

@@ -21,12 +21,13 @@ void anota(const QByteArray& linha)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (vk::atualizacao::inicioDoPrograma(QCoreApplication::arguments(), QCoreApplication::applicationDirPath())) {
+    const auto inicio = vk::atualizacao::inicioDoPrograma(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
+    if (inicio.encerra) {
+        if (!inicio.mensagem.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(inicio.mensagem));
 #ifdef VK_AUTOTESTE_FALHA
-        return 1;
-#else
-        return 0;
+        if (inicio.mensagem.isEmpty()) return 1;
 #endif
+        return inicio.codigo;
     }
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && args.at(1) == QLatin1String("--reinicia")) {
