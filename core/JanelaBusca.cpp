@@ -5,6 +5,7 @@
 #include "platform/ui/Align.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
 
@@ -25,6 +26,8 @@ TJanelaBusca::TJanelaBusca(QWidget* parent, bool comFiltros) : QDialog(parent)
 
 void TJanelaBusca::vesteTitulo(const QString& titulo)
 {
+    // The window's own title says what it searches, not the program's name.
+    setWindowTitle(titulo);
     ger_uteis->Criar_Tol_Bar_titulo(pnlPrincipal, pnlTolBarTitulo, tolBar, titulo);
     vk::ui::setAlign(pnlTolBarTitulo, vk::ui::Align::Top);
     vk::ui::setAlign(tolBar, vk::ui::Align::Top);
@@ -32,6 +35,26 @@ void TJanelaBusca::vesteTitulo(const QString& titulo)
 
 void TJanelaBusca::vesteMenuRapido(const QString& chave)
 {
-    ger_uteis->ConfiguraMenuRapido(this, chave, pnlBase, pnlFiltro, pnlAcesso, pnlSuporte, nullptr, nullptr, nullptr,
-                                   menuRapido, menuSuporte, nullptr, nullptr, nullptr, listFiltro);
+    // Each panel's title band with its picture and caption, as every side panel has them: left
+    // without, the band showed the frame's black.
+    QLabel* imagens[3];
+    QLabel* rotulos[3];
+    const char* nomes[3] = {"Acesso", "Suporte", "Filtro"};
+    QFrame* paineis[3] = {pnlAcesso, pnlSuporte, pnlFiltro};
+    const auto rotulo = [](QFrame* painel, const QByteArray& nome) {
+        auto* l = painel->findChild<QLabel*>(QLatin1String(nome), Qt::FindDirectChildrenOnly);
+        return l ? l : cria<QLabel>(painel, nome.constData());
+    };
+    for (int i = 0; i < 3; ++i) {
+        imagens[i] = rotulo(paineis[i], QByteArray("img") + nomes[i]);
+        rotulos[i] = rotulo(paineis[i], QByteArray("lbl") + nomes[i]);
+    }
+    ger_uteis->ConfiguraMenuRapido(this, chave, pnlBase, pnlFiltro, pnlAcesso, pnlSuporte, imagens[0], imagens[1], imagens[2],
+                                   menuRapido, menuSuporte, rotulos[0], rotulos[1], rotulos[2], listFiltro);
+    // Made while the window shows: shown by hand.
+    for (int i = 0; i < 3; ++i) {
+        imagens[i]->show();
+        rotulos[i]->show();
+        rotulos[i]->raise();
+    }
 }

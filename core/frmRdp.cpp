@@ -275,16 +275,16 @@ void TfrmRdp::RDPCabecalho(const QString& titulo)
     RDPAjustaLinha(1, QStringLiteral(" Empresa: ") + m_nome, QStringLiteral("E"));
     RDPAjustaLinha(direita,
                    estreito() ? QStringLiteral("P.N.: ") + pagina
-                   : w <= 95  ? QStringLiteral("Pagina Numero:  ") + pagina
-                              : QStringLiteral("Pagina Numero: ") + pagina,
+                   : w <= 95  ? QStringLiteral("Página Número:  ") + pagina
+                              : QStringLiteral("Página Número: ") + pagina,
                    QStringLiteral("D"));
     RDPPrintAjuste(2);
 
-    RDPAjustaLinha(1, QStringLiteral("Endereco: ") + m_endereco, QStringLiteral("E"));
+    RDPAjustaLinha(1, QStringLiteral("Endereço: ") + m_endereco, QStringLiteral("E"));
     RDPAjustaLinha(direita,
                    estreito() ? QStringLiteral(" ") + DataEmissao
-                   : w <= 95  ? QStringLiteral("Data de Emissao:") + DataEmissao
-                              : QStringLiteral("Data de Emissao: ") + DataEmissao,
+                   : w <= 95  ? QStringLiteral("Data de Emissão:") + DataEmissao
+                              : QStringLiteral("Data de Emissão: ") + DataEmissao,
                    QStringLiteral("D"));
     RDPPrintAjuste(3);
 
@@ -310,7 +310,7 @@ void TfrmRdp::cabecalhoCurto(const QString& titulo, bool comEmpresa)
         RDPAjustaLinha(1, QStringLiteral(" Empresa: ") + m_nome, QStringLiteral("E"));
     RDPAjustaLinha(direita,
                    comEmpresa && estreito() ? QStringLiteral("P.N.: ") + pagina
-                                            : QStringLiteral("Data: ") + DataEmissao + QStringLiteral("  Pagina:  ") + pagina,
+                                            : QStringLiteral("Data: ") + DataEmissao + QStringLiteral("  Página:  ") + pagina,
                    QStringLiteral("D"));
     RDPPrintAjuste(2);
     imprime(3, 1, fonteCorpo(), Align::Left, regua(direita));
@@ -331,7 +331,7 @@ void TfrmRdp::RDPCabecalho_G(const QString& titulo, bool mostraPagina)
         if (estreito())
             RDPAjustaLinha(40, QStringLiteral("P.N.: ") + pagina, QStringLiteral("D"));
         else
-            RDPAjustaLinha(LarguraRelatorio, QStringLiteral("  Pagina:  ") + pagina, QStringLiteral("D"));
+            RDPAjustaLinha(LarguraRelatorio, QStringLiteral("  Página:  ") + pagina, QStringLiteral("D"));
     }
     RDPPrintAjuste(2);
     imprime(3, 1, fonteCorpo(), Align::Left, regua(rolo() ? 55 : LarguraRelatorio));

@@ -4,6 +4,7 @@
 #include "core/ger_uteis.h"
 
 #include "base/frmfuncvkq.h"
+#include "core/Suporte.h"
 #include "platform/ui/Align.h"
 
 #include <data/ConfigGeral.h>
@@ -26,9 +27,7 @@ namespace {
 
 // form^group=caption^id; "padrao" lines are the support entries.
 const char* const kMenuRapido[] = {
-    "padrao^999=Suporte Online^991", "padrao^999=Ammy Connect^993", "padrao^999=Any Desk^996",
-    "padrao^999=Telefone (00) 0000-0000^994", "padrao^999=Telefone (00) 0000-0001^994",
-    "padrao^999=Whatsapp (00) 00000-0000^995", "",
+    "padrao^999=Suporte Online^991", "padrao^999=Ammy Connect^993", "padrao^999=Any Desk^996", "",
     "frmCompras^100=Produtos^1", "frmCompras^100=Fornecedores^2", "frmCompras^100=Natureza de operações^3", "",
     "frmComprasLancar^101=Produtos^1", "frmComprasLancar^101=Fornecedores^2",
     "frmComprasLancar^101=Natureza de operações^3", "",
@@ -143,8 +142,17 @@ void semBorda(QFrame* p)
 QStringList definicoesMenuRapido()
 {
     QStringList l;
-    for (const char* linha : kMenuRapido)
+    for (const char* linha : kMenuRapido) {
         l << QString::fromUtf8(linha);
+        // The support's phones and WhatsApp as the installation sets them, after its programs;
+        // none shown when not set.
+        if (l.size() == 3) {
+            for (const QString& n : vk::core::contatosSuporte(QStringLiteral("telefones")))
+                l << QStringLiteral("padrao^999=Telefone %1^994").arg(n);
+            for (const QString& n : vk::core::contatosSuporte(QStringLiteral("whatsapp")))
+                l << QStringLiteral("padrao^999=Whatsapp %1^995").arg(n);
+        }
+    }
     return l;
 }
 

@@ -85,7 +85,7 @@ QStringList diferencas(vk::db::MemTable& de, vk::db::MemTable& para, const QStri
         const Decimal t = vk::decimalOf(de.valueAt(r, de.fieldIndex(QStringLiteral("Total")))).value_or(Decimal());
         const QString id = QString::number(n) + QStringLiteral(" - ") + QString::number(s);
         const auto it = destino.find({n, s});
-        if (it == destino.end()) linhas << id + QStringLiteral(" = nao localizada em ") + nomePara;
+        if (it == destino.end()) linhas << id + QStringLiteral(" = não localizada em ") + nomePara;
         else if (it->second != t)
             linhas << id + QStringLiteral(" = # R$ = ") + nomeDe + QLatin1Char(' ') + t.toShortString() + QStringLiteral(" / ") + nomePara +
                           QLatin1Char(' ') + it->second.toShortString();
@@ -128,7 +128,7 @@ QStringList corrigeStCompras(const Contexto& ctx, const QStringList& arquivos)
             const QVariantMap c = api.primeiraLinha(QStringLiteral("COMPRAS"), QStringLiteral("CHAVE_NFE = :k"), {{QStringLiteral("k"), chave}},
                                                     QStringLiteral("COD_FOR, NRO_NOT, SERIE, INTEGRADOR"));
             if (c.isEmpty()) {
-                memo << chave + QStringLiteral(" - nao Achou");
+                memo << chave + QStringLiteral(" - não achou");
                 continue;
             }
             int ok = 0, naoOk = 0;
@@ -169,7 +169,7 @@ QStringList corrigeStCompras(const Contexto& ctx, const QStringList& arquivos)
                 ++ok;
             }
             const vk::Gravacao g = op.commit();
-            memo << chave + QStringLiteral(" - Achou NFE / Ok produto=") + QString::number(ok) + QStringLiteral(" / nao Ok =") +
+            memo << chave + QStringLiteral(" - Achou NFE / Ok produto=") + QString::number(ok) + QStringLiteral(" / não Ok =") +
                         QString::number(naoOk) + (g ? QString() : QStringLiteral(" - ") + g.motivo());
         } catch (const vk::db::DbError&) {
             memo << chave + QString::fromUtf8(" - Transação não efetuada, será revertida, favor tentar novamente.");

@@ -13,6 +13,8 @@
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 
+#include <algorithm>
+
 namespace vk::compras {
 
 using vk::Decimal;
@@ -429,6 +431,10 @@ QStringList rejeitados(const Contexto& ctx, ImportacaoXml& imp, const OpcoesConf
         if (cst == 101 && o.checaSimples && (it.pIcms.isZero() || it.vlrIcms.isZero()) && avisos)
             *avisos << cab + QStringLiteral(" com CST de ICMS = ") + it.cstItem + QString::fromUtf8(" e sem alíquota Crédito de Simples Nacional.");
     }
+    // The supplier's CFOP is a sale's: the way to the entry's is said where it is refused.
+    if (std::any_of(r.cbegin(), r.cend(), [](const QString& l) { return l.contains(kMsgCfopInvalido); }))
+        r << QString::fromUtf8("Para trocar o CFOP, clique na célula da coluna \"CFOP\" do item (aba \"Itens da nota de compra\") "
+                               "e escolha a natureza de entrada; \"Gravar p/ todos os itens\" troca o de todos os itens.");
     return r;
 }
 

@@ -156,6 +156,20 @@ Decimal TfrmCompras_V2_Lancar::valor(QLineEdit* e) const
     return ArredondaCasas(2, vk::ui::parseDecimal(e->text(), vk::ui::regionalFormat()).value_or(Decimal()));
 }
 
+namespace {
+
+QString moeda(const vk::Decimal& v)
+{
+    return vk::ui::formatNumber(v, 2, vk::ui::regionalFormat());
+}
+
+vk::Decimal r2Moeda(const vk::Decimal& v)
+{
+    return ArredondaCasas(2, v);
+}
+
+} // namespace
+
 void TfrmCompras_V2_Lancar::mostra(QLineEdit* e, const vk::Decimal& v, int casas)
 {
     e->setText(vk::ui::formatNumber(v, casas, vk::ui::regionalFormat()));
@@ -1178,6 +1192,10 @@ void TfrmCompras_V2_Lancar::btntotalNotaClick()
                                  QStringLiteral("COD_MER"))
                     .isEmpty();
     };
+    // What was typed, for the message that tells a sum that did not close.
+    const vk::Decimal produtosDigitados = m_nota.cab.vlrPro;
+    const bool totalFechava = r2Moeda(m_nota.cab.vlrTot) == totalDaNota(m_nota.cab);
+    const vk::Decimal totalDigitado = m_nota.cab.vlrTot;
     const ResultadoTotais r = totalizaNota(m_nota, p);
     mostraItens();
     auto volta = [this] {
@@ -1193,7 +1211,17 @@ void TfrmCompras_V2_Lancar::btntotalNotaClick()
         volta();
         return;
     }
-    if (r.avisos.contains(kMsgSomaItens)) aviso(kMsgSomaItens);
+    if (r.avisos.contains(kMsgSomaItens)) {
+        // Told once, with the values. A typed total that closed with the typed products differs
+        // by the same amount now: it follows the products here instead of being told again.
+        QString texto = kMsgSomaItens + QStringLiteral("\nSoma dos itens: %1 - valor dos produtos informado: %2")
+                                            .arg(moeda(m_nota.cab.vlrPro), moeda(produtosDigitados));
+        if (totalFechava && !totalDigitado.isZero()) {
+            ajustaTotalNota(m_nota.cab);
+            texto += QStringLiteral("\nO valor total da nota passa de %1 a %2.").arg(moeda(totalDigitado), moeda(m_nota.cab.vlrTot));
+        }
+        aviso(texto);
+    }
     TotalStItens = r.totalStItens;
     TotalIpiItens = r.totalIpiItens;
     CorrigirSt = false;
@@ -1208,10 +1236,12 @@ void TfrmCompras_V2_Lancar::btntotalNotaClick()
 void TfrmCompras_V2_Lancar::edtValorTotalNotaEnter()
 {
     leCabecalho();
+    const vk::Decimal digitado = m_nota.cab.vlrTot;
     const QString msg = ajustaTotalNota(m_nota.cab);
     mostra(edtValorTotalNota, m_nota.cab.vlrTot);
     mostra(edtVlrTotalNota, m_nota.cab.vlrTot);
-    if (!msg.isEmpty()) aviso(msg);
+    if (!msg.isEmpty())
+        aviso(msg + QStringLiteral("\nSoma dos valores: %1 - valor total informado: %2").arg(moeda(m_nota.cab.vlrTot), moeda(digitado)));
 }
 
 void TfrmCompras_V2_Lancar::edtValorSubstExit()

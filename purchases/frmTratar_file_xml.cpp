@@ -202,7 +202,7 @@ void TfrmTratar_file_xml::btnConfereTXTClick()
     if (arquivo.isEmpty()) return;
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) {
-        aviso(QStringLiteral("Arquivo nao localizado: ") + arquivo);
+        aviso(QStringLiteral("Arquivo não localizado: ") + arquivo);
         return;
     }
     // The authority's file comes in Windows-1252 (Latin-1 for its accents).

@@ -268,9 +268,11 @@ void AtualizacaoDados::semeiaCadastroInicial()
     RecordApi& m = principal();
     if (!vazia(m, "MERCADORIAS")) return;
     // Prices as a shop expects them: two decimals, and the margin a mark-up over the purchase
-    // value typed first ("Valor original compra").
+    // value typed first ("Valor original compra"). A purchase updates the products' costs
+    // ("Atualizar valores de custo e venda" ticked until the shop unticks it), so the stock is
+    // valued at what it cost.
     for (const auto& [chave, valor] : {std::pair{"edtMerDecVenda", "2"}, std::pair{"edtMerLucroOrdem", "1"},
-                                        std::pair{"edtMerValorUsado", "1"}})
+                                        std::pair{"edtMerValorUsado", "1"}, std::pair{"COMPRA_CHK_AT_CUSTO", "SIM"}})
         if (!configuracaoExiste(QLatin1String(chave)))
             m.INSERTFILE(QStringLiteral("CONFIG_GERAL"), {QStringLiteral("campo_ref"), QString::fromLatin1(chave).toUpper(),
                                                           QStringLiteral("campo_valor"), QString::fromLatin1(valor)});

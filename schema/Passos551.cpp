@@ -250,7 +250,7 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
     }});
     p.push_back({575, [this](int) {
         ddl(principal(), QStringLiteral("ALTER TABLE ITENS_NOTA ADD P_Icms_Mono numeric(18,4)"));
-        mostra(QStringLiteral("Sera necessário ajustar os percentuais do CST com ICMS Monofasico para indice e nao percentual"));
+        mostra(QStringLiteral("Será necessário ajustar os percentuais do CST com ICMS Monofásico para índice e não percentual"));
     }});
     p.push_back({576, [this](int) {
         apagaLayout(QStringLiteral("frmmercadorias_v2_gridprodutos"));

@@ -12,6 +12,7 @@
 #include "frmUsuarios.h"
 
 #include <core/Mensagens.h>
+#include <core/Suporte.h>
 #include <core/frmAvisoAbertura.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
@@ -320,10 +321,7 @@ int TfrmPrincipal::MostraFormFilho(QDialog& form)
 
 QString TfrmPrincipal::configSuporte(const QString& chave, const QString& padrao) const
 {
-    // Installation data of the support service, beside the program.
-    QSettings conf(QDir(vk::os::localPath(vk::os::programFolder())).filePath(QStringLiteral("vorlen.conf")),
-                   QSettings::IniFormat);
-    return conf.value(QStringLiteral("suporte/") + chave, padrao).toString().trimmed();
+    return vk::core::configSuporte(chave, padrao);
 }
 
 void TfrmPrincipal::suporte(int codigo)

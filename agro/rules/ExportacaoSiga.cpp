@@ -116,11 +116,11 @@ ArquivoReceitas montaArquivoReceitas(RecordApi& api, RecordApi* receber, const B
             const int uniA = i.value(QStringLiteral("COD_UNI_A")).toInt();
             bool recusado = false;
             if (!unidadesArea.contains(uniA)) {
-                a.criticas << inicioCritica + QStringLiteral(": unidade de Area nao localizada");
+                a.criticas << inicioCritica + QStringLiteral(": unidade de área não localizada");
                 recusado = true;
             }
             if (campoTexto(i, "EPOC_APLI").isEmpty()) {
-                a.criticas << inicioCritica + QStringLiteral(": epoca de aplicacao nao informada");
+                a.criticas << inicioCritica + QStringLiteral(": época de aplicação não informada");
                 recusado = true;
             }
             if (recusado) continue;

@@ -131,9 +131,9 @@ QStringList conferenciaLinha(const LinhaReceita& l, const ListasReceita& listas)
     if (l.codDiag == 0) m << p + QString::fromUtf8(" esta sem o codigo de diagnóstico");
     if (l.codCult == 0) m << p + QStringLiteral(" esta sem o codigo de cultura");
     if (l.codUniA == 0) m << p + QString::fromUtf8(" esta sem o codigo de unidade de área");
-    else if (!listas.unidadesArea.contains(l.codUniA)) m << p + QString::fromUtf8(" unidade de área nao localizada");
+    else if (!listas.unidadesArea.contains(l.codUniA)) m << p + QString::fromUtf8(" unidade de área não localizada");
     if (l.codUniV == 0) m << p + QStringLiteral(" esta sem o codigo de unidade de venda");
-    else if (!listas.unidadesVenda.contains(l.codUniV)) m << p + QStringLiteral(" unidade de venda nao localizada");
+    else if (!listas.unidadesVenda.contains(l.codUniV)) m << p + QStringLiteral(" unidade de venda não localizada");
     return m;
 }
 

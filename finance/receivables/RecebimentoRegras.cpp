@@ -148,7 +148,7 @@ QStringList rejeicoesRecebimento(TfrmFuncoesAplicativo& funcoes, const QVariantM
     if (r.pago <= kZero) l << QStringLiteral("Valor pago não informado");
     if (!r.data.isValid()) l << QStringLiteral("Data de pagamento não informada");
     if (r.restante > kZero && texto(parcela, "TIPO_OP").toUpper() == QLatin1String("CHEQUE"))
-        l << QStringLiteral("Cheques nao poder ser pagos parcialmente.");
+        l << QStringLiteral("Cheques não podem ser pagos parcialmente.");
     if (caixaGeralVisivel && !r.naoLancaCaixaGeral && !funcoes.tem_plano_de_Contas(r.planoContas))
         l << QStringLiteral("Plano de contas não localizado.");
     if (r.pago > kZero && semCaixa(funcoes, r.caixa, texto(parcela, "CHEQUES") == QLatin1String("2")))
@@ -226,7 +226,7 @@ void alteraVencimento(Operacao& op, int codBarras, const QDate& vencimento, cons
 QStringList rejeicoesAgrupado(TfrmFuncoesAplicativo& funcoes, const RecebimentoAgrupado& r, bool caixaGeralVisivel)
 {
     QStringList l;
-    if (r.desconto > kZero && r.restante > kZero) l << QStringLiteral("Operacao com desconto e restante nao permitida.");
+    if (r.desconto > kZero && r.restante > kZero) l << QStringLiteral("Operação com desconto e restante não permitida.");
     if (r.pago <= kZero) l << QStringLiteral("Valor pago não informado");
     if (!r.data.isValid()) l << QStringLiteral("Data de ppagamento não informada");
     if (caixaGeralVisivel && !r.naoLancaCaixaGeral && !funcoes.tem_plano_de_Contas(r.planoContas))
@@ -313,7 +313,7 @@ ResultadoAgrupado recebeAgrupado(Operacao& op, TfrmFuncoesAplicativo& funcoes, c
 QStringList rejeicoesAgrupamento(TfrmFuncoesAplicativo& funcoes, TdtmReceber& receber, const Agrupamento& a)
 {
     QStringList l;
-    if (a.valor == kZero) l << QStringLiteral("Valor do título nao informado");
+    if (a.valor == kZero) l << QStringLiteral("Valor do título não informado");
     if (a.parcelas <= 0) l << QStringLiteral("Parcelas não informada");
     if (!a.emissao.isValid()) l << QStringLiteral("Data de Emissao não informada");
     if (!a.vencimento.isValid()) l << QStringLiteral("Data de vencimento não informada");

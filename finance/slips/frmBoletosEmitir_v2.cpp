@@ -209,10 +209,11 @@ TfrmBoletosEmitir_v2::TfrmBoletosEmitir_v2(const Contexto& ctx, QWidget* parent)
     ls->addLayout(filtros);
     gridParcelas = new QTableWidget(0, 10, tabSelect);
     gridParcelas->setObjectName(QStringLiteral("gridParcelas"));
-    gridParcelas->setHorizontalHeaderLabels({QStringLiteral("Selecionar"), QStringLiteral("CLIENTE"), QStringLiteral("Banco"),
-                                             QStringLiteral("Titulo"), QStringLiteral("NP"), QStringLiteral("DATA_EMI"),
-                                             QStringLiteral("DATA_VEN"), QStringLiteral("Valor da Parcela"), QStringLiteral("NRO_PARC"),
-                                             QStringLiteral("Valor Titulo")});
+    // Captions in the clerk's words, never a column's name.
+    gridParcelas->setHorizontalHeaderLabels({QStringLiteral("Selecionar"), QStringLiteral("Cliente"), QStringLiteral("Banco"),
+                                             QStringLiteral("Título"), QStringLiteral("NP"), QStringLiteral("Emissão"),
+                                             QStringLiteral("Vencimento"), QStringLiteral("Valor da parcela"), QStringLiteral("Parcelas"),
+                                             QStringLiteral("Valor do título")});
     gridParcelas->setWordWrap(false);
     gridParcelas->horizontalHeader()->setStretchLastSection(true);
     gridParcelas->verticalHeader()->hide();

@@ -254,7 +254,7 @@ bool ComandosTransporte::EnviarCteEletronico(bool novo)
     const bool mdfe = m_e.TipoDocumento == QLatin1String("MDFE");
     const auto falha = [&](const QString& motivo) {
         vk::ui::ShowMessage((mdfe ? QStringLiteral("MDFE ") : QStringLiteral("CTE ")) + QString::number(numero) +
-                            QStringLiteral(" nao Gerado\n\r") + motivo);
+                            QStringLiteral(" não gerado\n\r") + motivo);
         return false;
     };
     try {
@@ -598,7 +598,7 @@ bool ComandosTransporte::CancelarCTE(const QString& acao, const QString& cnpj, c
             continue;
         }
         if (estado == 1) {
-            MensagemAtencao(cab + QStringLiteral("   nao Confirmado: ") + LB + QStringLiteral("Mensagem = ") + texto(l, "MENSAGEM_2"));
+            MensagemAtencao(cab + QStringLiteral("   não confirmado: ") + LB + QStringLiteral("Mensagem = ") + texto(l, "MENSAGEM_2"));
             ++feitos;
             continue;
         }
@@ -637,7 +637,7 @@ bool ComandosTransporte::CancelarCTE(const QString& acao, const QString& cnpj, c
         }
         const RespostaTransporte resposta = m_e.resposta;
         if (r != Sucesso) {
-            MensagemAtencao(cab + QStringLiteral("   nao Cancelado : ") + LB + QStringLiteral("Resultado = ") + QString::number(resposta.codigo) +
+            MensagemAtencao(cab + QStringLiteral("   não cancelado : ") + LB + QStringLiteral("Resultado = ") + QString::number(resposta.codigo) +
                             LB + QStringLiteral("Mensagem = ") + resposta.mensagem);
             ++falhas;
             continue;
@@ -662,7 +662,7 @@ bool ComandosTransporte::CancelarCTE(const QString& acao, const QString& cnpj, c
 bool ComandosTransporte::ConsultarCte(const QString& acao, const QString& cnpj, const QList<int>& documentos)
 {
     Q_UNUSED(acao);
-    if (emContingencia(cnpj, QString::fromUtf8("Modo de operação em contingencia nao permitindo consulta..."))) return false;
+    if (emContingencia(cnpj, QString::fromUtf8("Modo de operação em contingência não permitindo consulta..."))) return false;
     int feitos = 0, falhas = 0;
     for (int i = 0; i + 2 < documentos.size(); i += 3) {
         const int numero = documentos[i], serie = documentos[i + 1], modelo = documentos[i + 2];
@@ -710,7 +710,7 @@ bool ComandosTransporte::EncerraMDFE(const QString& acao, const QString& cnpj, c
 {
     Q_UNUSED(acao);
     m_e.TipoDocumento = QStringLiteral("MDFE");
-    if (emContingencia(cnpj, QString::fromUtf8("Modo de operação em contingencia nao permitindo consulta..."))) return false;
+    if (emContingencia(cnpj, QString::fromUtf8("Modo de operação em contingência não permitindo consulta..."))) return false;
     int feitos = 0, falhas = 0;
     for (int i = 0; i + 2 < documentos.size(); i += 3) {
         const int numero = documentos[i], serie = documentos[i + 1], modelo = documentos[i + 2];
@@ -725,7 +725,7 @@ bool ComandosTransporte::EncerraMDFE(const QString& acao, const QString& cnpj, c
         }
         const int estado = l.value(QStringLiteral("STATUS_CTE")).toInt();
         if (estado < 2 || estado > 5) {
-            MensagemAtencao(cab + QStringLiteral(" nao valido: ") + LB + QStringLiteral("Mensagem = ") + texto(l, "MENSAGEM_4"));
+            MensagemAtencao(cab + QStringLiteral(" não válido: ") + LB + QStringLiteral("Mensagem = ") + texto(l, "MENSAGEM_4"));
             ++feitos;
             continue;
         }

@@ -105,7 +105,7 @@ bool EmissorNfe::CancelarNFE(const QString& modo, const QString& cnpj, const QSt
             return true;
         }
         if (r == 1) {
-            vk::ui::ShowMessage(cabecalhoNota(numero, QString::number(serie)) + QStringLiteral("   nao Cancelada : \n") +
+            vk::ui::ShowMessage(cabecalhoNota(numero, QString::number(serie)) + QStringLiteral("   não cancelada : \n") +
                                 QStringLiteral("Resultado = ") + QString::number(resposta.resultado) +
                                 QStringLiteral("\nMensagem = ") + resposta.mensagem);
             return false;
@@ -148,7 +148,7 @@ bool EmissorNfe::CancelarNFE(const QString& modo, const QString& cnpj, const QSt
             continue;
         }
         if (status == 1) {
-            vk::ui::ShowMessage(cabecalhoNota(numero, serieTexto) + QStringLiteral("   nao Confirmada: \n") +
+            vk::ui::ShowMessage(cabecalhoNota(numero, serieTexto) + QStringLiteral("   não confirmada: \n") +
                                 QStringLiteral("Mensagem = ") + texto(linha, "MENSAGEM_2"));
             resultados << QStringLiteral("F");
             continue;
@@ -237,7 +237,7 @@ bool EmissorNfe::ConsultarNFE(const QString& modo, const QString& cnpj, const QL
         return r == 2;
     }
 
-    if (emContingencia(cnpj, QStringLiteral("55"), QStringLiteral("Modo de operação em contingencia nao permitindo consulta...")))
+    if (emContingencia(cnpj, QStringLiteral("55"), QStringLiteral("Modo de operação em contingência não permitindo consulta...")))
         return false;
     QStringList resultados;
     for (int i = 0; i < pares; ++i) {

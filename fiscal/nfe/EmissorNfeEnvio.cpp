@@ -101,7 +101,7 @@ bool EmissorNfe::ValidarNotas()
                     t += QStringLiteral("Cidade entrega / ");
                 else if (!cidadeAchada(cid, ufe, campo(notas, "cep_ent")))
                     t += QStringLiteral("Cidade entrega ") + cid + QStringLiteral(" do Estado ") + ufe +
-                         QStringLiteral(" nao foi localizada na tabela do IBGE /");
+                         QStringLiteral(" não foi localizada na tabela do IBGE /");
                 if (ufe.isEmpty())
                     t += QStringLiteral("Estado entrega / ");
                 else if (!estadoConhecido(ufe))
@@ -115,9 +115,9 @@ bool EmissorNfe::ValidarNotas()
                 const auto valor = [&](const char* c) { return itens.valueAt(r, itens.fieldIndex(QLatin1String(c))).toString().trimmed(); };
                 const QString descricao = valor("nom_pro");
                 if (valor("tipo_pis") == QLatin1String("PIS"))
-                    t += QStringLiteral("Tipo de Pis do produto: ") + descricao + QStringLiteral(" nao Informado  / ");
+                    t += QStringLiteral("Tipo de Pis do produto: ") + descricao + QStringLiteral(" não informado  / ");
                 if (valor("tipo_cofins") == QLatin1String("COFINS"))
-                    t += QStringLiteral("Tipo de Cofins do produto: ") + descricao + QStringLiteral(" nao Informado  / ");
+                    t += QStringLiteral("Tipo de Cofins do produto: ") + descricao + QStringLiteral(" não informado  / ");
                 const QString ncm = valor("cod_ncm");
                 const qint64 n = (QStringLiteral("0") + SoNumeros(ncm)).left(12).toLongLong();
                 if (n > 0 && n < 100)
@@ -280,7 +280,7 @@ bool EmissorNfe::EnviarNotaEletronica(bool nova)
     if (nova) nroAleatorio = 0;
     const auto falha = [&](const QString& motivo) {
         ++naoGerados;
-        vk::ui::ShowMessage(QStringLiteral("Nota Fiscal ") + QString::number(numero) + QStringLiteral(" nao Gerada\n\r") + motivo);
+        vk::ui::ShowMessage(QStringLiteral("Nota Fiscal ") + QString::number(numero) + QStringLiteral(" não gerada\n\r") + motivo);
         return false;
     };
     QByteArray bytes;
@@ -375,7 +375,7 @@ int EmissorNfe::EnviarNotaEletronica_NFC_E(bool nova)
     Nome_dos_arquivos(QStringLiteral("nfce"), QStringLiteral("-fil"), numero, serieN);
     if (nova) nroAleatorio = 0;
     const auto falha = [&](const QString& motivo) {
-        vk::ui::ShowMessage(QStringLiteral("Nota NFC-e ") + QString::number(numero) + QStringLiteral(" nao Gerada\n\r") + motivo);
+        vk::ui::ShowMessage(QStringLiteral("Nota NFC-e ") + QString::number(numero) + QStringLiteral(" não gerada\n\r") + motivo);
         return 0;
     };
     QByteArray bytes;

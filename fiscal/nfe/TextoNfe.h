@@ -9,7 +9,7 @@
 //     vk::nfe::OpcoesTexto opcoes;
 //     opcoes.codigoAleatorio = danfe.Nro_Aleat_Envio;                  // 0 on a first send
 //     const vk::nfe::TextoNota t = escritor.escreve(registro, nota, config, opcoes);
-//     if (!t.ok()) mostra("Nota Fiscal " + numero + " nao Gerada\n\r" + t.erro->texto());
+//     if (!t.ok()) mostra("Nota Fiscal " + numero + " não gerada\n\r" + t.erro->texto());
 //     else { grava(t.bytes); danfe.Nro_Aleat_Envio = t.codigoAleatorio; }
 //
 // A document the file cannot carry as it stands (a negative amount, an exit time that is no time

@@ -96,6 +96,11 @@ std::optional<QVariant> converte(const vk::db::Field& f, const DataBinding::Opco
         *erro = QStringLiteral("%1: '%2' não é um valor numérico válido").arg(nome, texto);
         return std::nullopt;
     }
+    // A box that takes no negative says so also for a value that reached it without typing (a paste).
+    if (!o.negativos && *n < 0) {
+        *erro = QStringLiteral("%1: não aceita valores negativos (%2)").arg(nome, texto);
+        return std::nullopt;
+    }
     if (f.type() == FieldType::Numeric) {
         // Exact: "0,1" is stored as 0.1, never as the double nearest to it.
         if (const auto d = parseDecimal(texto, formato))

@@ -1,6 +1,7 @@
 #include "platform/ui/ItemGrid.h"
 
 #include "platform/ui/ModalDoor.h"
+#include "platform/ui/TextGuard.h"
 
 #include <platform/db/DbError.h>
 #include <platform/db/MemTable.h>
@@ -32,6 +33,8 @@ public:
         const vk::db::FieldDef* def = model.fieldDef(field);
         if (const int size = model.maxLength(index); size > 0)
             e->setMaxLength(size);
+        // A refused key names the column (TextGuard).
+        setFieldName(e, model.column(index.column()).caption);
         if (def) {
             switch (def->type) {
             case FieldType::Integer:

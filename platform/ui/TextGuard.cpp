@@ -2,6 +2,7 @@
 
 #include <platform/db/ValueCheck.h>
 #include <platform/ui/ModalDoor.h>
+#include <platform/ui/NumberFormat.h>
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -9,7 +10,10 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +22,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolTip>
 
 #include <algorithm>
 #include <memory>
@@ -29,6 +34,8 @@ namespace {
 constexpr char kGuarded[] = "vkTextGuard";
 constexpr char kMaxChars[] = "vkMaxChars";
 constexpr char kFieldName[] = "vkFieldName";
+constexpr char kDateTyped[] = "vkDateTyped";   // what was typed into a date box, as typed
+constexpr char kDateBefore[] = "vkDateBefore"; // the date it held before
 
 QString textoDoRotulo(const QLabel* l)
 {
@@ -173,6 +180,175 @@ void insere(QWidget* caixa, const QString& texto)
     else if (auto* t = qobject_cast<QTextEdit*>(caixa)) t->insertPlainText(texto);
 }
 
+// Why a number box refuses a text, to be said after the field's name; empty when it takes it.
+QString numberRefusal(const QValidator& v, const QString& text)
+{
+    const auto refused = [&v](QString t) {
+        int pos = int(t.size());
+        return v.validate(t, pos) == QValidator::Invalid;
+    };
+    if (!refused(text)) return {};
+    if (text.contains(QLatin1Char('-')) && !refused(QString(text).remove(QLatin1Char('-'))))
+        return QStringLiteral("não aceita valores negativos");
+    const auto only = [&text](const QString& allowed) {
+        return std::all_of(text.begin(), text.end(), [&allowed](QChar c) { return c.isDigit() || allowed.contains(c); });
+    };
+    if (only(QStringLiteral("-"))) return QStringLiteral("não aceita um número tão grande");
+    const bool integer = refused(QStringLiteral("1,1")) && refused(QStringLiteral("1.1"));
+    if (only(QStringLiteral("-,."))) return integer ? QStringLiteral("aceita só números inteiros, sem vírgula nem ponto")
+                                                    : QStringLiteral("aceita um só separador de decimais");
+    return QStringLiteral("aceita só números");
+}
+
+// A box whose validator would refuse the text a key or a paste makes (a minus sign where no
+// negative is taken, a letter in a number or a barcode, a comma in a count): the refusal is said
+// with the field's name and, for numbers, why, in a balloon at the box (as an edit that takes
+// only numbers does), so typing goes on; never swallowed without a word.
+bool refusesValue(QLineEdit* e, const QString& inserted)
+{
+    const QValidator* v = e->validator();
+    if (!v || inserted.isEmpty()) return false;
+    QString t = e->text();
+    const int from = e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+    t.replace(from, e->hasSelectedText() ? e->selectedText().size() : 0, inserted);
+    QString candidate = t;
+    int pos = int(candidate.size());
+    if (v->validate(candidate, pos) != QValidator::Invalid) return false;
+    const QString reason = dynamic_cast<const NumberValidator*>(v) ? numberRefusal(*v, t) : QString();
+    const QString text = reason.isEmpty() ? QStringLiteral("%1 não aceita \"%2\".").arg(nomeNaMensagem(e), inserted)
+                                          : QStringLiteral("%1 %2: \"%3\" não foi aceito.").arg(nomeNaMensagem(e), reason, inserted);
+    QToolTip::showText(e->mapToGlobal(QPoint(0, e->height())), text, e, QRect(), 5000);
+    return true;
+}
+
+// Date boxes (day, month and year, in that order) take what is typed as a whole date: the
+// digits go into a text of their own, and the date is set only when it exists. The box's own
+// typing mends an impossible date without a word (31/02 became another day); here 31/02 is
+// refused with the field's name and the box keeps the date it had.
+QDateTimeEdit* dateBox(QObject* o)
+{
+    auto* d = qobject_cast<QDateTimeEdit*>(o);
+    if (!d || d->isReadOnly() || !d->isEnabled() || d->sectionCount() != 3) return nullptr;
+    if (d->sectionAt(0) != QDateTimeEdit::DaySection || d->sectionAt(1) != QDateTimeEdit::MonthSection ||
+        d->sectionAt(2) != QDateTimeEdit::YearSection)
+        return nullptr;
+    return d;
+}
+
+// The blank of a box whose earliest date stands for "no date".
+bool blank(const QDateTimeEdit* d)
+{
+    return !d->specialValueText().isEmpty() && d->date() == d->minimumDate();
+}
+
+void showTyped(QDateTimeEdit* d, const QString& typed)
+{
+    d->setProperty(kDateTyped, typed);
+    if (auto* e = d->findChild<QLineEdit*>()) {
+        const QSignalBlocker quiet(e);
+        e->setText(typed);
+        e->setCursorPosition(int(typed.size()));
+    }
+}
+
+// The box at a date, its text too (the same date again would leave the typed text on show).
+void setDate(QDateTimeEdit* d, const QDate& date)
+{
+    d->setProperty(kDateTyped, QVariant());
+    if (auto* e = d->findChild<QLineEdit*>()) {
+        const QSignalBlocker quiet(e);
+        e->setText(!d->specialValueText().isEmpty() && date == d->minimumDate() ? d->specialValueText()
+                                                                                 : date.toString(d->displayFormat()));
+    }
+    d->setDate(date);
+}
+
+// Ends what was typed: the date set when it exists and the box takes it; otherwise said, and the
+// box back at the date it had. False when refused.
+bool endDate(QDateTimeEdit* d)
+{
+    const QString typed = d->property(kDateTyped).toString();
+    if (typed.isEmpty()) return true;
+    const QDate before = d->property(kDateBefore).toDate().isValid() ? d->property(kDateBefore).toDate() : d->date();
+    const QDate base = blank(d) || !before.isValid() ? QDate::currentDate() : before;
+    const QStringList parts = typed.split(QLatin1Char('/'));
+    const auto part = [&](int i, int fallback) {
+        return i < parts.size() && !parts[i].isEmpty() ? parts[i].toInt() : fallback;
+    };
+    int year = part(2, base.year());
+    const int yearDigits = parts.size() > 2 && !parts[2].isEmpty() ? int(parts[2].size()) : 4;
+    if (yearDigits == 2) year += 2000;
+    const QDate date(year, part(1, base.month()), part(0, base.day()));
+    QString problem;
+    if ((yearDigits != 2 && yearDigits != 4) || !date.isValid())
+        problem = QStringLiteral("não aceita a data \"%1\": essa data não existe.").arg(typed.endsWith(QLatin1Char('/')) ? typed.chopped(1) : typed);
+    else if (date < d->minimumDate() || (blank(d) && date == d->minimumDate()) || date > d->maximumDate())
+        problem = QStringLiteral("aceita datas de %1 a %2.")
+                      .arg((d->specialValueText().isEmpty() ? d->minimumDate() : d->minimumDate().addDays(1)).toString(QStringLiteral("dd/MM/yyyy")),
+                           d->maximumDate().toString(QStringLiteral("dd/MM/yyyy")));
+    if (!problem.isEmpty()) {
+        setDate(d, before);
+        ShowMessage(QStringLiteral("%1 %2\nA data não foi alterada.").arg(nomeNaMensagem(d), problem), QStringLiteral("Atenção"));
+        return false;
+    }
+    setDate(d, date);
+    return true;
+}
+
+// A key in a date box; true when the guard took it.
+bool dateKey(QDateTimeEdit* d, QKeyEvent* k)
+{
+    QString typed = d->property(kDateTyped).toString();
+    const QString text = k->text();
+    const bool ctrl = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!ctrl && text.size() == 1 && text[0].isDigit()) {
+        if (typed.isEmpty()) {
+            d->setProperty(kDateBefore, d->date());
+            // From the section the cursor stands in: what comes before it stays.
+            if (!blank(d))
+                for (int i = 0; i < d->currentSectionIndex() && i < 2; ++i)
+                    typed += d->sectionText(d->sectionAt(i)) + QLatin1Char('/');
+        }
+        const QStringList parts = typed.split(QLatin1Char('/'));
+        if (parts.size() == 3 && parts[2].size() >= 4) return true; // a whole date already
+        typed += text;
+        const QStringList now = typed.split(QLatin1Char('/'));
+        if (now.size() < 3 && now.last().size() == 2) typed += QLatin1Char('/');
+        showTyped(d, typed);
+        if (now.size() == 3 && now[2].size() == 4) endDate(d);
+        return true;
+    }
+    if (!ctrl && (text == QLatin1String("/") || text == QLatin1String(".") || text == QLatin1String("-"))) {
+        if (typed.isEmpty()) return false;
+        QStringList parts = typed.split(QLatin1Char('/'));
+        if (parts.size() < 3 && !parts.last().isEmpty()) {
+            if (parts.last().size() == 1) parts.last().prepend(QLatin1Char('0'));
+            showTyped(d, parts.join(QLatin1Char('/')) + QLatin1Char('/'));
+        }
+        return true;
+    }
+    if (typed.isEmpty()) return false;
+    switch (k->key()) {
+    case Qt::Key_Backspace:
+        typed.chop(typed.endsWith(QLatin1Char('/')) ? 2 : 1);
+        if (typed.isEmpty()) setDate(d, d->property(kDateBefore).toDate());
+        else showTyped(d, typed);
+        return true;
+    case Qt::Key_Escape:
+        setDate(d, d->property(kDateBefore).toDate());
+        return true;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return false;
+    default:
+        // Enter, Tab, the arrows...: the typed date first; a refused one keeps the key.
+        return !endDate(d);
+    }
+}
+
 class Guarda : public QObject {
 public:
     using QObject::QObject;
@@ -180,6 +356,7 @@ public:
     {
         switch (e->type()) {
         case QEvent::KeyPress:
+            if (QDateTimeEdit* d = dateBox(o)) return dateKey(d, static_cast<QKeyEvent*>(e));
             guarda(o);
             // Before the box and the window see it: a key or a paste with a character the
             // databases cannot hold never reaches the text (nor a search the text starts).
@@ -197,8 +374,17 @@ public:
                 }
             }
             break;
-        case QEvent::Polish:
+        case QEvent::FocusOut:
+            // A list or a message opening is no leaving of the box.
+            if (QDateTimeEdit* d = dateBox(o); d && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
+                                                static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason)
+                endDate(d);
+            break;
         case QEvent::FocusIn:
+            if (auto* d = qobject_cast<QDateTimeEdit*>(o); d && d->property(kDateTyped).toString().isEmpty())
+                d->setProperty(kDateBefore, d->date());
+            [[fallthrough]];
+        case QEvent::Polish:
         case QEvent::ContextMenu:
         case QEvent::MouseButtonPress:
         case QEvent::DragEnter:
@@ -219,14 +405,20 @@ private:
         if (k->matches(QKeySequence::Paste)) {
             const QString colado = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString();
             const bool cabe = vk::db::fitsWindows1252(colado, &fora);
+            if (auto* e = qobject_cast<QLineEdit*>(caixa); e && refusesValue(e, vk::db::keepWindows1252(colado))) return true;
             if (cabe) return false;
             insere(caixa, vk::db::keepWindows1252(colado));
             if (!cabe) avisaCaractere(caixa, fora);
             return true;
         }
-        if (k->text().isEmpty() || vk::db::fitsWindows1252(k->text(), &fora)) return false;
-        avisaCaractere(caixa, fora);
-        return true;
+        if (k->text().isEmpty()) return false;
+        if (!vk::db::fitsWindows1252(k->text(), &fora)) {
+            avisaCaractere(caixa, fora);
+            return true;
+        }
+        auto* e = qobject_cast<QLineEdit*>(caixa);
+        return e && k->text().at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
+               refusesValue(e, k->text());
     }
 };
 

@@ -29,10 +29,11 @@ QString data(const QVariant& v)
 struct Relatorio {
     TfrmRdp& r;
     const Contexto& ctx;
-    int linha = 4;
+    int linha = 6;
     int largura = 135;
 
-    void cabecalho() { r.RDPCabecalho_U(QStringLiteral("Movimento de caixa")); linha = 4; }
+    // The whole header of the reports: the company with its address, town, CNPJ and IE.
+    void cabecalho() { r.RDPCabecalho(QStringLiteral("Movimento de caixa")); linha = 6; }
     void TestaEnd(int k)
     {
         if (linha > 63 - k) {

@@ -153,6 +153,11 @@ ResultadoTotais totalizaNota(NotaCompra& nota, const ParametrosTotais& p)
             i.vlrCofins = r2(PorCento(i.subTot, i.aliqCofins));
             pis = r2(pis + i.vlrPis);
             cofins = r2(cofins + i.vlrCofins);
+        } else if (p.notaDeXml) {
+            // The supplier's note keeps the PIS/COFINS it states (its own situation code, a sale's):
+            // the values are the note's, not nothing.
+            pis = r2(pis + i.vlrPis);
+            cofins = r2(cofins + i.vlrCofins);
         } else {
             i.vlrPis = i.vlrCofins = i.aliqPis = i.aliqCofins = Decimal();
         }

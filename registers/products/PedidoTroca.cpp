@@ -31,7 +31,7 @@ QString nomeEmpresa(TdtmGerencia& gerencia, int codigo)
 QString validaPedidoTroca(TdtmGerencia& gerencia, const PedidoTroca& p)
 {
     if (!p.data.isValid())
-        return QStringLiteral("Data nao Informada...");
+        return QStringLiteral("Data não informada...");
     if (p.empresaBaixa <= 0)
         return QString::fromUtf8("Empresa que baixa não informada...");
     if (p.empresaRecebe <= 0)

@@ -94,7 +94,7 @@ void TfrmMercadorias_Producao::validaCampos()
     if (t.FieldByName(QStringLiteral("COD_MER_DEV")).AsInteger() < 1)
         dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8("Produto não informado."));
     if (t.FieldByName(QStringLiteral("QTD_MER_DEV")).AsDecimal().isZero())
-        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Quantidade nao Informada..."));
+        dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QStringLiteral("Quantidade não informada..."));
 }
 
 bool TfrmMercadorias_Producao::confirmaGravacao()

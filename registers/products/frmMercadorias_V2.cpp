@@ -223,8 +223,10 @@ void TFrmMercadorias_V2::leConfiguracao()
 
 QLineEdit* TFrmMercadorias_V2::edit(QWidget* tab, const QString& legenda, const QString& coluna, int tamanho, bool maiusculas)
 {
-    // Stock quantities and margins may go below zero; codes, prices, costs, rates and weights not.
-    static const QStringList comSinal{QStringLiteral("QTD_EST"), QStringLiteral("QTD_EST_2"), QStringLiteral("EST_PED_COM"),
+    // Margins and the quantities sales and orders move may go below zero; the stock a clerk types
+    // (what is on the shelf), codes, prices, costs, rates and weights not. A stock below zero left
+    // by sales shows and stays as it is while its box is not retyped.
+    static const QStringList comSinal{QStringLiteral("EST_PED_COM"),
                                       QStringLiteral("QTD_EST_PEND"), QStringLiteral("LUCRO"), QStringLiteral("LUCRO2"),
                                       QStringLiteral("LUCRO3")};
     static const QStringList precosDeVenda{QStringLiteral("VLR_VEN"), QStringLiteral("VLR_VEN_2"), QStringLiteral("VLR_VEN_3"),

@@ -193,6 +193,11 @@ void TFrmMercadorias_V2::validaCampos()
     // changes are never overwritten silently.
     if (!inclusao && !m_aplicativo.retomaBloqueios())
         dialogos()->MensagemObrigatorio(QStringLiteral("Montar"), QString::fromUtf8(kMsgProdutoEmEdicao));
+    // The coupon's nickname is the name's first 30 characters when none was typed: the box's
+    // entering, which proposes it, may never have run (Salvar pressed from the name box).
+    if (t.FieldByName(QStringLiteral("APE_CUP")).AsString().trimmed().isEmpty() &&
+        !t.FieldByName(QStringLiteral("NOM_MER")).AsString().trimmed().isEmpty())
+        defineCampo(QStringLiteral("APE_CUP"), t.FieldByName(QStringLiteral("NOM_MER")).AsString().left(30));
     vk::produto::ProdutoSalvo p;
     p.codigo = t.FieldByName(QStringLiteral("COD_RED")).AsInteger();
     p.nome = t.FieldByName(QStringLiteral("NOM_MER")).AsString();
@@ -703,7 +708,7 @@ void TFrmMercadorias_V2::btnImprimeEtiquetaClick()
         const QString programa = parametros().contexto.atual(&Contexto::config)->Busca_Valor_ReferenciaMemo(QStringLiteral("edtPathExeEtiqueta")).trimmed();
         const QString local = vk::os::localPath(programa);
         if (programa.isEmpty() || !QFileInfo(local).isFile()) {
-            dialogos()->Confirma(QStringLiteral("Arquivo nao localizado: ") + programa, QStringLiteral("Mensagem"), 3);
+            dialogos()->Confirma(QStringLiteral("Arquivo não localizado: ") + programa, QStringLiteral("Mensagem"), 3);
             return;
         }
         QStringList argumentos{QStringLiteral("ACESSA_DIRETO")};

@@ -129,7 +129,7 @@ bool imprimeFlex(Molde& m, Base b, Base clientes, const OpcoesVendedores& o, con
             m.ate(135, QString(40, QLatin1Char('-')));
             m.imprime();
         }
-        m.ate(90, QStringLiteral("Saldo atual / nao Faturado / Total "));
+        m.ate(90, QStringLiteral("Saldo atual / não faturado / Total "));
         m.ate(105, valor(anterior + periodo));
         m.ate(120, valor(naoFaturado));
         m.ate(135, valor(anterior + periodo - naoFaturado));

@@ -507,7 +507,7 @@ void TfrmVendasDigBD_Exp_Imp::btnPacoteClick()
     if (!u) return;
     const QString r = u->Busca_dados_padrao({QStringLiteral("Pacote_venda")});
     if (r.contains(QLatin1Char(';'))) {
-        MensagemAtencao(QStringLiteral("Opcao nao disponivel"));
+        MensagemAtencao(QStringLiteral("Opção não disponível"));
         return;
     }
     incluiPacote(r.toInt());

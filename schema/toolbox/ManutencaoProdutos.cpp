@@ -112,7 +112,7 @@ bool ArredondaValoresVenda(QProgressBar* barra)
     TarefaManutencao tarefa(barra);
     if (!tarefa.pergunta(QStringLiteral("Aplicar o round de 2 casas decimais nos valores de venda ?"))) return false;
     if (!configGeral || configGeral->BuscaNumero(QStringLiteral("edtMerDecVenda")) != 2) {
-        MensagemAtencao(QStringLiteral("nao esta configurado para 2 decimais."));
+        MensagemAtencao(QStringLiteral("não está configurado para 2 decimais."));
         return false;
     }
     const bool ok = tarefa.executa({TarefaManutencao::aplicativo()}, [](TarefaManutencao& t) {

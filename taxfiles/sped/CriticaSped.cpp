@@ -153,7 +153,7 @@ void CriticaSped::participantes()
                             QStringLiteral("Codigo Participante Invalido"), 0);
         if (txt(t, "endereco").isEmpty())
             IncluirCriticas(rotulo, QStringLiteral("Codigo Participante = ") + codPart, QStringLiteral("Endereco = ") + txt(t, "endereco"),
-                            QStringLiteral("Endereco nao Informado"), 0);
+                            QStringLiteral("Endereço não informado"), 0);
     }
 }
 
@@ -249,10 +249,10 @@ void CriticaSped::notas()
                             credito = true;
                             if (ap.isZero())
                                 IncluirCriticas(kRotuloItem, QStringLiteral("Aliquota de Pis = ") + txt(c170, "aliq_pis"), deQuemItem,
-                                                QStringLiteral("Aliquota de Pis nao Informada."), 0);
+                                                QStringLiteral("Alíquota de Pis não informada."), 0);
                             if (ac.isZero())
                                 IncluirCriticas(kRotuloItem, QStringLiteral("Aliquota de Cofins = ") + txt(c170, "aliq_cofins"), deQuemItem,
-                                                QStringLiteral("Aliquota de Cofins nao Informada."), 0);
+                                                QStringLiteral("Alíquota de Cofins não informada."), 0);
                             if (ap > Decimal() && ac > Decimal() && !propria && !valida_CST_PC_ALIQ(cst, ap, ac))
                                 IncluirCriticas(kRotuloItem, QStringLiteral("% Pis = ") + txt(c170, "aliq_pis") + QStringLiteral(" % Cofins = ") + txt(c170, "aliq_cofins"),
                                                 deQuemItem, QStringLiteral("Aliquota de Pis ou Cofins fora de Conformidade com CST = ") + QString::number(cst), 0);
@@ -300,7 +300,7 @@ void CriticaSped::notas()
                 IncluirCriticas(kRotuloItem, QStringLiteral("Produto = ") + item, deQuemItem, QString::fromUtf8("Natureza de receita inválido."),
                                 codigoItem);
             if (cstPc == 0)
-                IncluirCriticas(kRotuloItem, QStringLiteral("Produto = ") + item, deQuemItem, QStringLiteral("CST de PIS/COFINS nao informado."),
+                IncluirCriticas(kRotuloItem, QStringLiteral("Produto = ") + item, deQuemItem, QStringLiteral("CST de PIS/COFINS não informado."),
                                 codigoItem);
             vk::db::Query ins(nfe.dtbNFE,
                               QStringLiteral("INSERT INTO EFDPC170 (COD_ITEM, COD_EST, CONTROL_NT, NUM_DOC, CST_PC, CFOP, ALIQ_PIS, ALIQ_COFINS, "

@@ -107,9 +107,9 @@ TEST(ReceitasRegras, EachMissingCodeRefusesTheLineWithItsMessage)
         {"diagnosis", [](auto& i) { i.codDiag = 0; }, {QString::fromUtf8("Produto P1 esta sem o codigo de diagnóstico")}},
         {"culture", [](auto& i) { i.codCult = 0; }, {QStringLiteral("Produto P1 esta sem o codigo de cultura")}},
         {"area unit", [](auto& i) { i.codUniA = 0; }, {QString::fromUtf8("Produto P1 esta sem o codigo de unidade de área")}},
-        {"unknown area unit", [](auto& i) { i.codUniA = 101; }, {QString::fromUtf8("Produto P1 unidade de área nao localizada")}},
+        {"unknown area unit", [](auto& i) { i.codUniA = 101; }, {QString::fromUtf8("Produto P1 unidade de área não localizada")}},
         {"sale unit", [](auto& i) { i.codUniV = 0; }, {QStringLiteral("Produto P1 esta sem o codigo de unidade de venda")}},
-        {"unknown sale unit", [](auto& i) { i.codUniV = 195; }, {QStringLiteral("Produto P1 unidade de venda nao localizada")}},
+        {"unknown sale unit", [](auto& i) { i.codUniV = 195; }, {QStringLiteral("Produto P1 unidade de venda não localizada")}},
         {"all of them",
          [](auto& i) {
              i.codProMapa = QStringLiteral("  ");

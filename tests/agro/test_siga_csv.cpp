@@ -121,8 +121,8 @@ TEST_F(SigaCsv, ThePrescriptionFileLineByLineWithItsCritiques)
     EXPECT_EQ(f[12].size(), 400);
     EXPECT_TRUE(f[12].startsWith(QStringLiteral("usar EPI  nao reutilizar x")));
     EXPECT_EQ(f[13], QStringLiteral("obs um obs dois   obs linha  "));
-    EXPECT_EQ(a.criticas, (QStringList{QStringLiteral("Produto: 08502 - PRODUTO 2: unidade de Area nao localizada"),
-                                       QStringLiteral("Produto: 08503 - PRODUTO 3: epoca de aplicacao nao informada")}));
+    EXPECT_EQ(a.criticas, (QStringList{QStringLiteral("Produto: 08502 - PRODUTO 2: unidade de área não localizada"),
+                                       QStringLiteral("Produto: 08503 - PRODUTO 3: época de aplicação não informada")}));
 }
 
 // SIG@ splits its lines on ";" with no quoting: a separator typed in a customer's name, address

@@ -17,6 +17,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -553,6 +554,14 @@ TEST_F(CidadesTest, TheCitySearchPositionsOnThePresetAndReturnsTheChoice)
             EXPECT_EQ(j.tabelas().tblPaises.RecordCount(), 2);
             EXPECT_EQ(j.tabelas().tblPaises.FieldByName("nome_pais").AsString(), "BRASIL");
             EXPECT_TRUE(j.btnEliminaCidade->isHidden());
+            // The window says what it searches, and its side panels' bands their captions.
+            EXPECT_EQ(j.windowTitle(), QString::fromUtf8("Consulta de Cidades - Estados - Países"));
+            EXPECT_EQ(j.findChild<QLabel*>("lblAcesso")->text(), QString::fromUtf8("Acesso rápido"));
+            EXPECT_EQ(j.findChild<QLabel*>("lblSuporte")->text(), QStringLiteral("Acesso suporte"));
+            j.resize(1366, 768);
+            const QString pasta = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("janelas_1366x768"));
+            QDir().mkpath(pasta);
+            EXPECT_TRUE(j.grab().save(QDir(pasta).filePath(QStringLiteral("busca_cidades.png"))));
         }).click("btnOk");
         ASSERT_EQ(vk::ui::execModal(j), QDialog::Accepted);
         EXPECT_EQ(j.CidadeEscolhida, "CANOAS");

@@ -9,6 +9,9 @@
 #include "platform/ui/DataGrid.h"
 
 #include <platform/db/MemTable.h>
+#include <platform/os/Drives.h>
+
+#include <QFile>
 
 #include <QComboBox>
 #include <QDir>
@@ -21,6 +24,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <tests/support/Fiacao.h>
+
+QStringList definicoesMenuRapido(); // the quick-menu definitions (core/ger_uteis_menu.cpp)
 
 namespace {
 
@@ -192,6 +197,25 @@ TEST_F(JanelaTest, TitleBarsPagesAndWindowPlacement)
     EXPECT_EQ(filho.geometry(), QRect(18, 40, 900, 500));
 }
 
+// The support's phones and WhatsApp are the installation's settings, listed only when set.
+TEST_F(MenuTest, TheSupportPanelListsThePhonesTheInstallationSets)
+{
+    QTemporaryDir pasta;
+    QFile conf(pasta.filePath(QStringLiteral("vorlen.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[suporte]\ntelefones=(55) 3332-1234, (55) 3332-4321\nwhatsapp=(55) 99999-1234\n");
+    conf.close();
+    vk::os::setProgramFolder(pasta.path() + QLatin1Char('/'));
+    const QStringList linhas = definicoesMenuRapido();
+    vk::os::setProgramFolder(QString());
+    QStringList suporte;
+    for (const QString& l : linhas)
+        if (l.startsWith(QStringLiteral("padrao^"))) suporte << l;
+    EXPECT_EQ(suporte.join(QLatin1Char('|')).toStdString(),
+              "padrao^999=Suporte Online^991|padrao^999=Ammy Connect^993|padrao^999=Any Desk^996|"
+              "padrao^999=Telefone (55) 3332-1234^994|padrao^999=Telefone (55) 3332-4321^994|padrao^999=Whatsapp (55) 99999-1234^995");
+}
+
 TEST_F(MenuTest, QuickMenusListTheWindowsEntriesAndHandTheRegisteredFieldsOver)
 {
     QWidget janela;
@@ -210,7 +234,8 @@ TEST_F(MenuTest, QuickMenusListTheWindowsEntriesAndHandTheRegisteredFieldsOver)
                 << t->topLevelItem(i)->text(0).toStdString();
     EXPECT_EQ(tree->topLevelItemCount(), 4);
     EXPECT_EQ(tree->property("tag").toInt(), 120);
-    EXPECT_EQ(suporte->topLevelItemCount(), 6);
+    // The support's programs; no phone, as the installation sets none.
+    EXPECT_EQ(suporte->topLevelItemCount(), 3);
     EXPECT_EQ(base->findChild<QLabel*>(QStringLiteral("lblSemFiltros"))->text(), QStringLiteral("sem filtros"));
 
     int aberto = -1;

@@ -275,7 +275,7 @@ TEST_F(Recebimentos, RefusalsChequesAndTheCashBookSwitch)
     } casos[] = {
         {0_dec, 0_dec, QDate(2026, 3, 1), "1.1.1", {"Valor pago não informado"}},
         {-5_dec, 0_dec, QDate(2026, 3, 1), "1.1.1", {"Valor pago não informado"}},
-        {50_dec, 50_dec, QDate(), "9.9.9", {"Data de pagamento não informada", "Cheques nao poder ser pagos parcialmente.",
+        {50_dec, 50_dec, QDate(), "9.9.9", {"Data de pagamento não informada", "Cheques não podem ser pagos parcialmente.",
                                             "Plano de contas não localizado."}},
         {100_dec, 0_dec, QDate(2026, 3, 1), "1.1.1", {}},
     };

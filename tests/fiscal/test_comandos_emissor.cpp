@@ -86,7 +86,7 @@ TEST_F(ComandosEmissor, ACancelIsTrueOnlyWhenEveryListedDocumentIsCancelled)
     for (const QString& r : recebidos()) EXPECT_FALSE(r.startsWith(QStringLiteral("cancel"))) << r.toStdString();
     // Contingency refuses both commands.
     config(QStringLiteral("CONTINGENCIA"), 2);
-    dialogs.expect(QStringLiteral("Modo de operação em contingencia nao permitindo consulta...")).accept();
+    dialogs.expect(QStringLiteral("Modo de operação em contingência não permitindo consulta...")).accept();
     dialogs.expect(QStringLiteral("Modo de operação em contingencia não permitindo cancelamento...")).accept();
     EXPECT_FALSE(emissor->CancelarNFE(QStringLiteral("ENVIAR"), kCnpj, QStringLiteral("2"), {30, 1}, 55));
 }

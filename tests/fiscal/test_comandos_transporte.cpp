@@ -141,7 +141,7 @@ TEST_F(ComandosTransporteTest, AVoidedNumberOrAnUnknownTownStopsOnlyItsDocument)
     estadoDe(7, 7);
     ScriptedDialogs dialogs;
     dialogs.expect(QStringLiteral("Este CTE foi inutilizado\r\nno dia 05/03/2024")).accept();
-    dialogs.expect(QStringLiteral("CTE 8 nao Gerado\n\r")).expect(QString::fromUtf8("Município sem código IBGE: CIDADE QUE NAO EXISTE"))
+    dialogs.expect(QStringLiteral("CTE 8 não gerado\n\r")).expect(QString::fromUtf8("Município sem código IBGE: CIDADE QUE NAO EXISTE"))
         .accept();
     cmd->CteEletronico();
     EXPECT_EQ(dialogs.pending(), 0);

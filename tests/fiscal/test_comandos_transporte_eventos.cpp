@@ -76,10 +76,10 @@ TEST_F(EventosTransporteTest, CancellingByStateJustificationAndContingency)
         {2, "123456789012345", {}, "RESULTADO=135\r\nMENSAGEM=Evento registrado\r\n",
          {"CTE: 321  Serie: 1   Cancelado com Sucesso: \r\nMensagem = Evento registrado"}, true, 6},
         {2, "Frete em duplicidade", {}, "RESULTADO=573\r\nMENSAGEM=Rejeicao: Duplicidade de evento\r\n",
-         {"CTE: 321  Serie: 1   nao Cancelado : \r\nResultado = 573\r\nMensagem = Rejeicao: Duplicidade de evento"}, false, 2},
+         {"CTE: 321  Serie: 1   não cancelado : \r\nResultado = 573\r\nMensagem = Rejeicao: Duplicidade de evento"}, false, 2},
         // Not confirmed: consulted first; not authorised, it is not cancelled.
         {1, nullptr, "RESULTADO=217\r\nMENSAGEM=Rejeicao: CT-e nao consta na base\r\n", {},
-         {"CTE: 321  Serie: 1   nao Confirmado: \r\nMensagem = CT-e nao consta na base"}, true, 1},
+         {"CTE: 321  Serie: 1   não confirmado: \r\nMensagem = CT-e nao consta na base"}, true, 1},
         // Authorised meanwhile: asked and cancelled.
         {1, "Frete em duplicidade", "RESULTADO=100\r\nMENSAGEM=Autorizado o uso\r\nCHAVECTE=K\r\n",
          "RESULTADO=135\r\nMENSAGEM=Evento registrado\r\n", {"Cancelado com Sucesso"}, true, 6},
@@ -198,7 +198,7 @@ TEST_F(EventosTransporteTest, ClosingAnMdfeByState)
 {
     ScriptedDialogs dialogs;
     estado(20, 1, "KM", 58);
-    dialogs.expect(QStringLiteral("MDFE: 20  Serie: 1 nao valido: \r\nMensagem = m4")).accept();
+    dialogs.expect(QStringLiteral("MDFE: 20  Serie: 1 não válido: \r\nMensagem = m4")).accept();
     EXPECT_TRUE(cmd->EncerraMDFE(QStringLiteral("ENVIAR"), kCnpj, QStringLiteral("4205407"), {20, 1, 58}));
     EXPECT_EQ(linha(20, 58).value(QStringLiteral("STATUS_CTE")).toInt(), 1);
 

@@ -198,7 +198,7 @@ TEST_F(ConsoleNfe, TheTransportDocumentsCommandsActOnTheirOwnTable)
     EXPECT_EQ(statusCte(401), 7);
     // Contingency refuses the consult.
     config(QStringLiteral("CONTINGENCIA"), 2);
-    dialogs.expect(QStringLiteral("Modo de operação em contingencia nao permitindo consulta...")).accept();
+    dialogs.expect(QStringLiteral("Modo de operação em contingência não permitindo consulta...")).accept();
     EXPECT_FALSE(cte.ConsultarCte(QStringLiteral("ENVIAR"), kCnpj, {321, 1, 57}));
 }
 

@@ -241,7 +241,7 @@ TEST_F(LayoutMdfeTest, ANegativeAmountStopsTheManifestNamingIt)
     ASSERT_TRUE(nfe->dtmNFECommit());
     emissor->tomaCarimbo();
     ScriptedDialogs dialogs;
-    dialogs.expect(QStringLiteral("MDFE 20 nao Gerado\n\rValor negativo em vCarga do MDFE 20")).accept();
+    dialogs.expect(QStringLiteral("MDFE 20 não gerado\n\rValor negativo em vCarga do MDFE 20")).accept();
     cmd->CteEletronico();
     EXPECT_TRUE(linha(20, 58).isEmpty());
 }

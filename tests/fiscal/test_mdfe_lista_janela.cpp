@@ -204,7 +204,7 @@ TEST_F(ListaMdfe, AClosingOrConsultOfAManifestNeverAuthorisedKeepsItsStatus)
     TfrmMDFe& l = abre();
     seleciona(codigo);
     dialogs.expect(QStringLiteral("Encerrar MDFe ?")).click(QStringLiteral("Confirma"));
-    dialogs.expect(QStringLiteral("MDFE: 1  Serie: 1 nao valido: ")).accept();
+    dialogs.expect(QStringLiteral("MDFE: 1  Serie: 1 não válido: ")).accept();
     l.btnEncerraMdfeClick();
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(mdfe(codigo), QStringLiteral("1|F|0-Aguardando|-"));

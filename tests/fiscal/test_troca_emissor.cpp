@@ -67,7 +67,7 @@ TEST_F(TrocaEmissor, AHandOverThatFailsIsToldAndTheDocumentIsNotRecorded)
     emissor->AjustaCnpj_do_Emitente(kCnpj, QStringLiteral("55"));
     QDir(com + QStringLiteral("-fil")).removeRecursively();
     ScriptedDialogs dialogs;
-    dialogs.expect(QStringLiteral("Nota Fiscal 55 nao Gerada")).expect(QStringLiteral("-fil")).accept();
+    dialogs.expect(QStringLiteral("Nota Fiscal 55 não gerada")).expect(QStringLiteral("-fil")).accept();
     EXPECT_FALSE(emissor->EnviarNotaEletronica(true));
     EXPECT_TRUE(linha(55).isEmpty());
     // The run's heading never says it was sent, and the window stays for the message.

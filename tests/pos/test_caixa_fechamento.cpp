@@ -226,6 +226,8 @@ TEST_F(FechamentoJanelaTest, TheWindowClosesTheChosenDeskAndPrintsItsMovement)
     const QString r = relatorio();
     const QStringList linhas = r.split(QLatin1Char('\n'));
     EXPECT_TRUE(r.contains(QStringLiteral("Movimento de caixa"))) << r.toStdString();
+    // The whole header, as the other reports: the company's address and CNPJ too.
+    EXPECT_TRUE(r.contains(QStringLiteral("Endereco: ")) && r.contains(QStringLiteral(" Cnpj: "))) << r.toStdString();
     EXPECT_TRUE(r.contains(QStringLiteral("Lancamentos de vendas"))) << r.toStdString();
     EXPECT_TRUE(r.contains(QStringLiteral("CAFE TORRADO"))) << r.toStdString();
     // The coupon's item of today only; the customer's digits and the day before bring nothing.

@@ -13,6 +13,8 @@
 #include <platform/report/PreviewWindow.h>
 #include <platform/ui/DataGrid.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QPushButton>
 
 using vk::Decimal;
@@ -65,8 +67,15 @@ TEST_F(VendaAPrazo, TheAcceptedCustomerShowsTheInstalmentsAndKeyAndButtonCloseAl
         EXPECT_EQ(form->tblParcelaTMP.RecordCount(), botao ? 2 : 1);
         EXPECT_EQ(form->edtValorTit->text(), QStringLiteral("20,00"));
         EXPECT_EQ(form->focusWidget(), form->edtVezes);
-        // Two instalments typed, each field left by Enter.
+        // Two instalments typed, each field left by Enter: the grid shows the two at once, as
+        // they will be stored.
         digita(form->edtVezes, QStringLiteral("2"));
+        EXPECT_EQ(form->tblParcelaTMP.RecordCount(), 2);
+        if (!botao) {
+            const QString fotos = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("janelas_1366x768"));
+            QDir().mkpath(fotos);
+            EXPECT_TRUE(form->grab().save(QDir(fotos).filePath(QStringLiteral("frente_crediario_duas_parcelas.png"))));
+        }
         digita(form->edtPeriodo, QStringLiteral("30"));
         digita(form->edtTaxaJD, QStringLiteral("0"));
         EXPECT_EQ(form->tblParcelaTMP.RecordCount(), 2);

@@ -22,6 +22,8 @@ struct ItemNfe {
     QString cProd, cEAN = QStringLiteral("SEM GTIN"), cfop = QStringLiteral("5102"), qCom = QStringLiteral("1.0000"), vProd = QStringLiteral("100.00");
     QString icms = QStringLiteral("<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>100.00</vBC><pICMS>17.00</pICMS><vICMS>17.00</vICMS></ICMS00>");
     QString rastro; // lots of the item
+    // The item's PIS and COFINS groups; empty: not taxed (CST 07).
+    QString pis = QStringLiteral("<PISNT><CST>07</CST></PISNT>"), cofins = QStringLiteral("<COFINSNT><CST>07</CST></COFINSNT>");
 };
 
 struct Nfe {
@@ -33,6 +35,7 @@ struct Nfe {
     QList<ItemNfe> itens;
     QList<QPair<QString, QString>> dups; // due date, value
     QString cStat = QStringLiteral("100");
+    QString vPIS = QStringLiteral("0.00"), vCOFINS = QStringLiteral("0.00"); // the note's totals
 };
 
 inline QString chaveDe(const QString& doc, int numero)
@@ -56,10 +59,10 @@ inline QByteArray escreve(const Nfe& n)
         det += QStringLiteral("<det nItem=\"%1\"><prod><cProd>%2</cProd><cEAN>%3</cEAN><xProd>PRODUTO %2 AÇÚCAR</xProd><NCM>73181500</NCM>"
                               "<CFOP>%4</CFOP><uCom>CX</uCom><qCom>%5</qCom><vUnCom>%6</vUnCom><vProd>%6</vProd>"
                               "<cEANTrib>%3</cEANTrib><uTrib>CX</uTrib><qTrib>%5</qTrib><vUnTrib>%6</vUnTrib><indTot>1</indTot>%7</prod>"
-                              "<imposto><ICMS>%8</ICMS><PIS><PISNT><CST>07</CST></PISNT></PIS><COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>"
-                              "</imposto></det>")
+                              "<imposto><ICMS>%8</ICMS><PIS>%9</PIS><COFINS>%10</COFINS></imposto></det>")
                    .arg(++i)
-                   .arg(it.cProd, it.cEAN, it.cfop, it.qCom, it.vProd, it.rastro, it.icms);
+                   .arg(it.cProd, it.cEAN, it.cfop, it.qCom, it.vProd, it.rastro, it.icms, it.pis)
+                   .replace(QStringLiteral("%10"), it.cofins);
     }
     const QString t = total.round(2).toString();
     QString cobr;
@@ -83,10 +86,12 @@ inline QByteArray escreve(const Nfe& n)
                        "<dest><CNPJ>%7</CNPJ><xNome>LOJA TESTE</xNome><enderDest>%6</enderDest><indIEDest>1</indIEDest><IE>0960054321</IE></dest>%8"
                        "<total><ICMSTot><vBC>100.00</vBC><vICMS>17.00</vICMS><vICMSDeson>0.00</vICMSDeson><vFCP>0.00</vFCP><vBCST>0.00</vBCST>"
                        "<vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet><vProd>%9</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg>"
-                       "<vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI><vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS>"
+                       "<vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI><vIPIDevol>0.00</vIPIDevol><vPIS>%11</vPIS><vCOFINS>%12</vCOFINS>"
                        "<vOutro>0.00</vOutro><vNF>%9</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp>")
             .arg(k, k.mid(35, 8), QString::number(n.numero), k.right(1), emite, endereco, n.dest, det, t)
-            .replace(QStringLiteral("%10"), n.xNome) +
+            .replace(QStringLiteral("%10"), n.xNome)
+            .replace(QStringLiteral("%11"), n.vPIS)
+            .replace(QStringLiteral("%12"), n.vCOFINS) +
         cobr + QStringLiteral("<pag><detPag><tPag>15</tPag><vPag>%1</vPag></detPag></pag></infNFe></NFe>").arg(t);
     const QString erros = vk::test::nfe::EsquemaNfe::instancia().valida(nfe.toUtf8());
     EXPECT_TRUE(erros.isEmpty()) << erros.toStdString();

@@ -171,11 +171,11 @@ TEST_F(ConferenciaXml, TheTxtListGapsDifferencesSumsAndFilters)
     x.AppendRecord({QDate(2020, 2, 5), 1234, 1, QVariant::fromValue(140_dec), QVariant::fromValue(140_dec), QString(), 100, 55});
     j.btnconferetxtxmlClick();
     EXPECT_TRUE(j.Memo1->toPlainText().contains(QStringLiteral("1234 - 1 = # R$ = TXT 150.75 / XML 140")));
-    EXPECT_TRUE(j.Memo1->toPlainText().contains(QStringLiteral("1237 - 1 = nao localizada em XML")));
+    EXPECT_TRUE(j.Memo1->toPlainText().contains(QStringLiteral("1237 - 1 = não localizada em XML")));
     j.Memo1->clear();
     j.btnconferexmltxtClick();
     EXPECT_TRUE(j.Memo1->toPlainText().contains(QStringLiteral("1234 - 1 = # R$ = XML 140 / TXT 150.75")));
-    EXPECT_TRUE(j.Memo1->toPlainText().contains(QStringLiteral("5 - 1 = nao localizada em TXT")));
+    EXPECT_TRUE(j.Memo1->toPlainText().contains(QStringLiteral("5 - 1 = não localizada em TXT")));
     // Sums, the filter and the count over typed values; what is no number or date matches nothing.
     struct Caso {
         const char* serie;
@@ -241,8 +241,8 @@ TEST_F(ConferenciaXml, TheRetainedStOfStoredPurchasesFromTheirXmlFiles)
               (QStringList{QStringLiteral("1|55.56|10|18"), QStringLiteral("2|0|0|0"), QStringLiteral("3|||")}));
     EXPECT_EQ(valor(QStringLiteral("SELECT BASE_ICM_ST_RET FROM MERCADORIAS WHERE COD_RED = 501")).value<Decimal>(), 5.56_dec);
     const QStringList memo = j.memo->toPlainText().split(QLatin1Char('\n'));
-    EXPECT_TRUE(memo.contains(k + QStringLiteral(" - Achou NFE / Ok produto=2 / nao Ok =1"))) << j.memo->toPlainText().toStdString();
-    EXPECT_TRUE(memo.contains(chave(QStringLiteral("99888777000166"), 2, 4568) + QStringLiteral(" - nao Achou")));
+    EXPECT_TRUE(memo.contains(k + QStringLiteral(" - Achou NFE / Ok produto=2 / não Ok =1"))) << j.memo->toPlainText().toStdString();
+    EXPECT_TRUE(memo.contains(chave(QStringLiteral("99888777000166"), 2, 4568) + QStringLiteral(" - não achou")));
     EXPECT_EQ(j.edtPath->text(), pasta);
     // Cancelled: nothing is read, and the end is told all the same.
     j.escolheXmlCompra = [] { return QString(); };

@@ -150,6 +150,69 @@ TEST_F(ImportacaoXmlCompra, ANoteOfThreeItemsEntersOnceThroughTheEntryForm)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
+// A supplier's note taxed by PIS/COFINS (its own situation, a sale's, 01), entered through the
+// entry form on the installation's default ("Atualizar valores de custo e venda" ticked): the
+// note keeps the PIS/COFINS the file states, and the product its new average and purchase costs,
+// each checked against the test's own SQL.
+TEST_F(ImportacaoXmlCompra, TheNotesPisCofinsAndTheProductsCostAreStored)
+{
+    config->Grava_Valor_Referencia(QStringLiteral("COMPRA_CHK_AT_CUSTO"), QStringLiteral("SIM")); // as a new installation has it
+    sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 10, VLR_CUS = 5 WHERE COD_RED = 501"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    Nfe n;
+    n.numero = 1240;
+    ItemNfe a;
+    a.cProd = QStringLiteral("F-100");
+    a.cEAN = QStringLiteral("7891000100103");
+    a.qCom = QStringLiteral("10.0000");
+    a.vProd = QStringLiteral("70.00");
+    a.icms = QStringLiteral("<ICMS40><orig>0</orig><CST>40</CST></ICMS40>");
+    a.pis = QStringLiteral("<PISAliq><CST>01</CST><vBC>70.00</vBC><pPIS>1.6500</pPIS><vPIS>1.16</vPIS></PISAliq>");
+    a.cofins = QStringLiteral("<COFINSAliq><CST>01</CST><vBC>70.00</vBC><pCOFINS>7.6000</pCOFINS><vCOFINS>5.32</vCOFINS></COFINSAliq>");
+    n.itens = {a};
+    n.vPIS = QStringLiteral("1.16");
+    n.vCOFINS = QStringLiteral("5.32");
+    const QString arquivo = grava(escreve(n));
+    // The average cost as the test works it out: the stock at its cost plus the item, over both.
+    const Decimal custoEsperado =
+        valor(QStringLiteral("SELECT CAST((QTD_EST * VLR_CUS + 70.00) / (QTD_EST + 10) AS NUMERIC(15,3)) FROM MERCADORIAS WHERE COD_RED = 501"))
+            .value<Decimal>();
+    EXPECT_EQ(custoEsperado, 6_dec);
+
+    form = std::make_unique<TfrmCompras_V2_Lancar>(contexto());
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->chkAtualizaCusto_Venda->isChecked());
+    form->mostraImportacao = [&](TfrmCompras_V2_Lancar_Xml& j) {
+        carrega(j, arquivo);
+        j.aplicaNatureza(0, 10, true);
+        j.btnConfirmaClick();
+        return j.result();
+    };
+    form->btnincluirXmlClick();
+    ASSERT_TRUE(form->NotaDeXml);
+    // The closing tab runs the totals: the note's PIS/COFINS stay.
+    form->Page->setCurrentWidget(form->tabFechamento);
+    EXPECT_EQ(form->edtValorPis->text(), QStringLiteral("1,16"));
+    EXPECT_EQ(form->edtValorCofins->text(), QStringLiteral("5,32"));
+    form->resize(1366, 768);
+    const QString fotos = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("janelas_1366x768"));
+    QDir().mkpath(fotos);
+    EXPECT_TRUE(form->grab().save(QDir(fotos).filePath(QStringLiteral("compra_xml_fechamento.png"))));
+    dialogs.expect(QStringLiteral("Confirma nota de compra ?")).click(QStringLiteral("Confirma"));
+    form->btnSalvarClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT VLR_PIS || '|' || VLR_COFINS FROM COMPRAS WHERE NRO_NOT = 1240")).toString(),
+              QStringLiteral("1.16|5.32"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT SUM(VLR_PIS) || '|' || SUM(VLR_COFINS) FROM ITENSCOMPRA WHERE NRO_NOT = 1240")).toString(),
+              QStringLiteral("1.16|5.32"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT VLR_CUS FROM MERCADORIAS WHERE COD_RED = 501")).value<Decimal>(), custoEsperado);
+    EXPECT_EQ(valor(QStringLiteral("SELECT CAST(VLR_COM AS NUMERIC(15,3)) || '|' || CAST(QTD_EST AS NUMERIC(15,3)) FROM MERCADORIAS "
+                                   "WHERE COD_RED = 501"))
+                  .toString(),
+              QStringLiteral("7.000|20.000"));
+}
+
 // Bad files: a message each, the window as it was, nothing written (no supplier registered).
 TEST_F(ImportacaoXmlCompra, BadFilesAreRefusedWithNothingWritten)
 {

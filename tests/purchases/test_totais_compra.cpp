@@ -183,6 +183,29 @@ TEST(TotaisCompra, PisCofinsByTheSupplierAndTheRatesAcceptedWithCredits)
     }
 }
 
+// A supplier's XML note keeps the PIS/COFINS it states under its own (a sale's) situation code;
+// a note typed by hand without a credit code has none.
+TEST(TotaisCompra, TheSuppliersNoteKeepsThePisCofinsItStates)
+{
+    for (const bool xml : {true, false}) {
+        SCOPED_TRACE(xml ? "XML" : "typed");
+        NotaCompra n;
+        ItemCompra i = item("A", 1, "000", 70.00_dec);
+        i.tipoPc = QStringLiteral("01");
+        i.aliqPis = 1.65_dec;
+        i.vlrPis = 1.16_dec;
+        i.aliqCofins = 7.6_dec;
+        i.vlrCofins = 5.32_dec;
+        n.itens = {i, i};
+        ParametrosTotais p = parametros();
+        p.notaDeXml = xml;
+        ASSERT_TRUE(totalizaNota(n, p).aceito);
+        EXPECT_EQ(n.cab.vlrPis, xml ? 2.32_dec : Decimal());
+        EXPECT_EQ(n.cab.vlrCofins, xml ? 10.64_dec : Decimal());
+        EXPECT_EQ(n.itens[1].aliqCofins, xml ? 7.6_dec : Decimal());
+    }
+}
+
 TEST(TotaisCompra, CfopDirectionAndLotChecksStopAtTheFirstItemRefused)
 {
     struct Caso {

@@ -120,7 +120,7 @@ TEST_F(PedidoTrocaTest, TheNumberFollowsAnyEntryOfTheTableAndUnknownCompaniesAre
                  {pedido(0, 2, {}), "Empresa que baixa não informada..."},
                  {pedido(1, 0, {}), "Empresa que recebe não informada..."},
                  {pedido(1, 9, {}), "Empresa 9 não cadastrada..."},
-                 {PedidoTroca{}, "Data nao Informada..."}};
+                 {PedidoTroca{}, "Data não informada..."}};
     for (const Caso& c : casos)
         EXPECT_EQ(vk::estoque::validaPedidoTroca(*gerencia, c.p), QString::fromUtf8(c.erro));
     EXPECT_EQ(vk::estoque::nomeEmpresa(*gerencia, 2), QStringLiteral("LOJA 2"));

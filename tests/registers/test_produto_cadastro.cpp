@@ -137,7 +137,7 @@ TEST_F(ProdutoCadastroTest, ANameTheDatabaseCannotHoldIsRefusedNamingTheField)
 TEST_F(ProdutoCadastroTest, AProductLinkedToItselfIsRefused)
 {
     const QStringList l = vk::produto::rejeitadosAoSalvar({7, "ARROZ", "ARROZ", 3, "01", "UN", 5, 7, false});
-    EXPECT_EQ(l, QStringList{QString::fromUtf8("O produto casado nao pode ser o próprio produto !")});
+    EXPECT_EQ(l, QStringList{QString::fromUtf8("O produto casado não pode ser o próprio produto !")});
     EXPECT_TRUE(vk::produto::rejeitadosAoSalvar({7, "ARROZ", "ARROZ", 3, "01", "UN", 5, 0, false}).isEmpty());
 }
 
@@ -542,7 +542,7 @@ TEST_F(ProdutoCadastroTest, TheOutsideLabelProgramGetsItsArgumentsAsAListOrAClea
     ASSERT_TRUE(aplicativo->dtmCommit());
     abre();
     form->grid->setCurrentRecordRow(0);
-    dialogs.expect(QStringLiteral("Arquivo nao localizado: ") + pasta + QStringLiteral("/falta.exe")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("Arquivo não localizado: ") + pasta + QStringLiteral("/falta.exe")).click(QStringLiteral("Fechar"));
     form->btnImprimeEtiquetaClick();
     EXPECT_EQ(valor(QStringLiteral("select count(*) from etiquetaread where codigo = 95")).toInt(), 1);
 

@@ -277,7 +277,7 @@ TEST_F(ProducaoTest, AQuantityOfZeroOrNoProductIsRefused)
     abre(contexto(), *aplicativo);
     form->btnIncluirClick();
     dialogs.expect(QString::fromUtf8("Confirma lançamento?")).click(QStringLiteral("Confirma"));
-    dialogs.expect(QString::fromUtf8("Produto não informado.")).expect(QStringLiteral("Quantidade nao Informada...")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QString::fromUtf8("Produto não informado.")).expect(QStringLiteral("Quantidade não informada...")).click(QStringLiteral("Fechar"));
     EXPECT_FALSE(form->btnSalvarClick());
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM TROCAMERCADORIAS")).toInt(), 0);
 }

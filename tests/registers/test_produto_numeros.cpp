@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 #include <QToolButton>
 
 namespace {
@@ -70,16 +71,22 @@ TEST_F(ProdutoNumerosTest, BarcodeNcmAndStockRefuseLettersAndASaveNamesTheFieldI
         const char* coluna;
         const char* digitado;
         const char* fica;
+        const char* mensagem; // the balloon at the box after the last refused key
     };
-    const Caso casos[] = {{"COD_BAR", "abc7891000", "7891000"},
-                          {"COD_NCM", "abc01012100", "01012100"},
-                          {"QTD_EST", "abc7318,15", "7318,15"},
-                          {"VLR_VEN", "-17,5", "17,5"}};
+    const Caso casos[] = {{"COD_BAR", "abc7891000", "7891000", "O campo \"Código de barras\" não aceita"},
+                          {"COD_NCM", "abc01012100", "01012100", "O campo \"Código NCM\" não aceita"},
+                          {"QTD_EST", "abc7318,15", "7318,15", "O campo \"Quantidade do Estoque\" aceita só números"},
+                          {"VLR_VEN", "-17,5", "17,5", "O campo \"Valor de venda\" não aceita valores negativos"},
+                          // The stock on the shelf is never below zero when typed.
+                          {"QTD_EST", "-20", "20", "O campo \"Quantidade do Estoque\" não aceita valores negativos"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.coluna);
         edt(c.coluna)->clear();
+        QToolTip::hideText();
         QTest::keyClicks(edt(c.coluna), QLatin1String(c.digitado));
         EXPECT_EQ(edt(c.coluna)->text(), QLatin1String(c.fica));
+        // Said at the box, naming the field; typing goes on.
+        EXPECT_TRUE(QToolTip::text().contains(QString::fromUtf8(c.mensagem))) << QToolTip::text().toStdString();
     }
     // What still cannot be read (a lone sign) is refused at save, the field named once.
     preenche(QStringLiteral("PARAFUSO"));
@@ -221,3 +228,16 @@ TEST_F(ProdutoNumerosTest, TheLogTabListsItsRowsAndPrints)
 }
 
 } // namespace
+
+// The coupon's nickname comes from the name at the save when none was typed: the nickname box's
+// entering, which proposes it, never ran (Salvar pressed from the name box).
+TEST_F(ProdutoNumerosTest, TheCouponNicknameIsTheNamesStartWhenNoneWasTyped)
+{
+    abre();
+    form->btnIncluirClick();
+    ASSERT_EQ(form->modo(), 2);
+    preenche(QStringLiteral("ARRUELAS LISAS ZINCADAS M8 PACOTE 100"));
+    edt("APE_CUP")->clear();
+    ASSERT_TRUE(form->btnSalvaMerClick());
+    EXPECT_EQ(valor(QStringLiteral("select ape_cup from mercadorias")).toString(), QStringLiteral("ARRUELAS LISAS ZINCADAS M8 PAC"));
+}

@@ -55,7 +55,7 @@ TEST_F(RelatorioFuncionarios, TheListAsTheColumnTableGivesIt)
     const QStringList& l = p[0];
     ASSERT_GE(l.size(), 14);
     EXPECT_TRUE(l[0].contains(QString::fromUtf8("Relatório de funcionários"))) << l[0].toStdString();
-    EXPECT_TRUE(l[1].contains(QStringLiteral("Data: 15/12/2026  Pagina:  1"))) << l[1].toStdString();
+    EXPECT_TRUE(l[1].contains(QStringLiteral("Data: 15/12/2026  Página:  1"))) << l[1].toStdString();
     const QStringList esperado{
         Linha().e(1, QString::fromUtf8("Código")).e(7, QStringLiteral("Nome")).e(45, QStringLiteral("Endereco")).e(75, QStringLiteral("Bairro"))
             .e(95, QStringLiteral("Cep")).e(107, QStringLiteral("Cidade")),

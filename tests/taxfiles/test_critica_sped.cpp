@@ -136,7 +136,7 @@ TEST_F(Critica, ExitItemsByTheirSituation)
                            "1|99|100|1.65|1.65"}));
     EXPECT_EQ(criticas(), (QStringList{
                               QString::fromUtf8("Item NOTA|CST Pis Cofins = 50|nota fiscal : 1 Item: 1|CST PIS COFINS Invalido para operação de Saída."),
-                              "Item NOTA|Produto = 1|Nota Fiscal : 1 Item: 1|CST de PIS/COFINS nao informado.",
+                              "Item NOTA|Produto = 1|Nota Fiscal : 1 Item: 1|CST de PIS/COFINS não informado.",
                               "NOTAS|CFOP = 1102|Nota Fiscal : 2/ 1  Venda|CFOP Invalido para Operacao de Saida.",
                           }));
 }
@@ -186,7 +186,7 @@ TEST_F(Critica, ParticipantsAndCouponItems)
     critica->Testa_Campos_Obrigatorios();
     EXPECT_EQ(criticas(), (QStringList{
                               "FORNECEDOR|CNPJ = 00000000000000|Nome: Zero|CNPJ Invalido",
-                              "FORNECEDOR|Codigo Participante = 10000042|Endereco = |Endereco nao Informado", // the label stays
+                              "FORNECEDOR|Codigo Participante = 10000042|Endereco = |Endereço não informado", // the label stays
                               QString::fromUtf8("ITENS DE CUPOM.1|CFOP = 5405 x CST = 000|Produto : 2 / Item|CFOP inválido para Item de cupom."),
                               QString::fromUtf8("ITENS DE CUPOM.1|CFOP = 5933 x CST = 060|Produto : 3 / Item|CFOP inválido para Item de cupom."),
                               "ITENS DE CUPOM.1|CFOP = 0|Produto : 4 / Item|CFOP invalido.",

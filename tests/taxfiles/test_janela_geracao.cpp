@@ -123,7 +123,7 @@ TEST_F(JanelaGeracao, ARunWithCritiquesShowsTheirGridAndStoresTheVersions)
     ScriptedDialogs d;
     d.expect(QString::fromUtf8("Críticas")).inspect([&](QDialog& g) {
         vk::db::MemTable& c = j.escritor()->registros.tblCriticas;
-        ASSERT_TRUE(c.Locate("problema", {"Endereco nao Informado"}));
+        ASSERT_TRUE(c.Locate("problema", {"Endereço não informado"}));
         EXPECT_EQ(c.FieldByName("Rotulo").AsString(), QString()); // a customer gathered here has no origin label yet
         EXPECT_TRUE(g.windowState() & Qt::WindowMaximized);
         g.setWindowState(Qt::WindowNoState); // offscreen there is no screen to fill: the picture at 1366x768

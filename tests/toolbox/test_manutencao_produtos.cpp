@@ -100,7 +100,7 @@ TEST_F(ProdutosJobs, PricesRoundedToTwoDecimalsOnlyWhenConfiguredSo)
     ASSERT_TRUE(aplicativo->dtmCommit());
     ajuste(QStringLiteral("edtMerDecVenda"), QStringLiteral("3"));
     sim(QStringLiteral("Aplicar o round de 2 casas decimais nos valores de venda ?"));
-    concluido(QStringLiteral("nao esta configurado para 2 decimais."));
+    concluido(QStringLiteral("não está configurado para 2 decimais."));
     EXPECT_FALSE(ArredondaValoresVenda());
     EXPECT_DOUBLE_EQ(campo("VLR_VEN", 1), 1.375);
 

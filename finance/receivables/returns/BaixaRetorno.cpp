@@ -76,7 +76,7 @@ ResultadoBaixa baixaRetorno(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
     }
     leitura.linhas = linhas;
     res.mensagem = res.baixados == 0 ? QStringLiteral("Nenhum título localizado para baixar.")
-                                     : QStringLiteral("Foram baixados %1 Titulos").arg(res.baixados);
+                                     : QStringLiteral("Foram baixados %1 títulos").arg(res.baixados);
     return res;
 }
 

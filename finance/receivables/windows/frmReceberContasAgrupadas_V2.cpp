@@ -504,7 +504,7 @@ void TfrmReceberContasAgrupadas_V2::btnConfirmaReceberClick()
         if (frmRdp) imprimeReciboAgrupado(*frmRdp, loja, r.nomeCliente, r.pago, r.historico, r.data, res.linhas);
     } else if (imprimeRecibo) {
         TfrmRecibos_v2 recibo(m_ctx, this);
-        const QString lista = QStringLiteral("Titulos = ") + res.lista;
+        const QString lista = QStringLiteral("Títulos = ") + res.lista;
         recibo.CodigoCliente = r.cliente;
         recibo.edtCliente->setText(r.nomeCliente);
         recibo.edtValor->setText(textoValor(r.pago));

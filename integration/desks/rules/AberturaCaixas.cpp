@@ -233,7 +233,7 @@ AberturaDoCaixa AbreCaixa(const Contexto& ctx, const Caixa& caixa, const Andamen
     const auto padrao = [&](const QString& de, const char* nome, const QString& para) { CopiaPadrao(de, QLatin1String(nome), para, &erros); };
     const auto modelo = [&](const char* nome, const QString& para, const char* nomeDestino) {
         if (!CopiaUm(base, QLatin1String(nome), para, QLatin1String(nomeDestino)))
-            erros << QStringLiteral("Arquivo ") + base + QLatin1String(nome) + QStringLiteral(" nao Localizado... ");
+            erros << QStringLiteral("Arquivo ") + base + QLatin1String(nome) + QStringLiteral(" não localizado... ");
     };
     if (caixa.terminal()) {
         padrao(base, "Config", servidor);

@@ -57,7 +57,7 @@ QStringList rejeitadosAoSalvar(const ProdutoSalvo& p)
     if (p.tributoIcm == 0)
         l << QStringLiteral("Tributos de ICMS / IPI deve ser informado!");
     if (p.produtoCasado == p.codigo)
-        l << QStringLiteral("O produto casado nao pode ser o próprio produto !");
+        l << QStringLiteral("O produto casado não pode ser o próprio produto !");
     if (vk::ident::gtinComDigitoErrado(p.barras.trimmed()))
         l << QString::fromUtf8("Código de barras inválido: o dígito verificador não confere!");
     return l;

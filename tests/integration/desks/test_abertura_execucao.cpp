@@ -165,7 +165,7 @@ TEST_F(AberturaCaixas, TerminalUnreachableDeskAndFailedCopiesKeepTheirState)
     QDir().mkpath(pastaDo(1) + QStringLiteral("Vendas.dbf"));
     r = AbreCaixa(contexto(), doRegistro(1), Andamento{});
     EXPECT_EQ(r.estado, AberturaDoCaixa::Falhou);
-    EXPECT_EQ(r.mensagens, QStringList{QStringLiteral("Arquivo ") + base + QStringLiteral("Vendas2.dbf nao Localizado... ")});
+    EXPECT_EQ(r.mensagens, QStringList{QStringLiteral("Arquivo ") + base + QStringLiteral("Vendas2.dbf não localizado... ")});
     EXPECT_EQ(estado(1), QStringLiteral("T"));
     QDir(pastaDo(1) + QStringLiteral("Vendas.dbf")).removeRecursively();
     // A missing template of the settings is named the same way.
@@ -173,7 +173,7 @@ TEST_F(AberturaCaixas, TerminalUnreachableDeskAndFailedCopiesKeepTheirState)
     r = AbreCaixa(contexto(), doRegistro(1), Andamento{});
     EXPECT_EQ(r.estado, AberturaDoCaixa::Falhou);
     ASSERT_FALSE(r.mensagens.isEmpty());
-    EXPECT_EQ(r.mensagens[0], QStringLiteral("Arquivo ") + base + QStringLiteral("Config2.dbf nao Localizado... "));
+    EXPECT_EQ(r.mensagens[0], QStringLiteral("Arquivo ") + base + QStringLiteral("Config2.dbf não localizado... "));
     EXPECT_EQ(estado(1), QStringLiteral("T"));
 }
 
