@@ -40,19 +40,11 @@ void bloco0(EscritorEfd& e, const OpcoesContribuicoes& o)
     FechaBloco(e, QStringLiteral("0"));
 }
 
-// Every block of the layout opens and closes, an empty one with IND_MOV 1 (block I belongs to
-// financial institutions: always empty here).
-void blocoVazio(EscritorEfd& e, const QString& bloco)
-{
-    AbreBloco(e, bloco, false);
-    FechaBloco(e, bloco);
-}
-
 void blocoP(EscritorEfd& e)
 {
     const QString p = QStringLiteral("P");
     if (!e.estado.gera0145) {
-        blocoVazio(e, p);
+        e.contador(p) = 0;
         return;
     }
     const ParametrosEscrita& par = e.parametros;
@@ -180,8 +172,6 @@ QString escreveArquivoContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o
             if (consolidado && w.f550) w.f550(e);
         }
         FechaBloco(e, f);
-
-        blocoVazio(e, QStringLiteral("I"));
 
         const QString m = QStringLiteral("M");
         AbreBloco(e, m, true);
