@@ -4,7 +4,7 @@
 // question answered with its refusal, so nothing is written. What a user must never meet is
 // kept as a fault of the item: a system error (an exception out of the item, or its message),
 // a data module missing, an engine's text in a message, a window that waits (no answer for a
-// minute), or a chain of windows without end. The scenarios include it too.
+// minute), or a chain of windows without end. A scenario may run it on its own databases.
 #include <platform/ui/ModalDoor.h>
 #include <shell/MenuPrincipal.h>
 #include <shell/frmPrincipal.h>
