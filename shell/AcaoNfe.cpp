@@ -6,6 +6,7 @@
 #include <core/negocio/TabelasIbge.h>
 #include <core/negocio/frmFuncoesAplicativo.h>
 #include <core/Uteis.h>
+#include <data/dtmGerencia.h>
 #include <data/dtmNFE.h>
 #include <data/frmPathIB.h>
 #include <fiscal/nfe/RegistroNfe.h>
@@ -22,6 +23,7 @@ namespace {
 std::unique_ptr<TdtmNFE> g_nfe;
 std::unique_ptr<TfrmConfiNFE> g_configNfe;
 std::unique_ptr<TfrmPrintNotasQel> g_console;
+const QString kItemVerificaArquivos = QStringLiteral("Verificaaberturadearquivos2");
 
 } // namespace
 
@@ -58,6 +60,14 @@ void registraNfe()
     RegistraAcaoMenu(QStringLiteral("Configuraonotafiscaleletrnica1"), [] {
         if (frmConfiNFE) frmConfiNFE->mostra();
     });
+    // "Verifica abertura de arquivos": every table of the fiscal database opened under one run
+    // id and closed again; a table that does not open says so through the program's error.
+    RegistraAcaoMenu(kItemVerificaArquivos, [] {
+        if (!dtmNFE || !dtmGerencia) return;
+        const QString id = dtmGerencia->ControlFileActive(QStringLiteral("add_id"), QString(), QString());
+        dtmNFE->dtmNFEOpen({QStringLiteral("all")});
+        dtmNFE->dtmNFEClose_Control(id);
+    });
 }
 
 void encerraNfe()
@@ -66,6 +76,7 @@ void encerraNfe()
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("dtmNFE"), nullptr);
     TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmConfiNFE"), nullptr);
     RemoveAcaoMenu(QStringLiteral("Configuraonotafiscaleletrnica1"));
+    RemoveAcaoMenu(kItemVerificaArquivos);
     vk::nfe::removeEscritorTextoDocumento();
     g_configNfe.reset();
     g_console.reset();

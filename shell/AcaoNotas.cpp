@@ -1,9 +1,11 @@
 #include "AcaoNotas.h"
+#include "ModuloCaixa.h"
 #include "ModuloReceber.h"
 
 #include "frmPrincipal.h"
 
 #include <data/Contexto.h>
+#include <data/dtmCaixaVKQ.h>
 #include <data/dtmClientes.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
@@ -21,6 +23,9 @@ void AcaoNotaFiscal()
     // the window's life when no other has it.
     auto receberProprio = receberDaJanela();
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
+    // The service invoice names its chart-of-accounts entry, and a cash invoice posts to the
+    // cash book: the cash-book module too.
+    auto caixaProprio = caixaDaJanela();
     // An invoice on instalments tests the customer's credit through the customer register.
     std::unique_ptr<TdtmClientes> clientesProprio;
     if (!dtmClientes) clientesProprio = std::make_unique<TdtmClientes>();

@@ -1,4 +1,5 @@
 #include "AcaoServicos.h"
+#include "ModuloCaixa.h"
 #include "ModuloReceber.h"
 
 #include "AcaoProdutos.h"
@@ -39,8 +40,7 @@ void AcaoOrdemServico()
     dtmAplicativo->dtmConectBanco(true);
     auto receberProprio = receberDaJanela();
     if (dtmReceber) dtmReceber->dtmConectBanco(true);
-    std::unique_ptr<TdtmCaixaVKQ> caixaProprio;
-    if (!dtmCaixaVKQ && frmPathIB) caixaProprio = std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
+    auto caixaProprio = caixaDaJanela();
     if (dtmCaixaVKQ) dtmCaixaVKQ->dtmConectBanco(true);
     // The customer's credit test (the customer chosen, a billing on credit) reads the
     // customer register.

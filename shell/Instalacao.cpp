@@ -7,6 +7,7 @@
 #include <data/Operacao.h>
 #include <data/dtmGerencia.h>
 #include <data/frmPathIB.h>
+#include <platform/db/Database.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 #include <platform/os/Drives.h>
@@ -14,6 +15,7 @@
 #include <schema/Creator.h>
 #include <schema/MarcaEstrutura.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,12 +32,25 @@ const QString kSecao = QStringLiteral("IBGERENCIA");
 const QString kChavePath = QStringLiteral("PATH IB");
 const QString kChaveUnidade = QStringLiteral("UNIDADE SERVIDOR");
 
-void criaSeFalta(vk::schema::DbKind kind, const QString& arquivoWindows)
+bool criaSeFalta(vk::schema::DbKind kind, const QString& arquivoWindows)
 {
     const QString local = vk::os::localPath(arquivoWindows);
-    if (QFile::exists(local)) return;
+    if (QFile::exists(local)) return false;
     QDir().mkpath(QFileInfo(local).absolutePath());
     vk::schema::createDatabase(kind, parametrosConexao(local));
+    return true;
+}
+
+// A new main database starts with the month of its creation taken as posted for the recurring
+// payables: none can be registered before the first start, which would post nothing and only
+// tell it. They are posted from the next month on.
+void marcaMesDasContasFixas(const QString& arquivoWindows, const QDate& hoje)
+{
+    vk::db::Database db;
+    db.connect(parametrosConexao(vk::os::localPath(arquivoWindows)));
+    db.executeImmediate(QStringLiteral("INSERT INTO CONFIG_GERAL (CAMPO_REF, CAMPO_VALOR) VALUES ('NMES_LANCADO_CP', '%1')").arg(hoje.month()));
+    db.executeImmediate(QStringLiteral("INSERT INTO CONFIG_GERAL (CAMPO_REF, CAMPO_VALOR) VALUES ('NANO_LANCADO_CP', '%1')").arg(hoje.year()));
+    db.disconnect();
 }
 
 } // namespace
@@ -78,7 +93,8 @@ void CriaInstalacao(const DadosPrimeiroUso& dados, const QString& pastaDada,
     etapa("Criando o banco de dados gerencial");
     criaSeFalta(DbKind::Gerencia, gerencial);
     etapa("Criando o banco de dados principal");
-    criaSeFalta(DbKind::Aplicativo, pasta + vk::schema::defaultFileName(DbKind::Aplicativo));
+    if (criaSeFalta(DbKind::Aplicativo, pasta + vk::schema::defaultFileName(DbKind::Aplicativo)))
+        marcaMesDasContasFixas(pasta + vk::schema::defaultFileName(DbKind::Aplicativo), QDate::currentDate());
     etapa("Criando o banco de dados de contas a receber");
     criaSeFalta(DbKind::Receber, pasta + vk::schema::defaultFileName(DbKind::Receber));
     etapa("Criando o banco de dados do caixa");

@@ -1,5 +1,7 @@
 #include "ModuloReceber.h"
+#include "ModuloCaixa.h"
 
+#include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>
 #include <data/frmPathIB.h>
 
@@ -8,4 +10,11 @@ std::unique_ptr<TdtmReceber> receberDaJanela()
     if (dtmReceber || !frmPathIB)
         return {};
     return std::make_unique<TdtmReceber>(*frmPathIB);
+}
+
+std::unique_ptr<TdtmCaixaVKQ> caixaDaJanela()
+{
+    if (dtmCaixaVKQ || !frmPathIB)
+        return {};
+    return std::make_unique<TdtmCaixaVKQ>(*frmPathIB);
 }

@@ -18,6 +18,7 @@
 #include "DireitosMenu.h"
 #include "Instalacao.h"
 #include "MenuPrincipal.h"
+#include "TarefasDoPrograma.h"
 #include "frmCreateFileVorlen.h"
 #include "frmEmpresa.h"
 #include "frmLocalBancos.h"
@@ -185,7 +186,9 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
     }
 
     // The data layer's notices are the program's message boxes (the close takes the hook back).
-    vk::dados::avisoHook = [](const QString& texto) { vk::ui::ShowMessage(texto); };
+    // A smoke run asks nobody: its notices go to the log.
+    if (m_opcoes.smoke) vk::dados::avisoHook = [](const QString& texto) { qInfo().noquote() << texto; };
+    else vk::dados::avisoHook = [](const QString& texto) { vk::ui::ShowMessage(texto); };
     m_gerencia = std::make_unique<TdtmGerencia>();
     dtmGerencia = m_gerencia.get();
     if (!conectaGerencia()) return false;
@@ -320,6 +323,7 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         });
         registraTef(); // the TEF kind selector right after the front end, and the pending payments
         registraLojasRede(); // the chain-store exchange's menu item and start-up offer
+        InstalaTarefasDoDia(); // the day's jobs over the modules: SPED reminder, points, recurring payables
         instalaServicosCaixas(); // the desk register's payment forms of the desk exchange
         vk::nfse::instalaEnvioNfse(); // the invoice list's NFS-e posting to the web API
         registraAtualizacaoWeb();     // the automatic update on the main window's timer
@@ -478,6 +482,7 @@ void ProgramaVorlen::encerra()
     RemoveAcaoMenu(QStringLiteral("ConfiguracoesGerais1"));
     RemoveAcaoMenu(QStringLiteral("DadosdaEmpresa1"));
     encerraLojasRede();
+    RemoveTarefasDoDia();
     encerraTef(); // before the printer front end its forms print through
     LibFiscal = nullptr;
     vk::estoque::imprimeTrocaHook = nullptr;

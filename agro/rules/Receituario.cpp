@@ -137,6 +137,24 @@ QStringList conferenciaLinha(const LinhaReceita& l, const ListasReceita& listas)
     return m;
 }
 
+namespace {
+
+// kSemItens with its reason: the invoice has no items, none of its products has prescription
+// data, or none is ticked to generate one.
+QString semItensPorque(const QList<ItemNotaReceita>& itens)
+{
+    bool comCadastro = false;
+    for (const ItemNotaReceita& it : itens) comCadastro = comCadastro || it.temCadRec;
+    if (itens.isEmpty()) return kSemItens + QString::fromUtf8(": a nota escolhida não tem itens.");
+    if (!comCadastro)
+        return kSemItens + QString::fromUtf8(": nenhum produto da nota tem cadastro de receita. Cadastre a receita do produto em "
+                                             "Cadastros > Receituário agronômico > Cadastro de receituário (ou em \"Ajustar cadastro do "
+                                             "receituário\") e escolha a nota de novo.");
+    return kSemItens + QString::fromUtf8(": nenhum item está marcado em \"Gera receita\". Marque os itens da receita na lista.");
+}
+
+} // namespace
+
 MontagemLinhas montaLinhas(const QList<ItemNotaReceita>& itens, int nroItens, const ListasReceita& listas)
 {
     MontagemLinhas r;
@@ -165,7 +183,7 @@ MontagemLinhas montaLinhas(const QList<ItemNotaReceita>& itens, int nroItens, co
             return r;
         }
     }
-    if (r.linhas.isEmpty()) r.mensagem = kSemItens;
+    if (r.linhas.isEmpty()) r.mensagem = semItensPorque(itens);
     return r;
 }
 

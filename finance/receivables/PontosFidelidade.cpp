@@ -12,6 +12,22 @@
 
 namespace vk::receber {
 
+namespace {
+
+// The "-" row of points that leave the card (redeemed or expired).
+void saidaDePontos(TdtmReceber& receber, int cliente, const QDate& data, const QString& descricao, const vk::Decimal& quantidade)
+{
+    vk::db::Query i(receber.mainDb,
+                    QStringLiteral("INSERT INTO MOV_CARTAO_FIDELIDADE (DATA_VEN, NRO_VEN, COD_CX, COD_CLI, QTD_PONTOS, QTD_PONTOS_ATIVO, OPERACAO, "
+                                   "DESCRCAO_OP, VLR_VEN) VALUES (:d, 0, 0, :c, :q, 0, '-', :h, 0)"),
+                    {{QStringLiteral("d"), data}, {QStringLiteral("c"), cliente}, {QStringLiteral("q"), quantidade},
+                     {QStringLiteral("h"), descricao.left(60)}},
+                    &receber.mainTx);
+    i.ExecSQL();
+}
+
+} // namespace
+
 vk::Decimal pontosAtivos(TdtmReceber& receber, int cliente)
 {
     vk::db::Query q(receber.mainDb,
@@ -43,15 +59,7 @@ void baixaPontos(Operacao& op, int cliente, const QDate& data, const QString& de
     }
     if (!quantidadePontosValida(quantidade, pontosAtivos(receber, cliente)))
         throw vk::db::DbError(QString::fromUtf8(kQuantidadePontosInvalida));
-    {
-        vk::db::Query i(receber.mainDb,
-                        QStringLiteral("INSERT INTO MOV_CARTAO_FIDELIDADE (DATA_VEN, NRO_VEN, COD_CX, COD_CLI, QTD_PONTOS, QTD_PONTOS_ATIVO, OPERACAO, "
-                                       "DESCRCAO_OP, VLR_VEN) VALUES (:d, 0, 0, :c, :q, 0, '-', :h, 0)"),
-                        {{QStringLiteral("d"), data}, {QStringLiteral("c"), cliente}, {QStringLiteral("q"), quantidade},
-                         {QStringLiteral("h"), descricao.left(60)}},
-                        &receber.mainTx);
-        i.ExecSQL();
-    }
+    saidaDePontos(receber, cliente, data, descricao, quantidade);
     // Oldest sales first.
     struct Linha {
         QVariant chave;
@@ -75,6 +83,36 @@ void baixaPontos(Operacao& op, int cliente, const QDate& data, const QString& de
                         {{QStringLiteral("v"), l.ativo - tira}, {QStringLiteral("k"), l.chave}}, &receber.mainTx);
         u.ExecSQL();
     }
+}
+
+int expiraPontos(Operacao& op, int prazoDias, const QDate& hoje)
+{
+    if (prazoDias <= 0) return 0;
+    TdtmReceber& receber = op.receber();
+    const QDate limite = hoje.addDays(-prazoDias);
+    struct Vencidos {
+        int cliente;
+        vk::Decimal pontos;
+    };
+    QList<Vencidos> vencidos;
+    {
+        vk::db::Query s(receber.mainDb,
+                        QStringLiteral("SELECT COD_CLI, SUM(QTD_PONTOS_ATIVO) AS PONTOS FROM MOV_CARTAO_FIDELIDADE "
+                                       "WHERE OPERACAO = '+' AND QTD_PONTOS_ATIVO > 0 AND DATA_VEN < :l GROUP BY COD_CLI ORDER BY COD_CLI"),
+                        {{QStringLiteral("l"), limite}}, &receber.mainTx);
+        for (s.Open(); !s.Eof(); s.Next())
+            vencidos.append({s.FieldByName(QStringLiteral("COD_CLI")).AsInteger(), s.FieldByName(QStringLiteral("PONTOS")).AsDecimal()});
+    }
+    for (const Vencidos& v : vencidos) {
+        const QVariantMap pc{{QStringLiteral("c"), v.cliente}, {QStringLiteral("l"), limite}};
+        vk::db::Query u(receber.mainDb,
+                        QStringLiteral("UPDATE MOV_CARTAO_FIDELIDADE SET QTD_PONTOS_ATIVO = 0 "
+                                       "WHERE COD_CLI = :c AND OPERACAO = '+' AND QTD_PONTOS_ATIVO > 0 AND DATA_VEN < :l"),
+                        pc, &receber.mainTx);
+        u.ExecSQL();
+        saidaDePontos(receber, v.cliente, hoje, QString::fromUtf8(kPontosVencidos), v.pontos);
+    }
+    return int(vencidos.size());
 }
 
 void imprimePontos(TfrmRdp& r, TdtmReceber& receber, int cliente)

@@ -26,6 +26,14 @@ bool quantidadePontosValida(const vk::Decimal& quantidade, const vk::Decimal& di
 // kPontosEmOutroTerminal when another workstation holds them).
 void baixaPontos(Operacao& op, int cliente, const QDate& data, const QString& descricao, const vk::Decimal& quantidade);
 
+// The expiry of points, run once a day: the active points of the sales dated more than
+// `prazoDias` days before `hoje` expire, each customer's in one "-" row dated `hoje`
+// ("Pontos vencidos") so that the report's earned minus used stays the active total; nothing
+// with a term of 0 or less (points never expire). In the caller's operation; answers the
+// customers whose points expired.
+inline constexpr const char* kPontosVencidos = "Pontos vencidos";
+int expiraPontos(Operacao& op, int prazoDias, const QDate& hoje);
+
 // "Movimentação de pontos" (80 columns): every card customer, or only `cliente` when above 0;
 // each customer's movements and its earned minus redeemed points.
 void imprimePontos(TfrmRdp& rdp, TdtmReceber& receber, int cliente);

@@ -42,6 +42,7 @@ JanelaCaixas::JanelaCaixas(const Contexto& ctx, const QString& nome, int nBarras
     v->addWidget(lstCaixas, 1);
     lblStatus = criaControle<QLabel>(corpo, QStringLiteral("lblStatus"));
     lblStatus->setText(QStringLiteral("Status"));
+    lblStatus->setWordWrap(true); // what to set up, when nothing is listed, reads whole
     v->addWidget(lblStatus);
     for (int i = 0; i < nBarras; ++i) {
         auto* b = criaControle<QProgressBar>(corpo, QStringLiteral("ProgressBar%1").arg(i + 1));
@@ -173,7 +174,23 @@ void JanelaCaixas::showEvent(QShowEvent* e)
     if (!m_ativado) {
         m_ativado = true;
         FormActivate();
+        // A window with no desk to list tells why on its status line at once.
+        if (lstCaixas->count() == 0) status(semCaixas());
     }
+}
+
+QString JanelaCaixas::ondeCadastrar(bool modeloNovo)
+{
+    return QString::fromUtf8("Os caixas são cadastrados em Cadastros > Caixas > Cadastro de caixas, com o endereço de rede de "
+                             "cada caixa na aba \"%1\".")
+        .arg(modeloNovo ? QString::fromUtf8("Configuração do novo PDV - VorlenPDV") : QString::fromUtf8("Configuração do PDV  - atual"));
+}
+
+bool JanelaCaixas::listaVazia()
+{
+    if (lstCaixas->count() > 0) return false;
+    mensagem(semCaixas());
+    return true;
 }
 
 void JanelaCaixas::keyPressEvent(QKeyEvent* e)

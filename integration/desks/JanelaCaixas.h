@@ -53,6 +53,12 @@ protected:
     bool percorre(const std::function<QString(int linha, QStringList& mensagens)>& trata);
     // The options of the files the desks receive, with the approximate tax of the business library.
     vk::caixas::OpcoesBase opcoesBase(bool enviaSemValor, bool abertura) const;
+    // The window's text for an empty list: which desks it lists and where they are registered.
+    virtual QString semCaixas() const = 0;
+    // Where the desks of the exchange are registered (the register's tab of either kind).
+    static QString ondeCadastrar(bool modeloNovo);
+    // An empty list: the run button says why there is nothing to do. True when it was empty.
+    bool listaVazia();
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     virtual void FormActivate() = 0;

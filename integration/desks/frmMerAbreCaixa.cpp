@@ -23,9 +23,14 @@ void TfrmMerAbreCaixa::FormActivate()
     veste(QStringLiteral("Abertura dos caixas"), QStringLiteral("ico-export.bmp"), QStringLiteral("Realizar abertura dos caixas selecionados"));
 }
 
+QString TfrmMerAbreCaixa::semCaixas() const
+{
+    return QString::fromUtf8("Nenhum caixa fechado para abrir. ") + ondeCadastrar(false);
+}
+
 void TfrmMerAbreCaixa::btnAtualizaClick()
 {
-    if (m_caixas.isEmpty()) return;
+    if (listaVazia() || m_caixas.isEmpty()) return;
     inicia(m_caixas.size());
     vk::caixas::Andamento andamento;
     andamento.status = [this](const QString& s) { status(s); };

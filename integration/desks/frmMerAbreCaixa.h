@@ -20,6 +20,7 @@ public:
 
 protected:
     void FormActivate() override;
+    QString semCaixas() const override;
 
 private:
     QList<vk::caixas::Caixa> m_caixas; // parallel to the list's lines

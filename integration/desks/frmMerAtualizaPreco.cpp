@@ -37,9 +37,16 @@ void TFrmMerAtualizaPreco::FormActivate()
           QStringLiteral("Realizar o envio de dados para os caixas selecionados"));
 }
 
+QString TFrmMerAtualizaPreco::semCaixas() const
+{
+    return (m_modo == 1 ? QString::fromUtf8("Nenhum caixa do novo PDV cadastrado para receber os dados. ")
+                        : QString::fromUtf8("Nenhum caixa cadastrado para receber os preços. "))
+        + ondeCadastrar(m_modo == 1);
+}
+
 void TFrmMerAtualizaPreco::btnAtualizaClick()
 {
-    if (m_caixas.isEmpty()) return;
+    if (listaVazia() || m_caixas.isEmpty()) return;
     inicia(m_caixas.size());
     vk::caixas::Andamento andamento;
     andamento.status = [this](const QString& s) { status(s); };

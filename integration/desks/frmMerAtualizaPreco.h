@@ -24,6 +24,7 @@ public:
 
 protected:
     void FormActivate() override;
+    QString semCaixas() const override;
 
 private:
     int m_modo;

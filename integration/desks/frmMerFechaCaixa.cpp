@@ -105,10 +105,15 @@ void TfrmMerFechaCaixa::btnbuscaPlanoContasClick()
     lblNomePlano->setText(d->ContaNome);
 }
 
+QString TfrmMerFechaCaixa::semCaixas() const
+{
+    return QString::fromUtf8("Nenhum caixa aberto para fechar: os caixas são abertos em PDV > Abertura de caixas. ") + ondeCadastrar(false);
+}
+
 void TfrmMerFechaCaixa::btnAtualizaClick()
 {
     TfrmFuncoesAplicativo* funcoes = m_ctx.funcoesEmUso();
-    if (m_caixas.isEmpty() || !funcoes) return;
+    if (listaVazia() || m_caixas.isEmpty() || !funcoes) return;
     inicia(2 * m_caixas.size());
     BibliotecaCaixas biblioteca(*funcoes);
     vk::caixas::OpcoesFechamento opcoes;

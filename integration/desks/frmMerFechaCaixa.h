@@ -34,6 +34,7 @@ public:
 
 protected:
     void FormActivate() override;
+    QString semCaixas() const override;
 
 private:
     QList<vk::caixas::Caixa> m_caixas;

@@ -595,13 +595,15 @@ void TfrmInformativoVorlen::ProcessaPagar()
     const QDate hoje = QDate::currentDate();
     Somas& s = m_pagarSomas;
     s = Somas();
-    // Each payable at its balance in its index (no index, or no INDICES row: its balance),
-    // rounded to the cent as a title's value is.
+    // Each payable at its balance in its index, rounded to the cent as a title's value is; one
+    // without an index at its balance. One whose index has no INDICES row has no value to count
+    // and is in no figure.
     auto soma = [&](const QString& legenda, const char* agregado, const QString& condicao, const QVariantMap& p) {
         return fig(legenda, [&] {
             return umValor(m_aplicativo.mainDb, &m_aplicativo.mainTx,
                            QStringLiteral("select %1(round(case when i.COD_IND is null then c.VLR_SALDO else c.VLR_SALDO * i.VLR_IND end, 2)) "
-                                          "from CONTASAPAGAR c left join INDICES i on c.COD_IND > 0 and i.COD_IND = c.COD_IND where %2")
+                                          "from CONTASAPAGAR c left join INDICES i on c.COD_IND > 0 and i.COD_IND = c.COD_IND "
+                                          "where (coalesce(c.COD_IND, 0) = 0 or i.COD_IND is not null) and %2")
                                .arg(QLatin1String(agregado), condicao),
                            p);
         });

@@ -69,6 +69,10 @@ OrdensParaNota ordensParaNota(RecordApi& api, const QList<int>& ordens)
                              primeira);
     if (r.produto <= 0) r.produto = primeiro(api, QStringLiteral("SELECT FIRST 1 COD_RED FROM MERCADORIAS WHERE ID_PRO_NUMERAMA > 0"));
     if (r.produto <= 0) r.produto = primeiro(api, QStringLiteral("SELECT FIRST 1 COD_RED FROM MERCADORIAS WHERE PRO_SERVICO = 'T'"));
+    if (r.produto <= 0) {
+        r.recusa = kSemProdutoServico;
+        return r;
+    }
     for (int o : ordens) {
         const int cliente = primeiro(api, QStringLiteral("SELECT COD_CLI FROM ORDEM_SERVICO WHERE COD_ORD = :o"), {{QStringLiteral("o"), o}});
         if (r.cliente > 0 && cliente != r.cliente) {

@@ -43,5 +43,9 @@ inline const QString kOrdensDeClientesDiferentes =
     QString::fromUtf8("Ordens de serviço de clientes diferentes não podem ser faturadas na mesma nota.");
 
 inline const QString kNaoServico = QString::fromUtf8("Este não é um produto de serviço");
+// The orders' value goes on one service item: without a service product there is none to bill.
+inline const QString kSemProdutoServico =
+    QString::fromUtf8("Nenhum produto de serviço cadastrado para faturar a ordem de serviço. Cadastre o serviço (a mão de obra) "
+                      "em Cadastros > Produtos, com \"Produto serviço\" marcado, e consulte a ordem de novo.");
 
 } // namespace vk::servico

@@ -79,13 +79,15 @@ TEST(ReceitasRegras, TheWalkStopsOnTooManyLinesAndLeavesOutItemsWithoutData)
         {"none allowed: the first ends it", {item(1, true), item(2, true)}, 0, kItensDemais, 1},
         {"an unticked item with data does not count", {item(1, true), item(2, false)}, 1, QString(), 1},
         {"a ticked item without data is left out", {item(1, true), item(2, true, false)}, 1, QString(), 1},
-        {"alone it leaves no line", {item(2, true, false)}, 5, kSemItens, 0},
-        {"an invoice without items", {}, 5, kSemItens, 0},
+        // No line: the message says why, and where the missing data is registered.
+        {"alone it leaves no line", {item(2, true, false)}, 5, kSemItens + QString::fromUtf8(": nenhum produto da nota tem cadastro de receita"), 0},
+        {"an invoice without items", {}, 5, kSemItens + QString::fromUtf8(": a nota escolhida não tem itens."), 0},
+        {"items with data, none ticked", {item(1, false), item(2, false)}, 5, kSemItens + QString::fromUtf8(": nenhum item está marcado em \"Gera receita\""), 0},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         const vk::agro::MontagemLinhas m = vk::agro::montaLinhas(c.itens, c.nroItens, listas());
-        EXPECT_EQ(m.mensagem, c.mensagem);
+        EXPECT_TRUE(c.mensagem.isEmpty() ? m.mensagem.isEmpty() : m.mensagem.startsWith(c.mensagem)) << m.mensagem.toStdString();
         EXPECT_TRUE(m.rejeitados.isEmpty());
         EXPECT_EQ(m.linhas.size(), c.linhas);
     }

@@ -274,7 +274,9 @@ TEST_F(LojasRede, BadSettingsStopTheRunBeforeAnythingIsSent)
     EXPECT_EQ(remoto(QStringLiteral("select count(*) from %1_loja")), QStringLiteral("0"));
     // The master switch off: only its notice.
     ajuste(QStringLiteral("recWeb_Habil_Saldo"), QStringLiteral("NAO"));
-    EXPECT_EQ(envia().mensagem, QString::fromUtf8("Operação nao configurada."));
+    // It says what to switch on and where.
+    EXPECT_EQ(envia().mensagem, QString::fromUtf8("Operação nao configurada.\r\n") + QString::fromUtf8(vk::rede::kMsgOndeConfigurar));
+    EXPECT_TRUE(envia().mensagem.contains(QString::fromUtf8("Gerência > Configurações gerais")));
 }
 
 TEST_F(LojasRede, ARefusedStatementIsListedCountedAndLeavesNoLastRunDate)

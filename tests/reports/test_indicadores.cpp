@@ -142,7 +142,9 @@ TEST_F(IndicadoresTest, ReceivablesPayablesAndCashFromToday)
     sql(QStringLiteral("INSERT INTO INDICES (COD_IND, NOME_IND, VLR_IND) VALUES (1, 'UM', 1)"));
     aPagar(7, hoje.addDays(3), "100.00");         // plain
     aPagar(7, hoje.addDays(3), "100.00", 1);      // indexed at 1: the same value, counted too
-    aPagar(8, hoje.addDays(3), "10.00", 9, "DI"); // no INDICES row: its balance
+    aPagar(8, hoje.addDays(3), "10.00", 0, "DI");
+    aPagar(8, hoje.addDays(3), "1000.00", 9, "DI"); // index 9 has no INDICES row: in no payables figure
+    aPagar(8, hoje.addDays(-3), "700.00", 9, "DI"); // nor overdue
     livro(1, QDate(2024, 1, 5), "1000.00", "C");
     livro(2, QDate(2024, 1, 6), "400.00", "D");
     auto w = janela();

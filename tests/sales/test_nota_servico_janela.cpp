@@ -418,6 +418,11 @@ TEST_F(NotaServicoJanela, ThreeServiceOrdersSummedStoredAndFilledAsModel99)
     ASSERT_TRUE(aplicativo->dtmCommit());
     EXPECT_EQ(vk::servico::ordensParaNota(*aplicativo, {103}).produto, 11);
     EXPECT_EQ(vk::servico::ordensParaNota(*aplicativo, {102}).produto, 11);
+    // No service product registered at all: the orders cannot be billed, and the refusal says
+    // where to register one.
+    sql(QStringLiteral("UPDATE MERCADORIAS SET PRO_SERVICO = 'F', ID_PRO_NUMERAMA = 0"));
+    EXPECT_EQ(vk::servico::ordensParaNota(*aplicativo, {102}).recusa, vk::servico::kSemProdutoServico);
+    aplicativo->dtmRollback();
 
     TfrmVendasDBv40_Dig_Nfse f(contexto());
     f.show();

@@ -3888,6 +3888,20 @@ TEST_F(JanelasCabem, TheCommissionReportAndTheLoadSheetsFromTheirMenuItems)
 // both modes, each with a few desks listed.
 TEST_F(JanelasCabem, TheDeskExchangeWindows)
 {
+    // Without desks each window says on its status line which desks it lists and where they
+    // are registered.
+    {
+        TfrmMerAbreCaixa f(contexto());
+        f.show();
+        EXPECT_TRUE(f.lblStatus->text().contains(QString::fromUtf8("Cadastros > Caixas > Cadastro de caixas"))) << f.lblStatus->text().toStdString();
+        confere(f, QStringLiteral("frmMerAbreCaixa_sem_caixas"), Lugar::Propria);
+    }
+    {
+        TFrmMerAtualizaPreco f(contexto(), 1);
+        f.show();
+        EXPECT_TRUE(f.lblStatus->text().contains(QString::fromUtf8("Configuração do novo PDV"))) << f.lblStatus->text().toStdString();
+        confere(f, QStringLiteral("FrmMerAtualizaPreco_sem_caixas"), Lugar::Propria);
+    }
     for (int n = 1; n <= 3; ++n) {
         vk::db::Query q(aplicativo->mainDb);
         q.setSql(QStringLiteral("INSERT INTO MER_CAIXAS (NRO_CAI, OPE_CAI, CONTROL, PODEENVIAR, ALIAS_SERVER) VALUES (:n, :o, :n, :e, :a)"));

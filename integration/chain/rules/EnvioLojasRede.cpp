@@ -708,7 +708,7 @@ ResultadoEnvio executaEnvio(const Contexto& ctx, TConexaoLojasRede& conexao, con
     if (a.progresso) a.progresso(0, 500);
     if (!ligado(ctx, "recWeb_Habil_Saldo")) {
         r.fim = ResultadoEnvio::Fim::NaoConfigurado;
-        r.mensagem = QString::fromUtf8(kMsgNaoConfigurado);
+        r.mensagem = QString::fromUtf8(kMsgNaoConfigurado) + QStringLiteral("\r\n") + QString::fromUtf8(kMsgOndeConfigurar);
         return r;
     }
     if (const QString p = problemaConfiguracao(ctx); !p.isEmpty()) {

@@ -57,6 +57,10 @@ ResultadoEnvio executaEnvio(const Contexto& ctx, TConexaoLojasRede& conexao, con
                             const OpcoesEnvio& opcoes);
 
 inline constexpr const char* kMsgNaoConfigurado = "Operação nao configurada.";
+// What a run with the exchange switched off says after it: what to switch on, and where.
+inline constexpr const char* kMsgOndeConfigurar =
+    "Para enviar as contas e o estoque à base WEB da rede, marque \"Habilitar controle Saldo e Estoque pela WEB\" e "
+    "preencha o \"CNPJ Principal\" em Gerência > Configurações gerais, aba \"Integração WEB - Contas a receber e Estoque\".";
 inline constexpr const char* kMsgConcluido = "Processo concluído";
 
 } // namespace vk::rede
