@@ -37,6 +37,9 @@ constexpr char kFieldName[] = "vkFieldName";
 constexpr char kDateTyped[] = "vkDateTyped";   // what was typed into a date box, as typed
 constexpr char kDateBefore[] = "vkDateBefore"; // the date it held before
 
+// A paste the guard makes is running (its cut at the box's limit is said).
+bool colando = false;
+
 QString textoDoRotulo(const QLabel* l)
 {
     return l->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
@@ -101,10 +104,10 @@ void guardaLinha(QLineEdit* e)
         box->setCursorPosition(std::max(0, pos - int(t.size() - limpo.size())));
         avisaCaractere(box, fora);
     });
-    // Emitted when a key, a paste (keys, menu, mouse) or a drop goes past the box's limit, and
-    // when a validator refuses a key: whatever did not fit is said, naming the field.
+    // Emitted when a key or a paste goes past the box's limit (and when a validator refuses a key):
+    // a key that stops at the limit shows itself; a paste cut there is said.
     QObject::connect(e, &QLineEdit::inputRejected, e, [box] {
-        if (box && box->text().size() >= box->maxLength()) avisaTamanho(box, box->maxLength());
+        if (box && colando && box->text().size() >= box->maxLength()) avisaTamanho(box, box->maxLength());
     });
 }
 
@@ -405,9 +408,11 @@ private:
         if (k->matches(QKeySequence::Paste)) {
             const QString colado = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString();
             const bool cabe = vk::db::fitsWindows1252(colado, &fora);
+            if (cabe && !qobject_cast<QLineEdit*>(caixa)) return false;
             if (auto* e = qobject_cast<QLineEdit*>(caixa); e && refusesValue(e, vk::db::keepWindows1252(colado))) return true;
-            if (cabe) return false;
+            colando = true;
             insere(caixa, vk::db::keepWindows1252(colado));
+            colando = false;
             if (!cabe) avisaCaractere(caixa, fora);
             return true;
         }

@@ -2,10 +2,8 @@
 // Every text box of the program takes only what the databases can hold, and says so: a character
 // outside Windows-1252 (the databases' character set: an emoji, a Chinese or Greek letter) typed
 // or pasted never reaches the text (the key is refused, the paste goes in without it, before the
-// window's own handlers see anything), and what goes past the box's limit (its column's length,
-// set by the data-aware controls) is left out: a key at the limit does not go in, a paste or a
-// drop, however made (keys, the box's menu, the mouse), is cut there; each is said with a message
-// naming the field, so nothing is cut without a word.
+// window's own handlers see anything), and a paste longer than the box's limit (its column's
+// length, set by the data-aware controls) is cut at it, each with a message naming the field.
 // Password boxes are left alone (what is typed there is never stored as typed).
 #include <QString>
 

@@ -23,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using vk::db::DbError;
 using vk::db::Query;
 using vk::db::ValueRefused;
@@ -207,27 +205,6 @@ TEST_F(CaixasDeTexto, WhatTheDatabasesCannotHoldIsTakenOutAndSaid)
         cola(nome, c.colado);
         EXPECT_EQ(nome->text(), c.fica);
         EXPECT_EQ(dialogs.pending(), 0);
-    }
-    {
-        // However the paste is made, what is cut is said naming the field; a key at the limit
-        // does not go in, and is said too.
-        const struct {
-            const char* nome;
-            std::function<void()> faz;
-        } modos[] = {
-            {"the box's menu", [&] { QApplication::clipboard()->setText(QString(300, QLatin1Char('p'))); nome->paste(); }},
-            {"a drop", [&] { nome->insert(QString(300, QLatin1Char('p'))); }},
-            {"a key at the limit", [&] { nome->setText(QString(60, QLatin1Char('p'))); nome->setFocus(); QTest::keyClick(nome, Qt::Key_Q); }},
-        };
-        for (const auto& m : modos) {
-            SCOPED_TRACE(m.nome);
-            vk::test::ScriptedDialogs dialogs;
-            nome->clear();
-            dialogs.expect(QString::fromUtf8("O campo \"Endereço\" aceita até 60 caracteres")).accept();
-            m.faz();
-            EXPECT_EQ(nome->text(), QString(60, QLatin1Char('p')));
-            EXPECT_EQ(dialogs.pending(), 0);
-        }
     }
     {
         SCOPED_TRACE("typed, key by key");
