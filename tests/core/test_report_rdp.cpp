@@ -163,7 +163,7 @@ TEST_F(RelatorioTexto, TheSameReportGoesToAPortAsTextWithPrinterCodes)
     const auto paginas = paginasTexto();
     ASSERT_EQ(paginas.size(), 3);
     // The grid's lines and columns, exactly: 80 columns, right-aligned texts end at column 80.
-    EXPECT_EQ(linhaDe(paginas, 2, 2), QStringLiteral(" Empresa: Loja Teste").leftJustified(63) + QStringLiteral("Página Número:  2"));
+    EXPECT_EQ(linhaDe(paginas, 2, 2), QStringLiteral(" Empresa: Loja Teste").leftJustified(63) + QStringLiteral("Pagina Numero:  2"));
     EXPECT_EQ(linhaDe(paginas, 2, 5), QString(80, QLatin1Char('-')));
     EXPECT_TRUE(linhaDe(paginas, 2, 6).startsWith(QStringLiteral("Codigo")));
     EXPECT_TRUE(linhaDe(paginas, 2, 7).startsWith(QStringLiteral("000056   Cliente numero 56")));
@@ -191,7 +191,7 @@ TEST_F(RelatorioTexto, HeadersFollowTheWidth)
     rdp.RDPCabecalho(QStringLiteral("Recibo"));
     auto p = paginasTexto();
     EXPECT_EQ(linhaDe(p, 1, 2), QStringLiteral(" Empresa: Loja Teste").leftJustified(33) + QStringLiteral("P.N.: 1"));
-    EXPECT_EQ(linhaDe(p, 1, 3), QStringLiteral("Endereço: Rua das Flores, 10").leftJustified(29) + QStringLiteral(" 13/12/2026"));
+    EXPECT_EQ(linhaDe(p, 1, 3), QStringLiteral("Endereco: Rua das Flores, 10").leftJustified(29) + QStringLiteral(" 13/12/2026"));
     EXPECT_EQ(linhaDe(p, 1, 4), QStringLiteral("  Cidade: Porto Alegre/RS"));
     EXPECT_EQ(linhaDe(p, 1, 5), QString(40, QLatin1Char('-')));
 
@@ -199,14 +199,14 @@ TEST_F(RelatorioTexto, HeadersFollowTheWidth)
     rdp.RDPCabecalho(QStringLiteral("Vendas"));
     p = paginasTexto();
     EXPECT_EQ(linhaDe(p, 1, 4), QStringLiteral("  Cidade: Porto Alegre/RS  Cep: 90.000-000 Cnpj: 12.345.678/0001-90 IE: 096/1234567"));
-    EXPECT_TRUE(linhaDe(p, 1, 2).endsWith(QStringLiteral("Página Número:  1")));
+    EXPECT_TRUE(linhaDe(p, 1, 2).endsWith(QStringLiteral("Pagina Numero:  1")));
     EXPECT_EQ(linhaDe(p, 1, 2).size(), 95);
 
     rdp.RDPAbrir(false, 6, 135, 1, 66, kData);
     rdp.RDPCabecalho_U(QStringLiteral("Curto"));
     p = paginasTexto();
     EXPECT_EQ(linhaDe(p, 1, 2).size(), 135);
-    EXPECT_TRUE(linhaDe(p, 1, 2).endsWith(QStringLiteral("Data: 13/12/2026  Página:  1")));
+    EXPECT_TRUE(linhaDe(p, 1, 2).endsWith(QStringLiteral("Data: 13/12/2026  Pagina:  1")));
     EXPECT_EQ(linhaDe(p, 1, 3), QString(135, QLatin1Char('-')));
     EXPECT_EQ(rdp.RDPColunaCerta(135), 80);
     EXPECT_EQ(rdp.RDPColunaCerta(68), 40);
@@ -218,7 +218,7 @@ TEST_F(RelatorioTexto, HeadersFollowTheWidth)
     rdp.RDPCabecalho_G(QStringLiteral("Simples"), true);
     p = paginasTexto();
     ASSERT_EQ(p.size(), 1);
-    EXPECT_EQ(linhaDe(p, 1, 2), QStringLiteral("  Página:  7").rightJustified(80));
+    EXPECT_EQ(linhaDe(p, 1, 2), QStringLiteral("  Pagina:  7").rightJustified(80));
     EXPECT_EQ(rdp.NumeroPagina(), 8);
 }
 
@@ -238,7 +238,7 @@ TEST_F(RelatorioTexto, TitleBlockIsRepeatedWithTheRememberedHeaderAfterAFooter)
     // The header without the name is repeated as the short header, with the company.
     EXPECT_FALSE(linhaDe(p, 1, 2).contains(QStringLiteral("Empresa")));
     EXPECT_TRUE(linhaDe(p, 2, 2).startsWith(QStringLiteral(" Empresa: Loja Teste")));
-    EXPECT_TRUE(linhaDe(p, 2, 2).endsWith(QStringLiteral("Página:  2")));
+    EXPECT_TRUE(linhaDe(p, 2, 2).endsWith(QStringLiteral("Pagina:  2")));
 
     // Filters wrap at the width; an empty one prints nothing.
     EXPECT_EQ(rdp.RDPFiltros(10, QString()), 10);

@@ -205,7 +205,7 @@ TEST_F(LancamentosCaixaTest, BadInputInTheAmountAndTheHistoryIsRefusedWithItsFie
         {"abc", "X", "Valor do lançamento"},
         {"12,5,3", "X", "Valor do lançamento"},
         {"99999999999999999999,00", "X", "Valor do lançamento"},
-        {"-5,00", "X", "O Valor do lançamento não informado"},
+        {"-5,00", "X", "não aceita valores negativos"},
         {"10,00", "ALUGUEL \xF0\x9F\x98\x80", "Histórico"}, // a character the database cannot hold
     };
     abre();

@@ -277,7 +277,7 @@ TEST_F(LivroCaixaRelatorioTest, APageEndsBeforeLine63AndTheNextRepeatsTheHeader)
     EXPECT_EQ(p[0][62], QString(135, QLatin1Char('-')));
     // The next page: the header, the column heads, the selection, then the two last entries.
     EXPECT_TRUE(p[1][0].contains(QStringLiteral("Livro caixa/analitico")));
-    EXPECT_TRUE(p[1][1].endsWith(QStringLiteral("Página Número: 2")));
+    EXPECT_TRUE(p[1][1].endsWith(QStringLiteral("Pagina Numero: 2")));
     EXPECT_TRUE(p[1][5].startsWith(QStringLiteral("Data de lancamento")));
     EXPECT_EQ(p[1][7], QStringLiteral("Mes: 3 / Ano: 2026"));
     for (int l : {8, 9}) {

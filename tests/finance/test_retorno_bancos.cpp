@@ -482,7 +482,7 @@ TEST_F(RetornoTest, SettlementTotalPartialAndExactlyOnce)
     };
     ResultadoBaixa b = baixa(l, responde);
     EXPECT_TRUE(b.gravou);
-    EXPECT_EQ(b.mensagem, QStringLiteral("Foram baixados 6 Titulos"));
+    EXPECT_EQ(b.mensagem, QStringLiteral("Foram baixados 6 títulos"));
     EXPECT_EQ(perguntas.size(), 2);
     EXPECT_EQ(perguntas.value(0), QStringLiteral("O Boleto de: JOSE DA SILVA\r\ntem o valor de pagamento inferior ao valor do boleto\r\n"
                                                  "Nosso numero: 12\r\nValor Pago: 99,99\r\nValor do boleto: 100,00\r\n\r\n"
@@ -506,7 +506,7 @@ TEST_F(RetornoTest, SettlementTotalPartialAndExactlyOnce)
     // número changed is no longer found by the reading.
     Leitura outra = le(caminho);
     b = baixa(outra, responde);
-    EXPECT_EQ(b.mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+    EXPECT_EQ(b.mensagem, QStringLiteral("Foram baixados 1 títulos"));
     EXPECT_EQ(estados(outra), (QStringList{"11:Ja baixado", "12:Ja baixado", "13:Ja baixado", "14:Ja baixado", "15:Nao",
                                            "16:Ja baixado", "17:Nao", "18:Total", "19:Nao"}));
     EXPECT_EQ(perguntas.size(), 2);
@@ -554,7 +554,7 @@ TEST_F(RetornoTest, ARefusedCommitKeepsNothingAnywhere)
 
     b = baixaRetorno(contexto(), *funcoes, l, o);
     EXPECT_TRUE(b.gravou);
-    EXPECT_EQ(b.mensagem, QStringLiteral("Foram baixados 2 Titulos"));
+    EXPECT_EQ(b.mensagem, QStringLiteral("Foram baixados 2 títulos"));
     EXPECT_EQ(linhasEm(*caixaVKQ, QStringLiteral("SELECT VALOR, HISTORICO, CONTA_DIN FROM MOV_CAIXA ORDER BY NRO_MOV")),
               (QStringList{"100|Bx Tit.p/Ret.Arq. A JOSE DA SILVA|2", "40|Bx Tit.p/Ret.Arq. B JOSE DA SILVA|2"}));
 }
@@ -650,7 +650,7 @@ TEST_F(RetornoTest, CaixaPaymentInSegmentUOnly)
     EXPECT_EQ(r.linhas[0].ocorrencia, QStringLiteral("Confirmação do Pedido de Alteração de Outros Dados"));
     EXPECT_EQ(r.linhas[0].ocorrencia2, QStringLiteral("Liquidação"));
     EXPECT_EQ(r.linhas[0].dataPagto, QDate(2027, 1, 12));
-    EXPECT_EQ(baixa(r).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+    EXPECT_EQ(baixa(r).mensagem, QStringLiteral("Foram baixados 1 títulos"));
     EXPECT_EQ(estados(r), (QStringList{"140000000000001230:Total", "140000000000001240:Nao"}));
     EXPECT_EQ(abertas(), QStringList{"CY|1|90"});
 }
@@ -695,7 +695,7 @@ TEST_F(RetornoTest, SicoobTextsAndSettlingCodes)
     EXPECT_EQ(r.linhas[1].motivo[0], QStringLiteral("Tarifa de Protesto"));
     EXPECT_EQ(r.linhas[1].motivo[1], QStringLiteral("Custas de Protesto"));
     EXPECT_EQ(r.linhas[1].ocorrenciaA001, QString());
-    EXPECT_EQ(baixa(r).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+    EXPECT_EQ(baixa(r).mensagem, QStringLiteral("Foram baixados 1 títulos"));
     EXPECT_EQ(abertas(), QStringList{"S2|1|40"});
 
     QStringList tipo4 = l;
@@ -774,7 +774,7 @@ TEST_F(RetornoTest, Itau400FromThePublicLayout)
     }
     Leitura r = le(grava(QStringLiteral("itau.ret"), l));
     // The partial payment answered No: settled in full.
-    EXPECT_EQ(baixa(r, [](const LinhaRetorno&, const QVariantMap&) { return false; }).mensagem, QStringLiteral("Foram baixados 2 Titulos"));
+    EXPECT_EQ(baixa(r, [](const LinhaRetorno&, const QVariantMap&) { return false; }).mensagem, QStringLiteral("Foram baixados 2 títulos"));
     EXPECT_EQ(estados(r), (QStringList{"123456785:Total", "000000010:Total", "123456793:Nao", "000000020:Nao"}));
     EXPECT_EQ(abertas(), QStringList{"I3|1|70"});
 
@@ -886,7 +886,7 @@ TEST_F(RetornoTest, Cnab240OfBanrisulAndSantander)
         EXPECT_EQ(r.linhas[4].ocorrencia, QStringLiteral("Débito de Tarifas/Custas"));
         EXPECT_EQ(r.linhas[4].despesasCobranca.toString(), QStringLiteral("2.50"));
         EXPECT_EQ(linhasParaBaixar(r), 3);
-        EXPECT_EQ(baixa(r, [](const LinhaRetorno&, const QVariantMap&) { return true; }).mensagem, QStringLiteral("Foram baixados 2 Titulos"));
+        EXPECT_EQ(baixa(r, [](const LinhaRetorno&, const QVariantMap&) { return true; }).mensagem, QStringLiteral("Foram baixados 2 títulos"));
         EXPECT_EQ(r.linhas[0].baixaTmp, QStringLiteral("Total"));
         EXPECT_EQ(r.linhas[1].baixaTmp, QStringLiteral("Parcial"));
         EXPECT_EQ(r.linhas[5].baixaTmp, QStringLiteral("Ja baixado"));
@@ -980,7 +980,7 @@ TEST_F(RetornoTest, Itau400WriteOffWithoutCreditDateErrorsAndFee)
     EXPECT_EQ(r.linhas[2].motivo[2], QString());
     EXPECT_EQ(erroItau400(QStringLiteral("99"), 16), QStringLiteral("Código 99 da ocorrência 16 (tabela de erros do Itaú)"));
     EXPECT_EQ(linhasParaBaixar(r), 2);
-    EXPECT_EQ(baixa(r).mensagem, QStringLiteral("Foram baixados 2 Titulos"));
+    EXPECT_EQ(baixa(r).mensagem, QStringLiteral("Foram baixados 2 títulos"));
     EXPECT_EQ(abertas(), (QStringList{"I2|1|10", "I3|1|10"}));
 }
 
@@ -1058,7 +1058,7 @@ TEST_F(RetornoTest, Cnab400Banks)
     EXPECT_EQ(h.linhas[0].codCli, 50);
     EXPECT_EQ(h.linhas[0].dataPagto, QDate(2099, 1, 5));
     EXPECT_EQ(h.linhas[0].despesasCobranca.toString(), QStringLiteral("2.50"));
-    EXPECT_EQ(baixa(h).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+    EXPECT_EQ(baixa(h).mensagem, QStringLiteral("Foram baixados 1 títulos"));
 
     Leitura s = le(grava(QStringLiteral("sant.ret"), arquivo400(QStringLiteral("033"), {{63, QStringLiteral("87654321"), QStringLiteral("17"), QStringLiteral("2000"), QStringLiteral("2000")},
                                                                                         {63, QStringLiteral("87654321"), QStringLiteral("02"), QStringLiteral("2000"), QStringLiteral("0")}})));
@@ -1068,7 +1068,7 @@ TEST_F(RetornoTest, Cnab400Banks)
     EXPECT_EQ(s.linhas[1].motivo[0], QStringLiteral("Entrada de tit. confirmada"));
     EXPECT_GT(s.linhas[0].chaveBoleto, 0);
     EXPECT_EQ(s.linhas[0].vlrPago.toString(), QStringLiteral("20.00"));
-    EXPECT_EQ(baixa(s).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+    EXPECT_EQ(baixa(s).mensagem, QStringLiteral("Foram baixados 1 títulos"));
 
     // Bradesco: a check letter in the nosso número misses the slip at reading; the settlement finds it by the digits.
     Leitura b = le(grava(QStringLiteral("brd.ret"), arquivo400(QStringLiteral("237"),
@@ -1084,7 +1084,7 @@ TEST_F(RetornoTest, Cnab400Banks)
     EXPECT_EQ((QStringList{b.linhas[1].motivo[0], b.linhas[1].motivo[1], b.linhas[1].motivo[2], b.linhas[1].motivo[3], b.linhas[1].motivo[4]}),
               (QStringList{"Nosso número inválido", "Data de emissão inválida", "", "", ""}));
     EXPECT_EQ((QStringList{b.linhas[2].motivo[0], b.linhas[2].motivo[1], b.linhas[2].motivo[4]}), (QStringList{"", "", ""}));
-    EXPECT_EQ(baixa(b).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+    EXPECT_EQ(baixa(b).mensagem, QStringLiteral("Foram baixados 1 títulos"));
 
     // Cressol under its own code and in Bradesco's layout with the wallet's agreement.
     Leitura c1 = le(grava(QStringLiteral("crs1.ret"), arquivo400(QStringLiteral("133"), {{71, QStringLiteral("000000005555"), QStringLiteral("06"), QStringLiteral("4000"), QStringLiteral("4000")}})));
@@ -1094,8 +1094,8 @@ TEST_F(RetornoTest, Cnab400Banks)
     EXPECT_EQ(c1.banco, QStringLiteral("CRESSOL"));
     EXPECT_EQ(c2.banco, QStringLiteral("CRESSOL"));
     EXPECT_GT(c2.linhas[0].chaveBoleto, 0);
-    EXPECT_EQ(baixa(c1).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
-    EXPECT_EQ(baixa(c2).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+    EXPECT_EQ(baixa(c1).mensagem, QStringLiteral("Foram baixados 1 títulos"));
+    EXPECT_EQ(baixa(c2).mensagem, QStringLiteral("Foram baixados 1 títulos"));
     EXPECT_EQ(abertas(), QStringList());
 
     // A "237" header with neither the agreement nor "BRADESCO" is foreign; a bad date refuses the file.
@@ -1149,7 +1149,7 @@ TEST_F(RetornoTest, SicrediAndBanrisul)
     EXPECT_EQ(s.linhas[1].vlrPago.toString(), QStringLiteral("0.00"));
     EXPECT_EQ(s.linhas[1].motivo[0], QStringLiteral("Título apresentado em duplicidade"));
     EXPECT_EQ(s.linhas[1].motivo[1], QStringLiteral("Aceito"));
-    EXPECT_EQ(baixa(s).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+    EXPECT_EQ(baixa(s).mensagem, QStringLiteral("Foram baixados 1 títulos"));
 
     QStringList br = arquivo400(QStringLiteral("041"), {{63, QStringLiteral("0001234567"), QStringLiteral("06"), QStringLiteral("2000"), QStringLiteral("2000")}});
     br[1].replace(19, 5, QStringLiteral("00088"));
@@ -1161,7 +1161,7 @@ TEST_F(RetornoTest, SicrediAndBanrisul)
     EXPECT_GT(b.linhas[0].chaveBoleto, 0);
     EXPECT_EQ(b.linhas[0].motivo[0], QStringLiteral("Ocorrência não possui rateio"));
     EXPECT_EQ(b.linhas[0].motivo[1], QString());
-    EXPECT_EQ(baixa(b).mensagem, QStringLiteral("Foram baixados 1 Titulos"));
+    EXPECT_EQ(baixa(b).mensagem, QStringLiteral("Foram baixados 1 títulos"));
     EXPECT_EQ(abertas(), QStringList());
 
     QStringList ruim = sc;
@@ -1519,7 +1519,7 @@ TEST_F(JanelaRetorno, TheSettlementWordReadsWholeOnASecondReading)
     {
         auto f = abre(caminho);
         ASSERT_EQ(f->Grid->rowCount(), 2);
-        baixa(*f, QStringLiteral("Foram baixados 2 Titulos"));
+        baixa(*f, QStringLiteral("Foram baixados 2 títulos"));
         const int c = colunaBaixa(*f);
         ASSERT_GE(c, 0);
         EXPECT_EQ(coluna(*f, c), (QStringList{QStringLiteral("Total"), QStringLiteral("Total")}));

@@ -77,7 +77,7 @@ TEST_F(ComandosEmissor, ACancelIsTrueOnlyWhenEveryListedDocumentIsCancelled)
     ASSERT_TRUE(nfe->dtmNFECommit());
     roteiro(QStringLiteral("resultado.consulta"), QStringLiteral("217"));
     roteiro(QStringLiteral("mensagem.consulta"), QStringLiteral("NF-e nao consta na base"));
-    dialogs.expect(QStringLiteral("nao Confirmada")).expect(QStringLiteral("NF-e nao consta na base")).accept();
+    dialogs.expect(QStringLiteral("não confirmada")).expect(QStringLiteral("NF-e nao consta na base")).accept();
     EXPECT_FALSE(emissor->CancelarNFE(QStringLiteral("ENVIAR"), kCnpj, QString(), {30, 1}, 55));
     // Not found: told, no success.
     dialogs.expect(QStringLiteral("Nota fiscal não localizada no arquivo de DANFES")).accept();

@@ -161,7 +161,7 @@ TEST_F(ComandosTransporteTest, AnEmitterKindWithoutLayoutIsNotGenerated)
     emissor->tomaCarimbo();
     encena(7);
     ScriptedDialogs dialogs;
-    dialogs.expect(QStringLiteral("CTE 7 nao Gerado")).accept();
+    dialogs.expect(QStringLiteral("CTE 7 não gerado")).accept();
     cmd->CteEletronico();
     EXPECT_TRUE(linha(7).isEmpty());
     // With a writer the send number it draws is recorded.

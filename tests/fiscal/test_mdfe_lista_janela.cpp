@@ -449,7 +449,7 @@ TEST_F(ListaMdfe, ASentManifestKeepsItsNumberWhenTheConsultFindsItAuthorised)
     vk::test::nfe::linhaDoRoteiro(roteiro, QStringLiteral("cstat.consultarmdfe"), QStringLiteral("217"));
     seleciona(a);
     dialogs.expect(QString::fromUtf8("Eliminar MDFE Nº %1 ?").arg(a)).click(QStringLiteral("Confirma"));
-    dialogs.expect(QStringLiteral("MDFE: 1  Serie: 1   nao Confirmado")).accept();
+    dialogs.expect(QStringLiteral("MDFE: 1  Serie: 1   não confirmado")).accept();
     l.btnDeleteClick();
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(linhasDoMdfe(a), 0);

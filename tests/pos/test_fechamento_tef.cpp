@@ -364,7 +364,7 @@ TEST_F(FechamentoTefNfce, AnNfceTheEmitterRefusesToCancelKeepsTheSaleAndStillUnd
     dialogs.expect(QStringLiteral("Impressora não responde")).click(QStringLiteral("Não"));
     dialogs.expect(QStringLiteral("Impressora não responde")).click(QStringLiteral("Não"));
     dialogs.expect(QStringLiteral("O cupom fiscal será cancelado.")).click(QStringLiteral("OK"));
-    dialogs.expect(QStringLiteral("nao Cancelada")).accept();
+    dialogs.expect(QStringLiteral("não cancelada")).accept();
     dialogs.expect(QStringLiteral("não foi cancelada no emissor: cancele-a em \"Cancelamento de cupons de venda\"")).accept();
     dialogs.expect(QStringLiteral("Transação não Efetuada")).click(QStringLiteral("Fechar"));
     form->btnConfirmarClick();

@@ -283,7 +283,7 @@ TEST_F(CancelamentoNfceTest, AnNfceTheEmitterRefusesReversesNothing)
 {
     roteiro(QStringLiteral("resultado.cancel"), QStringLiteral("573"));
     pedeCancelamento();
-    dialogs.expect(QStringLiteral("nao Cancelada")).accept();
+    dialogs.expect(QStringLiteral("não cancelada")).accept();
     comando(form->rdCancelaCupom);
     EXPECT_NE(status(777, 65), 6);
     EXPECT_EQ(vendas(), 1);

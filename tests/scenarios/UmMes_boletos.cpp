@@ -708,7 +708,7 @@ void UmMes::passo4_BaixaDoRetorno(int codigoCliente, const RetornoDoBanco& retor
     ASSERT_TRUE(recebidas().isEmpty());
 
     // The return read and settled through its window, then its report.
-    passo4_LeRetorno(codigoCliente, retorno, QStringLiteral("mes4_retorno"), QStringLiteral("Foram baixados 2 Titulos"),
+    passo4_LeRetorno(codigoCliente, retorno, QStringLiteral("mes4_retorno"), QStringLiteral("Foram baixados 2 títulos"),
                      {QStringLiteral("Total"), QStringLiteral("Total"), QStringLiteral("Nao")});
     ASSERT_FALSE(HasFatalFailure());
     const auto r1 = recebidas();

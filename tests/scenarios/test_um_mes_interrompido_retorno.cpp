@@ -232,7 +232,7 @@ TEST_F(UmMesRetornoFilho, SettlesTheReturnAndDiesAtTheGivenPoint)
     // Counted from the reading on.
     armaParada(*p);
     const PontoDeParada parada = *p;
-    passo4_LeRetorno(codigo, retorno, QStringLiteral("mes8_retorno"), QStringLiteral("Foram baixados 2 Titulos"),
+    passo4_LeRetorno(codigo, retorno, QStringLiteral("mes8_retorno"), QStringLiteral("Foram baixados 2 títulos"),
                      {QStringLiteral("Total"), QStringLiteral("Total"), QStringLiteral("Nao")}, [parada] { paraAoRetornar(parada); });
     ADD_FAILURE() << "the settlement ended without stopping at " << p->nome;
 }
