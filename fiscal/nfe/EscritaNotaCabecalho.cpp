@@ -272,10 +272,6 @@ void EscritaNota::GeraDestinatario_4g()
                             : QStringLiteral("1");
         }
         if (indIeDest == QLatin1String("1") || indIeDest == QLatin1String("2")) partilhaAplica = false;
-        // Who is no contributor buys only to consume: the authority refuses a resale to him.
-        if (indIeDest == QLatin1String("9") && !consumidorFinal && m_modelo == 55 && !fora)
-            falha(QStringLiteral("Indicador final"),
-                  QStringLiteral("o destinatário não é contribuinte do ICMS (sem inscrição estadual): a venda é a consumidor final, não para revenda"));
         w(4, QStringLiteral("indIeDest"), indIeDest);
         w(4, QStringLiteral("ie"), ieDest);
         if (!n().s("email_NFE").isEmpty()) w(4, QStringLiteral("email"), n().s("email_NFE"));

@@ -214,7 +214,7 @@ TEST_F(SigaCsv, TheUploadWindowWritesThePrescriptionFileAndMarksOnlyWithoutCriti
     f.btnExportClick();
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_TRUE(f.memoErro->isVisible());
-    EXPECT_TRUE(f.memoErro->toPlainText().contains(QStringLiteral("unidade de Area nao localizada")));
+    EXPECT_TRUE(f.memoErro->toPlainText().contains(QString::fromUtf8("unidade de área não localizada")));
     EXPECT_TRUE(QFileInfo(f.arquivoGravado()).fileName().startsWith(QStringLiteral("mre_98765432100_19032024")));
     EXPECT_TRUE(QFile::exists(f.arquivoGravado()));
     EXPECT_EQ(linhas(QStringLiteral("SELECT COUNT(*) FROM RECEITA WHERE REC_ENVIADA = 'T'")), QStringList{QStringLiteral("0")});

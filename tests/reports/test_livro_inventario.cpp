@@ -382,8 +382,8 @@ TEST_F(InventarioTest, BookCarriesItsBalanceFromPageToPageAndTotalsMatchAnSqlSum
     const auto p = imprime(*w);
     ASSERT_GE(p.size(), 2);
     // Pages from 2, the first carrying "Valor inicial do livro".
-    EXPECT_TRUE(p[0].value(1).endsWith(u("Página Número: 2")));
-    EXPECT_TRUE(p[1].value(1).endsWith(u("Página Número: 3")));
+    EXPECT_TRUE(p[0].value(1).endsWith(u("Pagina Numero: 2")));
+    EXPECT_TRUE(p[1].value(1).endsWith(u("Pagina Numero: 3")));
     EXPECT_EQ(com({p[0]}, u("Saldo transportado")).value(0), Linha().d(115, "Saldo transportado").d(133, "100,00").texto());
     // The balance carried to each page is the one left at the end of the page before.
     for (int i = 1; i < p.size(); ++i) {

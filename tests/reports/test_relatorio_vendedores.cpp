@@ -97,7 +97,7 @@ protected:
     }
     static QString saldo(const char* atual, const char* nf, const char* total)
     {
-        return Linha().d(90, u("Saldo atual / não faturado / Total ")).d(105, u(atual)).d(120, u(nf)).d(135, u(total)).texto();
+        return Linha().d(90, u("Saldo atual / nao faturado / Total ")).d(105, u(atual)).d(120, u(nf)).d(135, u(total)).texto();
     }
     static QString mov(int venda, int cx, const QDate& d, const char* cliente, const char* hist, const char* valor)
     {
@@ -147,11 +147,11 @@ TEST_F(RelatorioVendedoresTest, WithoutPeriodNothingIsBroughtForwardAndTheTotali
     o.modelo = ModeloVendedores::TotalFlex;
     o.filtro.cidade = u("CURI");
     const QStringList t = semBrancos(roda(o));
-    const qsizetype i = t.indexOf(Linha().e(5, u("Vendedor: 7 ANA SOUZA")).d(90, u("Saldo atual / não faturado / Total ")).d(105, u("21,00"))
+    const qsizetype i = t.indexOf(Linha().e(5, u("Vendedor: 7 ANA SOUZA")).d(90, u("Saldo atual / nao faturado / Total ")).d(105, u("21,00"))
                                       .d(120, u("3,00")).d(135, u("18,00")).texto());
     ASSERT_GE(i, 0) << t.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(t.mid(i + 1, 3),
-              (QStringList{Linha().e(5, u("Vendedor: 9 CARLA DIAS")).d(90, u("Saldo atual / não faturado / Total ")).d(105, u("5,50"))
+              (QStringList{Linha().e(5, u("Vendedor: 9 CARLA DIAS")).d(90, u("Saldo atual / nao faturado / Total ")).d(105, u("5,50"))
                                .d(120, u("0,00")).d(135, u("5,50")).texto(),
                            QString(135, QLatin1Char('-')), Linha().d(110, u("Saldo Total Final")).d(135, u("23,50")).texto()}));
     // Nothing of the detailed run's title block comes back.

@@ -373,7 +373,7 @@ void UmMes::passo4_EmiteBoletos(int codigoCliente)
             if (porEmissao->isChecked()) clica(porEmissao);
             clica(j, QStringLiteral("btnSelect"));
             clica(j, QStringLiteral("btnNenhum"));
-            const int cTitulo = coluna(grade, QStringLiteral("Titulo")), cParcela = coluna(grade, QStringLiteral("NP"));
+            const int cTitulo = coluna(grade, QString::fromUtf8("Título")), cParcela = coluna(grade, QStringLiteral("NP"));
             ASSERT_GE(cTitulo, 0);
             ASSERT_GE(cParcela, 0);
             int marcadas = 0;

@@ -3298,7 +3298,7 @@ TEST_F(JanelasCabem, TheReturnWindowWithAFileReadAndItsReport)
     EXPECT_EQ(f.Grid->item(1, 1)->text(), QStringLiteral("Chave do boleto não localizado no contas a receber"));
     confere(f, QStringLiteral("frmBoletosLerRetorno_V2"), Lugar::Propria);
     dialogs.expect(QStringLiteral("Confirma baixa de títulos ?")).click(QStringLiteral("Confirma"));
-    dialogs.expect(QStringLiteral("Foram baixados 1 Titulos")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QStringLiteral("Foram baixados 1 títulos")).click(QStringLiteral("Fechar"));
     f.btnBaixaClick();
     EXPECT_EQ(f.Grid->item(0, 10)->text(), QStringLiteral("Total"));
     ASSERT_EQ(relatorio.pageCount(), 1);

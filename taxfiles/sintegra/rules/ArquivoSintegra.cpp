@@ -142,6 +142,19 @@ void registraNota(Coleta& c, const NotaLida& n)
     std::map<std::pair<QString, Decimal>, size_t> grupos;
     std::map<std::pair<QString, QString>, size_t> itens54;
     int numeroItem = 1;
+    // A record 54 of this note: its identity, CFOP, situation and item number.
+    const auto novo54 = [&](const QString& cfop, const QString& cst, int item) {
+        Item54 e;
+        e.doc = doc;
+        e.cnpj = n.cnpj;
+        e.modelo = n.modelo;
+        e.serie = n.serie;
+        e.numero = n.numero;
+        e.cfop = cfop;
+        e.cst = cst;
+        e.item = item;
+        return e;
+    };
     for (const ItemLido& i : n.itens) {
         auto g = grupos.find({i.cfop, i.aliq});
         if (g == grupos.end()) {
@@ -158,15 +171,7 @@ void registraNota(Coleta& c, const NotaLida& n)
         if (i.isenta) d.isenta += i.liquido;
         auto j = itens54.find({i.cfop, i.codPro});
         if (j == itens54.end()) {
-            Item54 e;
-            e.doc = doc;
-            e.cnpj = n.cnpj;
-            e.modelo = n.modelo;
-            e.serie = n.serie;
-            e.numero = n.numero;
-            e.cfop = i.cfop;
-            e.cst = i.cst;
-            e.item = numeroItem++;
+            Item54 e = novo54(i.cfop, i.cst, numeroItem++);
             e.codPro = i.codPro;
             e.aliq = i.aliq;
             c.d54.push_back(e);
@@ -192,15 +197,7 @@ void registraNota(Coleta& c, const NotaLida& n)
     const std::pair<int, Decimal> despesas[] = {{991, n.frete}, {992, n.seguro}, {999, n.outras}};
     for (const auto& [codigo, valor] : despesas) {
         if (valor <= Decimal()) continue;
-        Item54 e;
-        e.doc = doc;
-        e.cnpj = n.cnpj;
-        e.modelo = n.modelo;
-        e.serie = n.serie;
-        e.numero = n.numero;
-        e.cfop = primeiro.cfop;
-        e.cst = c.d54[primeiro54].cst;
-        e.item = codigo;
+        Item54 e = novo54(primeiro.cfop, c.d54[primeiro54].cst, codigo);
         e.desconto = valor;
         c.d54.push_back(e);
     }
