@@ -228,9 +228,6 @@ bool refusesValue(QLineEdit* e, const QString& inserted)
 // digits go into a text of their own, and the date is set only when it exists. The box's own
 // typing mends an impossible date without a word (31/02 became another day); here 31/02 is
 // refused with the field's name and the box keeps the date it had.
-// Off for now: a date typed so into the receiving window after a restart lost its late fee
-// (the month's interrupted returns); the box's own typing stands until that is understood.
-constexpr bool kDatasDigitadasInteiras = false;
 
 QDateTimeEdit* dateBox(QObject* o)
 {
@@ -299,6 +296,9 @@ bool endDate(QDateTimeEdit* d)
         return false;
     }
     setDate(d, date);
+    // The cursor in the year, where the box's own typing leaves it: a Tab then leaves the box
+    // (and the window sees the date finished) instead of stepping back into the day.
+    d->setCurrentSection(d->sectionAt(d->sectionCount() - 1));
     return true;
 }
 
@@ -363,7 +363,7 @@ public:
     {
         switch (e->type()) {
         case QEvent::KeyPress:
-            if (QDateTimeEdit* d = dateBox(o); d && kDatasDigitadasInteiras) return dateKey(d, static_cast<QKeyEvent*>(e));
+            if (QDateTimeEdit* d = dateBox(o); d) return dateKey(d, static_cast<QKeyEvent*>(e));
             guarda(o);
             // Before the box and the window see it: a key or a paste with a character the
             // databases cannot hold never reaches the text (nor a search the text starts).
@@ -383,7 +383,7 @@ public:
             break;
         case QEvent::FocusOut:
             // A list or a message opening is no leaving of the box.
-            if (QDateTimeEdit* d = dateBox(o); d && kDatasDigitadasInteiras && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
+            if (QDateTimeEdit* d = dateBox(o); d && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
                                                 static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason)
                 endDate(d);
             break;

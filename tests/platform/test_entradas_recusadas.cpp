@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
@@ -80,8 +81,7 @@ protected:
     vk::test::ScriptedDialogs dialogs;
 };
 
-// Off with the whole-date typing of the text guard (kDatasDigitadasInteiras).
-TEST_F(EntradasRecusadas, DISABLED_ABoxThatCannotTakeAValueRefusesItNamingTheFieldAndTheRowKeepsItsValues)
+TEST_F(EntradasRecusadas, ABoxThatCannotTakeAValueRefusesItNamingTheFieldAndTheRowKeepsItsValues)
 {
     const QStringList antes = linha();
     struct Caso {
@@ -145,8 +145,7 @@ TEST_F(EntradasRecusadas, DISABLED_ABoxThatCannotTakeAValueRefusesItNamingTheFie
     EXPECT_EQ(linha(), antes);
 }
 
-// Off with the whole-date typing of the text guard (kDatasDigitadasInteiras).
-TEST_F(EntradasRecusadas, DISABLED_ADateThatExistsIsTakenWholeWhateverTheBoxHeldAndTheEmptyBoxTakesOneToo)
+TEST_F(EntradasRecusadas, ADateThatExistsIsTakenWholeWhateverTheBoxHeldAndTheEmptyBoxTakesOneToo)
 {
     // The box's own typing would have turned these into other days; typed whole they stand.
     const struct {
@@ -163,12 +162,25 @@ TEST_F(EntradasRecusadas, DISABLED_ADateThatExistsIsTakenWholeWhateverTheBoxHeld
     for (const auto& c : casos) {
         SCOPED_TRACE(c.digitado);
         auto* d = qobject_cast<QDateEdit*>(caixa(c.campo));
-        d->setFocus();
+        // Tabbed into, as a clerk comes to it: the cursor in the day.
+        d->clearFocus();
+        d->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(d, QString::fromUtf8(c.digitado));
         QTest::keyClick(d, Qt::Key_Return);
         EXPECT_EQ(d->date(), c.esperado);
         EXPECT_EQ(dialogs.pending(), 0);
     }
+    // A Tab after a whole date leaves the box, and the window hears the date finished (a late
+    // fee is computed then).
+    auto* d = qobject_cast<QDateEdit*>(caixa("NASC"));
+    QSignalSpy terminou(d, &QDateEdit::editingFinished);
+    d->clearFocus();
+    d->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(d, QStringLiteral("05062026"));
+    QTest::keyClick(d, Qt::Key_Tab);
+    EXPECT_EQ(d->date(), QDate(2026, 6, 5));
+    EXPECT_FALSE(d->hasFocus());
+    EXPECT_GE(terminou.count(), 1);
     vinculos.grava();
     tabela->Post();
     EXPECT_EQ(linha().mid(0, 2), (QStringList{QStringLiteral("05/06/2026"), QStringLiteral("31/01/2026")}));

@@ -47,7 +47,9 @@ TEST_F(UmMes, BoletosDoMes)
         clica(j, QStringLiteral("btnNenhum"));
         auto* grade = campo<QTableWidget>(j, QStringLiteral("gridParcelas"));
         ASSERT_NE(grade, nullptr);
-        const int cTitulo = coluna(grade, QStringLiteral("Titulo")), cParcela = coluna(grade, QStringLiteral("NP"));
+        const int cTitulo = coluna(grade, QStringLiteral("Título")), cParcela = coluna(grade, QStringLiteral("NP"));
+        ASSERT_GE(cTitulo, 0);
+        ASSERT_GE(cParcela, 0);
         for (int r = 0; r < grade->rowCount(); ++r)
             if (grade->item(r, cTitulo)->text().trimmed() == titulo && grade->item(r, cParcela)->text().toInt() <= 2) clicaCelula(grade, r, 0);
         clica(j, QStringLiteral("btnGeraBoletos"));
