@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     (void)vk::os::decryptSecret(texto);
-    (void)vk::os::readOlderSecret(texto);
     const QString selado = vk::os::encryptSecret(texto);
     const std::optional<QString> volta = vk::os::decryptSecret(selado);
     if (!volta || *volta != texto)

@@ -14,32 +14,16 @@ namespace vk::schema {
 
 namespace {
 
-// Step 583: the older enciphered form of the stored passwords ("~", no seal: a text forged by
-// flipping bits would read as another password) is read here, once, and sealed. A value that
-// does not pass the form's own check, or whose sealed form would not fit its column, is left as
-// it is: it opens nothing until the password is typed again.
-void selaSegredosAntigos(RecordApi& m)
+// Step 583: the older enciphered form of the stored passwords ("~" and a ChaCha20 text) carries
+// no check of any kind (no seal, no length, no known text): a changed, cut or foreign text reads
+// as some other password, so nothing can tell a forged value from a true one. It is never read:
+// its values stay as they are and open nothing (what they guard is refused) until the password is
+// typed again, and the step says which must be.
+bool temSenhaAntiga(RecordApi& m, const QString& tabela, const QString& coluna)
 {
-    for (const QVariantMap& l : m.linhas(QStringLiteral("CONFIG_GERAL"), QStringLiteral("CAMPO_VALOR STARTING WITH '~'"), {},
-                                         {}, QStringLiteral("CAMPO_REF, CAMPO_VALOR"))) {
-        const auto senha = vk::os::readOlderSecret(l.value(QStringLiteral("CAMPO_VALOR")).toString());
-        if (!senha || !vk::os::secretFits(*senha, 50)) continue;
-        m.UPDATEFILE(QStringLiteral("CONFIG_GERAL"), QStringLiteral("CAMPO_VALOR = :v"), QStringLiteral("CAMPO_REF = :r"),
-                     {{QStringLiteral("v"), vk::os::encryptSecret(*senha)}, {QStringLiteral("r"), l.value(QStringLiteral("CAMPO_REF"))}});
-    }
-}
-
-// The standard sales password mirrored into each workstation's CONFIG row (40 characters).
-void selaSenhaPadraoAntiga(RecordApi& m)
-{
-    for (const QVariantMap& l : m.linhas(QStringLiteral("CONFIG"), QStringLiteral("MENS_CUPOM1 STARTING WITH '~'"), {}, {},
-                                         QStringLiteral("MENS_CUPOM1"))) {
-        const QString antiga = l.value(QStringLiteral("MENS_CUPOM1")).toString();
-        const auto senha = vk::os::readOlderSecret(antiga);
-        if (!senha || !vk::os::secretFits(*senha, 40)) continue;
-        m.UPDATEFILE(QStringLiteral("CONFIG"), QStringLiteral("MENS_CUPOM1 = :v"), QStringLiteral("MENS_CUPOM1 = :a"),
-                     {{QStringLiteral("v"), vk::os::encryptSecret(*senha)}, {QStringLiteral("a"), antiga}});
-    }
+    for (const QVariantMap& l : m.linhas(tabela, coluna + QStringLiteral(" STARTING WITH '~'"), {}, {}, coluna))
+        if (vk::os::isOlderSecretForm(l.value(coluna).toString())) return true;
+    return false;
 }
 
 // The nine standard payment forms of step 552. Codes below 100 are the system's own forms.
@@ -281,13 +265,19 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
         commit(principal());
     }});
     p.push_back({583, [this](int) {
-        selaSegredosAntigos(principal());
-        selaSenhaPadraoAntiga(principal());
-        commit(principal());
-        if (dtmGerencia) {
-            selaSegredosAntigos(*dtmGerencia); // the mail account's password
-            commit(*dtmGerencia);
-        }
+        QStringList quais;
+        if (temSenhaAntiga(principal(), QStringLiteral("CONFIG_GERAL"), QStringLiteral("CAMPO_VALOR")))
+            quais << QStringLiteral("as senhas de supervisor das configurações");
+        // The standard sales password mirrored into each workstation's CONFIG row.
+        if (temSenhaAntiga(principal(), QStringLiteral("CONFIG"), QStringLiteral("MENS_CUPOM1")))
+            quais << QStringLiteral("a senha padrão de vendas");
+        if (dtmGerencia && temSenhaAntiga(*dtmGerencia, QStringLiteral("CONFIG_GERAL"), QStringLiteral("CAMPO_VALOR")))
+            quais << QStringLiteral("a senha da conta de e-mail");
+        if (!quais.isEmpty())
+            avisa(QStringLiteral("Senhas guardadas por uma versão anterior do programa não podem ser conferidas e deixaram de valer: %1.\n"
+                                 "Digite-as de novo nas configurações; até lá, nenhuma delas é aceita.")
+                      .arg(quais.join(QStringLiteral(", "))),
+                  QStringLiteral("Senhas"));
     }});
     p.push_back({584, [this](int) {
         ddl(principal(), QStringLiteral("CREATE INDEX LINK_OPERACAO_A ON LINK_OPERACAO (MANDA_OPER, MANDA_NRO_OPE)"));

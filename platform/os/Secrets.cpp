@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kKeyBytes = 32;
 constexpr int kTagBytes = 16;
-constexpr int kOldNonceBytes = crypto_stream_chacha20_NONCEBYTES;
 constexpr char kKdfContext[crypto_kdf_CONTEXTBYTES + 1] = "vksecret";
 constexpr auto kB64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
@@ -95,24 +94,6 @@ QByteArray xchachaXor(const QByteArray& data, const QByteArray& tag, const QByte
     return out;
 }
 
-std::optional<QString> decryptOldForm(const QString& cipher, const QByteArray& key)
-{
-    const QString body = cipher.mid(1);
-    const auto decoded = QByteArray::fromBase64Encoding(body.toLatin1(), kB64 | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() <= kOldNonceBytes) return std::nullopt;
-    const QByteArray& raw = decoded.decoded;
-    if (QString::fromLatin1(raw.toBase64(kB64)) != body) return std::nullopt;
-    const QByteArray text = raw.mid(kOldNonceBytes);
-    QByteArray plain(text.size(), 0);
-    crypto_stream_chacha20_xor(bytes(plain), bytes(text), quint64(text.size()), bytes(raw), bytes(key));
-    // The form's own check: a password typed at a keyboard, whole UTF-8 text.
-    const QString s = QString::fromUtf8(plain);
-    if (s.toUtf8() != plain) return std::nullopt;
-    for (const QChar c : s)
-        if (!c.isPrint()) return std::nullopt;
-    return s;
-}
-
 } // namespace
 
 QString secretKeyFile()
@@ -165,10 +146,9 @@ QString encryptSecret(const QString& plain)
     return QStringLiteral("~~") + QString::fromLatin1(raw.toBase64(kB64));
 }
 
-std::optional<QString> readOlderSecret(const QString& cipher)
+bool isOlderSecretForm(const QString& stored)
 {
-    if (!cipher.startsWith(QLatin1Char('~')) || cipher.startsWith(QLatin1String("~~"))) return std::nullopt;
-    return decryptOldForm(cipher, loadKey());
+    return stored.startsWith(QLatin1Char('~')) && !stored.startsWith(QLatin1String("~~"));
 }
 
 std::optional<QString> decryptSecret(const QString& cipher)

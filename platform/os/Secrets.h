@@ -26,14 +26,12 @@ public:
 // SecretKeyError.
 QString encryptSecret(const QString& plain);
 // The plain text, or nothing when the text is not one encryptSecret wrote with this key or was
-// changed since. The older form ("~" and a ChaCha20 text without a tag) is not read here: its
-// text can be forged by flipping bits, so it opens nothing. Throws SecretKeyError.
+// changed since. Throws SecretKeyError.
 std::optional<QString> decryptSecret(const QString& cipher);
-// The older form, read only by the upgrade of a database that still holds it, which seals it
-// (encryptSecret) in the same step: "~" and the base64url of an 8-byte nonce and the ChaCha20
-// text. Nothing unless the text passes the form's own check: canonical base64url, and a
-// password of printable UTF-8 text, not empty. Throws SecretKeyError.
-std::optional<QString> readOlderSecret(const QString& cipher);
+// True for the older form ("~" and the base64url of an 8-byte nonce and a ChaCha20 text): it
+// carries no check at all (no tag, no length, no known text), so a changed, cut or foreign text
+// reads as some other password. It is never read: such a password must be typed again.
+bool isOlderSecretForm(const QString& stored);
 // How many bytes of UTF-8 text fit enciphered in a column of `columnChars` characters
 // (50 → 20, 40 → 12, 100 → 57).
 int secretCapacity(int columnChars);

@@ -23,9 +23,10 @@ namespace vk::ui {
 
 void keepUpperCase(QLineEdit* edit)
 {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
+    // The box's text, not the signal's: the text guard may have taken a character out already.
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] {
         const int pos = edit->cursorPosition();
-        edit->setText(t.toUpper());
+        edit->setText(edit->text().toUpper());
         edit->setCursorPosition(pos);
     });
 }

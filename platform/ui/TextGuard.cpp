@@ -23,6 +23,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolTip>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <memory>
@@ -36,9 +37,6 @@ constexpr char kMaxChars[] = "vkMaxChars";
 constexpr char kFieldName[] = "vkFieldName";
 constexpr char kDateTyped[] = "vkDateTyped";   // what was typed into a date box, as typed
 constexpr char kDateBefore[] = "vkDateBefore"; // the date it held before
-
-// A paste the guard makes is running (its cut at the box's limit is said).
-bool colando = false;
 
 QString textoDoRotulo(const QLabel* l)
 {
@@ -84,65 +82,130 @@ void avisaCaractere(const QWidget* box, const QString& fora)
                 QStringLiteral("Atenção"));
 }
 
+// Said at the box without stopping the typing, as a box that takes only numbers says a letter.
+void balao(QWidget* box, const QString& texto)
+{
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), texto, box, QRect(), 5000);
+}
+
+// A key at the box's limit: it does not go in, and the balloon says why.
+void avisaTecla(QWidget* box, int limite)
+{
+    balao(box, QStringLiteral("%1 aceita até %2 caracteres.").arg(nomeNaMensagem(box)).arg(limite));
+}
+
+// A paste, a drop or the menu's insertion that does not fit: refused whole, never cut (a cut
+// name or address would be stored as a prefix nobody typed).
 void avisaTamanho(const QWidget* box, int limite)
 {
-    ShowMessage(QStringLiteral("%1 aceita até %2 caracteres: o que passou disso não foi incluído.")
+    ShowMessage(QStringLiteral("%1 aceita até %2 caracteres: o texto não cabe e não foi incluído; o campo ficou como estava.")
                     .arg(nomeNaMensagem(box))
                     .arg(limite),
                 QStringLiteral("Atenção"));
 }
 
+// What a line edit held before its last change: Qt's own insertion (the box's menu, a drop)
+// cuts at maxLength and only then says so (inputRejected); the text is put back from here.
+struct AntesDaLinha {
+    QString texto;
+    int cursor = 0;
+    bool cortado = false; // an insertion was cut: put back when its change lands
+};
+
 void guardaLinha(QLineEdit* e)
 {
     QPointer<QLineEdit> box(e);
-    QObject::connect(e, &QLineEdit::textEdited, e, [box](const QString& t) {
+    auto antes = std::make_shared<AntesDaLinha>(AntesDaLinha{e->text(), e->cursorPosition()});
+    // The box's text, not the signal's: a handler before this one (upper case) may have set it.
+    QObject::connect(e, &QLineEdit::textEdited, e, [box, antes] {
         QString fora;
-        if (!box || vk::db::fitsWindows1252(t, &fora)) return;
+        if (!box || antes->cortado) return;
+        const QString t = box->text();
+        if (vk::db::fitsWindows1252(t, &fora)) return;
         const int pos = box->cursorPosition();
         const QString limpo = vk::db::keepWindows1252(t);
         box->setText(limpo);
         box->setCursorPosition(std::max(0, pos - int(t.size() - limpo.size())));
         avisaCaractere(box, fora);
     });
-    // Emitted when a key or a paste goes past the box's limit (and when a validator refuses a key):
-    // a key that stops at the limit shows itself; a paste cut there is said.
-    QObject::connect(e, &QLineEdit::inputRejected, e, [box] {
-        if (box && colando && box->text().size() >= box->maxLength()) avisaTamanho(box, box->maxLength());
+    // Emitted when an insertion goes past the box's limit, cut there, and when a validator
+    // refuses a text (which the box then undoes itself): a cut is put back when its change lands,
+    // and said. Keys never get here at the limit.
+    QObject::connect(e, &QLineEdit::inputRejected, e, [box, antes] {
+        if (!box || !box->inputMask().isEmpty()) return;
+        if (antes->cortado || box->text() == antes->texto) {
+            // A cut the validator refuses too (the box undoes it), or a full box that took nothing.
+            const bool disse = antes->cortado || antes->texto.size() >= box->maxLength();
+            antes->cortado = false;
+            if (disse) avisaTamanho(box, box->maxLength());
+            return;
+        }
+        antes->cortado = box->text().size() >= box->maxLength();
     });
+    // The box's text again: a change made inside another's handlers is told after it, stale.
+    QObject::connect(e, &QLineEdit::textChanged, e, [box, antes] {
+        if (!box) return;
+        if (!antes->cortado) {
+            antes->texto = box->text();
+            return;
+        }
+        antes->cortado = false;
+        box->setText(antes->texto);
+        box->setCursorPosition(antes->cursor);
+        avisaTamanho(box, box->maxLength());
+    });
+    QObject::connect(e, &QLineEdit::cursorPositionChanged, e, [antes](int, int agora) {
+        if (!antes->cortado) antes->cursor = agora;
+    });
+}
+
+// The characters a memo holds (its document ends in a paragraph mark of its own).
+template <typename Memo>
+int tamanhoDoMemo(const Memo* m)
+{
+    return m->document()->characterCount() - 1;
 }
 
 template <typename Memo>
 void guardaMemo(Memo* m)
 {
     QPointer<Memo> box(m);
-    auto emCurso = std::make_shared<bool>(false);
-    QObject::connect(m->document(), &QTextDocument::contentsChange, m, [box, emCurso](int de, int, int incluidos) {
-        if (!box || *emCurso || incluidos <= 0 || box->isReadOnly()) return;
+    struct Estado {
+        bool emCurso = false;
+        QString antes; // the text before the change, kept for a box with a limit
+    };
+    auto st = std::make_shared<Estado>();
+    if (m->property(kMaxChars).toInt() > 0) st->antes = m->document()->toPlainText();
+    QObject::connect(m->document(), &QTextDocument::contentsChange, m, [box, st](int de, int removidos, int incluidos) {
+        if (!box || st->emCurso) return;
         QTextDocument* doc = box->document();
+        const int limite = box->property(kMaxChars).toInt();
+        const auto copia = qScopeGuard([&] {
+            if (limite > 0) st->antes = doc->toPlainText();
+        });
+        if (incluidos <= 0 || box->isReadOnly()) return;
         QTextCursor c(doc);
         c.setPosition(de);
-        c.setPosition(std::min(de + incluidos, doc->characterCount() - 1), QTextCursor::KeepAnchor);
+        c.setPosition(std::min(de + incluidos, tamanhoDoMemo(box.data())), QTextCursor::KeepAnchor);
         // The selection marks paragraph and line breaks with separators of its own.
         const QString novo = c.selectedText()
                                  .replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
                                  .replace(QChar::LineSeparator, QLatin1Char('\n'));
         QString fora;
         const bool cabe = vk::db::fitsWindows1252(novo, &fora);
-        const int limite = box->property(kMaxChars).toInt();
-        const int excesso = limite > 0 ? doc->characterCount() - 1 - limite : 0;
-        if (cabe && excesso <= 0) return;
-        *emCurso = true;
-        if (!cabe) c.insertText(vk::db::keepWindows1252(novo));
-        const int agora = doc->characterCount() - 1;
-        if (limite > 0 && agora > limite) {
-            QTextCursor corte(doc);
-            corte.setPosition(limite);
-            corte.setPosition(agora, QTextCursor::KeepAnchor);
-            corte.removeSelectedText();
+        const bool passa = limite > 0 && tamanhoDoMemo(box.data()) > limite;
+        if (cabe && !passa) return;
+        st->emCurso = true;
+        if (passa) {
+            // Refused whole: what came in goes, what it replaced comes back.
+            c.removeSelectedText();
+            c.insertText(st->antes.mid(de, removidos));
+        } else {
+            c.insertText(vk::db::keepWindows1252(novo));
         }
-        *emCurso = false;
-        if (!cabe) avisaCaractere(box, fora);
-        if (limite > 0 && agora > limite) avisaTamanho(box, limite);
+        st->emCurso = false;
+        if (passa) avisaTamanho(box, limite);
+        else avisaCaractere(box, fora);
     });
 }
 
@@ -183,6 +246,20 @@ void insere(QWidget* caixa, const QString& texto)
     else if (auto* t = qobject_cast<QTextEdit*>(caixa)) t->insertPlainText(texto);
 }
 
+// The box's limit when `entra` characters put where its cursor is would pass it; 0 when they fit.
+int passaDoLimite(QWidget* caixa, qsizetype entra)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(caixa)) {
+        if (!e->inputMask().isEmpty()) return 0; // a mask's box keeps its own length
+        return e->text().size() - e->selectedText().size() + entra > e->maxLength() ? e->maxLength() : 0;
+    }
+    const int limite = caixa->property(kMaxChars).toInt();
+    qsizetype fica = entra;
+    if (auto* p = qobject_cast<QPlainTextEdit*>(caixa)) fica += tamanhoDoMemo(p) - p->textCursor().selectedText().size();
+    else if (auto* t = qobject_cast<QTextEdit*>(caixa)) fica += tamanhoDoMemo(t) - t->textCursor().selectedText().size();
+    return limite > 0 && fica > limite ? limite : 0;
+}
+
 // Why a number box refuses a text, to be said after the field's name; empty when it takes it.
 QString numberRefusal(const QValidator& v, const QString& text)
 {
@@ -220,7 +297,7 @@ bool refusesValue(QLineEdit* e, const QString& inserted)
     const QString reason = dynamic_cast<const NumberValidator*>(v) ? numberRefusal(*v, t) : QString();
     const QString text = reason.isEmpty() ? QStringLiteral("%1 não aceita \"%2\".").arg(nomeNaMensagem(e), inserted)
                                           : QStringLiteral("%1 %2: \"%3\" não foi aceito.").arg(nomeNaMensagem(e), reason, inserted);
-    QToolTip::showText(e->mapToGlobal(QPoint(0, e->height())), text, e, QRect(), 5000);
+    balao(e, text);
     return true;
 }
 
@@ -412,12 +489,15 @@ private:
         if (k->matches(QKeySequence::Paste)) {
             const QString colado = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString();
             const bool cabe = vk::db::fitsWindows1252(colado, &fora);
-            if (cabe && !qobject_cast<QLineEdit*>(caixa)) return false;
-            if (auto* e = qobject_cast<QLineEdit*>(caixa); e && refusesValue(e, vk::db::keepWindows1252(colado))) return true;
-            colando = true;
-            insere(caixa, vk::db::keepWindows1252(colado));
-            colando = false;
-            if (!cabe) avisaCaractere(caixa, fora);
+            const QString entra = vk::db::keepWindows1252(colado);
+            if (auto* e = qobject_cast<QLineEdit*>(caixa); e && refusesValue(e, entra)) return true;
+            if (const int limite = passaDoLimite(caixa, entra.size())) {
+                avisaTamanho(caixa, limite);
+                return true;
+            }
+            if (cabe) return false;
+            insere(caixa, entra);
+            avisaCaractere(caixa, fora);
             return true;
         }
         if (k->text().isEmpty()) return false;
@@ -426,8 +506,15 @@ private:
             return true;
         }
         auto* e = qobject_cast<QLineEdit*>(caixa);
-        return e && k->text().at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
-               refusesValue(e, k->text());
+        const bool escreve = !(k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) &&
+                             (k->text().at(0).isPrint() || (!e && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)));
+        if (!escreve) return false;
+        if (e && refusesValue(e, k->text())) return true;
+        if (const int limite = passaDoLimite(caixa, k->text().size())) {
+            avisaTecla(caixa, limite);
+            return true;
+        }
+        return false;
     }
 };
 

@@ -101,49 +101,32 @@ TEST_F(Secrets, AnyChangedCharacterIsRefused)
     EXPECT_EQ(vk::os::decryptSecret(guardada), std::nullopt);
 }
 
-// The older form has no seal: flipping bits of its text changes the password it reads as. The
-// reader of sealed secrets opens none of it; the older form's own reader takes only a text that
-// passes the form's check.
-TEST_F(Secrets, TheOlderFormOpensNothingButItsOwnReaderAndAForgedOneIsRefused)
+// The older form has no check at all: a text forged by XOR, cut, or made under another key opens
+// nothing, as the true one does not; the form is only recognised, so the upgrade can say which
+// passwords must be typed again.
+TEST_F(Secrets, TheOlderFormOpensNothingGenuineOrForged)
 {
     ASSERT_TRUE(vk::os::createSecretKey());
-    const QString antiga = oldForm(QStringLiteral("libera1234567890abcdefghijk")); // 27 bytes fitted before
-    EXPECT_EQ(vk::os::decryptSecret(antiga), std::nullopt);
-    EXPECT_EQ(vk::os::readOlderSecret(antiga), QStringLiteral("libera1234567890abcdefghijk"));
-    EXPECT_EQ(vk::os::readOlderSecret(vk::os::encryptSecret(QStringLiteral("libera"))), std::nullopt);
-
-    // Forged by XOR: the text of "libera1234" with its digits turned into "9999".
-    const auto bruto = [](const QString& t) {
-        return QByteArray::fromBase64(t.mid(1).toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    };
-    const auto texto = [](const QByteArray& b) {
-        return QLatin1Char('~') + QString::fromLatin1(b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-    };
-    const QByteArray original = bruto(oldForm(QStringLiteral("libera1234")));
-    const auto forja = [&](const QByteArray& de, const QByteArray& para) {
-        QByteArray b = original;
-        for (int i = 0; i < de.size(); ++i) b[8 + 6 + i] = char(b[8 + 6 + i] ^ de[i] ^ para[i]);
-        return texto(b);
-    };
-    const QString forjada = forja("1234", "9999");
-    EXPECT_EQ(vk::os::decryptSecret(forjada), std::nullopt);
-    // A forgery that breaks the form's check is refused by its own reader too.
+    const auto b64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+    const QString antiga = oldForm(QStringLiteral("libera1234"));
+    QByteArray bruto = QByteArray::fromBase64(antiga.mid(1).toLatin1(), b64);
+    for (int i = 0; i < 4; ++i) bruto[8 + 6 + i] = char(bruto[8 + 6 + i] ^ "1234"[i] ^ '9'); // "libera9999"
     const struct {
         const char* nome;
         QString texto;
-    } recusadas[] = {
-        {"a control character", forja("1234", QByteArray("12\x01" "4", 4))},
-        {"a broken UTF-8 sequence", forja("1234", QByteArray("12\xC3" "4", 4))},
-        {"a line break", forja("1234", "12\n4")},
-        {"no text after the nonce", texto(original.left(8))},
-        {"not canonical base64url", texto(original) + QLatin1Char('=')},
-        {"not base64url", QStringLiteral("~libera*1234")},
+    } antigas[] = {
+        {"the true text", antiga},
+        {"digits forged by XOR", QLatin1Char('~') + QString::fromLatin1(bruto.toBase64(b64))},
+        {"cut", QLatin1Char('~') + QString::fromLatin1(bruto.left(12).toBase64(b64))},
+        {"another key", vk::test::segredoFormaAntiga(QStringLiteral("libera1234"), QByteArray(32, '\x42'))},
         {"empty", QStringLiteral("~")},
     };
-    for (const auto& r : recusadas) {
-        EXPECT_EQ(vk::os::readOlderSecret(r.texto), std::nullopt) << r.nome;
-        EXPECT_EQ(vk::os::decryptSecret(r.texto), std::nullopt) << r.nome;
+    for (const auto& a : antigas) {
+        EXPECT_TRUE(vk::os::isOlderSecretForm(a.texto)) << a.nome;
+        EXPECT_EQ(vk::os::decryptSecret(a.texto), std::nullopt) << a.nome;
     }
+    EXPECT_FALSE(vk::os::isOlderSecretForm(vk::os::encryptSecret(QStringLiteral("libera"))));
+    EXPECT_FALSE(vk::os::isOlderSecretForm(QStringLiteral("libera")));
 }
 
 TEST_F(Secrets, OnlyTheFirstInstallationMakesTheKeyAndABadKeyIsRefusedByName)

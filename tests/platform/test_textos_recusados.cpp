@@ -1,7 +1,8 @@
 // Texts a column cannot hold, by every route they come: a statement's parameter (refused before
 // the statement runs, naming the field), the engine's own failures (told in Portuguese, its
 // English and the statement kept for the log only) and the text boxes (an emoji typed or pasted
-// taken out, a paste past the box's limit cut, each said naming the field).
+// taken out, a paste past the box's limit refused whole, a key at it said in a balloon, each
+// naming the field).
 #include <tests/support/DbFixture.h>
 #include <tests/support/ScriptedDialogs.h>
 
@@ -11,6 +12,7 @@
 #include <platform/db/Query.h>
 #include <platform/db/ValueCheck.h>
 #include <platform/ui/TextGuard.h>
+#include <platform/ui/DataBinding.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,9 +21,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolTip>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using vk::db::DbError;
 using vk::db::Query;
@@ -195,7 +200,6 @@ TEST_F(CaixasDeTexto, WhatTheDatabasesCannotHoldIsTakenOutAndSaid)
     const Caso casos[] = {
         {"an emoji", kEmoji, QStringLiteral("Joo"), "não aceita o caractere \"\xF0\x9F\x98\x80\""},
         {"a Greek letter", QString::fromUtf8("Ωmega"), QStringLiteral("mega"), "não aceita o caractere \"Ω\""},
-        {"10,000 characters", QString(10000, QLatin1Char('r')), QString(60, QLatin1Char('r')), "aceita até 60 caracteres"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -204,6 +208,70 @@ TEST_F(CaixasDeTexto, WhatTheDatabasesCannotHoldIsTakenOutAndSaid)
         dialogs.expect(QString::fromUtf8("O campo \"Endereço\" ")).expect(QString::fromUtf8(c.diz)).accept();
         cola(nome, c.colado);
         EXPECT_EQ(nome->text(), c.fica);
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    {
+        // However a text that does not fit comes (the keys, the box's menu, a drop, over a
+        // selection), it is refused whole and said naming the field: the box keeps what it held.
+        const QString antes = QStringLiteral("Rua das Flores, 10");
+        const struct {
+            const char* nome;
+            std::function<void()> faz;
+            QString fica;
+        } modos[] = {
+            {"pasted with the keys", [&] { cola(nome, QString(300, QLatin1Char('p'))); }, antes},
+            {"the box's menu", [&] { QApplication::clipboard()->setText(QString(300, QLatin1Char('p'))); nome->paste(); }, antes},
+            {"a drop", [&] { nome->insert(QString(43, QLatin1Char('p'))); }, antes},
+            {"over a selection", [&] { nome->selectAll(); nome->insert(QString(61, QLatin1Char('p'))); }, antes},
+            {"into a full box", [&] { nome->setText(QString(60, QLatin1Char('c'))); nome->insert(QStringLiteral("x")); }, QString(60, QLatin1Char('c'))},
+            {"10,000 quotes", [&] { cola(nome, QString(10000, QLatin1Char('\''))); }, antes},
+        };
+        for (const auto& m : modos) {
+            SCOPED_TRACE(m.nome);
+            vk::test::ScriptedDialogs dialogs;
+            nome->setText(antes);
+            nome->setFocus();
+            dialogs.expect(QString::fromUtf8("O campo \"Endereço\" aceita até 60 caracteres: o texto não cabe e não foi incluído")).accept();
+            m.faz();
+            EXPECT_EQ(nome->text(), m.fica);
+            EXPECT_EQ(dialogs.pending(), 0);
+        }
+        // What fits goes in as given, with no word.
+        vk::test::ScriptedDialogs dialogs;
+        nome->setText(antes);
+        nome->insert(QString(42, QLatin1Char('p')));
+        EXPECT_EQ(nome->text(), antes + QString(42, QLatin1Char('p')));
+    }
+    {
+        // A key at the limit does not go in: a balloon names the field, no window stops the
+        // typing, and the keys after it still work.
+        vk::test::ScriptedDialogs dialogs;
+        nome->setText(QString(59, QLatin1Char('k')));
+        nome->setFocus();
+        nome->end(false);
+        QToolTip::hideText();
+        QTest::keyClicks(nome, QStringLiteral("xyz"));
+        EXPECT_EQ(nome->text(), QString(59, QLatin1Char('k')) + QLatin1Char('x'));
+        EXPECT_TRUE(QToolTip::text().contains(QString::fromUtf8("O campo \"Endereço\" aceita até 60 caracteres"))) << QToolTip::text().toStdString();
+        QTest::keyClick(nome, Qt::Key_Backspace);
+        QTest::keyClick(nome, Qt::Key_Z);
+        EXPECT_EQ(nome->text(), QString(59, QLatin1Char('k')) + QLatin1Char('z'));
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    {
+        // From the box's menu into a box that keeps upper case (its handler runs with the text
+        // as pasted): the character still goes, and the case stays.
+        SCOPED_TRACE("the menu, upper case");
+        vk::test::ScriptedDialogs dialogs;
+        auto* maior = new QLineEdit(&janela);
+        vk::ui::keepUpperCase(maior);
+        maior->setMaxLength(50);
+        maior->show();
+        maior->setFocus();
+        QApplication::clipboard()->setText(kEmoji);
+        dialogs.expect(QString::fromUtf8("não aceita o caractere")).accept();
+        maior->paste();
+        EXPECT_EQ(maior->text(), QStringLiteral("JOO"));
         EXPECT_EQ(dialogs.pending(), 0);
     }
     {
@@ -224,8 +292,23 @@ TEST_F(CaixasDeTexto, WhatTheDatabasesCannotHoldIsTakenOutAndSaid)
         dialogs.expect(QString::fromUtf8("O campo \"Observações\" não aceita o caractere")).accept();
         cola(memo, QStringLiteral("linha 1\n") + kEmoji);
         EXPECT_EQ(memo->toPlainText(), QStringLiteral("linha 1\nJoo"));
-        dialogs.expect(QString::fromUtf8("aceita até 200 caracteres")).accept();
+        // Past the limit: a paste, the menu's or a drop is refused whole, what it would have
+        // replaced stays; a key at the limit is said in a balloon.
+        const QString antes = memo->toPlainText();
+        dialogs.expect(QString::fromUtf8("O campo \"Observações\" aceita até 200 caracteres: o texto não cabe")).accept();
         cola(memo, QString(500, QLatin1Char('m')));
+        EXPECT_EQ(memo->toPlainText(), antes);
+        dialogs.expect(QString::fromUtf8("aceita até 200 caracteres: o texto não cabe")).accept();
+        memo->selectAll();
+        memo->insertPlainText(QString(201, QLatin1Char('m')));
+        EXPECT_EQ(memo->toPlainText(), antes);
+        memo->setPlainText(QString(199, QLatin1Char('m')));
+        memo->moveCursor(QTextCursor::End);
+        QToolTip::hideText();
+        QTest::keyClicks(memo, QStringLiteral("no"));
+        EXPECT_EQ(memo->toPlainText(), QString(199, QLatin1Char('m')) + QLatin1Char('n'));
+        EXPECT_TRUE(QToolTip::text().contains(QString::fromUtf8("O campo \"Observações\" aceita até 200 caracteres"))) << QToolTip::text().toStdString();
+        QTest::keyClick(memo, Qt::Key_Return);
         EXPECT_EQ(memo->toPlainText().size(), 200);
         EXPECT_EQ(dialogs.pending(), 0);
     }

@@ -101,8 +101,8 @@ TEST_F(ClientesNovato, ACompanysCnpjHasItsOwnBoxAndIsKeptCheckedAsTheCnpj)
 
 // Every box of the customer window with the table of bad input (emoji, letters outside the
 // databases' set, 10,000 characters, quotes, 70,000 bytes): none stays, each is said in
-// Portuguese; a 10,000-character address pasted is cut at its column and said, and the save
-// keeps what the box shows.
+// Portuguese; a 10,000-character address pasted is refused whole and said, and the box keeps
+// the address it had.
 TEST_F(ClientesNovato, BadInputInEveryBoxIsRefusedAndSaid)
 {
     abreClientes();
@@ -116,11 +116,12 @@ TEST_F(ClientesNovato, BadInputInEveryBoxIsRefusedAndSaid)
     for (QLineEdit* e : form->findChildren<QLineEdit*>())
         if (vk::ui::fieldNameOf(e) == QString::fromUtf8("Endereço")) endereco = e;
     ASSERT_NE(endereco, nullptr);
+    endereco->setText(QStringLiteral("RUA DAS FLORES"));
     QApplication::clipboard()->setText(QString(10000, QLatin1Char('R')));
     endereco->setFocus();
     dialogs.expect(QString::fromUtf8("O campo \"Endereço\" aceita até")).accept();
     QTest::keySequence(endereco, QKeySequence::Paste);
-    EXPECT_EQ(endereco->text().size(), endereco->maxLength());
+    EXPECT_EQ(endereco->text(), QStringLiteral("RUA DAS FLORES"));
     EXPECT_GT(endereco->maxLength(), 0);
     EXPECT_LT(endereco->maxLength(), 10000);
     EXPECT_EQ(dialogs.pending(), 0);

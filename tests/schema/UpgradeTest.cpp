@@ -26,6 +26,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <functional>
+
 using vk::schema::AtualizacaoDados;
 using vk::schema::DbKind;
 
@@ -408,10 +410,11 @@ TEST_F(Upgrade, StandardPaymentFormsAreRestored)
     EXPECT_EQ(atualizacao->versaoGravada(), 552);
 }
 
-// The older unsealed form of the stored passwords is read once, by its step, and sealed there
-// (the settings, the standard sales password's copy in CONFIG, the mail password); a value that
-// fails the form's own check stays as it is and opens nothing; nothing reads the form afterwards.
-TEST_F(Upgrade, TheOlderPasswordFormIsReadOnceByItsStepAndSealed)
+// The older unsealed form of the stored passwords carries no check: a changed byte, a cut text
+// or a text made under another key reads as some other password, so its step reads none of
+// them, genuine or forged. Each stays as it is and opens nothing, and the step says which
+// passwords must be typed again; a database without any says nothing.
+TEST_F(Upgrade, TheOlderPasswordFormIsNeverReadAndItsStepSaysWhichToTypeAgain)
 {
     monta(582);
     (void)vk::os::createSecretKey();
@@ -419,34 +422,66 @@ TEST_F(Upgrade, TheOlderPasswordFormIsReadOnceByItsStepAndSealed)
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     const QByteArray chave = QByteArray::fromHex(arquivo.readAll());
     const auto antiga = [&](const QString& senha) { return vk::test::segredoFormaAntiga(senha, chave); };
-    const QString ruim = antiga(QStringLiteral("des\x01onto")); // a control character: not a typed password
+    const auto b64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+    const auto mexe = [&](const QString& t, const std::function<void(QByteArray&)>& f) {
+        QByteArray b = QByteArray::fromBase64(t.mid(1).toLatin1(), b64);
+        f(b);
+        return QLatin1Char('~') + QString::fromLatin1(b.toBase64(b64));
+    };
+    const QString verdadeira = antiga(QStringLiteral("desconto"));
+    const struct {
+        const char* ref;
+        QString texto;
+    } guardadas[] = {
+        {"edtSenhaDesconto", verdadeira},
+        // "desconto" turned into "descontp": the form has nothing that would notice.
+        {"edtSenhaEstoque", mexe(verdadeira, [](QByteArray& b) { b[8 + 7] = char(b[8 + 7] ^ 0x1F); })},
+        {"edtSenhaOS", mexe(verdadeira, [](QByteArray& b) { b.chop(3); })}, // reads as "desco"
+        {"edtSenhaVdBaixoMin", vk::test::segredoFormaAntiga(QStringLiteral("desconto"), QByteArray(32, '\x42'))},
+    };
+    for (const auto& g : guardadas) config->Grava_Valor_Referencia(QLatin1String(g.ref), g.texto);
     const QString selada = vk::os::encryptSecret(QStringLiteral("ja selada"));
-    config->Grava_Valor_Referencia(QStringLiteral("edtSenhaDesconto"), antiga(QStringLiteral("desconto")));
-    config->Grava_Valor_Referencia(QStringLiteral("edtSenhaEstoque"), ruim);
-    config->Grava_Valor_Referencia(QStringLiteral("edtSenhaOS"), selada);
+    config->Grava_Valor_Referencia(QStringLiteral("edtSenhaCondicional"), selada);
     config->Grava_Valor_Referencia(QStringLiteral("edtTituloPedido"), QStringLiteral("Pre - Venda"));
-    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO CONFIG (nro_hd, mens_cupom1) VALUES ('X', '%1')").arg(antiga(QStringLiteral("1234"))));
-    gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_senha"), antiga(QStringLiteral("s3nha:antiga")));
+    const QString padrao = antiga(QStringLiteral("1234"));
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO CONFIG (nro_hd, mens_cupom1) VALUES ('X', '%1')").arg(padrao));
+    const QString email = antiga(QStringLiteral("s3nha:antiga"));
+    gerencia->Grava_Valor_Referencia(QStringLiteral("edtEmail_senha"), email);
     ASSERT_TRUE(gerencia->dtmGerenciaCommit());
 
+    mensagens.clear();
     EXPECT_TRUE(atualizacao->executaPasso(582, 583));
     EXPECT_EQ(atualizacao->falhas().size(), 0u);
-    EXPECT_EQ(vk::os::decryptSecret(config->Busca_Valor_Referencia(QStringLiteral("edtSenhaDesconto"))), QStringLiteral("desconto"));
-    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtSenhaEstoque")), ruim);
-    EXPECT_EQ(vk::os::decryptSecret(ruim), std::nullopt);
-    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtSenhaOS")), selada);
+    for (const auto& g : guardadas) {
+        EXPECT_EQ(config->Busca_Valor_Referencia(QLatin1String(g.ref)), g.texto) << g.ref;
+        EXPECT_EQ(vk::os::decryptSecret(g.texto), std::nullopt) << g.ref;
+    }
+    EXPECT_EQ(vk::os::decryptSecret(config->Busca_Valor_Referencia(QStringLiteral("edtSenhaCondicional"))), QStringLiteral("ja selada"));
     EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtTituloPedido")), QStringLiteral("Pre - Venda"));
-    const QString padrao = aplicativo->primeiraLinha(QStringLiteral("CONFIG"), QStringLiteral("NRO_HD = 'X'")).value(QStringLiteral("MENS_CUPOM1")).toString();
-    EXPECT_EQ(vk::os::decryptSecret(padrao), QStringLiteral("1234")) << padrao.toStdString();
-    EXPECT_EQ(vk::os::decryptSecret(gerencia->Busca_Valor_Referencia(QStringLiteral("edtEmail_senha"))), QStringLiteral("s3nha:antiga"));
+    EXPECT_EQ(aplicativo->primeiraLinha(QStringLiteral("CONFIG"), QStringLiteral("NRO_HD = 'X'")).value(QStringLiteral("MENS_CUPOM1")).toString(), padrao);
+    EXPECT_EQ(gerencia->Busca_Valor_Referencia(QStringLiteral("edtEmail_senha")), email);
+    ASSERT_EQ(mensagens.size(), 1) << mensagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(mensagens[0], QString::fromUtf8("Senhas guardadas por uma versão anterior do programa não podem ser conferidas e deixaram "
+                                              "de valer: as senhas de supervisor das configurações, a senha padrão de vendas, a senha "
+                                              "da conta de e-mail.\nDigite-as de novo nas configurações; até lá, nenhuma delas é aceita."));
 
-    // Once: an older-form value written after the upgrade is not read by any later run.
-    const QString depois = antiga(QStringLiteral("forjada"));
-    config->Grava_Valor_Referencia(QStringLiteral("edtSenhaDesconto"), depois);
+    // Once: a later run neither reads nor says anything.
+    mensagens.clear();
     EXPECT_FALSE(atualizacao->executaPasso(583, 583));
     atualizacao->executaPassos();
-    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtSenhaDesconto")), depois);
-    EXPECT_EQ(vk::os::decryptSecret(depois), std::nullopt);
+    EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtSenhaDesconto")), verdadeira);
+    EXPECT_FALSE(mensagens.join(QLatin1Char('\n')).contains(QStringLiteral("Senhas guardadas")));
+}
+
+// A database without the older form: the step says nothing.
+TEST_F(Upgrade, TheOlderPasswordFormStepIsSilentWithoutIt)
+{
+    monta(582);
+    (void)vk::os::createSecretKey();
+    config->Grava_Valor_Referencia(QStringLiteral("edtSenhaDesconto"), vk::os::encryptSecret(QStringLiteral("desconto")));
+    mensagens.clear();
+    EXPECT_TRUE(atualizacao->executaPasso(582, 583));
+    EXPECT_TRUE(mensagens.isEmpty()) << mensagens.join(QLatin1Char('\n')).toStdString();
 }
 
 // Steps that move data: the retained-ST base of the products, the goods-on-approval settings.

@@ -2,6 +2,7 @@
 
 #include <platform/db/ValueCheck.h>
 #include <platform/ui/ModalDoor.h>
+#include <platform/ui/TextGuard.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QToolTip>
 
 namespace vk::test {
 
@@ -24,6 +26,7 @@ const QList<EntradaRuim>& entradasRuins()
         {"fora do WIN1252", QString::fromUtf8("Ωmega ŁÓDŹ")},
         {"aspas", QString::fromUtf8("D'Ávila \"x\" ' OR '1'='1")},
         {"10.000 caracteres", QString(10000, QLatin1Char('A'))},
+        {"10.000 aspas", QString(10000, QLatin1Char('\''))},
         {"70.000 bytes", QString(35000, QChar(0x00E7))}, // ç: two bytes each in UTF-8
     };
     return e;
@@ -107,16 +110,29 @@ ResultadoCaixas colaEmTodas(QWidget& janela)
     r.caixas = int(caixas.size());
     for (QWidget* caixa : caixas) {
         const QString guardado = textoDe(caixa);
-        const int limite = qobject_cast<QLineEdit*>(caixa) ? qobject_cast<QLineEdit*>(caixa)->maxLength() : -1;
+        const int limite = qobject_cast<QLineEdit*>(caixa) ? qobject_cast<QLineEdit*>(caixa)->maxLength()
+                                                            : caixa->property("vkMaxChars").toInt();
+        const QString campo = vk::ui::fieldNameOf(caixa);
         for (const EntradaRuim& e : entradasRuins()) {
-            for (const bool colado : {true, false}) {
+            // Pasted with the keys, pasted from the box's menu, typed.
+            for (const int modo : {0, 1, 2}) {
+                const bool colado = modo < 2;
                 if (!colado && e.texto.size() > 40) continue; // typing key by key: the short ones
                 poeTexto(caixa, QString());
                 caixa->setFocus();
-                if (colado) {
+                const qsizetype avisos = responde.textos.size();
+                // A balloon's text outlives it: a mark of no balloon first.
+                const QString semBalao = QStringLiteral("(sem balão)");
+                QToolTip::showText(caixa->mapToGlobal(QPoint()), semBalao, caixa);
+                if (modo == 0) {
                     QApplication::clipboard()->setText(e.texto);
                     QKeyEvent colar(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
                     QApplication::sendEvent(caixa, &colar);
+                } else if (modo == 1) {
+                    QApplication::clipboard()->setText(e.texto);
+                    if (auto* l = qobject_cast<QLineEdit*>(caixa)) l->paste();
+                    else if (auto* p = qobject_cast<QPlainTextEdit*>(caixa)) p->paste();
+                    else if (auto* t = qobject_cast<QTextEdit*>(caixa)) t->paste();
                 } else {
                     // Characters as a keyboard sends them: a surrogate pair in one key.
                     for (qsizetype i = 0; i < e.texto.size(); ++i) {
@@ -128,14 +144,32 @@ ResultadoCaixas colaEmTodas(QWidget& janela)
                 }
                 const QString ficou = textoDe(caixa);
                 const QString onde = nomeDe(caixa) + QStringLiteral(": ") + QLatin1String(e.nome) +
-                                     (colado ? QStringLiteral(" colado") : QStringLiteral(" digitado"));
+                                     (modo == 0 ? QStringLiteral(" colado") : modo == 1 ? QStringLiteral(" colado pelo menu") : QStringLiteral(" digitado"));
                 QString fora;
                 if (!vk::db::fitsWindows1252(ficou, &fora)) r.falhas << onde + QStringLiteral(": ficou \"") + fora + QLatin1Char('"');
                 if (limite > 0 && ficou.size() > limite) r.falhas << onde + QStringLiteral(": passou do limite");
+                // A box with a mask or a validator takes only its own kind of text.
+                const auto* linha = qobject_cast<QLineEdit*>(caixa);
+                const bool formatada = linha && (linha->validator() || !linha->inputMask().isEmpty());
+                // A paste that does not fit is refused whole: the (emptied) box stays empty.
+                if (colado && !formatada && limite > 0 && vk::db::keepWindows1252(e.texto).size() > limite && !ficou.isEmpty())
+                    r.falhas << onde + QStringLiteral(": ficou uma parte do texto colado");
+                // What could not go in as given (past the limit, outside the character set) is
+                // said, naming the field when the box has a name.
+                const bool naoCabe = !vk::db::fitsWindows1252(e.texto) || (limite > 0 && e.texto.size() > limite);
+                if (naoCabe && !formatada && ficou != e.texto) {
+                    // A key at the limit is said in a balloon at the box.
+                    QStringList novos = responde.textos.mid(avisos);
+                    if (!colado && !QToolTip::text().isEmpty() && QToolTip::text() != semBalao) novos << QToolTip::text();
+                    if (novos.isEmpty()) r.falhas << onde + QStringLiteral(": mudou sem aviso");
+                    else if (!campo.isEmpty() && !novos.join(QLatin1Char('\n')).contains(campo))
+                        r.falhas << onde + QStringLiteral(": o aviso não nomeia o campo \"") + campo + QLatin1Char('"');
+                }
             }
         }
         poeTexto(caixa, guardado);
     }
+    QToolTip::hideText();
     vk::ui::setModalHook(antes);
     r.mensagens = responde.textos;
     for (const QString& m : r.mensagens)
