@@ -346,10 +346,10 @@ void setDate(QDateTimeEdit* d, const QDate& date)
 
 // Ends what was typed: the date set when it exists and the box takes it; otherwise said, and the
 // box back at the date it had. False when refused.
-bool endDate(QDateTimeEdit* d)
+// The date a typed text stands for (what was not typed comes from the date the box held) and,
+// when the box cannot take it, why; the reason is empty when it can.
+QDate typedDate(const QDateTimeEdit* d, const QString& typed, QString& problem)
 {
-    const QString typed = d->property(kDateTyped).toString();
-    if (typed.isEmpty()) return true;
     const QDate before = d->property(kDateBefore).toDate().isValid() ? d->property(kDateBefore).toDate() : d->date();
     const QDate base = blank(d) || !before.isValid() ? QDate::currentDate() : before;
     const QStringList parts = typed.split(QLatin1Char('/'));
@@ -360,14 +360,24 @@ bool endDate(QDateTimeEdit* d)
     const int yearDigits = parts.size() > 2 && !parts[2].isEmpty() ? int(parts[2].size()) : 4;
     if (yearDigits == 2) year += 2000;
     const QDate date(year, part(1, base.month()), part(0, base.day()));
-    QString problem;
+    problem.clear();
     if ((yearDigits != 2 && yearDigits != 4) || !date.isValid())
         problem = QStringLiteral("não aceita a data \"%1\": essa data não existe.").arg(typed.endsWith(QLatin1Char('/')) ? typed.chopped(1) : typed);
     else if (date < d->minimumDate() || (blank(d) && date == d->minimumDate()) || date > d->maximumDate())
         problem = QStringLiteral("aceita datas de %1 a %2.")
                       .arg((d->specialValueText().isEmpty() ? d->minimumDate() : d->minimumDate().addDays(1)).toString(QStringLiteral("dd/MM/yyyy")),
                            d->maximumDate().toString(QStringLiteral("dd/MM/yyyy")));
+    return date;
+}
+
+bool endDate(QDateTimeEdit* d)
+{
+    const QString typed = d->property(kDateTyped).toString();
+    if (typed.isEmpty()) return true;
+    QString problem;
+    const QDate date = typedDate(d, typed, problem);
     if (!problem.isEmpty()) {
+        const QDate before = d->property(kDateBefore).toDate().isValid() ? d->property(kDateBefore).toDate() : d->date();
         setDate(d, before);
         ShowMessage(QStringLiteral("%1 %2\nA data não foi alterada.").arg(nomeNaMensagem(d), problem), QStringLiteral("Atenção"));
         return false;
@@ -398,8 +408,22 @@ bool dateKey(QDateTimeEdit* d, QKeyEvent* k)
         typed += text;
         const QStringList now = typed.split(QLatin1Char('/'));
         if (now.size() < 3 && now.last().size() == 2) typed += QLatin1Char('/');
+        if (now.size() == 3 && now[2].size() == 4) {
+            showTyped(d, typed);
+            endDate(d);
+            return true;
+        }
+        // A day or a month typed whole is the box's date at once when that date exists, as the
+        // box's own typing did (the rest still typed over it); an impossible one waits.
+        QString problem;
+        if (typed.endsWith(QLatin1Char('/'))) {
+            const QDate agora = typedDate(d, typed, problem);
+            if (problem.isEmpty() && agora != d->date()) {
+                const QSignalBlocker quieto(d->findChild<QLineEdit*>());
+                d->setDate(agora);
+            }
+        }
         showTyped(d, typed);
-        if (now.size() == 3 && now[2].size() == 4) endDate(d);
         return true;
     }
     if (!ctrl && (text == QLatin1String("/") || text == QLatin1String(".") || text == QLatin1String("-"))) {

@@ -181,6 +181,18 @@ TEST_F(EntradasRecusadas, ADateThatExistsIsTakenWholeWhateverTheBoxHeldAndTheEmp
     EXPECT_EQ(d->date(), QDate(2026, 6, 5));
     EXPECT_FALSE(d->hasFocus());
     EXPECT_GE(terminou.count(), 1);
+    // A day typed alone is the date at once when that date exists (a window may read it before the
+    // box is left); 31 in June waits for a month, and Escape gives back the date before.
+    for (const auto& [dia, esperado] : {std::pair{"17", QDate(2026, 6, 17)}, std::pair{"31", QDate(2026, 6, 5)}}) {
+        SCOPED_TRACE(dia);
+        d->clearFocus();
+        d->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(d, QLatin1String(dia));
+        EXPECT_EQ(d->date(), esperado);
+        QTest::keyClick(d, Qt::Key_Escape);
+        EXPECT_EQ(d->date(), QDate(2026, 6, 5));
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
     vinculos.grava();
     tabela->Post();
     EXPECT_EQ(linha().mid(0, 2), (QStringList{QStringLiteral("05/06/2026"), QStringLiteral("31/01/2026")}));
