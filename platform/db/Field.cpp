@@ -414,7 +414,10 @@ bool Field::AsBoolean() const
 
 QDate Field::AsDate() const
 {
-    return toDateTime(value(), name(), false).date();
+    // A date as it is: a date-time made of it asks the time zone each time.
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    return toDateTime(v, name(), false).date();
 }
 
 QTime Field::AsTime() const
