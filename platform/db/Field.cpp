@@ -416,13 +416,16 @@ QDate Field::AsDate() const
 {
     // A date as it is: a date-time made of it asks the time zone each time.
     const QVariant v = value();
-    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDate && v.toDate().isValid()) return v.toDate();
     return toDateTime(v, name(), false).date();
 }
 
 QTime Field::AsTime() const
 {
-    return toDateTime(value(), name(), true).time();
+    // Likewise a time.
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QTime && v.toTime().isValid()) return v.toTime();
+    return toDateTime(v, name(), true).time();
 }
 
 QDateTime Field::AsDateTime() const
