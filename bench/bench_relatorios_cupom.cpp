@@ -1,9 +1,11 @@
 // The coupon sales report on a shop of 60,000 coupons with 240,000 items over a year on 20 desks:
 // the coupon conference, the conference with items and the totals by date and hour of the whole
 // year. Each report, pages and all, is timed against the raw selects of the statements it read
-// (one per model, whatever the number of coupons) replayed alone over the same rows, median of 5.
+// (one per model, whatever the number of coupons) replayed alone over the same rows, in turns
+// over five rounds; a report over twice its selects (medians) fails the benchmark.
 #include "BancosBench.h"
 #include "PreviaFechada.h"
+#include "ReplayBruto.h"
 
 #include <core/frmRdp.h>
 #include <platform/ui/ModalDoor.h>
@@ -15,6 +17,7 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <string>
 
 using namespace vk::relatorios;
 using namespace vk::relatorios::vendas;
@@ -59,21 +62,35 @@ int main(int argc, char** argv)
         {"conference with items", [&](Molde& m) { imprimeConferencia(m, base, Conferencia::Itens, ano, semTeste); }},
         {"date/hour totals", [&](Molde& m) { imprimeTotais(&m, base, Totalizador::DataHora, ano, semTeste); }},
     };
+    // Each report and its raw selects in turns over five rounds, medians compared: within twice
+    // the selects that yield its figures, or the benchmark fails.
+    int acima = 0;
     for (const auto& [nome, relatorio] : relatorios) {
         // The statements the report reads, recorded once.
         const QList<Lida> lidas = leiturasDe([&] {
             Molde m(rdp, nullptr);
             relatorio(m);
         });
-        const double cru = msMediano([&] {
+        vk::bench::Rodadas nosso, cru;
+        for (int r = 0; r < 5; ++r) {
+            vk::bench::Cronometro t;
+            {
+                Molde m(rdp, nullptr);
+                relatorio(m);
+            }
+            nosso.soma(t.tempo());
+            t.reinicia();
             leBruto(base.db, base.tr, lidas);
-        });
-        const double nosso = msMediano([&] {
-            Molde m(rdp, nullptr);
-            relatorio(m);
-        });
-        std::printf("%-22s %d statement(s); whole report %8.1f ms against raw selects %8.1f ms: %.2fx, %d pages\n", nome, int(lidas.size()),
-                    nosso, cru, nosso / cru, rdp.documento().pageCount());
+            cru.soma(t.tempo());
+        }
+        const double razao = vk::bench::razaoMediana(nosso, cru);
+        std::printf("%-22s %d statement(s), %d pages\n", nome, int(lidas.size()), rdp.documento().pageCount());
+        vk::bench::imprime((std::string(nome) + ", the whole report").c_str(), nosso);
+        vk::bench::imprime((std::string(nome) + ", its raw selects").c_str(), cru, &nosso);
+        if (razao > 2.0) {
+            std::printf("%s: over goal (%.2fx, goal 2)\n", nome, razao);
+            ++acima;
+        }
     }
-    return 0;
+    return acima ? 1 : 0;
 }

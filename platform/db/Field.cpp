@@ -414,12 +414,18 @@ bool Field::AsBoolean() const
 
 QDate Field::AsDate() const
 {
-    return toDateTime(value(), name(), false).date();
+    // A date as it is: a date-time made of it asks the time zone each time.
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDate && v.toDate().isValid()) return v.toDate();
+    return toDateTime(v, name(), false).date();
 }
 
 QTime Field::AsTime() const
 {
-    return toDateTime(value(), name(), true).time();
+    // Likewise a time.
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QTime && v.toTime().isValid()) return v.toTime();
+    return toDateTime(v, name(), true).time();
 }
 
 QDateTime Field::AsDateTime() const

@@ -14,6 +14,7 @@
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/ModalDoor.h>
 #include <platform/ui/NumberFormat.h>
+#include <platform/ui/PacedBar.h>
 #include <platform/ui/TextGuard.h>
 #include <data/dtmAplicativo.h>
 #include <platform/ui/Align.h>
@@ -470,9 +471,8 @@ void TFrmEFDGerarPisCofins::consolida()
     TFrmEFD_PC_Txt& w = *m_escritor;
     m_cancelado = false;
     btnCancelar->show();
-    w.progresso = [this](QChar modo, int posicao, int) {
-        p2->setValue(modo == QLatin1Char('Z') ? 0 : posicao);
-        QCoreApplication::processEvents();
+    w.progresso = [this, ritmo = vk::ui::StepPacer()](QChar modo, int posicao, int) mutable {
+        vk::ui::pacedStep(*p2, modo == QLatin1Char('Z') ? 0 : posicao, ritmo);
         return !m_cancelado;
     };
     try {
@@ -536,12 +536,11 @@ void TFrmEFDGerarPisCofins::gera()
     memoRes->clear();
     m_escritor = std::make_unique<TFrmEFD_PC_Txt>(m_ctx, m_sped, this);
     TFrmEFD_PC_Txt& w = *m_escritor;
-    // Each step lets the window answer, so "Cancelar" stops the run at the next one.
+    // The window answers at the paced steps, so "Cancelar" stops the run within 50 ms.
     m_cancelado = false;
     btnCancelar->show();
-    w.progresso = [this](QChar modo, int posicao, int) {
-        p->setValue(modo == QLatin1Char('Z') ? 0 : posicao);
-        QCoreApplication::processEvents();
+    w.progresso = [this, ritmo = vk::ui::StepPacer()](QChar modo, int posicao, int) mutable {
+        vk::ui::pacedStep(*p, modo == QLatin1Char('Z') ? 0 : posicao, ritmo);
         return !m_cancelado;
     };
     try {

@@ -1,8 +1,8 @@
 #include "FaixaProgressoEfd.h"
 
+#include <platform/ui/PacedBar.h>
 #include <taxfiles/writers/rules/EscritorEfd.h>
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -47,6 +47,7 @@ void FaixaProgressoEfd::keyPressEvent(QKeyEvent* e)
 void FaixaProgressoEfd::reinicia()
 {
     m_cancelado = false;
+    m_ritmo = {};
     p->setValue(0);
     lblLin->clear();
 }
@@ -59,11 +60,10 @@ void FaixaProgressoEfd::acompanha(vk::sped::EscritorEfd& escritor)
 
 bool FaixaProgressoEfd::passo(QChar modo, int posicao, int linhas)
 {
-    p->setValue(posicao);
     if (modo == QLatin1Char('C') && posicao == 0 && linhas > 0) {
         lblLin->setText(QString::fromUtf8(vk::sped::kRotuloLinhas) + QString::number(linhas));
         lblLin->repaint();
     }
-    QCoreApplication::processEvents();
+    vk::ui::pacedStep(*p, posicao, m_ritmo);
     return !m_cancelado;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The progress strip of an EFD run: the bar of 500 steps, the label "Linhas processadas: " with
 // the lines done in steps of 500, and "Cancelar". The writer's frame steps it once per line;
-// window events are processed at every step, so "Cancelar" or Escape stops the run at the next
-// step (the frame then ends the run without a file).
+// the bar is drawn and window events are processed at the first step and then at most every
+// 50 ms (`vk::ui::StepPacer`), so "Cancelar" or Escape stops the run at the next paced step (the
+// frame then ends the run without a file).
+#include <platform/ui/StepPacer.h>
+
 #include <QWidget>
 
 class QLabel;
@@ -35,4 +38,5 @@ protected:
 private:
     bool passo(QChar modo, int posicao, int linhas);
     bool m_cancelado = false;
+    vk::ui::StepPacer m_ritmo;
 };

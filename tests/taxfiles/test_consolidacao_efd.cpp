@@ -11,6 +11,7 @@
 #include <taxfiles/writers/rules/ConsolidacaoEfd.h>
 
 #include <data/dtmNFE.h>
+#include <platform/db/DbError.h>
 #include <platform/db/Query.h>
 
 #include <QCoreApplication>
@@ -306,6 +307,22 @@ TEST_F(ConsolidacaoFiscal, KeptLinesComeBackInTheOrderTheyWereStored)
               (QStringList{QStringLiteral("|0460|001003|TERCEIRA GUARDADA PRIMEIRO|"), QStringLiteral("|0460|001001|SEGUNDA|"),
                            QStringLiteral("|0460|001002|TERCEIRA|"), QStringLiteral("|H010|A|UN|1|10|10||||10|"),
                            QStringLiteral("|H020|000|10|1|"), QStringLiteral("|H010|B|UN|1|5|5||||5|")}));
+}
+
+TEST_F(ConsolidacaoFiscal, KeptLinesKeepEveryCharacterOfTheirCodePageAndRefuseOthers)
+{
+    // Accents, the euro sign and the quotes Windows-1252 has beyond Latin-1, stored as the table's
+    // text and read back both ways: plainly by the engine and as the writers read it.
+    const QString linha = QString::fromUtf8("|0460|000001|AÇÚCAR ÑANDU € “AVÓ” — 1ª LINHA ç|");
+    vk::efd::guardaLinha(*escritor, QStringLiteral("0460X"), linha);
+    EXPECT_EQ(guardadas(QStringLiteral("0460X")), QStringList{linha});
+    vk::db::Query q(nfe->dtbNFE, QStringLiteral("select ") + vk::efd::kLinhaLida + QStringLiteral(" from EFDCONSOLIDA where CHAVE = '0460X'"), {},
+                    &nfe->ibtNFE);
+    q.Open();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("LINE")).AsString(), linha);
+    // A character outside the code page is refused with a message, and nothing is kept.
+    EXPECT_THROW(vk::efd::guardaLinha(*escritor, QStringLiteral("0460Y"), QString::fromUtf8("|0460|000002|SETA → |")), vk::db::DbError);
+    EXPECT_TRUE(guardadas(QStringLiteral("0460Y")).isEmpty());
 }
 
 } // namespace

@@ -30,11 +30,7 @@ bool documentoSemValores(const QString& codSit)
 
 class SaidaBlocoC {
 public:
-    SaidaBlocoC(EscritorEfd& e, bool direto)
-        : m_e(e), m_direto(direto), m_grava(e.sped().nfe().dtbNFE, &e.sped().nfe().ibtNFE)
-    {
-        m_grava.setSql(QStringLiteral("insert into EFDCONSOLIDA (CHAVE, LINE, N_REG) values (:c, :l, :n)"));
-    }
+    SaidaBlocoC(EscritorEfd& e, bool direto) : m_e(e), m_direto(direto) {}
     void linha(const QString& registro, const QStringList& campos)
     {
         int& c = m_e.contador(QStringLiteral("C"));
@@ -43,18 +39,11 @@ public:
         if (m_direto) m_e.EscreveLinha(l);
         else guarda(QStringLiteral("Z") + PreencheZeros(c, 8), l, 0);
     }
-    void guarda(const QString& chave, const QString& linha, int nReg)
-    {
-        m_grava.setParam(QStringLiteral("c"), chave);
-        m_grava.setParam(QStringLiteral("l"), linha);
-        m_grava.setParam(QStringLiteral("n"), nReg);
-        m_grava.ExecSQL();
-    }
+    void guarda(const QString& chave, const QString& linha, int nReg) { guardaLinha(m_e, chave, linha, nReg); }
 
 private:
     EscritorEfd& m_e;
     bool m_direto;
-    vk::db::Query m_grava;
 };
 
 // The staging of one document's C190 groups (EFDPCC190).

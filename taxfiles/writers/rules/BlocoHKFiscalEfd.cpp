@@ -154,7 +154,7 @@ void LineBloco_Gerar_dados_1920(EscritorEfd& e, EstadoFiscal& estado)
 
     QStringList guardadas;
     {
-        vk::db::Query q(nfe.dtbNFE, QStringLiteral("select LINE from EFDCONSOLIDA where CHAVE starting with 'ST' order by N_REG"), {}, &nfe.ibtNFE);
+        vk::db::Query q(nfe.dtbNFE, QStringLiteral("select ") + kLinhaLida + QStringLiteral(" from EFDCONSOLIDA where CHAVE starting with 'ST' order by N_REG"), {}, &nfe.ibtNFE);
         for (q.Open(); !q.Eof(); q.Next()) guardadas << q.FieldByName(QStringLiteral("LINE")).AsString();
     }
     if (terco <= 0 && guardadas.isEmpty()) return;

@@ -149,7 +149,7 @@ void percorreGuardadas(EscritorEfd& e, const QString& condicao, const std::funct
 {
     TdtmNFE& nfe = e.sped().nfe();
     vk::db::Query q(nfe.dtbNFE,
-                    QStringLiteral("select LINE from EFDCONSOLIDA where ") + condicao + QStringLiteral(" order by N_REG, SEQ"), {},
+                    QStringLiteral("select ") + kLinhaLida + QStringLiteral(" from EFDCONSOLIDA where ") + condicao + QStringLiteral(" order by N_REG, SEQ"), {},
                     &nfe.ibtNFE);
     for (q.Open(); !q.Eof(); q.Next()) porLinha(q.FieldByName(QStringLiteral("LINE")).AsString());
 }
@@ -221,7 +221,7 @@ void GravaChaveConsolidade(EscritorEfd& e, const QString& chave)
 {
     const bool dupla = chave == QLatin1String("H010") || chave == QLatin1String("H010_1") || chave == QLatin1String("H010_2");
     TdtmNFE& nfe = e.sped().nfe();
-    vk::db::Query q(nfe.dtbNFE, QStringLiteral("select LINE from EFDCONSOLIDA where CHAVE = :c order by SEQ"),
+    vk::db::Query q(nfe.dtbNFE, QStringLiteral("select ") + kLinhaLida + QStringLiteral(" from EFDCONSOLIDA where CHAVE = :c order by SEQ"),
                     {{QStringLiteral("c"), chave}}, &nfe.ibtNFE);
     for (q.Open(); !q.Eof(); q.Next()) {
         const QString linha = q.FieldByName(QStringLiteral("LINE")).AsString();

@@ -109,7 +109,7 @@ QString escreveArquivoFiscal(EscritorEfd& e, EstadoFiscal& estado, const OpcoesF
             e.EscreveLinha(e.ContaBloco(QStringLiteral("C001")) + e.Separador + (temC ? zero : um) + e.Separador);
             // The kept lines of block C in writing order; counted when kept.
             TdtmNFE& nfe = e.sped().nfe();
-            vk::db::Query z(nfe.dtbNFE, QStringLiteral("select LINE from EFDCONSOLIDA where CHAVE like 'Z%' order by CHAVE"), {},
+            vk::db::Query z(nfe.dtbNFE, QStringLiteral("select ") + kLinhaLida + QStringLiteral(" from EFDCONSOLIDA where CHAVE like 'Z%' order by CHAVE"), {},
                             &nfe.ibtNFE);
             for (z.Open(); !z.Eof(); z.Next()) e.EscreveLinha(z.FieldByName(QStringLiteral("LINE")).AsString());
         } else {
