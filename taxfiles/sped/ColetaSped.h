@@ -97,8 +97,15 @@ public:
     void Dados_de_NFCE(bool registra);
     // The month's cancelled NFC-e (EFD ICMS/IPI only), as C100 rows of COD_SIT 02.
     void nfceCanceladas();
-    // A cancelled document of the shop's own staged as C100 of situation 02: its identity only.
-    void documentoCancelado(bool saida, const QString& modelo, int serie, const QString& chave, int numero, const QDate& data);
+    // A cancelled document of the shop's own staged as C100 of situation 02 (or the situation
+    // given: 05 a voided number, without a key): its identity only.
+    void documentoCancelado(bool saida, const QString& modelo, int serie, const QString& chave, int numero, const QDate& data,
+                            const QString& codSit = QStringLiteral("02"));
+    // The period's voided numbers of a model (55, 65) of the emitter's table (EFD ICMS/IPI only).
+    void numerosInutilizados(int modelo);
+    // The period's documents of a model and state in the emitter's table, staged with the state's
+    // situation and their identity only.
+    void documentosSemValores(int modelo, int status);
     // The pending out-of-period NF-e (XML_ESTEMPORANEO, status 0), each staged with situation
     // "01"; the keys of those found are kept in chavesExtemporaneas.
     void Dados_NFE_Extemparneo();

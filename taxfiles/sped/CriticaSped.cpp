@@ -77,6 +77,7 @@ bool CriticaSped::Testa_Campos_Obrigatorios()
     RegistrosSped& r = m_escritor.registros;
     r.tblCriticas.setIndexFieldNames(QString());
     r.tblCriticas.EmptyDataSet();
+    empresa();
     participantes();
     notas();
     itensConsolidados();
@@ -84,6 +85,42 @@ bool CriticaSped::Testa_Campos_Obrigatorios()
     itensReducao();
     itensServico();
     return r.tblCriticas.IsEmpty();
+}
+
+static QStringList contaIncompleta(const QList<QPair<const char*, QString>>& campos)
+{
+    QStringList faltam;
+    bool algum = false;
+    for (const auto& [nome, valor] : campos) {
+        if (valor.trimmed().isEmpty()) faltam << QString::fromUtf8(nome);
+        else algum = true;
+    }
+    return algum ? faltam : QStringList();
+}
+
+void CriticaSped::empresa()
+{
+    const ParametrosEscrita& p = m_escritor.parametros;
+    const QString quem = QStringLiteral("Empresa: ") + p.NomeEmpresa;
+    // 0000 of EFD ICMS/IPI: the state registration is mandatory.
+    if (!execucaoPC && SoNumeros(p.IeEmpresa).isEmpty())
+        IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("IE = ") + p.IeEmpresa, quem,
+                        QString::fromUtf8("IE da empresa não informada (registro 0000, campo IE)."), 0);
+    if (numero(p.CodMunEmpresa) == 0)
+        IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("Codigo IBGE = ") + p.CodMunEmpresa, quem,
+                        QString::fromUtf8("Município da empresa sem código IBGE (registro 0000, campo COD_MUN)."), 0);
+    // 0500 is written whole or not at all: an account begun in the settings names what it lacks.
+    const bool inventario = !m_escritor.registros.tblInventario.IsEmpty();
+    const QStringList faltam =
+        execucaoPC ? contaIncompleta({{"data", p.Ctb_DATA_PC}, {"natureza", p.Ctb_NCC_Pc}, {"tipo", p.Ctb_TC_Pc}, {"nível", p.Ctb_NC_Pc},
+                                      {"código", p.Ctb_CC_Pc}, {"nome", p.Ctb_NmC_Pc}})
+        : inventario ? contaIncompleta({{"natureza", p.Ctb_NCC}, {"tipo", p.Ctb_TC}, {"nível", p.Ctb_NC}, {"código", p.Ctb_CC}, {"nome", p.Ctb_NmC}})
+                     : QStringList();
+    if (!faltam.isEmpty())
+        IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("Conta contabil (0500)"), quem,
+                        QString::fromUtf8("Conta contábil do SPED incompleta (registro 0500): falta ") + faltam.join(QStringLiteral(", "))
+                            + QLatin1Char('.'),
+                        0);
 }
 
 void CriticaSped::participantes()
@@ -246,7 +283,8 @@ void CriticaSped::notas()
                                                 QString::fromUtf8("aliquota de COFINS não informada."), 0);
                         } else if (cst == 4 || cst == 6) {
                             zera(false, false);
-                        } else if (cst != 49) {
+                        } else if (cst != 49 && cst != 99) {
+                            // 49 and 99 (other exits) keep their base, rates and values.
                             zera(true, false);
                         }
                         sPis += dec(c170, "vl_pis");

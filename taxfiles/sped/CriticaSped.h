@@ -43,6 +43,9 @@ public:
     bool valida_CST_PC_ALIQ(int cst, const vk::Decimal& aliqPis, const vk::Decimal& aliqCofins) const;
 
 private:
+    // The company's fields the files require (IE of 0000, its town's code) and the accounts of
+    // 0500 given whole or not at all.
+    void empresa();
     void participantes();
     void notas();
     void itensConsolidados();

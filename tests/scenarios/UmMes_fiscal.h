@@ -61,6 +61,11 @@ public:
     // as their layouts mark them; the CT-e apart (`comCte`).
     void confereDocumentos(const QByteArray& fiscal, const QByteArray& contribuicoes, const QStringList& sintegra, bool comCte);
 
+    // The files' taxes against the month's documents as the test's own SQL adds them up: the
+    // ICMS-ST the shop retained by the customer's state (C100 and E210), its own ICMS (none for a
+    // Simples Nacional company), the IPI of its notes and PIS/COFINS of its NF-e by situation.
+    void confereTributos(const QByteArray& fiscal, const QByteArray& contribuicoes);
+
     // Where the files go on this machine.
     static QString pastaSped();
     // The file of a kind ("Efd_Fiscal_Pva_" ...) in the folder, or empty.

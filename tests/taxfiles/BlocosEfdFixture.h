@@ -72,7 +72,7 @@ protected:
     {
         bloco0(tipo);
         const QStringList ordem = tipo == TipoEfd::Contribuicoes
-                                      ? QStringList{"A", "C", "D", "F", "M", "1"}
+                                      ? QStringList{"A", "C", "D", "F", "I", "M", "P", "1"}
                                       : QStringList{"B", "C", "D", "E", "G", "H", "K", "1"};
         for (const QString& b : ordem) {
             const Bloco* dado = nullptr;

@@ -129,11 +129,13 @@ TEST_F(GeracaoPc, TheFileOfAPeriodWithoutDocumentsHasEveryBlockInOrder)
     for (const QString& x : l)
         if (x.mid(2, 3) == QLatin1String("001") || x.mid(2, 3) == QLatin1String("990")) aberturas << x;
     // The establishment opens blocks A and C; no freight nor communication: D001 "1" and D990 "2"; no
-    // F120 and no consolidated regime: F and 1 empty; without the 0145 switch no block P.
-    EXPECT_EQ(aberturas.mid(2, 13), (QStringList{"|A001|0|", "|A990|3|", "|C001|0|", "|C990|3|", "|D001|1|", "|D990|2|", "|F001|1|",
-                                             "|F990|2|", "|M001|0|", "|M990|4|", "|1001|1|", "|1990|2|", "|9001|0|"}));
+    // F120 and no consolidated regime: F and 1 empty; I always empty; without the 0145 switch block
+    // P opens and closes empty.
+    EXPECT_EQ(aberturas.mid(2, 17), (QStringList{"|A001|0|", "|A990|3|", "|C001|0|", "|C990|3|", "|D001|1|", "|D990|2|", "|F001|1|",
+                                             "|F990|2|", "|I001|1|", "|I990|2|", "|M001|0|", "|M990|4|", "|P001|1|", "|P990|2|",
+                                             "|1001|1|", "|1990|2|", "|9001|0|"}));
     EXPECT_FALSE(dados.contains("|0145|"));
-    EXPECT_FALSE(dados.contains("|9900|P"));
+    EXPECT_FALSE(dados.contains("|P010|"));
     EXPECT_EQ(janela->estado.cumulativoConsolidado, false);
     EXPECT_TRUE(janela->estado.execucaoPC);
     EXPECT_EQ(janela->parametros.Resultado,

@@ -298,7 +298,8 @@ void Line0450(EscritorEfd& e)
 void Line0500_pc(EscritorEfd& e)
 {
     const ParametrosEscrita& p = e.parametros;
-    if (p.Ctb_NCC_Pc.trimmed().isEmpty() || p.Ctb_CC_Pc.trimmed().isEmpty()) return;
+    // Whole or not at all (the critique names what a begun account lacks).
+    if (!contaContribuicoesCompleta(p)) return;
     linha0(e, "0500", {SoNumeros(p.Ctb_DATA_PC), p.Ctb_NCC_Pc.trimmed().left(2), p.Ctb_TC_Pc.trimmed().left(1),
                        p.Ctb_NC_Pc.trimmed().left(1), p.Ctb_CC_Pc.trimmed(), p.Ctb_NmC_Pc.trimmed(), QString(), QString()});
 }
