@@ -106,6 +106,10 @@ void CriticaSped::empresa()
     if (!execucaoPC && SoNumeros(p.IeEmpresa).isEmpty())
         IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("IE = ") + p.IeEmpresa, quem,
                         QString::fromUtf8("IE da empresa não informada (registro 0000, campo IE)."), 0);
+    // 0000 of EFD-Contribuições: the predominant activity is mandatory and has no default.
+    if (execucaoPC && !exportacao && p.Ind_ativ.trimmed().isEmpty())
+        IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("Tipo de atividade predominante"), quem,
+                        QString::fromUtf8("Atividade predominante não informada nas configurações do SPED (registro 0000, campo IND_ATIV)."), 0);
     if (numero(p.CodMunEmpresa) == 0)
         IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("Codigo IBGE = ") + p.CodMunEmpresa, quem,
                         QString::fromUtf8("Município da empresa sem código IBGE (registro 0000, campo COD_MUN)."), 0);
@@ -174,7 +178,8 @@ void CriticaSped::notas()
         const int control = c100.FieldByName(QStringLiteral("control")).AsInteger();
         const bool entrada = txt(c100, "ind_oper") == QLatin1String("0");
         const QString deQuem = QStringLiteral("Nota Fiscal : ") + QString::number(num) + QStringLiteral("/ ") + ser + QStringLiteral("  ") + op;
-        if (mod == QLatin1String("55")) {
+        // A voided number (05) has no key to check.
+        if (mod == QLatin1String("55") && txt(c100, "cod_sit") != QLatin1String("05")) {
             const QString resposta = vk::nfe::Verifica_Chave_NFE(
                 txt(c100, "chv_nfe"), QString::number(num),
                 c100.FieldByName(QStringLiteral("dt_doc")).AsDate().toString(QStringLiteral("dd/MM/yyyy")), QString(), QStringLiteral("^"));
@@ -224,7 +229,9 @@ void CriticaSped::notas()
             if (!execucaoPC) {
                 const int cst = numero(vk::efd::ConvCst_Icms(txt(c170, "cst_icms")).mid(1));
                 vk::efd::Rateio_de_frete(rateio, QStringLiteral("CALCULA"), c100, c170, m_escritor.parametros.IcmsRateioDespesas);
-                if (entrada && !CreditoIcmsST && (cst == 10 || cst == 70)) {
+                // A supplier's ST entry gives no own credit unless the settings take it; the return
+                // of the shop's own sale credits back the ICMS its sale debited.
+                if (entrada && !propria && !CreditoIcmsST && (cst == 10 || cst == 70)) {
                     c170.Edit();
                     c170.FieldByName(QStringLiteral("vl_bc_icms")).setAsDecimal(Decimal());
                     c170.FieldByName(QStringLiteral("vl_icms")).setAsDecimal(Decimal());

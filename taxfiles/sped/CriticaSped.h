@@ -30,6 +30,7 @@ public:
 
     bool execucaoPC = true;       // EFD-Contribuições run; false for EFD ICMS/IPI
     bool CreditoIcmsST = false;   // the own ICMS of ICMS-ST purchases is kept
+    bool exportacao = false;      // the accounting export's sections (no 0000 of its own)
     vk::efd::ListasCfop listas;   // the CFOPs that give credit
     // The PIS/COFINS rate table ("tipo_tabela" "D.C." or "C.P.", aliq_pis, aliq_cofins).
     vk::db::MemTable* aliquotasPc = nullptr;

@@ -630,6 +630,7 @@ void TFrmEFDGerarPisCofins::gera()
                                                       "Lance-a em \"Lançamento de redução Z\" e gere novamente."));
         } else if (saidaEfd) {
             critica.execucaoPC = rdSpedPC->isChecked();
+            critica.exportacao = true;
             critica.CreditoIcmsST = ligadoCfg("s_p_c_chkG_Cr_Icm_ST");
             vk::efd::ExportacaoAlfasig exportacao(w, m_sped);
             bool criticou = false;

@@ -136,7 +136,14 @@ TEST_F(BlocoM, RevenueWithoutContributionBySituationAndNature)
     r.tblB_0200.FieldByName(QStringLiteral("cod_Item")).setAsString(QStringLiteral("10"));
     r.tblB_0200.FieldByName(QStringLiteral("cod_nat_rec")).setAsInteger(0);
     r.tblB_0200.Post();
-    escritor->parametros.Ctb_CC_Pc = QStringLiteral("3.1.01");
+    // The account given whole: its code goes with its 0500.
+    ParametrosEscrita& p = escritor->parametros;
+    p.Ctb_DATA_PC = QStringLiteral("01/01/2020");
+    p.Ctb_NCC_Pc = QStringLiteral("04");
+    p.Ctb_TC_Pc = QStringLiteral("A");
+    p.Ctb_NC_Pc = QStringLiteral("5");
+    p.Ctb_CC_Pc = QStringLiteral("3.1.01");
+    p.Ctb_NmC_Pc = QStringLiteral("Receita de vendas");
     const struct {
         const char *cst, *tipo, *item, *valor;
     } somas[] = {

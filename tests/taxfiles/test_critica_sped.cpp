@@ -33,9 +33,10 @@ protected:
         aliquotas.AppendRecord({"D.C.", 1.65, 7.6});
         aliquotas.AppendRecord({"D.C.", 0.65, 3.0});
         critica->aliquotasPc = &aliquotas;
-        // The company's state registration and town, which the files require.
+        // The company's state registration, town and activity, which the files require.
         escritor->parametros.IeEmpresa = QStringLiteral("110042490114");
         escritor->parametros.CodMunEmpresa = QStringLiteral("3550308");
+        escritor->parametros.Ind_ativ = QStringLiteral("2 - Atividade de Comercio");
     }
     void TearDown() override
     {
@@ -147,12 +148,16 @@ TEST_F(Critica, TheCompanysStateRegistrationTownAndAHalfGivenAccountAreNamed)
     escritor->parametros.CodMunEmpresa = QStringLiteral("0");
     escritor->parametros.Ctb_CC_Pc = QStringLiteral("1.1.3.01");
     escritor->parametros.Ctb_NmC_Pc = QStringLiteral("ESTOQUE");
+    escritor->parametros.Ind_ativ = QStringLiteral(" ");
     critica->Testa_Campos_Obrigatorios(); // EFD-Contribuições: no IE in its 0000
     EXPECT_EQ(criticas(), (QStringList{
+                              QString::fromUtf8("EMPRESA|Tipo de atividade predominante|Empresa: |Atividade predominante não informada nas "
+                                                "configurações do SPED (registro 0000, campo IND_ATIV)."),
                               QString::fromUtf8("EMPRESA|Codigo IBGE = 0|Empresa: |Município da empresa sem código IBGE (registro 0000, campo COD_MUN)."),
                               QString::fromUtf8("EMPRESA|Conta contabil (0500)|Empresa: |Conta contábil do SPED incompleta (registro 0500): "
                                                 "falta data, natureza, tipo, nível."),
                           }));
+    // EFD ICMS/IPI writes "1" (every activity but industry) for one not chosen.
     critica->execucaoPC = false;
     escritor->parametros.CodMunEmpresa = QStringLiteral("3550308");
     critica->Testa_Campos_Obrigatorios();

@@ -251,7 +251,8 @@ TEST_F(GeracaoPc, ARefusedCritiqueAFailingWriterOrAStopLeaveTheEarlierFile)
         gera();
     }
     EXPECT_EQ(dados, QByteArray("ARQUIVO ANTERIOR\r\n"));
-    EXPECT_TRUE(janela->parametros.Resultado.isEmpty());
+    // The run's result says why, for the window's memo: never a success.
+    EXPECT_TRUE(janela->parametros.Resultado.startsWith(QString::fromUtf8("O arquivo não foi gerado"))) << janela->parametros.Resultado.toStdString();
     EXPECT_FALSE(janela->isVisible());
 
     // "Cancelar" during the file: the stop reaches the caller, the earlier file stays.
@@ -349,6 +350,21 @@ TEST_F(GeracaoPc, AFirstRunFromTheGenerationWindowWritesTheFileInTheDataFolder)
     TFrmEFDGerarPisCofins j(ctx(), *sped);
     j.edtMes->setCurrentIndex(0);
     j.edtAno->setValue(2025);
+    // The predominant activity has no default and 0000 requires it: the run names it, writes nothing.
+    {
+        QStringList problemas;
+        ScriptedDialogs d;
+        d.expect(QString::fromUtf8("Críticas")).inspect([&](QDialog&) {
+            vk::db::MemTable& c = j.escritor()->registros.tblCriticas;
+            for (c.First(); !c.Eof(); c.Next()) problemas << c.FieldByName(QStringLiteral("problema")).AsString();
+        }).click(QStringLiteral("Fechar"));
+        j.gera();
+        EXPECT_EQ(problemas, QStringList{QString::fromUtf8("Atividade predominante não informada nas configurações do SPED "
+                                                           "(registro 0000, campo IND_ATIV).")});
+    }
+    EXPECT_FALSE(j.memoRes->toPlainText().contains(QStringLiteral("Arquivo gerado com sucesso")));
+    // Chosen in the settings, as the user does after reading it: the file is written.
+    configGeral->Grava_Valor_Referencia(QStringLiteral("s_p_c_Ind_ativ"), QStringLiteral("2 - Atividade de Comercio"));
     j.gera();
     const QString texto = j.memoRes->toPlainText();
     EXPECT_TRUE(texto.contains(QStringLiteral("Arquivo gerado com sucesso... "))) << texto.toStdString();

@@ -8,6 +8,7 @@
 // state registration and an account begun in the settings.
 #include "FrameFixture.h"
 
+#include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
 #include <data/dtmClientes.h>
@@ -65,11 +66,31 @@ vk::Decimal dec(const QString& sqlValor)
     return vk::Decimal::fromString(sqlValor.isEmpty() ? QStringLiteral("0") : sqlValor).value_or(vk::Decimal()).round(2);
 }
 
+// A rate as written (1.65 % as 0.0165), not rounded to cents.
+vk::Decimal taxa(const char* t)
+{
+    return vk::Decimal::fromString(QLatin1String(t)).value_or(vk::Decimal());
+}
+
 class MesEfd : public FrameFixture {
 protected:
+    // What the first start writes (the CFOP table) and the program's business library, as at
+    // start (it writes the PIS/COFINS rate tables): the critique reads both.
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        QFile cfop(QStringLiteral(":/tabelas/memoCfop.txt"));
+        ASSERT_TRUE(cfop.open(QIODevice::ReadOnly));
+        configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoCfop"), QString::fromUtf8(cfop.readAll()));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        funcoes = std::make_unique<TfrmFuncoesAplicativo>(contexto());
+        frmFuncoesAplicativo = funcoes.get();
+    }
     void TearDown() override
     {
         BuscaCidade_IBGE = nullptr;
+        frmFuncoesAplicativo = nullptr;
+        funcoes.reset();
         FrameFixture::TearDown();
     }
     Contexto ctx() const
@@ -117,8 +138,9 @@ protected:
         sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (1, 'Venda', '5.102', 'Tributada^01^')");
         sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (2, 'Outras saidas', '5.949', 'Outras^99^')");
         sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (3, 'Devolucao de venda', '1.411', 'Devolucao^01^')");
-        const QString st = simples ? QStringLiteral("201") : QStringLiteral("010");
-        const QString tributado = simples ? QStringLiteral("101") : QStringLiteral("000");
+        // The item's situation as stored: the origin digit, then the CST or the CSOSN.
+        const QString st = simples ? QStringLiteral("0201") : QStringLiteral("010");
+        const QString tributado = simples ? QStringLiteral("0101") : QStringLiteral("000");
         // number, sale, customer, nature, note kind, product, CFOP, CST, value, ICMS rate, ICMS, ST base, ST, IPI
         struct Nota {
             int numero, venda, cliente, natureza;
@@ -173,8 +195,8 @@ protected:
                                "VALUES (501, 9, :i, :m, :cfop, :cst, :s, 1, 1, :s, :a, :icms, :bcst, 18, :st, '50', 1.65, 7.6, :pis, :cofins)"),
                 {{"i", i.item}, {"m", i.produto}, {"cfop", QLatin1String(i.cfop)}, {"cst", QLatin1String(i.cst)}, {"s", QLatin1String(i.valor)},
                  {"a", QLatin1String(i.aliq)}, {"icms", QLatin1String(i.icms)}, {"bcst", QLatin1String(i.baseSt)}, {"st", QLatin1String(i.st)},
-                 {"pis", (dec(QLatin1String(i.valor)) * dec(QStringLiteral("0.0165"))).round(2).toString()},
-                 {"cofins", (dec(QLatin1String(i.valor)) * dec(QStringLiteral("0.076"))).round(2).toString()}});
+                 {"pis", (dec(QLatin1String(i.valor)) * taxa("0.0165")).round(2).toString()},
+                 {"cofins", (dec(QLatin1String(i.valor)) * taxa("0.076")).round(2).toString()}});
         ASSERT_TRUE(aplicativo->dtmCommit());
         receber->dtmConectBanco(true);
         rec("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CNPJ, IE, ATIVO, COD_PAIS, UF, CIDADE, ENDERECO, BAIRRO, CEP) "
@@ -245,6 +267,7 @@ protected:
     }
 
     Tger_uteis uteis{vk::test::contextoDaFiacao()};
+    std::unique_ptr<TfrmFuncoesAplicativo> funcoes;
 };
 
 TEST_F(MesEfd, ANormalRegimeMonthDeclaresItsTaxesByStateAndSituation)
@@ -310,9 +333,10 @@ TEST_F(MesEfd, ANormalRegimeMonthDeclaresItsTaxesByStateAndSituation)
     const QByteArray pc = gera(false, &memo);
     ASSERT_FALSE(pc.isEmpty()) << memo.toStdString();
     EXPECT_EQ(problemas(pc, TipoEfd::Contribuicoes), "");
-    EXPECT_TRUE(memo.contains(QStringLiteral("Notas de Compra = 1"))) << memo.toStdString();
+    // The entries: the supplier's note and the customer's return.
+    EXPECT_TRUE(memo.contains(QStringLiteral("Notas de Compra = 2"))) << memo.toStdString();
     for (const char* b : {"I001", "I990", "P001", "P990"}) EXPECT_EQ(registros(pc, b).size(), 1) << b;
-    EXPECT_EQ(registros(pc, "M210").value(0).size(), 17) << "M210 of the layout with the base adjustments";
+    EXPECT_EQ(registros(pc, "M210").value(0).size(), 16) << "M210 of the layout with the base adjustments (REG and 15 fields)";
     std::map<QString, vk::Decimal> pisPorCst, cofinsPorCst;
     QStringList entradas;
     QString oper;
@@ -329,8 +353,8 @@ TEST_F(MesEfd, ANormalRegimeMonthDeclaresItsTaxesByStateAndSituation)
                                        .arg(autorizadas().join(QLatin1Char(','))))) {
         const QString cst = l.section(QLatin1Char('^'), 1, 1);
         const vk::Decimal base = dec(l.section(QLatin1Char('|'), 1));
-        pisPorCst["E" + cst] += (base * dec(QStringLiteral("0.0165"))).round(2);
-        cofinsPorCst["E" + cst] += (base * dec(QStringLiteral("0.076"))).round(2);
+        pisPorCst["E" + cst] += (base * taxa("0.0165")).round(2);
+        cofinsPorCst["E" + cst] += (base * taxa("0.076")).round(2);
     }
     for (const char* cst : {"01", "99"}) {
         EXPECT_EQ(pisPorCst[cst], pisPorCst[QStringLiteral("E") + QLatin1String(cst)]) << "PIS CST " << cst;

@@ -303,8 +303,10 @@ void LineBloco_E(vk::sped::EscritorEfd& e, EstadoFiscal& estado)
         IcmsStDoEstado& x = doEstado(uf);
         x.credorAnterior = a.SaldoCredorAnteriorST;
         x.outrosCreditos = r2(x.outrosCreditos + a.EstornoCreditos);
-        // A stock credit above the ST due leaves no debit: never a negative amount in the file.
+        // RS: the sub-assessment's balance comes in by adjustment, a debit to pay (RS101921) or
+        // the stock credit above the ST due, a credit to carry (RS121921): never a negative amount.
         x.outrosDebitos = std::max(st.SaldoDevedorST, vk::Decimal());
+        if (regrasRs && st.SaldoDevedorST < 0) x.outrosCreditos = r2(x.outrosCreditos - st.SaldoDevedorST);
     }
     // The shop's state first, then the others in alphabetical order.
     std::sort(estados.begin(), estados.end(), [&uf](const IcmsStDoEstado& l, const IcmsStDoEstado& r) {
@@ -320,6 +322,7 @@ void LineBloco_E(vk::sped::EscritorEfd& e, EstadoFiscal& estado)
                      vlr_sped(devedor), vlr_sped(credor), zero});
         if (proprio && regrasRs) {
             if (st.SaldoDevedorST > 0) reg("E220", {QStringLiteral("RS101921"), vazio, vlr_sped(st.SaldoDevedorST)});
+            if (st.SaldoDevedorST < 0) reg("E220", {QStringLiteral("RS121921"), vazio, vlr_sped(-st.SaldoDevedorST)});
             if (a.EstornoCreditos > 0) reg("E220", {QStringLiteral("RS122702"), vazio, vlr_sped(a.EstornoCreditos)});
         }
         // ST to pay: its obligation (002 the shop's state, 999 another state's through GNRE).

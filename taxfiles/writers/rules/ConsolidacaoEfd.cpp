@@ -442,7 +442,8 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
         for (const char* k : {"C490", "C491", "C495"}) GravaChaveConsolidade(e, QLatin1String(k));
         FechaBloco(e, c);
 
-        for (const char* b : {"D", "F"}) {
+        // Every block of the layout opens and closes (I: financial institutions only).
+        for (const char* b : {"D", "F", "I"}) {
             AbreBloco(e, QLatin1String(b), false);
             FechaBloco(e, QLatin1String(b));
         }
@@ -455,8 +456,10 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
         LineM600_610_Consolidada(e);
         LineM800_810(e);
         FechaBloco(e, m);
-        AbreBloco(e, QStringLiteral("1"), false);
-        FechaBloco(e, QStringLiteral("1"));
+        for (const char* b : {"P", "1"}) {
+            AbreBloco(e, QLatin1String(b), false);
+            FechaBloco(e, QLatin1String(b));
+        }
         e.Line9999();
     });
 }
