@@ -178,7 +178,7 @@ void ColetaSped::leEstados(int modelo, int de, int ate)
     TdtmNFE& nfe = m_ctx.modNfe();
     nfe.dtmConectBanco(true);
     Query q(nfe.dtbNFE,
-            QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA, COD_FILIAL, STATUS_NFE, CHAVE_NFE FROM DANFENFE "
+            QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA, COD_FILIAL, STATUS_NFE, CHAVE_NFE, RESULTADO FROM DANFENFE "
                            "WHERE MODELO_NF = :m AND NRO_NOTA BETWEEN :de AND :ate"),
             {{QStringLiteral("m"), modelo}, {QStringLiteral("de"), de}, {QStringLiteral("ate"), ate}}, &nfe.ibtNFE);
     for (q.Open(); !q.Eof(); q.Next()) {
@@ -189,7 +189,8 @@ void ColetaSped::leEstados(int modelo, int de, int ate)
         while (s.endsWith(QLatin1Char(' '))) s.chop(1);
         m_estados[{modelo, q.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger(), s}].push_back(
             {q.FieldByName(QStringLiteral("COD_FILIAL")).IsNull() ? 0 : q.FieldByName(QStringLiteral("COD_FILIAL")).AsInteger(),
-             q.FieldByName(QStringLiteral("STATUS_NFE")).AsString(), q.FieldByName(QStringLiteral("CHAVE_NFE")).AsString()});
+             q.FieldByName(QStringLiteral("STATUS_NFE")).AsString(), q.FieldByName(QStringLiteral("CHAVE_NFE")).AsString(),
+             q.FieldByName(QStringLiteral("RESULTADO")).AsString()});
     }
     m_faixasLidas.push_back({modelo, de, ate});
 }
@@ -480,7 +481,7 @@ QString ColetaSped::Gera_Codigo_Natureza(int codNat, const QString& descricao, b
 
 QString ColetaSped::BuscaChaveNfe(int numero, int serie, const QString& coluna, int modelo, int filial)
 {
-    const bool chave = coluna.toUpper() == QLatin1String("CHAVE_NFE");
+    const bool chave = coluna.toUpper() == QLatin1String("CHAVE_NFE"), resultado = coluna.toUpper() == QLatin1String("RESULTADO");
     if (std::none_of(m_faixasLidas.begin(), m_faixasLidas.end(),
                      [&](const FaixaLida& f) { return f.modelo == modelo && numero >= f.de && numero <= f.ate; }))
         leEstados(modelo, numero, numero);
@@ -488,7 +489,7 @@ QString ColetaSped::BuscaChaveNfe(int numero, int serie, const QString& coluna, 
     const auto it = m_estados.find({modelo, numero, QString::number(serie)});
     if (it == m_estados.end()) return QString();
     for (const EstadoDocumento& e : it->second)
-        if (filial <= 0 || e.filial == filial) return chave ? e.chave : e.status;
+        if (filial <= 0 || e.filial == filial) return chave ? e.chave : resultado ? e.resultado : e.status;
     return QString();
 }
 
@@ -699,7 +700,8 @@ void ColetaSped::Dados_de_NFCE(bool registra)
 void ColetaSped::nfceCanceladas()
 {
     // A cancelled NFC-e keeps only its number, key and state in the emitter's table (its coupon
-    // is gone): the ICMS/IPI file declares it cancelled (COD_SIT 02), identity only.
+    // is gone): the ICMS/IPI file declares it cancelled (COD_SIT 02; 04 when its use was
+    // denied), identity only.
     documentosSemValores(65, 6);
 }
 
@@ -713,7 +715,7 @@ void ColetaSped::documentosSemValores(int modelo, int status)
 {
     TdtmNFE& nfe = m_ctx.modNfe();
     nfe.dtmConectBanco(true);
-    QString sql = QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA, CHAVE_NFE, DATA_ENVIO FROM DANFENFE "
+    QString sql = QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA, CHAVE_NFE, DATA_ENVIO, RESULTADO FROM DANFENFE "
                                  "WHERE MODELO_NF = :m AND STATUS_NFE = :s AND DATA_ENVIO BETWEEN :ini AND :fim");
     QVariantMap p{{QStringLiteral("m"), modelo}, {QStringLiteral("s"), status}, {QStringLiteral("ini"), m_vars.inicio},
                   {QStringLiteral("fim"), m_vars.fim}};
@@ -721,11 +723,11 @@ void ColetaSped::documentosSemValores(int modelo, int status)
         sql += QStringLiteral(" AND COD_FILIAL = :f");
         p.insert(QStringLiteral("f"), m_vars.CodFilial);
     }
-    const QString codSit = vk::efd::codSitEfd(status);
     Query q(nfe.dtbNFE, sql + QStringLiteral(" ORDER BY DATA_ENVIO, NRO_NOTA"), p, &nfe.ibtNFE);
     for (q.Open(); !q.Eof(); q.Next()) {
         passo();
         ++m_vars.Controle;
+        const QString codSit = vk::efd::codSitEfd(vk::efd::situacaoEletronica(status, q.FieldByName(QStringLiteral("RESULTADO")).AsInteger()));
         documentoCancelado(true, QString::number(modelo), q.FieldByName(QStringLiteral("SERIE_NOTA")).AsString().trimmed().toInt(),
                            codSit == QLatin1String("05") ? QString() : q.FieldByName(QStringLiteral("CHAVE_NFE")).AsString().trimmed(),
                            q.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger(), q.FieldByName(QStringLiteral("DATA_ENVIO")).AsDate(), codSit);
@@ -1146,13 +1148,16 @@ void ColetaSped::Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo
                 if (lida->second > 0) serieNfe = lida->second;
             }
             const int estado = inteiro(BuscaChaveNfe(nroNota, serieNfe, QStringLiteral("Status_nfe"), 55, m_vars.CodFilial));
-            // A cancelled NF-e of the shop's own: the ICMS/IPI file declares it (situation 02,
-            // identity only); the contributions file leaves it out.
-            if (situacao != QLatin1String("01") && estado == 6 && !registra) {
-                documentoCancelado(tipoNota != QLatin1String("E"), QStringLiteral("55"), serieNfe,
-                                   BuscaChaveNfe(nroNota, serieNfe, QStringLiteral("chave_nfe"), 55, m_vars.CodFilial), nroNota,
-                                   n("DATA_EMI").AsDate());
-                continue;
+            const vk::efd::SituacaoEletronica se = vk::efd::situacaoEletronica(
+                estado, inteiro(BuscaChaveNfe(nroNota, serieNfe, QStringLiteral("resultado"), 55, m_vars.CodFilial)));
+            // A cancelled or denied NF-e of the shop's own: the ICMS/IPI file declares it (situation
+            // 02 or 04, identity only); the contributions file leaves it out.
+            if (se == vk::efd::SituacaoEletronica::Cancelado || se == vk::efd::SituacaoEletronica::Denegado) {
+                if (situacao != QLatin1String("01") && !registra)
+                    documentoCancelado(tipoNota != QLatin1String("E"), QStringLiteral("55"), serieNfe,
+                                       BuscaChaveNfe(nroNota, serieNfe, QStringLiteral("chave_nfe"), 55, m_vars.CodFilial), nroNota,
+                                       n("DATA_EMI").AsDate(), vk::efd::codSitEfd(se));
+                if (situacao != QLatin1String("01")) continue;
             }
             if (situacao != QLatin1String("01") && (estado < 2 || estado > 5)) continue;
         }

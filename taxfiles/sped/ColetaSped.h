@@ -83,7 +83,8 @@ public:
     int Busca_Tipo_de_Item(int departamento);
     // The nature code; `descricao` empty takes the nature's own name.
     QString Gera_Codigo_Natureza(int codNat, const QString& descricao, bool registra, const QString& cmNfeT);
-    // A column ("Status_nfe" or "chave_nfe") of the electronic document's state row; empty when none.
+    // A column ("Status_nfe", "chave_nfe" or "resultado", the authority's answer) of the electronic
+    // document's state row; empty when none.
     QString BuscaChaveNfe(int numero, int serie, const QString& coluna, int modelo, int filial);
     // The product's sale price, or 1.4 times the unit cost when it has none.
     vk::Decimal BuscaValordeVenda(const vk::Decimal& custo, int codMer);
@@ -235,7 +236,7 @@ private:
     // outside them on its own, and keeps it too.
     struct EstadoDocumento {
         int filial = 0;
-        QString status, chave;
+        QString status, chave, resultado;
     };
     void leEstados(int modelo, int de, int ate);
     std::map<std::tuple<int, int, QString>, std::vector<EstadoDocumento>> m_estados; // model, number, series

@@ -66,8 +66,23 @@ QString UmMesFiscal::arquivoSped(const QString& prefixo)
     return l.size() == 1 ? QDir(pastaSped()).filePath(l.first()) : QString();
 }
 
+void UmMesFiscal::inscricaoEstadual()
+{
+    abreJanela(QStringLiteral("DadosdaEmpresa1"), [&](QDialog& j) {
+        digita(j, QStringLiteral("edtIe"), QStringLiteral("0960001234"));
+        foto(j, QStringLiteral("fiscal1_dados_da_empresa"));
+        clica(j, QStringLiteral("btnSalvar"));
+        EXPECT_FALSE(j.isVisible()) << "the company's data were not saved";
+    });
+    EXPECT_EQ(valorSql(QStringLiteral("GERENCIA.VKQ"), QStringLiteral("SELECT IE FROM EMPRESA WHERE CODIGO = 1")).toString().trimmed(),
+              QStringLiteral("0960001234"));
+}
+
 void UmMesFiscal::configuraSped(bool saidaEfd)
 {
+    // The first time, the company's state registration the files need.
+    if (!saidaEfd) inscricaoEstadual();
+    if (HasFatalFailure()) return;
     QDir().mkpath(pastaSped());
     abreJanela(QStringLiteral("ConfiguraoSpedPisCofins1"), [&](QDialog& janela) {
         auto* j = qobject_cast<TFrmEFDConfigPisCofins*>(&janela);

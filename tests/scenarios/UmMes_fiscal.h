@@ -29,6 +29,9 @@ public:
     // The SPED settings typed in their window ("Configuração SPED PIS/COFINS"), with the output
     // of the validation program (PVA) or of the outside fiscal system (EFD).
     void configuraSped(bool saidaEfd = false);
+    // The company's state registration typed in its window (the one the NF-e issuer has): 0000
+    // of EFD ICMS/IPI requires it.
+    void inscricaoEstadual();
     // The shop's e-mail account, on the test's SMTP server.
     void contaDeEmail();
     // A run of the generation window for the month ("SPED FISCAL" or "SPED PIS / COFINS", every

@@ -291,15 +291,18 @@ TEST_F(TabelasEfd, UnitNamesAreAskedOnceAndCancellingStopsTheRun)
 TEST(RegrasDocumentoFiscal, DocumentsOwnIcmsAdjustmentCodesAndEntrySituations)
 {
     using namespace vk::efd;
-    // The emitter's states: never authorised (0, 1) is no document; the others with their COD_SIT.
+    // The emitter's states: never authorised (0, 1) is no document; the others with their COD_SIT;
+    // a state closed (6) or left at 1 by a denial (110, 301, 302) is a denied document, 04.
     const struct {
-        int status;
+        int status, resultado;
         bool existe;
         const char* codSit;
-    } estados[] = {{0, false, ""}, {1, false, ""}, {2, true, "00"}, {3, true, "00"}, {5, true, "00"}, {6, true, "02"}, {7, true, "05"}, {8, false, ""}};
+    } estados[] = {{0, 0, false, ""},  {1, 0, false, ""},   {1, 204, false, ""}, {2, 100, true, "00"}, {3, 0, true, "00"},
+                   {5, 0, true, "00"}, {6, 135, true, "02"}, {6, 998, true, "02"}, {6, 302, true, "04"}, {6, 110, true, "04"},
+                   {1, 301, true, "04"}, {7, 0, true, "05"}, {8, 0, false, ""}};
     for (const auto& c : estados) {
-        EXPECT_EQ(existeParaOFisco(c.status), c.existe) << c.status;
-        EXPECT_EQ(codSitEfd(c.status), QLatin1String(c.codSit)) << c.status;
+        EXPECT_EQ(existeParaOFisco(c.status, c.resultado), c.existe) << c.status << "/" << c.resultado;
+        EXPECT_EQ(codSitEfd(situacaoEletronica(c.status, c.resultado)), QLatin1String(c.codSit)) << c.status << "/" << c.resultado;
     }
     EXPECT_EQ(codSitEfd(3, true), QStringLiteral("01"));
     // Own ICMS: a Simples Nacional company (CRT 1) neither debits nor credits; an ST purchase for

@@ -1,11 +1,11 @@
 // A month of an SP shop generated through the generation window, documents to files: own NF-e
 // with ICMS-ST to its own state and to RJ, one with IPI, one whose PIS/COFINS situation is 99, a
-// cancelled one, one never authorised, a customer's return, a voided number and a supplier's
-// NF-e with an ST purchase for resale (CFOP 1403). The files pass the structural and arithmetic
-// checker written from the Guias and their taxes are the documents' as this test's own SQL adds
-// them up: ST by state, own ICMS, IPI and PIS/COFINS by situation, for a normal-regime company
-// and for a Simples Nacional one (its ST declared, no own ICMS). The critique names a missing
-// state registration and an account begun in the settings.
+// cancelled one, a denied one, one never authorised, a customer's return, a voided number and a
+// supplier's NF-e with an ST purchase for resale (CFOP 1403). The files pass the structural and
+// arithmetic checker written from the Guias and their taxes are the documents' as this test's own
+// SQL adds them up: ST by state, own ICMS, IPI and PIS/COFINS by situation, for a normal-regime
+// company and for a Simples Nacional one (its ST declared, no own ICMS). The critique names a
+// missing state registration and an account begun in the settings.
 #include "FrameFixture.h"
 
 #include <core/frmFuncoesAplicativo.h>
@@ -150,6 +150,7 @@ protected:
             QString cst;
             const char *valor, *aliq, *icms, *baseSt, *st, *ipi;
             int status;
+            int resultado = 0; // the authority's answer in the emitter's row
         };
         const Nota notas[] = {
             {101, 1, 5, 1, "S", 1, "5.403", st, "100", "18", "18", "140", "7.20", "0", 5},         // ST to SP
@@ -158,6 +159,7 @@ protected:
             {104, 4, 5, 2, "S", 3, "5.949", tributado, "60", "18", "10.80", "0", "0", "0", 3},    // PIS/COFINS 99
             {105, 5, 5, 1, "S", 1, "5.403", st, "80", "18", "14.40", "112", "5.76", "0", 6},       // cancelled
             {106, 6, 5, 1, "S", 2, "5.102", tributado, "90", "18", "16.20", "0", "0", "0", 1},    // never authorised
+            {109, 9, 5, 1, "S", 2, "5.102", tributado, "70", "18", "12.60", "0", "0", "0", 6, 302}, // denied (closed at 6)
             {107, 7, 5, 3, "E", 1, "1.411", st, "50", "18", "9", "70", "3.60", "0", 5},            // the customer's return
         };
         for (const Nota& n : notas) {
@@ -175,7 +177,7 @@ protected:
                 {{"v", n.venda}, {"m", n.produto}, {"s", QLatin1String(n.valor)}, {"cst", n.cst}, {"cfop", QLatin1String(n.cfop)},
                  {"a", QLatin1String(n.aliq)}, {"icms", QLatin1String(n.icms)}, {"bcst", QLatin1String(n.baseSt)}, {"st", QLatin1String(n.st)},
                  {"pipi", QLatin1String(n.ipi) == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("10")}, {"ipi", QLatin1String(n.ipi)}});
-            estado(n.numero, 55, n.status, n.status >= 2 ? chave(n.numero) : QString());
+            estado(n.numero, 55, n.status, n.status >= 2 ? chave(n.numero) : QString(), n.resultado);
         }
         estado(108, 55, 7, QString()); // a voided number
         // A supplier of the state: an ST purchase for resale (1403) and a taxed one (1102).
@@ -207,12 +209,12 @@ protected:
         sped->INSERTFILE(QStringLiteral("UNIDADE_MEDIDA"), {QStringLiteral("APE_UNI"), QStringLiteral("UN"), QStringLiteral("NOM_UNI"), QStringLiteral("UNIDADE")});
         sped->dtmSpedCommit().exige();
     }
-    void estado(int numero, int modelo, int status, const QString& k)
+    void estado(int numero, int modelo, int status, const QString& k, int resultado = 0)
     {
         vk::db::Query q(nfe->dtbNFE,
-                        QStringLiteral("INSERT INTO DANFENFE (NRO_NOTA, SERIE_NOTA, MODELO_NF, STATUS_NFE, CHAVE_NFE, COD_FILIAL, DATA_ENVIO) "
-                                       "VALUES (:n, '1', :m, :st, :c, 190, '2026-03-10')"),
-                        {{"n", numero}, {"m", modelo}, {"st", status}, {"c", k}}, &nfe->ibtNFE);
+                        QStringLiteral("INSERT INTO DANFENFE (NRO_NOTA, SERIE_NOTA, MODELO_NF, STATUS_NFE, RESULTADO, CHAVE_NFE, COD_FILIAL, "
+                                       "DATA_ENVIO) VALUES (:n, '1', :m, :st, :r, :c, 190, '2026-03-10')"),
+                        {{"n", numero}, {"m", modelo}, {"st", status}, {"r", resultado}, {"c", k}}, &nfe->ibtNFE);
         q.ExecSQL();
         ASSERT_TRUE(nfe->dtmNFECommit());
     }
@@ -282,13 +284,14 @@ TEST_F(MesEfd, ANormalRegimeMonthDeclaresItsTaxesByStateAndSituation)
     EXPECT_EQ(problemas(fiscal, TipoEfd::IcmsIpi), "");
     EXPECT_EQ(registros(fiscal, "0000").value(0).value(1), QStringLiteral("020")); // the layout of 2026, whatever was stored
 
-    // The documents: the authorised ones regular, the cancelled one 02 with its key, the voided
-    // number 05 without one, the never authorised one nowhere.
+    // The documents: the authorised ones regular, the cancelled one 02 and the denied one 04 with
+    // their keys, the voided number 05 without one, the never authorised one nowhere.
     std::map<QString, QString> situacao;
     for (const QStringList& c : registros(fiscal, "C100"))
         if (c.value(2) == QLatin1String("0")) situacao[c.value(7)] = c.value(5) + QLatin1Char('|') + (c.value(8).isEmpty() ? "" : "chave");
     EXPECT_EQ(situacao, (std::map<QString, QString>{{"101", "00|chave"}, {"102", "00|chave"}, {"103", "00|chave"}, {"104", "00|chave"},
-                                                   {"105", "02|chave"}, {"107", "00|chave"}, {"108", "05|"}}));
+                                                   {"105", "02|chave"}, {"107", "00|chave"}, {"108", "05|"},
+                                                   {"109", "04|chave"}}));
 
     // ICMS-ST by state: the own state's and RJ's E210 retain what the exits carry, the return
     // comes back as a return of ST, and what is left to pay has its E250.

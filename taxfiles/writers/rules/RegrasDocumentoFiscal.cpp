@@ -4,32 +4,45 @@
 
 namespace vk::efd {
 
-SituacaoEletronica situacaoEletronica(int statusNfe)
+bool usoDenegado(int resultado)
+{
+    return resultado == 110 || resultado == 301 || resultado == 302;
+}
+
+SituacaoEletronica situacaoEletronica(int statusNfe, int resultado)
 {
     if (statusNfe >= 2 && statusNfe <= 5) return SituacaoEletronica::Autorizado;
-    if (statusNfe == 6) return SituacaoEletronica::Cancelado;
     if (statusNfe == 7) return SituacaoEletronica::Inutilizado;
+    if (usoDenegado(resultado)) return SituacaoEletronica::Denegado;
+    if (statusNfe == 6) return SituacaoEletronica::Cancelado;
     return SituacaoEletronica::NaoAutorizado;
 }
 
-bool existeParaOFisco(int statusNfe)
+bool existeParaOFisco(int statusNfe, int resultado)
 {
-    return situacaoEletronica(statusNfe) != SituacaoEletronica::NaoAutorizado;
+    return situacaoEletronica(statusNfe, resultado) != SituacaoEletronica::NaoAutorizado;
 }
 
-QString codSitEfd(int statusNfe, bool extemporaneo)
+QString codSitEfd(SituacaoEletronica situacao, bool extemporaneo)
 {
-    switch (situacaoEletronica(statusNfe)) {
+    switch (situacao) {
     case SituacaoEletronica::Autorizado:
         return extemporaneo ? QStringLiteral("01") : QStringLiteral("00");
     case SituacaoEletronica::Cancelado:
         return QStringLiteral("02");
+    case SituacaoEletronica::Denegado:
+        return QStringLiteral("04");
     case SituacaoEletronica::Inutilizado:
         return QStringLiteral("05");
     case SituacaoEletronica::NaoAutorizado:
         break;
     }
     return QString();
+}
+
+QString codSitEfd(int statusNfe, bool extemporaneo)
+{
+    return codSitEfd(situacaoEletronica(statusNfe), extemporaneo);
 }
 
 bool simplesNacional(int crt)

@@ -9,16 +9,20 @@ namespace vk::efd {
 
 // ---- The documents that exist for the authority ----
 
-// The state of an electronic document as the emitter's table keeps it (DANFENFE.STATUS_NFE):
-// 0 and 1 never authorised (written, sent, refused or waiting), 2 to 5 authorised, 6
-// cancelled, 7 its number voided.
-enum class SituacaoEletronica { NaoAutorizado, Autorizado, Cancelado, Inutilizado };
-SituacaoEletronica situacaoEletronica(int statusNfe);
-// A document the authority knows: authorised, cancelled or voided. A document never authorised
-// is no document in any tax file (nor a sale, nor a number to declare).
-bool existeParaOFisco(int statusNfe);
+// The state of an electronic document as the emitter's table keeps it (DANFENFE.STATUS_NFE and
+// RESULTADO): 0 and 1 never authorised (written, sent, refused or waiting), 2 to 5 authorised, 6
+// closed: cancelled, or its use denied when the authority's answer was 110, 301 or 302 (a
+// denied one may also stay at 1); 7 its number voided.
+enum class SituacaoEletronica { NaoAutorizado, Autorizado, Cancelado, Denegado, Inutilizado };
+SituacaoEletronica situacaoEletronica(int statusNfe, int resultado = 0);
+// The authority's answers that deny the use of a document.
+bool usoDenegado(int resultado);
+// A document the authority knows: authorised, cancelled, denied or voided. A document never
+// authorised is no document in any tax file (nor a sale, nor a number to declare).
+bool existeParaOFisco(int statusNfe, int resultado = 0);
 // COD_SIT of the EFD for a document of the shop's own: "00" regular (`extemporaneo`: "01"),
-// "02" cancelled, "05" voided number; empty for one never authorised.
+// "02" cancelled, "04" denied, "05" voided number; empty for one never authorised.
+QString codSitEfd(SituacaoEletronica situacao, bool extemporaneo = false);
 QString codSitEfd(int statusNfe, bool extemporaneo = false);
 
 // ---- Own ICMS ----
