@@ -616,9 +616,12 @@ private:
             EscreveRegistro(m_e, e, QStringLiteral("E115"),
                             {t.FieldByName(QStringLiteral("cod_adic")).AsString(), numVirgula(t.FieldByName(QStringLiteral("somaVlr")).AsDecimal()),
                              t.FieldByName(QStringLiteral("cfop")).AsString()});
-        EscreveRegistro(m_e, e, QStringLiteral("E116"),
-                        {QStringLiteral("090"), numVirgula(e110[11] + e110[13]), fim, QStringLiteral("0211"), QString(), QString(), QString(),
-                         QString(), inicio.mid(2, 6)});
+        // The obligation to pay, as each establishment's file writes it: the ICMS due (code 000)
+        // with the special debits, only when something is due.
+        if (e110[11] + e110[13] > Decimal())
+            EscreveRegistro(m_e, e, QStringLiteral("E116"),
+                            {QStringLiteral("000"), numVirgula(e110[11] + e110[13]), fim, QStringLiteral("0211"), QString(), QString(),
+                             QString(), QString(), inicio.mid(2, 6)});
         if (e200.isEmpty()) return;
         escreveLida(m_e, e, e200);
         if (credito > debito) {
