@@ -15,6 +15,7 @@
 #include <taxfiles/sped/rules/dtmSped.h>
 #include <taxfiles/writers/rules/AuxiliaresEfd.h>
 #include <taxfiles/writers/rules/EscritorEfd.h>
+#include <taxfiles/writers/rules/RegrasDocumentoFiscal.h>
 
 using vk::Decimal;
 using vk::db::MemTable;
@@ -177,7 +178,7 @@ void ColetaSped::leEstados(int modelo, int de, int ate)
     TdtmNFE& nfe = m_ctx.modNfe();
     nfe.dtmConectBanco(true);
     Query q(nfe.dtbNFE,
-            QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA, COD_FILIAL, STATUS_NFE, CHAVE_NFE FROM DANFENFE "
+            QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA, COD_FILIAL, STATUS_NFE, CHAVE_NFE, RESULTADO FROM DANFENFE "
                            "WHERE MODELO_NF = :m AND NRO_NOTA BETWEEN :de AND :ate"),
             {{QStringLiteral("m"), modelo}, {QStringLiteral("de"), de}, {QStringLiteral("ate"), ate}}, &nfe.ibtNFE);
     for (q.Open(); !q.Eof(); q.Next()) {
@@ -188,7 +189,8 @@ void ColetaSped::leEstados(int modelo, int de, int ate)
         while (s.endsWith(QLatin1Char(' '))) s.chop(1);
         m_estados[{modelo, q.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger(), s}].push_back(
             {q.FieldByName(QStringLiteral("COD_FILIAL")).IsNull() ? 0 : q.FieldByName(QStringLiteral("COD_FILIAL")).AsInteger(),
-             q.FieldByName(QStringLiteral("STATUS_NFE")).AsString(), q.FieldByName(QStringLiteral("CHAVE_NFE")).AsString()});
+             q.FieldByName(QStringLiteral("STATUS_NFE")).AsString(), q.FieldByName(QStringLiteral("CHAVE_NFE")).AsString(),
+             q.FieldByName(QStringLiteral("RESULTADO")).AsString()});
     }
     m_faixasLidas.push_back({modelo, de, ate});
 }
@@ -479,7 +481,7 @@ QString ColetaSped::Gera_Codigo_Natureza(int codNat, const QString& descricao, b
 
 QString ColetaSped::BuscaChaveNfe(int numero, int serie, const QString& coluna, int modelo, int filial)
 {
-    const bool chave = coluna.toUpper() == QLatin1String("CHAVE_NFE");
+    const bool chave = coluna.toUpper() == QLatin1String("CHAVE_NFE"), resultado = coluna.toUpper() == QLatin1String("RESULTADO");
     if (std::none_of(m_faixasLidas.begin(), m_faixasLidas.end(),
                      [&](const FaixaLida& f) { return f.modelo == modelo && numero >= f.de && numero <= f.ate; }))
         leEstados(modelo, numero, numero);
@@ -487,7 +489,7 @@ QString ColetaSped::BuscaChaveNfe(int numero, int serie, const QString& coluna, 
     const auto it = m_estados.find({modelo, numero, QString::number(serie)});
     if (it == m_estados.end()) return QString();
     for (const EstadoDocumento& e : it->second)
-        if (filial <= 0 || e.filial == filial) return chave ? e.chave : e.status;
+        if (filial <= 0 || e.filial == filial) return chave ? e.chave : resultado ? e.resultado : e.status;
     return QString();
 }
 
@@ -612,7 +614,7 @@ void ColetaSped::Dados_de_NFCE(bool registra)
             f("cfop", SoNumeros(it("CFOP_NFCE").AsString()));
             const int cst = vk::compras::cstDoItem(cstIcms);
             const Decimal aliq = it("ALIQ_ICMS").AsDecimal();
-            if (cst == 0 || cst == 10 || cst == 20 || cst == 90) {
+            if ((cst == 0 || cst == 10 || cst == 20 || cst == 90) && vk::efd::debitaIcmsProprio(m_escritor.parametros.CrtEmpresa)) {
                 Decimal base = subTot, icms = porCento(aliq, subTot);
                 if (cst == 20) {
                     const Decimal fator = it("BASE_ICMS").AsDecimal().divide(kCem, 6);
@@ -689,18 +691,34 @@ void ColetaSped::Dados_de_NFCE(bool registra)
         cab("vl_produtos", vlProdutos);
         c100.Post();
     }
-    if (!registra) nfceCanceladas();
+    if (!registra) {
+        nfceCanceladas();
+        numerosInutilizados(65);
+    }
 }
 
 void ColetaSped::nfceCanceladas()
 {
     // A cancelled NFC-e keeps only its number, key and state in the emitter's table (its coupon
-    // is gone): the ICMS/IPI file declares it cancelled (COD_SIT 02), identity only.
+    // is gone): the ICMS/IPI file declares it cancelled (COD_SIT 02; 04 when its use was
+    // denied), identity only.
+    documentosSemValores(65, 6);
+}
+
+void ColetaSped::numerosInutilizados(int modelo)
+{
+    // A voided number is declared with its situation (COD_SIT 05), its identity without a key.
+    documentosSemValores(modelo, 7);
+}
+
+void ColetaSped::documentosSemValores(int modelo, int status)
+{
     TdtmNFE& nfe = m_ctx.modNfe();
     nfe.dtmConectBanco(true);
-    QString sql = QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA, CHAVE_NFE, DATA_ENVIO FROM DANFENFE "
-                                 "WHERE MODELO_NF = 65 AND STATUS_NFE = 6 AND DATA_ENVIO BETWEEN :ini AND :fim");
-    QVariantMap p{{QStringLiteral("ini"), m_vars.inicio}, {QStringLiteral("fim"), m_vars.fim}};
+    QString sql = QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA, CHAVE_NFE, DATA_ENVIO, RESULTADO FROM DANFENFE "
+                                 "WHERE MODELO_NF = :m AND STATUS_NFE = :s AND DATA_ENVIO BETWEEN :ini AND :fim");
+    QVariantMap p{{QStringLiteral("m"), modelo}, {QStringLiteral("s"), status}, {QStringLiteral("ini"), m_vars.inicio},
+                  {QStringLiteral("fim"), m_vars.fim}};
     if (m_vars.CodFilial > 0) {
         sql += QStringLiteral(" AND COD_FILIAL = :f");
         p.insert(QStringLiteral("f"), m_vars.CodFilial);
@@ -709,13 +727,15 @@ void ColetaSped::nfceCanceladas()
     for (q.Open(); !q.Eof(); q.Next()) {
         passo();
         ++m_vars.Controle;
-        documentoCancelado(true, QStringLiteral("65"), q.FieldByName(QStringLiteral("SERIE_NOTA")).AsString().trimmed().toInt(),
-                           q.FieldByName(QStringLiteral("CHAVE_NFE")).AsString().trimmed(), q.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger(),
-                           q.FieldByName(QStringLiteral("DATA_ENVIO")).AsDate());
+        const QString codSit = vk::efd::codSitEfd(vk::efd::situacaoEletronica(status, q.FieldByName(QStringLiteral("RESULTADO")).AsInteger()));
+        documentoCancelado(true, QString::number(modelo), q.FieldByName(QStringLiteral("SERIE_NOTA")).AsString().trimmed().toInt(),
+                           codSit == QLatin1String("05") ? QString() : q.FieldByName(QStringLiteral("CHAVE_NFE")).AsString().trimmed(),
+                           q.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger(), q.FieldByName(QStringLiteral("DATA_ENVIO")).AsDate(), codSit);
     }
 }
 
-void ColetaSped::documentoCancelado(bool saida, const QString& modelo, int serie, const QString& chave, int numero, const QDate& data)
+void ColetaSped::documentoCancelado(bool saida, const QString& modelo, int serie, const QString& chave, int numero, const QDate& data,
+                                    const QString& codSit)
 {
     MemTable& c100 = m_escritor.registros.tblB_C100;
     c100.Append();
@@ -728,7 +748,7 @@ void ColetaSped::documentoCancelado(bool saida, const QString& modelo, int serie
     cab("cod_mod", modelo);
     cab("ser", QString::number(serie));
     cab("chv_nfe", chave);
-    cab("cod_sit", QStringLiteral("02"));
+    cab("cod_sit", codSit);
     cab("num_doc_not", numero);
     cab("dt_doc", data);
     cab("dt_e_s", data);
@@ -912,13 +932,15 @@ void ColetaSped::Dados_de_Nota_Fiscal_Compra()
                 vlDoc -= vlrIcmsSt;
                 cst = 60;
             }
-            if (umDe(cst, {0, 20, 51, 90}) && vlrIcms > Decimal()) {
+            // Own ICMS credit: not for a Simples Nacional company nor on an ST purchase for resale.
+            const bool credita = vk::efd::creditaIcmsProprio(m_escritor.parametros.CrtEmpresa, cfop);
+            if (credita && umDe(cst, {0, 20, 51, 90}) && vlrIcms > Decimal()) {
                 f("vl_bc_icms", it("BC_ICMS").AsDecimal());
                 f("aliq_icms", pIcms);
                 f("vl_icms", vlrIcms);
                 sBase = (sBase + it("BC_ICMS").AsDecimal()).round(2);
                 sIcms = (sIcms + vlrIcms).round(2);
-            } else if (cst == 101 && pIcms > Decimal()) {
+            } else if (credita && cst == 101 && pIcms > Decimal()) {
                 const Decimal icms = porCento(subTot, pIcms);
                 f("vl_bc_icms", subTot);
                 f("aliq_icms", pIcms);
@@ -970,15 +992,15 @@ void ColetaSped::Dados_de_Nota_Fiscal_Compra()
             const QString cstPcItem = it("TIPO_PC").AsString().left(2);
             Decimal pis, cofins;
             if (inteiro(cstPcItem) != 0) {
-                f("cst_pis", inteiro(cstPcItem));
-                f("cst_cofins", inteiro(cstPcItem));
+                f("cst_pis", vk::efd::cstPcEntrada(inteiro(cstPcItem)));
+                f("cst_cofins", vk::efd::cstPcEntrada(inteiro(cstPcItem)));
                 f("aliq_pis", it("ALIQ_PIS").AsDecimal());
                 f("aliq_cofins", it("ALIQ_COFINS").AsDecimal());
                 pis = it("VLR_PIS").AsDecimal();
                 cofins = it("VLR_COFINS").AsDecimal();
             } else {
                 const Natureza* nat = leNatureza(codNatNota);
-                const int cstNat = inteiro(cstDaNatureza(nat ? nat->tipoPc : QString()));
+                const int cstNat = vk::efd::cstPcEntrada(inteiro(cstDaNatureza(nat ? nat->tipoPc : QString())));
                 f("cst_pis", cstNat);
                 f("cst_cofins", cstNat);
                 f("aliq_pis", aliqPisGeral);
@@ -1126,13 +1148,16 @@ void ColetaSped::Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo
                 if (lida->second > 0) serieNfe = lida->second;
             }
             const int estado = inteiro(BuscaChaveNfe(nroNota, serieNfe, QStringLiteral("Status_nfe"), 55, m_vars.CodFilial));
-            // A cancelled NF-e of the shop's own: the ICMS/IPI file declares it (situation 02,
-            // identity only); the contributions file leaves it out.
-            if (situacao != QLatin1String("01") && estado == 6 && !registra) {
-                documentoCancelado(tipoNota != QLatin1String("E"), QStringLiteral("55"), serieNfe,
-                                   BuscaChaveNfe(nroNota, serieNfe, QStringLiteral("chave_nfe"), 55, m_vars.CodFilial), nroNota,
-                                   n("DATA_EMI").AsDate());
-                continue;
+            const vk::efd::SituacaoEletronica se = vk::efd::situacaoEletronica(
+                estado, inteiro(BuscaChaveNfe(nroNota, serieNfe, QStringLiteral("resultado"), 55, m_vars.CodFilial)));
+            // A cancelled or denied NF-e of the shop's own: the ICMS/IPI file declares it (situation
+            // 02 or 04, identity only); the contributions file leaves it out.
+            if (se == vk::efd::SituacaoEletronica::Cancelado || se == vk::efd::SituacaoEletronica::Denegado) {
+                if (situacao != QLatin1String("01") && !registra)
+                    documentoCancelado(tipoNota != QLatin1String("E"), QStringLiteral("55"), serieNfe,
+                                       BuscaChaveNfe(nroNota, serieNfe, QStringLiteral("chave_nfe"), 55, m_vars.CodFilial), nroNota,
+                                       n("DATA_EMI").AsDate(), vk::efd::codSitEfd(se));
+                if (situacao != QLatin1String("01")) continue;
             }
             if (situacao != QLatin1String("01") && (estado < 2 || estado > 5)) continue;
         }
@@ -1169,6 +1194,11 @@ void ColetaSped::Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo
         cab("vl_out_da", n("VLR_OUT").AsDecimal());
         cab("vl_bc_icms", n("BASE_ICMS").AsDecimal());
         cab("vl_icms", n("VLR_ICMS").AsDecimal());
+        // A Simples Nacional company neither debits nor credits own ICMS (its ST stays).
+        if (!vk::efd::debitaIcmsProprio(m_escritor.parametros.CrtEmpresa)) {
+            cab("vl_bc_icms", Decimal());
+            cab("vl_icms", Decimal());
+        }
         cab("vl_bc_imcs_st", n("BASE_ICMS_S").AsDecimal());
         cab("vl_icms_st", n("VLR_ICMS_S").AsDecimal());
         cab("vl_ipi", n("VLR_IPI").AsDecimal());
@@ -1214,6 +1244,7 @@ void ColetaSped::Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo
         cab("ind_frt", indFrt);
         c100.Post();
     }
+    if (!registra && nota < 1) numerosInutilizados(55);
 }
 
 void ColetaSped::observacao(vk::db::Query& obs, int nroNota)
@@ -1307,7 +1338,12 @@ void ColetaSped::itemNota(vk::db::Query& nota, vk::db::Query& item, const QStrin
         somas.fcp = (somas.fcp + vlrFcp).round(2);
     }
     const int cst = vk::compras::cstDoItem(cstIcms);
-    if (umDe(cst, {0, 10, 20, 51, 90}) && it("VLR_ICMS").AsDecimal() > Decimal()) {
+    // Own ICMS: an exit debits it and an own entry (a return) credits it, never for a Simples
+    // Nacional company nor on an ST entry for resale.
+    const int crt = m_escritor.parametros.CrtEmpresa;
+    const bool icmsProprio = tipoNota != QLatin1String("E") ? vk::efd::debitaIcmsProprio(crt)
+                                                           : vk::efd::creditaIcmsProprio(crt, it("CFOP_ITEM").AsString());
+    if (icmsProprio && umDe(cst, {0, 10, 20, 51, 90}) && it("VLR_ICMS").AsDecimal() > Decimal()) {
         f("vl_bc_icms", it("BASE_ICMS").AsDecimal());
         f("aliq_icms", it("P_ICMS").AsDecimal());
         f("vl_icms", it("VLR_ICMS").AsDecimal());
@@ -1354,8 +1390,9 @@ void ColetaSped::itemNota(vk::db::Query& nota, vk::db::Query& item, const QStrin
         f("aliq_ipi", it("P_IPI").AsDecimal());
         f("vl_ipi", it("VLR_IPI").AsDecimal());
     }
-    // PIS/COFINS by the nature's situation.
-    const QString cstPc = cstDaNatureza(tipoPc);
+    // PIS/COFINS by the nature's situation; an own entry (a return) in its entry situation.
+    QString cstPc = cstDaNatureza(tipoPc);
+    if (tipoNota == QLatin1String("E") && inteiro(cstPc) > 0) cstPc = PreencheZeros(vk::efd::cstPcEntrada(inteiro(cstPc)), 2);
     const int cstPcNum = vk::compras::cstPcDoItem(cstPc);
     f("cst_pis", inteiro(cstPc));
     f("cst_cofins", inteiro(cstPc));

@@ -83,7 +83,8 @@ public:
     int Busca_Tipo_de_Item(int departamento);
     // The nature code; `descricao` empty takes the nature's own name.
     QString Gera_Codigo_Natureza(int codNat, const QString& descricao, bool registra, const QString& cmNfeT);
-    // A column ("Status_nfe" or "chave_nfe") of the electronic document's state row; empty when none.
+    // A column ("Status_nfe", "chave_nfe" or "resultado", the authority's answer) of the electronic
+    // document's state row; empty when none.
     QString BuscaChaveNfe(int numero, int serie, const QString& coluna, int modelo, int filial);
     // The product's sale price, or 1.4 times the unit cost when it has none.
     vk::Decimal BuscaValordeVenda(const vk::Decimal& custo, int codMer);
@@ -97,8 +98,15 @@ public:
     void Dados_de_NFCE(bool registra);
     // The month's cancelled NFC-e (EFD ICMS/IPI only), as C100 rows of COD_SIT 02.
     void nfceCanceladas();
-    // A cancelled document of the shop's own staged as C100 of situation 02: its identity only.
-    void documentoCancelado(bool saida, const QString& modelo, int serie, const QString& chave, int numero, const QDate& data);
+    // A cancelled document of the shop's own staged as C100 of situation 02 (or the situation
+    // given: 05 a voided number, without a key): its identity only.
+    void documentoCancelado(bool saida, const QString& modelo, int serie, const QString& chave, int numero, const QDate& data,
+                            const QString& codSit = QStringLiteral("02"));
+    // The period's voided numbers of a model (55, 65) of the emitter's table (EFD ICMS/IPI only).
+    void numerosInutilizados(int modelo);
+    // The period's documents of a model and state in the emitter's table, staged with the state's
+    // situation and their identity only.
+    void documentosSemValores(int modelo, int status);
     // The pending out-of-period NF-e (XML_ESTEMPORANEO, status 0), each staged with situation
     // "01"; the keys of those found are kept in chavesExtemporaneas.
     void Dados_NFE_Extemparneo();
@@ -228,7 +236,7 @@ private:
     // outside them on its own, and keeps it too.
     struct EstadoDocumento {
         int filial = 0;
-        QString status, chave;
+        QString status, chave, resultado;
     };
     void leEstados(int modelo, int de, int ate);
     std::map<std::tuple<int, int, QString>, std::vector<EstadoDocumento>> m_estados; // model, number, series

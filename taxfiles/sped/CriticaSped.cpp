@@ -77,6 +77,7 @@ bool CriticaSped::Testa_Campos_Obrigatorios()
     RegistrosSped& r = m_escritor.registros;
     r.tblCriticas.setIndexFieldNames(QString());
     r.tblCriticas.EmptyDataSet();
+    empresa();
     participantes();
     notas();
     itensConsolidados();
@@ -84,6 +85,46 @@ bool CriticaSped::Testa_Campos_Obrigatorios()
     itensReducao();
     itensServico();
     return r.tblCriticas.IsEmpty();
+}
+
+static QStringList contaIncompleta(const QList<QPair<const char*, QString>>& campos)
+{
+    QStringList faltam;
+    bool algum = false;
+    for (const auto& [nome, valor] : campos) {
+        if (valor.trimmed().isEmpty()) faltam << QString::fromUtf8(nome);
+        else algum = true;
+    }
+    return algum ? faltam : QStringList();
+}
+
+void CriticaSped::empresa()
+{
+    const ParametrosEscrita& p = m_escritor.parametros;
+    const QString quem = QStringLiteral("Empresa: ") + p.NomeEmpresa;
+    // 0000 of EFD ICMS/IPI: the state registration is mandatory.
+    if (!execucaoPC && SoNumeros(p.IeEmpresa).isEmpty())
+        IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("IE = ") + p.IeEmpresa, quem,
+                        QString::fromUtf8("IE da empresa não informada (registro 0000, campo IE)."), 0);
+    // 0000 of EFD-Contribuições: the predominant activity is mandatory and has no default.
+    if (execucaoPC && !exportacao && p.Ind_ativ.trimmed().isEmpty())
+        IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("Tipo de atividade predominante"), quem,
+                        QString::fromUtf8("Atividade predominante não informada nas configurações do SPED (registro 0000, campo IND_ATIV)."), 0);
+    if (numero(p.CodMunEmpresa) == 0)
+        IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("Codigo IBGE = ") + p.CodMunEmpresa, quem,
+                        QString::fromUtf8("Município da empresa sem código IBGE (registro 0000, campo COD_MUN)."), 0);
+    // 0500 is written whole or not at all: an account begun in the settings names what it lacks.
+    const bool inventario = !m_escritor.registros.tblInventario.IsEmpty();
+    const QStringList faltam =
+        execucaoPC ? contaIncompleta({{"data", p.Ctb_DATA_PC}, {"natureza", p.Ctb_NCC_Pc}, {"tipo", p.Ctb_TC_Pc}, {"nível", p.Ctb_NC_Pc},
+                                      {"código", p.Ctb_CC_Pc}, {"nome", p.Ctb_NmC_Pc}})
+        : inventario ? contaIncompleta({{"natureza", p.Ctb_NCC}, {"tipo", p.Ctb_TC}, {"nível", p.Ctb_NC}, {"código", p.Ctb_CC}, {"nome", p.Ctb_NmC}})
+                     : QStringList();
+    if (!faltam.isEmpty())
+        IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("Conta contabil (0500)"), quem,
+                        QString::fromUtf8("Conta contábil do SPED incompleta (registro 0500): falta ") + faltam.join(QStringLiteral(", "))
+                            + QLatin1Char('.'),
+                        0);
 }
 
 void CriticaSped::participantes()
@@ -137,7 +178,8 @@ void CriticaSped::notas()
         const int control = c100.FieldByName(QStringLiteral("control")).AsInteger();
         const bool entrada = txt(c100, "ind_oper") == QLatin1String("0");
         const QString deQuem = QStringLiteral("Nota Fiscal : ") + QString::number(num) + QStringLiteral("/ ") + ser + QStringLiteral("  ") + op;
-        if (mod == QLatin1String("55")) {
+        // A voided number (05) has no key to check.
+        if (mod == QLatin1String("55") && txt(c100, "cod_sit") != QLatin1String("05")) {
             const QString resposta = vk::nfe::Verifica_Chave_NFE(
                 txt(c100, "chv_nfe"), QString::number(num),
                 c100.FieldByName(QStringLiteral("dt_doc")).AsDate().toString(QStringLiteral("dd/MM/yyyy")), QString(), QStringLiteral("^"));
@@ -187,7 +229,9 @@ void CriticaSped::notas()
             if (!execucaoPC) {
                 const int cst = numero(vk::efd::ConvCst_Icms(txt(c170, "cst_icms")).mid(1));
                 vk::efd::Rateio_de_frete(rateio, QStringLiteral("CALCULA"), c100, c170, m_escritor.parametros.IcmsRateioDespesas);
-                if (entrada && !CreditoIcmsST && (cst == 10 || cst == 70)) {
+                // A supplier's ST entry gives no own credit unless the settings take it; the return
+                // of the shop's own sale credits back the ICMS its sale debited.
+                if (entrada && !propria && !CreditoIcmsST && (cst == 10 || cst == 70)) {
                     c170.Edit();
                     c170.FieldByName(QStringLiteral("vl_bc_icms")).setAsDecimal(Decimal());
                     c170.FieldByName(QStringLiteral("vl_icms")).setAsDecimal(Decimal());
@@ -246,7 +290,8 @@ void CriticaSped::notas()
                                                 QString::fromUtf8("aliquota de COFINS não informada."), 0);
                         } else if (cst == 4 || cst == 6) {
                             zera(false, false);
-                        } else if (cst != 49) {
+                        } else if (cst != 49 && cst != 99) {
+                            // 49 and 99 (other exits) keep their base, rates and values.
                             zera(true, false);
                         }
                         sPis += dec(c170, "vl_pis");

@@ -30,6 +30,7 @@ public:
 
     bool execucaoPC = true;       // EFD-Contribuições run; false for EFD ICMS/IPI
     bool CreditoIcmsST = false;   // the own ICMS of ICMS-ST purchases is kept
+    bool exportacao = false;      // the accounting export's sections (no 0000 of its own)
     vk::efd::ListasCfop listas;   // the CFOPs that give credit
     // The PIS/COFINS rate table ("tipo_tabela" "D.C." or "C.P.", aliq_pis, aliq_cofins).
     vk::db::MemTable* aliquotasPc = nullptr;
@@ -43,6 +44,9 @@ public:
     bool valida_CST_PC_ALIQ(int cst, const vk::Decimal& aliqPis, const vk::Decimal& aliqCofins) const;
 
 private:
+    // The company's fields the files require (IE of 0000, its town's code) and the accounts of
+    // 0500 given whole or not at all.
+    void empresa();
     void participantes();
     void notas();
     void itensConsolidados();

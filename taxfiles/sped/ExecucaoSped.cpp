@@ -5,8 +5,10 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmClientes.h>
 #include <data/dtmGerencia.h>
+#include <data/dtmNFE.h>
 #include <data/Operacao.h>
 #include <platform/db/MemTable.h>
+#include <taxfiles/writers/rules/AuxiliaresEfd.h>
 #include <taxfiles/writers/rules/EscritorEfd.h>
 
 namespace vk::sped {
@@ -68,23 +70,21 @@ void confirmaArquivoFiscal(const Contexto& ctx, EscritorEfd& escritor, const vk:
     op.commit().exige();
 }
 
-VersoesLayout versoesLayout(const Contexto& ctx)
+VersoesLayout versoesLayout(const Contexto& ctx, const QDate& inicio)
 {
     ConfigGeralStore& c = ctx.configuracao();
     VersoesLayout v;
     bool grava = false;
-    const auto le = [&](const char* chave, int padrao, int& destino) {
+    const auto le = [&](const char* chave, const QString& doPeriodo, int padrao, int& destino) {
         const int n = SoNumeros(c.Busca_Valor_Referencia(QLatin1String(chave))).left(6).toInt();
-        if (n > 0) {
-            destino = n;
-            return;
-        }
-        destino = padrao;
-        c.Grava_Valor_Referencia(QLatin1String(chave), QStringLiteral("%1").arg(padrao, 3, 10, QLatin1Char('0')));
+        const int periodo = doPeriodo.toInt();
+        destino = periodo > 0 ? periodo : n > 0 ? n : padrao;
+        if (n > 0) return;
+        c.Grava_Valor_Referencia(QLatin1String(chave), QStringLiteral("%1").arg(destino, 3, 10, QLatin1Char('0')));
         grava = true;
     };
-    le("s_p_c_Versao_Fiscal", 13, v.fiscal);
-    le("s_p_c_Versao_PC", 5, v.pc);
+    le("s_p_c_Versao_Fiscal", vk::efd::versaoFiscalVigente(inicio), 13, v.fiscal);
+    le("s_p_c_Versao_PC", vk::efd::versaoContribuicoesVigente(inicio), 5, v.pc);
     if (grava) {
         const vk::Gravacao g = ctx.modAplicativo().dtmCommit();
         if (!g) throw std::runtime_error(g.motivo().toStdString());
@@ -109,6 +109,12 @@ void Dados_da_Empresa_Contador(const Contexto& ctx, EscritorEfd& escritor, const
     p.CnpjEmpresa = col("CNPJ");
     p.UfEmpresa = col("UF");
     p.IeEmpresa = col("IE");
+    // The regime of the company's NF-e settings row (its CNPJ's, else the first one).
+    TdtmNFE& nfe = ctx.modNfe();
+    nfe.dtmConectBanco(true);
+    const int crt = nfe.RegimeTributacao(p.CnpjEmpresa);
+    p.CrtEmpresa = crt > 0 ? crt : nfe.RegimeTributacao(QString());
+    if (p.CrtEmpresa <= 0) p.CrtEmpresa = 3;
     const QString cidade = col("CIDADEUF").section(QLatin1Char('/'), 0, 0).section(QLatin1Char('-'), 0, 0).trimmed();
     p.CodMunEmpresa = BuscaCidade_IBGE ? BuscaCidade_IBGE(cidade, p.UfEmpresa, col("CEP")) : QStringLiteral("0");
     p.Ind_Nat_PJ = cfg("s_p_c_Ind_Nat_PJ");

@@ -49,12 +49,14 @@ vk::efd::CreditosAnteriores creditosAnteriores(const Contexto& ctx, const QDate&
 void confirmaArquivoFiscal(const Contexto& ctx, EscritorEfd& escritor, const vk::efd::EstadoFiscal& estado, ColetaSped& coleta,
                            const QString& chave, const QString& credito);
 
-// The layout versions of the settings; a missing or zero one becomes 13 (EFD ICMS/IPI) or
-// 5 (EFD-Contribuições) and "013"/"005" is stored and committed.
+// The layout versions a file of the period starting on `inicio` declares: the Guias' version of
+// that period, whatever the settings hold; the stored one only for a period the table does not
+// reach. A missing or zero setting gets the period's version (13 / 5 before the tables), stored
+// and committed.
 struct VersoesLayout {
     int fiscal = 13, pc = 5;
 };
-VersoesLayout versoesLayout(const Contexto& ctx);
+VersoesLayout versoesLayout(const Contexto& ctx, const QDate& inicio);
 
 // Company (0140) and accountant (0100) rows and the writer's parameters of the period.
 void Dados_da_Empresa_Contador(const Contexto& ctx, EscritorEfd& escritor, const EscolhasGeracao& e, const QDate& inicio,

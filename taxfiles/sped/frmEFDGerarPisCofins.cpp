@@ -554,9 +554,15 @@ void TFrmEFDGerarPisCofins::gera()
         w.parametros.s_p_c_ExcluiBC_C190 = lista("s_p_c_ExcluiBC_C190");
         w.parametros.s_p_c_Nao_gera_PC = lista("s_p_c_Nao_gera_PC");
         w.parametros.s_p_c_cfop_X_E115 = lista("s_p_c_cfop_X_E115");
-        w.parametros.Tipo_de_Saida = c.Busca_Valor_Referencia(QStringLiteral("s_p_c_Tipo_de_Saida")).left(2).toInt() == 2 ? 2 : 1;
+        // A regime with a non-cumulative part (incidence 1 or 3) takes credits: its run gathers every
+        // note and the purchases.
+        const QString incidencia = c.Busca_Valor_Referencia(QStringLiteral("s_p_c_cod_inc_trib")).trimmed().left(1);
+        w.parametros.Tipo_de_Saida = c.Busca_Valor_Referencia(QStringLiteral("s_p_c_Tipo_de_Saida")).left(2).toInt() == 2
+                                             || incidencia == QLatin1String("1") || incidencia == QLatin1String("3")
+                                         ? 2
+                                         : 1;
         w.Porcento(QLatin1Char('Z'));
-        const vk::sped::VersoesLayout versoes = vk::sped::versoesLayout(m_ctx);
+        const vk::sped::VersoesLayout versoes = vk::sped::versoesLayout(m_ctx, inicio);
         vk::sped::VariaveisExecucao vars;
         vars.inicio = inicio;
         vars.fim = fim;
@@ -623,6 +629,7 @@ void TFrmEFDGerarPisCofins::gera()
                                                       "Lance-a em \"Lançamento de redução Z\" e gere novamente."));
         } else if (saidaEfd) {
             critica.execucaoPC = rdSpedPC->isChecked();
+            critica.exportacao = true;
             critica.CreditoIcmsST = ligadoCfg("s_p_c_chkG_Cr_Icm_ST");
             vk::efd::ExportacaoAlfasig exportacao(w, m_sped);
             bool criticou = false;
@@ -668,16 +675,13 @@ void TFrmEFDGerarPisCofins::gera()
                 w.GeraFile_FISCAL_PVA(versoes.fiscal, pasta, chkverDados->isChecked(), false, ligado("s_p_c_chkG_Cr_Icm_ST"),
                                       anterior.icms, anterior.icmsSt, anterior.ipi);
             }
-            if (!w.parametros.Resultado.isEmpty()) {
-                memoRes->appendPlainText(w.parametros.Resultado);
-                p->setValue(p->maximum()); // the file is done: the bar says so
-            }
+            resultadoDoArquivo(w.parametros.Resultado);
         } else {
             w.critica = criticaAntes;
             SayProcesso(QStringLiteral("Gerando arquivo SPED PIS / COFINS"));
             w.GeraFile_PC_PVA(versoes.pc, c.BuscaTextoDuasChaves(QStringLiteral("s_p_c_PathFile1"), QStringLiteral("s_p_c_PathFile2")),
                               chkverDados->isChecked(), ligado("s_p_c_chkG_Cr_Icm_ST"), chk0145->isChecked());
-            if (!w.parametros.Resultado.isEmpty()) memoRes->appendPlainText(w.parametros.Resultado);
+            resultadoDoArquivo(w.parametros.Resultado);
         }
     } catch (const vk::sped::ExecucaoCancelada&) {
         memoRes->appendPlainText(QString::fromUtf8("Geração cancelada pelo usuário."));
@@ -699,6 +703,14 @@ void TFrmEFDGerarPisCofins::gera()
     btnCancelar->hide();
     SayProcesso(QString());
     btnGerar->setEnabled(true);
+}
+
+void TFrmEFDGerarPisCofins::resultadoDoArquivo(const QString& resultado)
+{
+    if (resultado.isEmpty()) return;
+    memoRes->appendPlainText(resultado);
+    // A file written: the bar says so; a run that stopped keeps its bar where it stopped and says why.
+    if (resultado.startsWith(QStringLiteral("Arquivo gerado com sucesso"))) p->setValue(p->maximum());
 }
 
 void TFrmEFDGerarPisCofins::mostraCriticas()

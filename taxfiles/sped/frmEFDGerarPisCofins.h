@@ -76,6 +76,8 @@ protected:
 private:
     void SayProcesso(const QString& texto);
     void montaAcessoRapido(QHBoxLayout* linha);
+    // The driver's closing text in the result memo; the bar full when a file was written.
+    void resultadoDoArquivo(const QString& resultado);
     void mostraCriticas();
     // The two credit boxes read exactly; false, after telling the user, for a value that is
     // not an amount of at most 2 decimals (letters, a negative, 17,505).

@@ -152,8 +152,9 @@ void TFrmEFD_PC_Txt::mostraFalha(const std::exception& e)
     // message for the user).
     AbandonaArquivo();
     hide();
-    parametros.Resultado.clear();
     const QString texto = QString::fromUtf8("O arquivo não foi gerado: ") + QString::fromUtf8(e.what());
+    // The run's result says it too, for the window's memo.
+    parametros.Resultado = texto;
     if (Tger_uteis* u = m_ctx.dialogosEmUso()) u->Confirma(texto, QStringLiteral("Mensagem"), 3);
     else vk::ui::ShowMessage(texto, QStringLiteral("Mensagem"));
 }

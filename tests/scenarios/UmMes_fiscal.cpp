@@ -66,8 +66,23 @@ QString UmMesFiscal::arquivoSped(const QString& prefixo)
     return l.size() == 1 ? QDir(pastaSped()).filePath(l.first()) : QString();
 }
 
+void UmMesFiscal::inscricaoEstadual()
+{
+    abreJanela(QStringLiteral("DadosdaEmpresa1"), [&](QDialog& j) {
+        digita(j, QStringLiteral("edtIe"), QStringLiteral("0960001234"));
+        foto(j, QStringLiteral("fiscal1_dados_da_empresa"));
+        clica(j, QStringLiteral("btnSalvar"));
+        EXPECT_FALSE(j.isVisible()) << "the company's data were not saved";
+    });
+    EXPECT_EQ(valorSql(QStringLiteral("GERENCIA.VKQ"), QStringLiteral("SELECT IE FROM EMPRESA WHERE CODIGO = 1")).toString().trimmed(),
+              QStringLiteral("0960001234"));
+}
+
 void UmMesFiscal::configuraSped(bool saidaEfd)
 {
+    // The first time, the company's state registration the files need.
+    if (!saidaEfd) inscricaoEstadual();
+    if (HasFatalFailure()) return;
     QDir().mkpath(pastaSped());
     abreJanela(QStringLiteral("ConfiguraoSpedPisCofins1"), [&](QDialog& janela) {
         auto* j = qobject_cast<TFrmEFDConfigPisCofins*>(&janela);
@@ -397,6 +412,95 @@ void UmMesFiscal::confereDocumentos(const QByteArray& fiscal, const QByteArray& 
         const QString s = situacao50.value((propria(d) ? QStringLiteral("P") : QStringLiteral("T")) + QLatin1Char('|') + d.numero);
         EXPECT_FALSE(s.isEmpty()) << "Sintegra: " << d.tipo.toStdString() << " " << d.numero.toStdString();
         EXPECT_EQ(s, QString(s.size(), d.cancelado ? QLatin1Char('S') : QLatin1Char('N'))) << "Sintegra: " << d.numero.toStdString();
+    }
+}
+
+void UmMesFiscal::confereTributos(const QByteArray& fiscal, const QByteArray& contribuicoes)
+{
+    const auto numero = [](const QString& v) {
+        return vk::Decimal::fromString(v.isEmpty() ? QStringLiteral("0") : QString(v).replace(QLatin1Char(','), QLatin1Char('.'))).value_or(vk::Decimal());
+    };
+    const QVariantMap periodo{{QStringLiteral("i"), inicio()}, {QStringLiteral("f"), fim()}};
+    // The shop's authorised NF-e of the month (the emitter's states 2 to 5), with their items.
+    QStringList autorizadas;
+    for (const QVariantList& l : linhasSql(QStringLiteral("Danfe.vkq"), QStringLiteral("SELECT NRO_NOTA FROM DANFENFE WHERE MODELO_NF = 55 "
+                                                                                        "AND STATUS_NFE BETWEEN 2 AND 5 AND DATA_ENVIO BETWEEN :i AND :f"),
+                                           periodo))
+        autorizadas << QString::number(l[0].toInt());
+    ASSERT_FALSE(autorizadas.isEmpty());
+    const QList<QVariantList> itens = linhasSql(
+        QStringLiteral("Aplicativo.vkq"),
+        QStringLiteral("SELECT n.COD_CLI, n.TIPO_NOTA, i.VLR_ICMS_ST, i.VLR_ICMS, i.VLR_IPI, i.SUB_TOT, t.TIPO_PC FROM NOTA_FISCAL n "
+                       "JOIN ITENS_NOTA i ON i.NRO_VEN = n.NRO_VEN AND i.INTEGRADOR = n.INTEGRADOR LEFT JOIN NATUREZA t ON t.COD_NAT = "
+                       "COALESCE(NULLIF(i.COD_CFOP_ITEM, 0), n.COD_NAT) WHERE n.TIPO_IMP_NOTA = '1' AND n.NRO_NOTA IN (%1)")
+            .arg(autorizadas.join(QLatin1Char(','))));
+    const bool simples = valorSql(QStringLiteral("Danfe.vkq"), QStringLiteral("SELECT FIRST 1 COD_REG_TRIB FROM CONFIGNFE")).toInt() == 1;
+    const vk::Decimal aliqPis = numero(valorSql(QStringLiteral("Aplicativo.vkq"), QStringLiteral("SELECT CAMPO_VALOR FROM CONFIG_GERAL WHERE UPPER(CAMPO_REF) = 'ALIQ_PIS'")).toString());
+    const vk::Decimal aliqCofins =
+        numero(valorSql(QStringLiteral("Aplicativo.vkq"), QStringLiteral("SELECT CAMPO_VALOR FROM CONFIG_GERAL WHERE UPPER(CAMPO_REF) = 'ALIQ_COFINS'")).toString());
+    QMap<QString, vk::Decimal> stPorUf;
+    vk::Decimal icms, ipi, stSaidas;
+    QMap<QString, vk::Decimal> pisPorCst, cofinsPorCst;
+    for (const QVariantList& l : itens) {
+        const bool saida = l[1].toString().trimmed() != QLatin1String("E");
+        const vk::Decimal st = numero(l[2].toString());
+        if (saida && st > 0) {
+            const QString uf = valorSql(QStringLiteral("RECEBER.VKQ"), QStringLiteral("SELECT UF FROM CLIENTES WHERE CODIGO = :c"),
+                                        {{QStringLiteral("c"), l[0].toInt()}})
+                                   .toString()
+                                   .trimmed();
+            stPorUf[uf] += st;
+            stSaidas += st;
+        }
+        if (saida) icms += numero(l[3].toString());
+        ipi += numero(l[4].toString());
+        const QString cst = l[6].toString().section(QLatin1Char('^'), 1, 1).trimmed();
+        const int c = cst.toInt();
+        if (saida && (c == 1 || c == 2 || c == 49 || c == 99)) {
+            pisPorCst[cst] += (numero(l[5].toString()) * aliqPis).divide(100, 2);
+            cofinsPorCst[cst] += (numero(l[5].toString()) * aliqCofins).divide(100, 2);
+        }
+    }
+    QList<QStringList> icmsIpi, pc;
+    for (const QString& l : QString::fromLatin1(fiscal).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) icmsIpi << l.mid(1, l.size() - 2).split(QLatin1Char('|'));
+    for (const QString& l : QString::fromLatin1(contribuicoes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) pc << l.mid(1, l.size() - 2).split(QLatin1Char('|'));
+
+    // EFD ICMS/IPI: the sales' ST in their C100 and in the E210 of each state.
+    vk::Decimal stC100, ipiC100;
+    QMap<QString, vk::Decimal> retencao;
+    QString uf;
+    for (const QStringList& c : icmsIpi) {
+        if (c[0] == QLatin1String("C100") && c.value(2) == QLatin1String("0") && c.value(4) == QLatin1String("55")) {
+            if (c.value(1) == QLatin1String("1")) stC100 += numero(c.value(23));
+            ipiC100 += numero(c.value(24));
+        }
+        if (c[0] == QLatin1String("E200")) uf = c.value(1);
+        if (c[0] == QLatin1String("E210")) retencao[uf] += numero(c.value(7));
+    }
+    EXPECT_EQ(stC100, stSaidas) << "VL_ICMS_ST of the sales' C100";
+    for (auto it = stPorUf.begin(); it != stPorUf.end(); ++it)
+        EXPECT_EQ(retencao.value(it.key()), it.value()) << "E210 VL_RETENCAO_ST of " << it.key().toStdString();
+    EXPECT_EQ(ipiC100, ipi) << "VL_IPI of the NF-e";
+    // Own ICMS: the sales' debit, none for a Simples Nacional company.
+    vk::Decimal debitos;
+    for (const QStringList& c : icmsIpi)
+        if (c[0] == QLatin1String("E110")) debitos = numero(c.value(1));
+    if (simples) EXPECT_EQ(debitos, vk::Decimal()) << "own ICMS of a Simples Nacional company";
+    else EXPECT_GE(debitos, icms) << "own ICMS of the sales";
+
+    // EFD-Contribuições: the NF-e items' PIS/COFINS by situation.
+    QMap<QString, vk::Decimal> pisArquivo, cofinsArquivo;
+    bool notaPropria = false;
+    for (const QStringList& c : pc) {
+        if (c[0] == QLatin1String("C100")) notaPropria = c.value(1) == QLatin1String("1") && c.value(2) == QLatin1String("0") && c.value(4) == QLatin1String("55");
+        if (c[0] == QLatin1String("C170") && notaPropria) {
+            pisArquivo[c.value(24)] += numero(c.value(29));
+            cofinsArquivo[c.value(24)] += numero(c.value(35));
+        }
+    }
+    for (auto it = pisPorCst.begin(); it != pisPorCst.end(); ++it) {
+        EXPECT_EQ(pisArquivo.value(it.key()), it.value()) << "PIS of situation " << it.key().toStdString();
+        EXPECT_EQ(cofinsArquivo.value(it.key()), cofinsPorCst.value(it.key())) << "COFINS of situation " << it.key().toStdString();
     }
 }
 

@@ -29,6 +29,9 @@ public:
     // The SPED settings typed in their window ("Configuração SPED PIS/COFINS"), with the output
     // of the validation program (PVA) or of the outside fiscal system (EFD).
     void configuraSped(bool saidaEfd = false);
+    // The company's state registration typed in its window (the one the NF-e issuer has): 0000
+    // of EFD ICMS/IPI requires it.
+    void inscricaoEstadual();
     // The shop's e-mail account, on the test's SMTP server.
     void contaDeEmail();
     // A run of the generation window for the month ("SPED FISCAL" or "SPED PIS / COFINS", every
@@ -60,6 +63,11 @@ public:
     // Every document of the month once in the files, none of another month, the cancelled ones
     // as their layouts mark them; the CT-e apart (`comCte`).
     void confereDocumentos(const QByteArray& fiscal, const QByteArray& contribuicoes, const QStringList& sintegra, bool comCte);
+
+    // The files' taxes against the month's documents as the test's own SQL adds them up: the
+    // ICMS-ST the shop retained by the customer's state (C100 and E210), its own ICMS (none for a
+    // Simples Nacional company), the IPI of its notes and PIS/COFINS of its NF-e by situation.
+    void confereTributos(const QByteArray& fiscal, const QByteArray& contribuicoes);
 
     // Where the files go on this machine.
     static QString pastaSped();

@@ -58,8 +58,12 @@ TEST_F(UmMesFiscal, ArquivosFiscaisDoMes)
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(vk::test::sintegra::confere(sintegra).join(QLatin1Char('\n')).toStdString(), "");
 
-    // Every document of the month in the files, once.
+    // Every document of the month in the files, once; their taxes as the documents carry them.
     confereDocumentos(fiscal, pc, sintegra, false);
+    confereTributos(fiscal, pc);
+    EXPECT_EQ(vk::test::sped::erroDeVersao(fiscal, TipoEfd::IcmsIpi).toStdString(), "");
+    EXPECT_EQ(vk::test::sped::confereApuracao(fiscal).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(vk::test::sped::erroDeVersao(pc, TipoEfd::Contribuicoes).toStdString(), "");
 
     // The sectioned export for the outside fiscal system: the settings' output turned to "EFD".
     configuraSped(true);

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <tuple>
 
 #include <platform/db/Decimal.h>
 #include <array>
@@ -23,6 +24,7 @@ struct Campo {
     int tamanho = -1; // -1: none given
     bool exato = false;
     int decimais = 0;
+    bool obrigatorio = false; // ":O": never empty
 };
 
 struct Registro {
@@ -77,6 +79,7 @@ const Leiaute& leiaute(TipoEfd tipo)
             campo.exato = p[2].endsWith(QLatin1Char('*'));
             campo.tamanho = p[2] == QLatin1String("-") ? -1 : QString(p[2]).remove(QLatin1Char('*')).toInt();
             campo.decimais = p[3].toInt();
+            campo.obrigatorio = p.value(4) == QLatin1String("O");
             r.campos << campo;
         }
         if (c.size() > 6 && c[6] != QLatin1String("-")) r.desde = c[6];
@@ -207,7 +210,20 @@ QString txt(const vk::Decimal& d)
     return d.normalized().toString();
 }
 
-void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(int, const QString&)>& erro)
+// The state of an IBGE town code (its first two digits).
+QString ufDoIbge(const QString& codMun)
+{
+    static const QHash<QString, QString> estados{
+        {"11", "RO"}, {"12", "AC"}, {"13", "AM"}, {"14", "RR"}, {"15", "PA"}, {"16", "AP"}, {"17", "TO"}, {"21", "MA"}, {"22", "PI"},
+        {"23", "CE"}, {"24", "RN"}, {"25", "PB"}, {"26", "PE"}, {"27", "AL"}, {"28", "SE"}, {"29", "BA"}, {"31", "MG"}, {"32", "ES"},
+        {"33", "RJ"}, {"35", "SP"}, {"41", "PR"}, {"42", "SC"}, {"43", "RS"}, {"50", "MS"}, {"51", "MT"}, {"52", "GO"}, {"53", "DF"}};
+    return estados.value(codMun.left(2));
+}
+
+// `erroApuracao` takes what compares the documents with the assessment (E110's debits and
+// credits, each state's retained ST): a synthetic file of a writer's test has none to agree with.
+void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(int, const QString&)>& erro,
+                       const std::function<void(int, const QString&)>& erroApuracao)
 {
     // C100 against its C190; C190 against the note's C170 per CST, CFOP and rate; C490 against
     // the reduction's C470.
@@ -218,7 +234,7 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
         return c.value(cst) + QLatin1Char('/') + c.value(cfop) + QLatin1Char('/') + txt(num(c, aliq));
     };
     const LinhaEfd* c100 = nullptr;
-    vk::Decimal opr, bc, icms;
+    vk::Decimal opr, bc, icms, st190, ipi190;
     int grupos = 0;
     QMap<QString, Soma> itens, grupo190;
     QMap<QString, vk::Decimal> itensCupom, grupo490;
@@ -229,7 +245,7 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
                 const char* nome;
                 int campo;
                 vk::Decimal soma;
-            } cs[] = {{"VL_DOC", 11, opr}, {"VL_BC_ICMS", 20, bc}, {"VL_ICMS", 21, icms}};
+            } cs[] = {{"VL_DOC", 11, opr}, {"VL_BC_ICMS", 20, bc}, {"VL_ICMS", 21, icms}, {"VL_ICMS_ST", 23, st190}, {"VL_IPI", 24, ipi190}};
             for (const auto& x : cs)
                 if (num(c100->campos, x.campo) != x.soma)
                     erro(c100->n, QStringLiteral("C100 %1 %2 e a soma dos seus C190 é %3").arg(QLatin1String(x.nome), c100->campos.value(x.campo), txt(x.soma)));
@@ -243,7 +259,7 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
                                            txt(s.bcst), txt(s.st)));
             }
         c100 = nullptr;
-        opr = bc = icms = vk::Decimal();
+        opr = bc = icms = st190 = ipi190 = vk::Decimal();
         grupos = 0;
         itens.clear();
         grupo190.clear();
@@ -258,6 +274,59 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
     // E110 and its E111/E116; H005 and its H010.
     const LinhaEfd* e110 = nullptr;
     vk::Decimal aj[10], vlOr, debitosExtemporaneos;
+    // The month's documents against E110 and E210.
+    vk::Decimal debitosDocumentos, creditosDocumentos;
+    QString ufEmpresa;
+    QHash<QString, QString> ufPorParticipante;
+    QMap<QString, vk::Decimal> retencaoPorUf, retencaoDeclarada;
+    // Regular documents (00, 06 complementary, 08 special regime) make the period's debits and
+    // credits, by the CFOP's direction: exits (5, 6, 7; 5605 apart) and 1605 debit, entries credit.
+    QString codSitPai;
+    const auto regular = [](const QString& codSit) {
+        return codSit == QLatin1String("00") || codSit == QLatin1String("06") || codSit == QLatin1String("08");
+    };
+    bool comDocumentos = false; // a file of block E alone (a writer's test) has nothing to compare
+    const auto somaIcms = [&](const QStringList& c) {
+        comDocumentos = true;
+        if (!regular(codSitPai)) return;
+        const QString cfop = c.value(2);
+        const QChar d = cfop.isEmpty() ? QChar() : cfop.at(0);
+        const bool saida = d == QLatin1Char('5') || d == QLatin1Char('6') || d == QLatin1Char('7');
+        if ((saida && cfop != QLatin1String("5605")) || cfop == QLatin1String("1605")) debitosDocumentos += num(c, 6);
+        else creditosDocumentos += num(c, 6);
+    };
+    const auto ufDoParticipante = [&](const QString& codPart) {
+        const QString u = codPart.isEmpty() ? QString() : ufPorParticipante.value(codPart);
+        return u.isEmpty() ? ufEmpresa : u;
+    };
+    // E200 and its E210 and E250: the Guia's balance of the state's ST and its obligations.
+    const LinhaEfd *e200 = nullptr, *e210 = nullptr;
+    QStringList ufsE200;
+    vk::Decimal vlOrSt;
+    const auto fechaE200 = [&] {
+        if (!e200) return;
+        if (!e210) {
+            erro(e200->n, QStringLiteral("E200 sem o seu E210"));
+        } else {
+            const QStringList& c = e210->campos;
+            const vk::Decimal creditos = num(c, 2) + num(c, 3) + num(c, 4) + num(c, 5) + num(c, 6);
+            const vk::Decimal debitos = num(c, 7) + num(c, 8) + num(c, 9);
+            const vk::Decimal saldo = debitos - creditos;
+            const auto confere = [&](const char* nome, int campo, const vk::Decimal& esperado) {
+                if (num(c, campo) != esperado)
+                    erro(e210->n, QStringLiteral("E210 %1 %2 (esperado %3)").arg(QLatin1String(nome), c.value(campo), txt(esperado)));
+            };
+            confere("VL_SLD_DEV_ANT_ST", 10, saldo > 0 ? saldo : vk::Decimal());
+            confere("VL_ICMS_RECOL_ST", 12, num(c, 10) - num(c, 11));
+            confere("VL_SLD_CRED_ST_TRANSPORTAR", 13, saldo < 0 ? -saldo : vk::Decimal());
+            const vk::Decimal aPagar = num(c, 12) + num(c, 14);
+            if (vlOrSt != aPagar)
+                erro(e210->n, QStringLiteral("E210 a recolher %1 (VL_ICMS_RECOL_ST + DEB_ESP_ST) e os seus E250 somam %2").arg(txt(aPagar), txt(vlOrSt)));
+            retencaoDeclarada[e200->campos.value(1)] += num(c, 7);
+        }
+        e200 = e210 = nullptr;
+        vlOrSt = vk::Decimal();
+    };
     const LinhaEfd* h005 = nullptr;
     vk::Decimal inventario;
     const auto fechaH005 = [&] {
@@ -270,6 +339,9 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
         const QStringList& c = li.campos;
         if (li.reg == QLatin1String("C100") || li.reg.startsWith(QLatin1String("C4")) || li.reg == QLatin1String("C990")) fechaNota();
         if (li.reg == QLatin1String("C405") || li.reg == QLatin1String("C400") || li.reg == QLatin1String("C990")) fechaReducao();
+        if (li.reg == QLatin1String("C100") || li.reg == QLatin1String("C500") || li.reg == QLatin1String("D100") || li.reg == QLatin1String("D500"))
+            codSitPai = c.value(5);
+        if (li.reg == QLatin1String("C590") || li.reg == QLatin1String("D190") || li.reg == QLatin1String("D590")) somaIcms(c);
         if (li.reg == QLatin1String("C100")) {
             c100 = &li;
             if (c.value(5) == QLatin1String("01") || c.value(5) == QLatin1String("07")) debitosExtemporaneos += num(c, 21);
@@ -284,6 +356,14 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
             opr += num(c, 4);
             bc += num(c, 5);
             icms += num(c, 6);
+            st190 += num(c, 8);
+            ipi190 += num(c, 10);
+            somaIcms(c);
+            // The ST retained on exits by the state of the participant (the shop's without one).
+            const QChar d = c.value(2).isEmpty() ? QChar() : c.value(2).at(0);
+            if (c100 && regular(codSitPai) && (d == QLatin1Char('5') || d == QLatin1Char('6') || d == QLatin1Char('7'))
+                && c100->campos.value(1) == QLatin1String("1") && num(c, 8) > 0)
+                retencaoPorUf[ufDoParticipante(c100->campos.value(3))] += num(c, 8);
             Soma& s = grupo190[chave(c, 1, 2, 3)];
             s.bc += num(c, 5);
             s.icms += num(c, 6);
@@ -295,6 +375,22 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
             itensCupom[chave(c, 6, 7, 8)] += num(c, 5);
         } else if (li.reg == QLatin1String("C490")) {
             grupo490[chave(c, 1, 2, 3)] += num(c, 4);
+            if (c.value(2) == QLatin1String("5605")) creditosDocumentos += num(c, 6);
+            else debitosDocumentos += num(c, 6);
+        } else if (li.reg == QLatin1String("0000")) {
+            ufEmpresa = c.value(c.size() == 15 ? 8 : 9);
+        } else if (li.reg == QLatin1String("0150")) {
+            ufPorParticipante[c.value(1)] = ufDoIbge(c.value(7));
+        } else if (li.reg == QLatin1String("E200")) {
+            fechaE200();
+            e200 = &li;
+            if (ufsE200.contains(c.value(1))) erro(li.n, QStringLiteral("E200 repetido para a UF %1").arg(c.value(1)));
+            ufsE200 << c.value(1);
+        } else if (li.reg == QLatin1String("E210")) {
+            if (e210) erro(li.n, QStringLiteral("E200 com mais de um E210"));
+            e210 = &li;
+        } else if (li.reg == QLatin1String("E250")) {
+            vlOrSt += num(c, 2);
         } else if (li.reg == QLatin1String("E110")) {
             e110 = &li;
         } else if (li.reg == QLatin1String("E111") && c.value(1).size() == 8 && c.value(1).at(2) == QLatin1Char('0')) {
@@ -302,6 +398,8 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
             if (tipo >= 0 && tipo <= 9) aj[tipo] += num(c, 3);
         } else if (li.reg == QLatin1String("E116")) {
             vlOr += num(c, 2);
+        } else if (li.reg == QLatin1String("E990")) {
+            fechaE200();
         } else if (li.reg == QLatin1String("H005")) {
             fechaH005();
             h005 = &li;
@@ -327,7 +425,23 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
         confere("DEB_ESP (E111 tipo 5 e documentos extemporâneos)", 14, aj[5] + debitosExtemporaneos);
         if (vlOr != num(c, 12) + num(c, 14))
             erro(e110->n, QStringLiteral("os E116 somam %1 e VL_ICMS_RECOLHER + DEB_ESP é %2").arg(txt(vlOr), txt(num(c, 12) + num(c, 14))));
+        if (comDocumentos) {
+            for (const auto& [nome, campo, esperado] : {std::tuple{"VL_TOT_DEBITOS (ICMS dos C190 e C490 de saída)", 1, debitosDocumentos},
+                                                        std::tuple{"VL_TOT_CREDITOS (ICMS dos C190 de entrada)", 5, creditosDocumentos}})
+                if (num(c, campo) != esperado)
+                    erroApuracao(e110->n, QStringLiteral("E110 %1 %2 (esperado %3)").arg(QLatin1String(nome), c.value(campo), txt(esperado)));
+        }
     }
+    fechaE200();
+    if (!comDocumentos) return;
+    // The ST retained on the shop's exits, state by state, is the E210's.
+    for (auto it = retencaoPorUf.begin(); it != retencaoPorUf.end(); ++it)
+        if (retencaoDeclarada.value(it.key()) != it.value())
+            erroApuracao(0, QStringLiteral("ICMS-ST retido nas saídas para %1 soma %2 e o E210 da UF declara %3")
+                        .arg(it.key(), txt(it.value()), txt(retencaoDeclarada.value(it.key()))));
+    for (auto it = retencaoDeclarada.begin(); it != retencaoDeclarada.end(); ++it)
+        if (it.value() > 0 && !retencaoPorUf.contains(it.key()))
+            erroApuracao(0, QStringLiteral("E210 de %1 declara retenção %2 sem saída com ICMS-ST").arg(it.key(), txt(it.value())));
 }
 
 // ---- Arithmetic of the document registers of EFD-Contribuições ----
@@ -442,6 +556,47 @@ QStringList versoesConhecidas(TipoEfd tipo)
     return leiaute(tipo).versoes;
 }
 
+QStringList confereApuracao(const QByteArray& arquivo)
+{
+    QList<LinhaEfd> linhas;
+    int n = 0;
+    for (const QString& l : QString::fromLatin1(arquivo).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const QStringList c = l.mid(1, l.size() - 2).split(QLatin1Char('|'));
+        linhas.push_back({++n, c.value(0), c});
+    }
+    QStringList erros;
+    aritmeticaIcmsIpi(linhas, [](int, const QString&) {}, [&erros](int linha, const QString& t) {
+        erros << (linha > 0 ? QStringLiteral("linha %1: %2").arg(linha).arg(t) : t);
+    });
+    return erros;
+}
+
+QString versaoDoPeriodo(TipoEfd tipo, const QDate& inicio)
+{
+    QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/layouts_sped/versoes_leiaute.tsv"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    const QString tipoTexto = tipo == TipoEfd::IcmsIpi ? QStringLiteral("icms_ipi") : QStringLiteral("contribuicoes");
+    QString versao;
+    for (const QString& linha : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList c = linha.trimmed().split(QLatin1Char('\t'));
+        if (c.size() != 3 || c[0] != tipoTexto) continue;
+        const QDate desde = QDate::fromString(c[1] + QStringLiteral("-01"), Qt::ISODate);
+        if (desde.isValid() && inicio >= desde) versao = c[2];
+    }
+    return versao;
+}
+
+QString erroDeVersao(const QByteArray& arquivo, TipoEfd tipo)
+{
+    const QString primeira = QString::fromLatin1(arquivo.left(arquivo.indexOf('\r')));
+    const QStringList c = primeira.mid(1, primeira.size() - 2).split(QLatin1Char('|'));
+    if (c.value(0) != QLatin1String("0000")) return QStringLiteral("o arquivo não começa com 0000");
+    const QDate inicio = QDate::fromString(c.value(tipo == TipoEfd::IcmsIpi ? 3 : 5), QStringLiteral("ddMMyyyy"));
+    const QString esperada = versaoDoPeriodo(tipo, inicio);
+    if (esperada.isEmpty() || esperada == c.value(1)) return QString();
+    return QStringLiteral("COD_VER %1 para o período de %2; a tabela de versões dá %3").arg(c.value(1), inicio.toString(QStringLiteral("MM/yyyy")), esperada);
+}
+
 QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
 {
     const Leiaute& l = leiaute(tipo);
@@ -527,8 +682,11 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
         if (li.campos.size() != r.campos.size()) {
             erro(li.n, QStringLiteral("%1 com %2 campos (esperados %3)").arg(li.reg).arg(li.campos.size()).arg(r.campos.size()));
         } else {
-            for (int i = 1; i < r.campos.size(); ++i)
+            for (int i = 1; i < r.campos.size(); ++i) {
                 if (const QString e = erroDeCampo(r.campos[i], li.campos[i], l.maxTexto); !e.isEmpty()) erro(li.n, li.reg + QStringLiteral(": ") + e);
+                if (r.campos[i].obrigatorio && li.campos[i].trimmed().isEmpty())
+                    erro(li.n, QStringLiteral("%1: campo obrigatório %2 vazio").arg(li.reg, r.campos[i].nome));
+            }
         }
         if (r.nivel >= 2) {
             if (abertos.value(r.nivel - 1) != r.pai)
@@ -606,7 +764,7 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo)
     if (tipo == TipoEfd::IcmsIpi) {
         QList<LinhaEfd> todas;
         for (const Linha& li : linhas) todas.push_back({li.n, li.reg, li.campos});
-        aritmeticaIcmsIpi(todas, erro);
+        aritmeticaIcmsIpi(todas, erro, [](int, const QString&) {});
     }
 
     if (tipo == TipoEfd::Contribuicoes) {

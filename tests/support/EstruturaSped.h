@@ -16,6 +16,7 @@
 // Registers of blocks other than 0 and 9 are not in the tables yet: their X001 and X990 are
 // checked, the lines between them only for their form.
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -29,5 +30,17 @@ QStringList verificaEfd(const QByteArray& arquivo, TipoEfd tipo);
 
 // The layout versions the packaged table of that kind covers.
 QStringList versoesConhecidas(TipoEfd tipo);
+
+// EFD ICMS/IPI's assessment against its documents: E110's debits and credits are the ICMS of
+// the regular documents' C190/C490/C590/D190/D590 by the CFOP's direction, and each state's E210
+// retains the ST of the shop's exits to it (the participant's state by its town's code). The
+// problems found (empty when they agree; a file without documents has nothing to compare).
+QStringList confereApuracao(const QByteArray& arquivo);
+
+// COD_VER of the period starting on `inicio` by the Guias' table of versions by period
+// (tests/taxfiles/layouts/versoes_leiaute.tsv); empty where the table does not reach.
+QString versaoDoPeriodo(TipoEfd tipo, const QDate& inicio);
+// The file's COD_VER against its period's (DT_INI of 0000): the problem, or empty.
+QString erroDeVersao(const QByteArray& arquivo, TipoEfd tipo);
 
 } // namespace vk::test::sped

@@ -1,8 +1,8 @@
 #pragma once
 // An EFD-Contribuições run on real databases for the register writers' tests: the writer's frame
 // opened with a company, its establishment and accountant, rows staged as a test needs them, and
-// the whole file written (block 0 by its writers, blocks A to F and 1 empty, block M by its
-// writers) and read back.
+// the whole file written (block 0 by its writers, blocks A to F, I, P and 1 empty, block M by
+// its writers) and read back.
 #include "FrameFixture.h"
 
 #include <taxfiles/writers/rules/AuxiliaresEfd.h>
@@ -98,7 +98,7 @@ protected:
         Line0111(*escritor);
         Line0140(*escritor, pergunta());
         EscreveRegistro(*escritor, QStringLiteral("0"), QStringLiteral("0990"), {QString::number(escritor->contador(QStringLiteral("0")) + 1)});
-        for (const char* b : {"A", "C", "D", "F"}) blocoVazio(QLatin1String(b));
+        for (const char* b : {"A", "C", "D", "F", "I"}) blocoVazio(QLatin1String(b));
         escritor->contador(QStringLiteral("M")) = 0;
         EscreveRegistro(*escritor, QStringLiteral("M"), QStringLiteral("M001"), {QStringLiteral("0")});
         LineM100_105(*escritor);
@@ -108,6 +108,7 @@ protected:
         LineM600_610(*escritor);
         LineM800_810(*escritor);
         EscreveRegistro(*escritor, QStringLiteral("M"), QStringLiteral("M990"), {QString::number(escritor->contador(QStringLiteral("M")) + 1)});
+        blocoVazio(QStringLiteral("P"));
         blocoVazio(QStringLiteral("1"));
         escritor->Line9999();
         escritor->FechaArquivo();

@@ -31,7 +31,13 @@ protected:
         auto& p = escritor->parametros;
         p.DataInicial = QDate(2025, 1, 1);
         p.DataFinal = QDate(2025, 1, 31);
+        // The run's account given whole (a code is written only with its 0500).
+        p.Ctb_DATA_PC = QStringLiteral("01/01/2020");
+        p.Ctb_NCC_Pc = QStringLiteral("01");
+        p.Ctb_TC_Pc = QStringLiteral("A");
+        p.Ctb_NC_Pc = QStringLiteral("5");
         p.Ctb_CC_Pc = QStringLiteral("1.1.01");
+        p.Ctb_NmC_Pc = QStringLiteral("Mercadorias");
         p.cod_inc_trib = QStringLiteral("1");
         escritor->estado.execucaoPC = true;
         estabelecimento(QStringLiteral("1"), QStringLiteral("11.222.333/0001-81"));
@@ -72,7 +78,7 @@ protected:
     {
         bloco0(tipo);
         const QStringList ordem = tipo == TipoEfd::Contribuicoes
-                                      ? QStringList{"A", "C", "D", "F", "M", "1"}
+                                      ? QStringList{"A", "C", "D", "F", "I", "M", "P", "1"}
                                       : QStringList{"B", "C", "D", "E", "G", "H", "K", "1"};
         for (const QString& b : ordem) {
             const Bloco* dado = nullptr;

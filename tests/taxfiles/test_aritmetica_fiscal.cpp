@@ -37,7 +37,10 @@ TEST_F(AritmeticaFiscal, EachBrokenSumFailsNamingItsLine)
     EXPECT_EQ(registros(dados, "E110"), QStringList{"|E110|1,7|0|0|0|36|0|0|0|0|0|0|0|34,3|0|"});
 
     const QStringList linhas = linhasDe(dados);
-    const auto muda = [&](const QString& inicio, const QString& de, const QString& para, const QString& linhaNomeada) {
+    // The first line starting with `inicio` changed (and, when given, a line put after it); the
+    // checker must name the line that carries the broken sum.
+    const auto muda = [&](const QString& inicio, const QString& de, const QString& para, const QString& linhaNomeada,
+                          const QString& linhaNova = QString()) {
         QStringList l = linhas;
         int alvo = -1, nomeada = -1;
         for (int i = 0; i < l.size(); ++i) {
@@ -46,6 +49,7 @@ TEST_F(AritmeticaFiscal, EachBrokenSumFailsNamingItsLine)
         }
         EXPECT_GE(alvo, 0) << inicio.toStdString();
         if (alvo >= 0) l[alvo].replace(de, para);
+        if (alvo >= 0 && !linhaNova.isEmpty()) l.insert(alvo + 1, linhaNova);
         const QStringList erros = vk::test::sped::verificaEfd((l.join("\r\n") + "\r\n").toLatin1(), vk::test::sped::TipoEfd::IcmsIpi);
         bool achou = false;
         for (const QString& e : erros) achou = achou || e.startsWith(QStringLiteral("linha %1:").arg(nomeada));
@@ -56,7 +60,9 @@ TEST_F(AritmeticaFiscal, EachBrokenSumFailsNamingItsLine)
     EXPECT_EQ(muda("|C170|1|", "|200|12|24|", "|200|12|25|", "|C100|"), "");                   // C190 against its C170
     EXPECT_EQ(muda("|C490|", "|10,00|10,00|1,70|", "|11,00|10,00|1,70|", "|C405|"), "");      // C490 against its C470
     EXPECT_EQ(muda("|E110|", "|34,3|0|", "|34,4|0|", "|E110|"), "");                           // the balance to carry
-    EXPECT_EQ(muda("|E116|", "|090|0|", "|090|1|", "|E110|"), "");                             // E116 against the amount due
+    // E116 against the amount due: nothing is due here, so none is written and one added fails.
+    EXPECT_TRUE(registros(dados, "E116").isEmpty());
+    EXPECT_EQ(muda("|E110|", "|E110|", "|E110|", "|E110|", "|E116|000|0,01|31012024|0211|||||012024|"), "");
     EXPECT_EQ(muda("|H005|", "|10|02|", "|11|02|", "|H005|"), "");                             // H005 against its H010
     EXPECT_EQ(muda("|C170|1|", "||||0|", "|||0|", "|C170|1|"), "");                            // the 012 field list in a 018 file
 }

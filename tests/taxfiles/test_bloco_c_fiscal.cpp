@@ -88,10 +88,11 @@ TEST_F(BlocoC, AnExcludedCfopLeavesTheDocumentAndItsGroupHasNothing)
     EXPECT_EQ(estado.apuracao.TotalDebitos, 18.00_dec);
 }
 
-TEST_F(BlocoC, ObservationsQuoteIpiFirstThenStAndFollowTheStCreditSetting)
+TEST_F(BlocoC, ObservationsQuoteIpiFirstThenStAndAnOwnNoteDeclaresItsStWhateverTheSetting)
 {
     // One group with IPI and ST, a 5933 group with IPI; the reduction of a CST 020 group whose base
-    // and ST pass the operation is none.
+    // and ST pass the operation is none. The ST of the shop's own note is the shop's: declared with
+    // the ST credit setting on or off; the groups carry their IPI.
     const struct {
         bool creditoSt;
         QStringList c195, obs0460, c190;
@@ -102,16 +103,16 @@ TEST_F(BlocoC, ObservationsQuoteIpiFirstThenStAndFollowTheStCreditSetting)
          {"|0460|001001|Valor IPI incluso no total da operacao, ref. agrupamento: CFOP = 5401 ; CTS_ICMS = 010 ; ALIQ_ICMS = 18|",
           "|0460|001002|Imposto Retido por Substituicao Tributaria: CFOP = 5401 ; CTS_ICMS = 010 ; R$ 5,00|",
           "|0460|001003|Valor IPI incluso no total da operacao, ref. agrupamento: CFOP = 5933 ; CTS_ICMS = 041 ; ALIQ_ICMS = 0|"},
-         {"|C190|010|5401|18,00|115|100,00|18,00|120,00|5,00|0,00|0,00||", "|C190|020|5102|18,00|20|30,00|5,40|0,00|0,00|0,00|0,00||",
-          "|C190|090|5933|0,00|22|0,00|0,00|0,00|0,00|0,00|0,00||"}},
+         {"|C190|010|5401|18,00|115|100,00|18,00|120,00|5,00|0,00|10,00||", "|C190|020|5102|18,00|20|30,00|5,40|0,00|0,00|0,00|0,00||",
+          "|C190|090|5933|0,00|22|0,00|0,00|0,00|0,00|0,00|2,00||"}},
         {false,
          {"|C195|001001|Valor IPI R$ 10,00|", "|C195|001002|Imp.Ret. por Subst.Trib.: BC: 120,00 VL Icm St: 5,00|",
           "|C195|001003|Valor IPI R$ 2,00|"},
          {"|0460|001001|Valor IPI incluso no total da operacao, ref. agrupamento: CFOP = 5401 ; CTS_ICMS = 010 ; ALIQ_ICMS = 18|",
           "|0460|001002|Imposto Retido por Substituicao Tributaria: CFOP = 5401 ; CTS_ICMS = 010 ; R$ 5,00|",
           "|0460|001003|Valor IPI incluso no total da operacao, ref. agrupamento: CFOP = 5933 ; CTS_ICMS = 041 ; ALIQ_ICMS = 0|"},
-         {"|C190|010|5401|18,00|115|100,00|18,00|120,00|0,00|0,00|0,00||", "|C190|020|5102|18,00|20|30,00|5,40|0,00|0,00|0,00|0,00||",
-          "|C190|090|5933|0,00|22|0,00|0,00|0,00|0,00|0,00|0,00||"}},
+         {"|C190|010|5401|18,00|115|100,00|18,00|120,00|5,00|0,00|10,00||", "|C190|020|5102|18,00|20|30,00|5,40|0,00|0,00|0,00|0,00||",
+          "|C190|090|5933|0,00|22|0,00|0,00|0,00|0,00|0,00|2,00||"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.creditoSt ? "ST credit" : "no ST credit");
@@ -129,8 +130,8 @@ TEST_F(BlocoC, ObservationsQuoteIpiFirstThenStAndFollowTheStCreditSetting)
         const QByteArray dados = geraArquivo({});
         EXPECT_EQ(registros(dados, "C195"), c.c195);
         EXPECT_EQ(registros(dados, "C190"), c.c190);
-        // The document's ST value follows the setting too.
-        EXPECT_TRUE(registros(dados, "C100").value(0).endsWith(c.creditoSt ? "|120|5|0|0|0|0|0|" : "|120|0|0|0|0|0|0|"));
+        // The document's ST and IPI are its groups'.
+        EXPECT_TRUE(registros(dados, "C100").value(0).endsWith("|120|5|12|0|0|0|0|")) << registros(dados, "C100").value(0).toStdString();
         EXPECT_EQ(problemas(dados), "");
     }
 }

@@ -36,7 +36,7 @@ TEST_F(BlocoE, DebitsCreditsThePreviousCreditAndTheFundGiveTheAssessmentAndItsAd
     EXPECT_EQ(registros(dados, "E113"),
               QStringList{"|E113|C1|55|1||1|10012024||20|43240111222333000181550010000000011000000019|"});
     EXPECT_EQ(registros(dados, "E115"), (QStringList{"|E115|RS052102|150|5102|", "|E115|RS052999|10|5405|"}));
-    EXPECT_EQ(registros(dados, "E116"), (QStringList{"|E116|090|480|31012024|0211|||||012024|", "|E116|006|20|31012024|1513|||||012024|"}));
+    EXPECT_EQ(registros(dados, "E116"), (QStringList{"|E116|000|480|31012024|0211|||||012024|", "|E116|006|20|31012024|1513|||||012024|"}));
     EXPECT_TRUE(registros(dados, "E200").isEmpty());
     EXPECT_EQ(a.SaldoCredorTransportar, Decimal());
 }

@@ -86,7 +86,10 @@ TEST_F(Estoque, TheStStockCreditIsSpreadOverItsWindowAndReadBackInTheNextMonths)
         EXPECT_EQ(problemas(dados), "");
         EXPECT_EQ(registros(dados, "1921"), (QStringList{QStringLiteral("|1921|RS021920|%1|33,33|").arg(m.parcela), "|1921|RS011921||33,33|"}));
         EXPECT_EQ(registros(dados, "1920"), QStringList{"|1920|0|0|33,33|0|33,33|0|0|0|0|0|0|0|"});
-        EXPECT_EQ(registros(dados, "E210"), QStringList{"|E210|1|0|0|0|0|0|0|0|0|0|0|0|33,33|0|"});
+        // The third beyond the ST due comes into the ST assessment as an adjustment credit
+        // (VL_OUT_CRED_ST with its E220) and is the credit to carry.
+        EXPECT_EQ(registros(dados, "E210"), QStringList{"|E210|1|0|0|0|33,33|0|0|0|0|0|0|0|33,33|0|"});
+        EXPECT_EQ(registros(dados, "E220"), QStringList{"|E220|RS121921||33,33|"});
         if (m.mes == 3) {
             EXPECT_EQ(registros(dados, "H005"), QStringList{"|H005|29022024|70|05|"});
             EXPECT_EQ(registros(dados, "H010").size(), 2);

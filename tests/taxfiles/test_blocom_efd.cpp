@@ -72,10 +72,10 @@ TEST_F(BlocoM, NonCumulativeAndCumulativeContributionsWithTheirCodesInBothLayout
     EXPECT_EQ(registro(l, QStringLiteral("M610")), QStringList{"|M610|01|1000|1000|0|0|1000|7,6|0||76|0|0|0|0|76|"});
 
     // 250.00 of coupons at 0.65 %: 1.625 goes to the even 1,62; COFINS at 3 % is 7,50. The layout
-    // before 006 has no base adjustments.
+    // before 005 (the facts of 2018 and before) has no base adjustments.
     abre();
     itemConsolidado("7", 1, "250", "0.65", "3");
-    l = escreve(5);
+    l = escreve(4);
     EXPECT_EQ(problemas().toStdString(), "");
     EXPECT_EQ(registro(l, QStringLiteral("M200")), QStringList{"|M200|0|0|0|0|0|0|0|1,62|0|0|1,62|1,62|"});
     EXPECT_EQ(registro(l, QStringLiteral("M205")), QStringList{"|M205|12|810902|1,62|"});
@@ -136,7 +136,14 @@ TEST_F(BlocoM, RevenueWithoutContributionBySituationAndNature)
     r.tblB_0200.FieldByName(QStringLiteral("cod_Item")).setAsString(QStringLiteral("10"));
     r.tblB_0200.FieldByName(QStringLiteral("cod_nat_rec")).setAsInteger(0);
     r.tblB_0200.Post();
-    escritor->parametros.Ctb_CC_Pc = QStringLiteral("3.1.01");
+    // The account given whole: its code goes with its 0500.
+    ParametrosEscrita& p = escritor->parametros;
+    p.Ctb_DATA_PC = QStringLiteral("01/01/2020");
+    p.Ctb_NCC_Pc = QStringLiteral("04");
+    p.Ctb_TC_Pc = QStringLiteral("A");
+    p.Ctb_NC_Pc = QStringLiteral("5");
+    p.Ctb_CC_Pc = QStringLiteral("3.1.01");
+    p.Ctb_NmC_Pc = QStringLiteral("Receita de vendas");
     const struct {
         const char *cst, *tipo, *item, *valor;
     } somas[] = {

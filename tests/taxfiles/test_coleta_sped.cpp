@@ -54,12 +54,13 @@ protected:
         }
         return r;
     }
-    void estado(int numero, int serie, int modelo, int status, const QString& chave = QString())
+    void estado(int numero, int serie, int modelo, int status, const QString& chave = QString(), int resultado = 0)
     {
         vk::db::Query q(nfe->dtbNFE,
-                        QStringLiteral("INSERT INTO DANFENFE (NRO_NOTA, SERIE_NOTA, MODELO_NF, STATUS_NFE, CHAVE_NFE, COD_FILIAL) "
-                                       "VALUES (:n, :s, :m, :st, :c, 0)"),
-                        {{"n", numero}, {"s", QString::number(serie)}, {"m", modelo}, {"st", status}, {"c", chave}}, &nfe->ibtNFE);
+                        QStringLiteral("INSERT INTO DANFENFE (NRO_NOTA, SERIE_NOTA, MODELO_NF, STATUS_NFE, RESULTADO, CHAVE_NFE, COD_FILIAL) "
+                                       "VALUES (:n, :s, :m, :st, :r, :c, 0)"),
+                        {{"n", numero}, {"s", QString::number(serie)}, {"m", modelo}, {"st", status}, {"r", resultado}, {"c", chave}},
+                        &nfe->ibtNFE);
         q.ExecSQL();
         ASSERT_TRUE(nfe->dtmNFECommit());
     }
@@ -163,8 +164,8 @@ TEST_F(Coleta, AnNfceIsStagedOnlyWhenAuthorisedAndOnceForARepeatedKey)
     EXPECT_EQ(rows(escritor->registros.tblB_C170, "num_doc_not num_item cod_item unid cfop control"), QStringList{"1|1|1|UN|5102|1"});
 }
 
-// The ICMS/IPI run adds the period's cancelled NFC-e from the emitter's table (their coupons are
-// gone) as cancelled documents of their own number and key; the contributions run does not.
+// The ICMS/IPI run adds the period's cancelled (and denied) NFC-e from the emitter's table (their
+// coupons are gone) as documents of their own number and key; the contributions run does not.
 TEST_F(Coleta, CancelledNfceOfThePeriodAreStagedAsCancelledForIcmsIpiOnly)
 {
     produto(1, 10);
@@ -175,8 +176,9 @@ TEST_F(Coleta, CancelledNfceOfThePeriodAreStagedAsCancelledForIcmsIpiOnly)
     estado(2, 1, 65, 6, QStringLiteral("K2"));
     estado(3, 1, 65, 6, QStringLiteral("K3")); // of another month
     estado(4, 1, 55, 6, QStringLiteral("K4")); // an NF-e is not a coupon
+    estado(5, 1, 65, 6, QStringLiteral("K5"), 110); // its use denied: closed like a cancelled one
     for (const auto& [n, d] : {std::pair{2, QDate(2024, 2, 12)}, std::pair{3, QDate(2024, 3, 1)}, std::pair{1, QDate(2024, 2, 10)},
-                               std::pair{4, QDate(2024, 2, 12)}}) {
+                               std::pair{4, QDate(2024, 2, 12)}, std::pair{5, QDate(2024, 2, 13)}}) {
         vk::db::Query q(nfe->dtbNFE, QStringLiteral("UPDATE DANFENFE SET DATA_ENVIO = :d WHERE NRO_NOTA = :n"), {{"d", d}, {"n", n}}, &nfe->ibtNFE);
         q.ExecSQL();
     }
@@ -186,7 +188,7 @@ TEST_F(Coleta, CancelledNfceOfThePeriodAreStagedAsCancelledForIcmsIpiOnly)
     escritor->registros.tblB_C100.EmptyDataSet();
     coleta->Dados_de_NFCE(false);
     EXPECT_EQ(rows(escritor->registros.tblB_C100, "num_doc_not cod_mod ser chv_nfe cod_sit ind_oper ind_emit"),
-              (QStringList{"1|65|1|K1|00|1|0", "2|65|1|K2|02|1|0"}));
+              (QStringList{"1|65|1|K1|00|1|0", "2|65|1|K2|02|1|0", "5|65|1|K5|04|1|0"}));
 }
 
 // A cancelled NF-e of the shop's own is staged for EFD ICMS/IPI as cancelled, with its key and

@@ -225,7 +225,7 @@ TEST_F(ConsolidacaoFiscal, MergesEstablishmentsWithObservationsPerFileAndNettedA
               (QStringList{QStringLiteral("|C195|011001|IPI|"), QStringLiteral("|C195|021001|IPI|")}));
     EXPECT_EQ(registros(d, QStringLiteral("C100")).size(), 2);
     EXPECT_EQ(registros(d, QStringLiteral("E110")), QStringList{QStringLiteral("|E110|1500|0|0|0|400|0|0|0|0|1100|0|1100|0|0|")});
-    EXPECT_EQ(registros(d, QStringLiteral("E116")), QStringList{QStringLiteral("|E116|090|1100|31012024|0211|||||012024|")});
+    EXPECT_EQ(registros(d, QStringLiteral("E116")), QStringList{QStringLiteral("|E116|000|1100|31012024|0211|||||012024|")});
     EXPECT_EQ(registros(d, QStringLiteral("E210")), QStringList{QStringLiteral("|E210|1|0|0|0|30|0|0|0|0|0|0|0|30|0|")});
     EXPECT_EQ(registros(d, QStringLiteral("E220")), QStringList{QStringLiteral("|E220|RS121921||30|")});
     EXPECT_TRUE(registros(d, QStringLiteral("E250")).isEmpty());
@@ -248,6 +248,16 @@ TEST_F(ConsolidacaoFiscal, StDebitsLeftOverAreDueOnTheTwentiethOfTheNextMonth)
     EXPECT_EQ(registros(d, QStringLiteral("E210")), QStringList{QStringLiteral("|E210|1|0|0|0|0|0|0|50|0|50|0|50|0|0|")});
     EXPECT_EQ(registros(d, QStringLiteral("E220")), QStringList{QStringLiteral("|E220|RS101921||50|")});
     EXPECT_EQ(registros(d, QStringLiteral("E250")), QStringList{QStringLiteral("|E250|002|50|20012025|1224|||||122024|")});
+}
+
+TEST_F(ConsolidacaoFiscal, AMonthWithNothingDueHasNoObligationToPay)
+{
+    grava(1, QStringLiteral("PRIMEIRO LTDA"), QStringLiteral("|E110|100|0|0|0|300|0|0|0|0|0|0|0|200|0|"),
+          QStringLiteral("|E210|1|0|0|0|0|0|0|0|0|0|0|0|0|0|"), QStringLiteral("|1921|RS011921||10|"));
+    const QByteArray d = le(vk::efd::GeraFile_FISCAL_PVA_Consolida(*escritor, folder(), fonte(1), QDate(2024, 2, 5)));
+    EXPECT_EQ(registros(d, QStringLiteral("E110")), QStringList{QStringLiteral("|E110|100|0|0|0|300|0|0|0|0|0|0|0|200|0|")});
+    EXPECT_TRUE(registros(d, QStringLiteral("E116")).isEmpty());
+    EXPECT_EQ(problemas(d), "");
 }
 
 TEST_F(ConsolidacaoFiscal, AMissingFileStopsBeforeAnythingIsWritten)

@@ -33,6 +33,10 @@ protected:
         aliquotas.AppendRecord({"D.C.", 1.65, 7.6});
         aliquotas.AppendRecord({"D.C.", 0.65, 3.0});
         critica->aliquotasPc = &aliquotas;
+        // The company's state registration, town and activity, which the files require.
+        escritor->parametros.IeEmpresa = QStringLiteral("110042490114");
+        escritor->parametros.CodMunEmpresa = QStringLiteral("3550308");
+        escritor->parametros.Ind_ativ = QStringLiteral("2 - Atividade de Comercio");
     }
     void TearDown() override
     {
@@ -125,14 +129,39 @@ TEST_F(Critica, ExitItemsByTheirSituation)
     // Only the first item's CFOP is tested against the note's direction.
     nota(1, "1", "J", "0", {{49, "5102"}, {3, "5102"}, {6, "5102"}, {50, "5102"}, {0, "1102"}});
     nota(2, "1", "J", "0", {{49, "1102"}});
+    // Other exits (99) keep their base, rate and values, as 49 does.
+    nota(3, "1", "J", "0", {{99, "5102"}});
     critica->Testa_Campos_Obrigatorios();
     EXPECT_EQ(itens("num_item cst_pis vl_bc_pis aliq_pis vl_pis"),
-              (QStringList{"1|49|100|1.65|1.65", "2|3|0|0|0", "3|6|100|0|0", "4|50|100|1.65|1.65", "5|0|0|0|0", "1|49|100|1.65|1.65"}));
+              (QStringList{"1|49|100|1.65|1.65", "2|3|0|0|0", "3|6|100|0|0", "4|50|100|1.65|1.65", "5|0|0|0|0", "1|49|100|1.65|1.65",
+                           "1|99|100|1.65|1.65"}));
     EXPECT_EQ(criticas(), (QStringList{
                               QString::fromUtf8("Item NOTA|CST Pis Cofins = 50|nota fiscal : 1 Item: 1|CST PIS COFINS Invalido para operação de Saída."),
                               "Item NOTA|Produto = 1|Nota Fiscal : 1 Item: 1|CST de PIS/COFINS não informado.",
                               "NOTAS|CFOP = 1102|Nota Fiscal : 2/ 1  Venda|CFOP Invalido para Operacao de Saida.",
                           }));
+}
+
+TEST_F(Critica, TheCompanysStateRegistrationTownAndAHalfGivenAccountAreNamed)
+{
+    escritor->parametros.IeEmpresa.clear();
+    escritor->parametros.CodMunEmpresa = QStringLiteral("0");
+    escritor->parametros.Ctb_CC_Pc = QStringLiteral("1.1.3.01");
+    escritor->parametros.Ctb_NmC_Pc = QStringLiteral("ESTOQUE");
+    escritor->parametros.Ind_ativ = QStringLiteral(" ");
+    critica->Testa_Campos_Obrigatorios(); // EFD-Contribuições: no IE in its 0000
+    EXPECT_EQ(criticas(), (QStringList{
+                              QString::fromUtf8("EMPRESA|Tipo de atividade predominante|Empresa: |Atividade predominante não informada nas "
+                                                "configurações do SPED (registro 0000, campo IND_ATIV)."),
+                              QString::fromUtf8("EMPRESA|Codigo IBGE = 0|Empresa: |Município da empresa sem código IBGE (registro 0000, campo COD_MUN)."),
+                              QString::fromUtf8("EMPRESA|Conta contabil (0500)|Empresa: |Conta contábil do SPED incompleta (registro 0500): "
+                                                "falta data, natureza, tipo, nível."),
+                          }));
+    // EFD ICMS/IPI writes "1" (every activity but industry) for one not chosen.
+    critica->execucaoPC = false;
+    escritor->parametros.CodMunEmpresa = QStringLiteral("3550308");
+    critica->Testa_Campos_Obrigatorios();
+    EXPECT_EQ(criticas(), QStringList{QString::fromUtf8("EMPRESA|IE = |Empresa: |IE da empresa não informada (registro 0000, campo IE).")});
 }
 
 TEST_F(Critica, NoteTotalsWithinOneCentOfTheirItems)

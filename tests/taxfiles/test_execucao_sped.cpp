@@ -81,15 +81,23 @@ protected:
     }
 };
 
-TEST_F(Execucao, AFirstRunStoresTheLayoutVersions)
+TEST_F(Execucao, TheLayoutVersionsFollowThePeriodWhateverTheSettingsHold)
 {
-    const VersoesLayout v = versoesLayout(contexto());
-    EXPECT_EQ(v.fiscal, 13);
-    EXPECT_EQ(v.pc, 5);
-    EXPECT_EQ(configGeral->Busca_Valor_Referencia("s_p_c_Versao_PC"), QStringLiteral("005"));
-    EXPECT_EQ(configGeral->Busca_Valor_Referencia("s_p_c_Versao_Fiscal"), QStringLiteral("013"));
-    ajuste("s_p_c_Versao_Fiscal", "017");
-    EXPECT_EQ(versoesLayout(contexto()).fiscal, 17);
+    // A first run, before the settings window stored any version: the period's, stored.
+    const VersoesLayout v = versoesLayout(contexto(), QDate(2026, 3, 1));
+    EXPECT_EQ(v.fiscal, 20);
+    EXPECT_EQ(v.pc, 6);
+    EXPECT_EQ(configGeral->Busca_Valor_Referencia("s_p_c_Versao_PC"), QStringLiteral("006"));
+    EXPECT_EQ(configGeral->Busca_Valor_Referencia("s_p_c_Versao_Fiscal"), QStringLiteral("020"));
+    // An old version in the settings does not make a 2026 file an old layout; 2019 has its own.
+    ajuste("s_p_c_Versao_Fiscal", "013");
+    ajuste("s_p_c_Versao_PC", "003");
+    EXPECT_EQ(versoesLayout(contexto(), QDate(2026, 3, 1)).fiscal, 20);
+    EXPECT_EQ(versoesLayout(contexto(), QDate(2026, 3, 1)).pc, 6);
+    EXPECT_EQ(versoesLayout(contexto(), QDate(2019, 5, 1)).pc, 5);
+    EXPECT_EQ(versoesLayout(contexto(), QDate(2023, 5, 1)).fiscal, 17);
+    // A period the tables do not reach keeps the stored version.
+    EXPECT_EQ(versoesLayout(contexto(), QDate(2015, 5, 1)).pc, 3);
 }
 
 TEST_F(Execucao, CompanyAndAccountantRows)

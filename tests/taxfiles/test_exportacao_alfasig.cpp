@@ -6,6 +6,7 @@
 
 #include <core/ger_uteis.h>
 #include <data/ConfigGeral.h>
+#include <data/dtmClientes.h>
 #include <platform/db/MemTable.h>
 #include <platform/os/Drives.h>
 #include <taxfiles/sectioned/ExportacaoAlfasig.h>
@@ -768,6 +769,13 @@ TEST_F(GeracaoAlfasig, FebruaryWaitsForTheYearsInventoryWhenTheFiscalFileIsOn)
 
 TEST_F(GeracaoAlfasig, AFirstExportOnTheInstallationDefaultsAsksForTheFolderThenWritesTheFiles)
 {
+    // The city table the program loads at start (not in the test): the company's town has its code.
+    const auto ibge = BuscaCidade_IBGE;
+    BuscaCidade_IBGE = [](const QString&, const QString&, const QString&) { return QStringLiteral("3523909"); };
+    struct Restaura {
+        decltype(BuscaCidade_IBGE) f;
+        ~Restaura() { BuscaCidade_IBGE = f; }
+    } restaura{ibge};
     TFrmEFDGerarPisCofins j(ctx(), *sped);
     j.s_p_c_chkSaidaEFD->setChecked(true);
     j.edtMes->setCurrentIndex(2);

@@ -129,11 +129,13 @@ TEST_F(GeracaoPc, TheFileOfAPeriodWithoutDocumentsHasEveryBlockInOrder)
     for (const QString& x : l)
         if (x.mid(2, 3) == QLatin1String("001") || x.mid(2, 3) == QLatin1String("990")) aberturas << x;
     // The establishment opens blocks A and C; no freight nor communication: D001 "1" and D990 "2"; no
-    // F120 and no consolidated regime: F and 1 empty; without the 0145 switch no block P.
-    EXPECT_EQ(aberturas.mid(2, 13), (QStringList{"|A001|0|", "|A990|3|", "|C001|0|", "|C990|3|", "|D001|1|", "|D990|2|", "|F001|1|",
-                                             "|F990|2|", "|M001|0|", "|M990|4|", "|1001|1|", "|1990|2|", "|9001|0|"}));
+    // F120 and no consolidated regime: F and 1 empty; I always empty; without the 0145 switch block
+    // P opens and closes empty.
+    EXPECT_EQ(aberturas.mid(2, 17), (QStringList{"|A001|0|", "|A990|3|", "|C001|0|", "|C990|3|", "|D001|1|", "|D990|2|", "|F001|1|",
+                                             "|F990|2|", "|I001|1|", "|I990|2|", "|M001|0|", "|M990|4|", "|P001|1|", "|P990|2|",
+                                             "|1001|1|", "|1990|2|", "|9001|0|"}));
     EXPECT_FALSE(dados.contains("|0145|"));
-    EXPECT_FALSE(dados.contains("|9900|P"));
+    EXPECT_FALSE(dados.contains("|P010|"));
     EXPECT_EQ(janela->estado.cumulativoConsolidado, false);
     EXPECT_TRUE(janela->estado.execucaoPC);
     EXPECT_EQ(janela->parametros.Resultado,
@@ -249,7 +251,8 @@ TEST_F(GeracaoPc, ARefusedCritiqueAFailingWriterOrAStopLeaveTheEarlierFile)
         gera();
     }
     EXPECT_EQ(dados, QByteArray("ARQUIVO ANTERIOR\r\n"));
-    EXPECT_TRUE(janela->parametros.Resultado.isEmpty());
+    // The run's result says why, for the window's memo: never a success.
+    EXPECT_TRUE(janela->parametros.Resultado.startsWith(QString::fromUtf8("O arquivo não foi gerado"))) << janela->parametros.Resultado.toStdString();
     EXPECT_FALSE(janela->isVisible());
 
     // "Cancelar" during the file: the stop reaches the caller, the earlier file stays.
@@ -347,6 +350,21 @@ TEST_F(GeracaoPc, AFirstRunFromTheGenerationWindowWritesTheFileInTheDataFolder)
     TFrmEFDGerarPisCofins j(ctx(), *sped);
     j.edtMes->setCurrentIndex(0);
     j.edtAno->setValue(2025);
+    // The predominant activity has no default and 0000 requires it: the run names it, writes nothing.
+    {
+        QStringList problemas;
+        ScriptedDialogs d;
+        d.expect(QString::fromUtf8("Críticas")).inspect([&](QDialog&) {
+            vk::db::MemTable& c = j.escritor()->registros.tblCriticas;
+            for (c.First(); !c.Eof(); c.Next()) problemas << c.FieldByName(QStringLiteral("problema")).AsString();
+        }).click(QStringLiteral("Fechar"));
+        j.gera();
+        EXPECT_EQ(problemas, QStringList{QString::fromUtf8("Atividade predominante não informada nas configurações do SPED "
+                                                           "(registro 0000, campo IND_ATIV).")});
+    }
+    EXPECT_FALSE(j.memoRes->toPlainText().contains(QStringLiteral("Arquivo gerado com sucesso")));
+    // Chosen in the settings, as the user does after reading it: the file is written.
+    configGeral->Grava_Valor_Referencia(QStringLiteral("s_p_c_Ind_ativ"), QStringLiteral("2 - Atividade de Comercio"));
     j.gera();
     const QString texto = j.memoRes->toPlainText();
     EXPECT_TRUE(texto.contains(QStringLiteral("Arquivo gerado com sucesso... "))) << texto.toStdString();

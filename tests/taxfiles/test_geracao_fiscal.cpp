@@ -213,7 +213,8 @@ TEST_F(GeracaoFiscal, TheGridViewARefusedCritiqueOrARefusedConfirmationLeaveTheE
         EXPECT_EQ(gera(), QString());
     }
     EXPECT_EQ(dados, QByteArray("ARQUIVO ANTERIOR\r\n"));
-    EXPECT_TRUE(janela->parametros.Resultado.isEmpty());
+    // The run's result says why, for the window's memo: never a success.
+    EXPECT_TRUE(janela->parametros.Resultado.startsWith(QString::fromUtf8("O arquivo não foi gerado"))) << janela->parametros.Resultado.toStdString();
     EXPECT_EQ(QDir(pasta()).entryList(QDir::Files), QStringList{QFileInfo(arquivoFiscal()).fileName()}); // no temporary left
 }
 
@@ -333,7 +334,8 @@ TEST_F(GeracaoFiscal, AFileThatCannotTakeItsNameKeepsNoCarryAndARefusedCommitLea
         EXPECT_EQ(gera(), QString());
     }
     EXPECT_TRUE(confirmados.isEmpty());
-    EXPECT_TRUE(janela->parametros.Resultado.isEmpty());
+    // The run's result says why, for the window's memo: never a success.
+    EXPECT_TRUE(janela->parametros.Resultado.startsWith(QString::fromUtf8("O arquivo não foi gerado"))) << janela->parametros.Resultado.toStdString();
     ASSERT_TRUE(QDir(arquivoFiscal()).removeRecursively());
 
     // No earlier file and the commit refused: nothing is left under the name.

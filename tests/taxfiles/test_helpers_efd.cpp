@@ -2,10 +2,12 @@
 // situation written, the CFOP lists, the nature-of-revenue test, the freight apportionment, the
 // progress count, the layout versions in force, the exact base routines they stand on, the
 // writer's work tables and the unit names kept in the fiscal database.
+#include <tests/support/EstruturaSped.h>
 #include "base/frmfuncvkq.h"
 #include "data/dtmNFE.h"
 #include "platform/db/MemTable.h"
 #include "taxfiles/writers/rules/AuxiliaresEfd.h"
+#include "taxfiles/writers/rules/RegrasDocumentoFiscal.h"
 #include "taxfiles/writers/rules/TabelasTrabalhoEfd.h"
 #include "tests/support/BusinessFixture.h"
 
@@ -195,6 +197,14 @@ TEST(AuxiliaresEfd, LayoutVersionsInForce)
     EXPECT_EQ(versaoFiscalVigente(QDate(2026, 12, 1)), QStringLiteral("020"));
     EXPECT_EQ(versaoFiscalVigente(QDate(2008, 12, 1)), QString());
     EXPECT_EQ(versaoContribuicoesVigente(QDate(2026, 12, 1)), QStringLiteral("006"));
+    // Every month against the Guias' table of versions by period packaged with the tests.
+    for (QDate mes(2009, 1, 1); mes <= QDate(2027, 12, 1); mes = mes.addMonths(1)) {
+        EXPECT_EQ(versaoFiscalVigente(mes), vk::test::sped::versaoDoPeriodo(vk::test::sped::TipoEfd::IcmsIpi, mes)) << mes.toString().toStdString();
+        const QString pc = vk::test::sped::versaoDoPeriodo(vk::test::sped::TipoEfd::Contribuicoes, mes);
+        EXPECT_EQ(versaoContribuicoesVigente(mes), pc) << mes.toString().toStdString();
+    }
+    EXPECT_EQ(versaoContribuicoesVigente(QDate(2019, 6, 1)), QStringLiteral("005"));
+    EXPECT_EQ(versaoContribuicoesVigente(QDate(2018, 12, 1)), QString());
 }
 
 TEST(BaseExata, TextsAndPisCofinsCheckOnDecimals)
@@ -275,4 +285,44 @@ TEST_F(TabelasEfd, UnitNamesAreAskedOnceAndCancellingStopsTheRun)
     auto cancela = [&](const QString&) -> std::optional<QString> { return std::nullopt; };
     EXPECT_THROW(NomeDaUnidade(*nfe, QStringLiteral("CAIXA COM 12 UN"), cancela), GeracaoCancelada);
     EXPECT_EQ(fiscal(QStringLiteral("SELECT COUNT(*) FROM UNIDADE_MEDIDA")), QStringList{QStringLiteral("1")});
+}
+
+// The decisions every tax file of a month takes alike (taxfiles/writers/rules/RegrasDocumentoFiscal.h).
+TEST(RegrasDocumentoFiscal, DocumentsOwnIcmsAdjustmentCodesAndEntrySituations)
+{
+    using namespace vk::efd;
+    // The emitter's states: never authorised (0, 1) is no document; the others with their COD_SIT;
+    // a state closed (6) or left at 1 by a denial (110, 301, 302) is a denied document, 04.
+    const struct {
+        int status, resultado;
+        bool existe;
+        const char* codSit;
+    } estados[] = {{0, 0, false, ""},  {1, 0, false, ""},   {1, 204, false, ""}, {2, 100, true, "00"}, {3, 0, true, "00"},
+                   {5, 0, true, "00"}, {6, 135, true, "02"}, {6, 998, true, "02"}, {6, 302, true, "04"}, {6, 110, true, "04"},
+                   {1, 301, true, "04"}, {7, 0, true, "05"}, {8, 0, false, ""}};
+    for (const auto& c : estados) {
+        EXPECT_EQ(existeParaOFisco(c.status, c.resultado), c.existe) << c.status << "/" << c.resultado;
+        EXPECT_EQ(codSitEfd(situacaoEletronica(c.status, c.resultado)), QLatin1String(c.codSit)) << c.status << "/" << c.resultado;
+    }
+    EXPECT_EQ(codSitEfd(3, true), QStringLiteral("01"));
+    // Own ICMS: a Simples Nacional company (CRT 1) neither debits nor credits; an ST purchase for
+    // resale (x403) gives no credit to anyone.
+    const struct {
+        int crt;
+        const char* cfop;
+        bool debita, credita;
+    } icms[] = {{1, "1102", false, false}, {1, "1403", false, false}, {2, "1102", true, true}, {3, "1102", true, true},
+                {3, "1.403", true, false},  {3, "2403", true, false},  {3, "5403", true, true}, {3, "1411", true, true}};
+    for (const auto& c : icms) {
+        EXPECT_EQ(debitaIcmsProprio(c.crt), c.debita) << c.crt;
+        EXPECT_EQ(creditaIcmsProprio(c.crt, QLatin1String(c.cfop)), c.credita) << c.crt << " " << c.cfop;
+    }
+    // Adjustment codes of the shop's own state only.
+    EXPECT_TRUE(codigoDoEstado(QStringLiteral("RS"), QStringLiteral("RS052999")));
+    EXPECT_FALSE(codigoDoEstado(QStringLiteral("SP"), QStringLiteral("RS052999")));
+    EXPECT_TRUE(codigoDoEstado(QStringLiteral("sp"), QStringLiteral("SP000207")));
+    EXPECT_FALSE(codigoDoEstado(QString(), QStringLiteral("RS052999")));
+    // An entry line in its entry situation, whatever the exit nature said.
+    const int entradas[][2] = {{1, 70}, {4, 70}, {5, 75}, {6, 73}, {7, 71}, {8, 74}, {9, 72}, {49, 98}, {50, 50}, {70, 70}, {99, 99}, {0, 0}};
+    for (const auto& c : entradas) EXPECT_EQ(cstPcEntrada(c[0]), c[1]) << c[0];
 }

@@ -133,8 +133,13 @@ TEST_F(JanelaFiscal, MarchOpensWithFebruarysCarryUnlessABoxIsAboveZero)
     ASSERT_TRUE(aplicativo->dtmCommit());
     const QString marcoChave = vk::sped::chaveCreditoDoMes(QDate(2024, 3, 1), cnpj);
 
-    // The city's IBGE code of the company (the installation's table is not in the test).
+    // The city's IBGE code of the company (the installation's table is not in the test) and its
+    // state registration, which 0000 of EFD ICMS/IPI requires.
     BuscaCidade_IBGE = [](const QString&, const QString&, const QString&) { return QStringLiteral("4314902"); };
+    gerencia->tblEmpresa.First();
+    gerencia->tblEmpresa.Edit();
+    gerencia->tblEmpresa.FieldByName(QStringLiteral("IE")).setValue(QStringLiteral("0960012349"));
+    gerencia->tblEmpresa.Post();
     TFrmEFDGerarPisCofins j(ctx(), *sped);
     marco(j);
     // Empty boxes and boxes of 0: the carry of February; a box above 0 wins for its own credit.

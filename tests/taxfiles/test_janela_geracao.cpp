@@ -135,8 +135,9 @@ TEST_F(JanelaGeracao, ARunWithCritiquesShowsTheirGridAndStoresTheVersions)
     EXPECT_TRUE(j.btnGerar->isEnabled());
     EXPECT_TRUE(j.memoRes->toPlainText().contains(QStringLiteral("Documentos: 1 notas, 1 itens")));
     EXPECT_TRUE(j.memoRes->toPlainText().contains(QString::fromUtf8("Críticas:")));
-    EXPECT_EQ(configGeral->Busca_Valor_Referencia("s_p_c_Versao_PC"), QStringLiteral("005"));
-    EXPECT_EQ(configGeral->Busca_Valor_Referencia("s_p_c_Versao_Fiscal"), QStringLiteral("013"));
+    // The versions of March 2024, stored for the settings window.
+    EXPECT_EQ(configGeral->Busca_Valor_Referencia("s_p_c_Versao_PC"), QStringLiteral("006"));
+    EXPECT_EQ(configGeral->Busca_Valor_Referencia("s_p_c_Versao_Fiscal"), QStringLiteral("018"));
     EXPECT_TRUE(j.grab().save(pasta() + QStringLiteral("/FrmEFDGerarPisCofins_resultado.png")));
 }
 

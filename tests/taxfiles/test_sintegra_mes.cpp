@@ -298,7 +298,9 @@ TEST_F(SintegraMes, TheEfdAndSintegraOfTheMonthAgree)
     std::map<QString, Efd> doSintegra;
     for (const QString& l : doTipo(a.linhas, "50")) {
         Efd& x = doSintegra[l.mid(45, 6) + QLatin1Char(' ') + l.mid(55, 1)];
-        x.situacao = l.mid(125, 1) == QLatin1String("N") ? QStringLiteral("00") : l.mid(125, 1) == QLatin1String("S") ? QStringLiteral("02") : l.mid(125, 1);
+        // Sintegra's situations as the EFD's: N regular, S cancelled, 2 denied, 4 voided.
+        static const QMap<QString, QString> comoEfd{{"N", "00"}, {"S", "02"}, {"2", "04"}, {"4", "05"}};
+        x.situacao = comoEfd.value(l.mid(125, 1), l.mid(125, 1));
         x.total += l.mid(56, 13).toLongLong();
         x.base += l.mid(69, 13).toLongLong();
         x.icms += l.mid(82, 13).toLongLong();
@@ -312,11 +314,9 @@ TEST_F(SintegraMes, TheEfdAndSintegraOfTheMonthAgree)
         EXPECT_EQ(s.base, e.base) << k.toStdString();
         EXPECT_EQ(s.icms, e.icms) << k.toStdString();
     }
-    // Sintegra's further documents are only the ones the EFD leaves to it: the denied note.
-    for (const auto& [k, s] : doSintegra)
-        if (!doEfd.count(k)) {
-            EXPECT_EQ(s.situacao, QStringLiteral("2")) << k.toStdString();
-        }
+    // The same documents in both: the denied note too (04 and "2").
+    for (const auto& [k, s] : doSintegra) EXPECT_TRUE(doEfd.count(k)) << "Sintegra document missing in the EFD: " << k.toStdString();
+    EXPECT_EQ(doEfd[QStringLiteral("000105 P")].situacao, QStringLiteral("04"));
 }
 
 } // namespace

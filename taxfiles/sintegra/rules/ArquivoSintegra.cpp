@@ -3,6 +3,7 @@
 #include <base/frmfuncvkq.h>
 #include <data/RecordApi.h>
 #include <platform/db/Query.h>
+#include <taxfiles/writers/rules/RegrasDocumentoFiscal.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -216,10 +217,14 @@ void registraNota(Coleta& c, const NotaLida& n)
 
 SituacaoNfe situacaoNfe(int status, int resultado)
 {
-    if (status >= 2 && status <= 5) return SituacaoNfe::Autorizada;
-    if (status == 6) return SituacaoNfe::Cancelada;
-    if (status == 7) return SituacaoNfe::Inutilizada;
-    if (resultado == 110 || resultado == 301 || resultado == 302) return SituacaoNfe::Denegada;
+    // The EFD's rule, so both files of a month declare a document alike.
+    switch (vk::efd::situacaoEletronica(status, resultado)) {
+    case vk::efd::SituacaoEletronica::Autorizado: return SituacaoNfe::Autorizada;
+    case vk::efd::SituacaoEletronica::Cancelado: return SituacaoNfe::Cancelada;
+    case vk::efd::SituacaoEletronica::Denegado: return SituacaoNfe::Denegada;
+    case vk::efd::SituacaoEletronica::Inutilizado: return SituacaoNfe::Inutilizada;
+    case vk::efd::SituacaoEletronica::NaoAutorizado: break;
+    }
     return SituacaoNfe::NaoAutorizada;
 }
 

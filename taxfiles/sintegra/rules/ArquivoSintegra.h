@@ -36,9 +36,10 @@ struct ArquivoGerado {
     QStringList semNcm;
 };
 
-// What an own NF-e is for the authority, from its row of the fiscal database: authorised
-// (states 2 to 5), cancelled (6), its number voided (7), its use denied (results 110, 301 and
-// 302), or never authorised (no row, or any other state), which is no document at all.
+// What an own NF-e is for the authority, from its row of the fiscal database, by the EFD's rule
+// (vk::efd::situacaoEletronica): authorised (states 2 to 5), its number voided (7), its use
+// denied (results 110, 301 and 302, the state closed at 6 or left at 1), cancelled (6 otherwise),
+// or never authorised (no row, or any other state), which is no document at all.
 enum class SituacaoNfe { Autorizada, Cancelada, Inutilizada, Denegada, NaoAutorizada };
 SituacaoNfe situacaoNfe(int status, int resultado);
 

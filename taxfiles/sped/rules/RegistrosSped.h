@@ -52,6 +52,7 @@ struct ParametrosEscrita {
     QString NroRecibo;
     QDate DataInicial, DataFinal;
     QString NomeEmpresa, CnpjEmpresa, UfEmpresa, IeEmpresa, CodMunEmpresa;
+    int CrtEmpresa = 3; // the company's regime of its NF-e settings: 1 Simples Nacional, 3 normal
     QString Ind_Nat_PJ, Ind_ativ, Perfil, cod_inc_trib, ind_aprop_cred, cod_tipo_contr, cod_Ind_c_Escr;
     QString Ctb_NCC, Ctb_TC, Ctb_NC, Ctb_CC, Ctb_NmC;
     QString Ctb_NCC_Pc, Ctb_TC_Pc, Ctb_NC_Pc, Ctb_CC_Pc, Ctb_NmC_Pc, Ctb_DATA_PC;

@@ -231,10 +231,16 @@ QString versaoFiscalVigente(const QDate& inicio)
 
 QString versaoContribuicoesVigente(const QDate& inicio)
 {
-    // Layout 006 is the one the validator takes for every period it still receives; a file for
-    // an older period keeps the version stored in the settings.
-    Q_UNUSED(inicio);
-    return QStringLiteral("006");
+    // The Guia's table of layout versions, by the first month of the facts each applies to: 003
+    // from July 2012, 005 (M210/M610 with the base adjustments) from 2019, 006 (C500 with the
+    // electronic key) from 2020. Between 2012 and 2018 the table moved more than once; a period
+    // there keeps the version stored in the settings (empty here).
+    static const Vigencia tabela[] = {{2019, 1, "005"}, {2020, 1, "006"}};
+    QString v;
+    for (const Vigencia& t : tabela)
+        if (inicio >= QDate(t.ano, t.mes, 1))
+            v = QLatin1String(t.versao);
+    return v;
 }
 
 } // namespace vk::efd

@@ -112,7 +112,8 @@ QString Busca_Cli_For_UF(vk::db::MemTable& tblB_0150, const QString& codPart);
 // COD_VER of EFD ICMS/IPI in force for a period starting on `inicio` (the official table:
 // 002 for 2009 ... 013 for 2019 ... 020 for 2026); empty before 2009.
 QString versaoFiscalVigente(const QDate& inicio);
-// COD_VER of EFD-Contribuições in force for the periods the validator receives: 006.
+// COD_VER of EFD-Contribuições in force for a period starting on `inicio` (005 for 2019, 006
+// from 2020); empty before 2019.
 QString versaoContribuicoesVigente(const QDate& inicio);
 
 } // namespace vk::efd

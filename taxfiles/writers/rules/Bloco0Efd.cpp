@@ -81,10 +81,13 @@ void Line0000Fc(EscritorEfd& e, int versao)
     e.contador(kBloco0) = 0;
     // EFD ICMS/IPI knows two activities: industrial ("0") and every other ("1").
     if (!p.Ind_ativ.startsWith(QLatin1Char('0'))) p.Ind_ativ = QStringLiteral("1");
+    // The profile as the settings window keeps it: "A" when chosen, otherwise "B" (a field the
+    // layout requires, also before the settings were first saved).
+    p.Perfil = p.Perfil.trimmed().toUpper() == QLatin1String("A") ? QStringLiteral("A") : QStringLiteral("B");
     EscreveRegistro(e, kBloco0, QStringLiteral("0000"),
                     {versaoTexto(versao), QStringLiteral("0"), dataSped(p.DataInicial), dataSped(p.DataFinal),
                      EscritorEfd::cp(p.NomeEmpresa, 100), cnpjSped(p.CnpjEmpresa), QString(), EscritorEfd::cp(p.UfEmpresa, 2),
-                     digitos(p.IeEmpresa, 14), EscritorEfd::cp(p.CodMunEmpresa, 7), QString(), QString(), p.Perfil.trimmed(),
+                     digitos(p.IeEmpresa, 14), EscritorEfd::cp(p.CodMunEmpresa, 7), QString(), QString(), p.Perfil,
                      EscritorEfd::cp(p.Ind_ativ, 1)});
 }
 
@@ -298,7 +301,8 @@ void Line0450(EscritorEfd& e)
 void Line0500_pc(EscritorEfd& e)
 {
     const ParametrosEscrita& p = e.parametros;
-    if (p.Ctb_NCC_Pc.trimmed().isEmpty() || p.Ctb_CC_Pc.trimmed().isEmpty()) return;
+    // Whole or not at all (the critique names what a begun account lacks).
+    if (!contaContribuicoesCompleta(p)) return;
     linha0(e, "0500", {SoNumeros(p.Ctb_DATA_PC), p.Ctb_NCC_Pc.trimmed().left(2), p.Ctb_TC_Pc.trimmed().left(1),
                        p.Ctb_NC_Pc.trimmed().left(1), p.Ctb_CC_Pc.trimmed(), p.Ctb_NmC_Pc.trimmed(), QString(), QString()});
 }

@@ -137,6 +137,7 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
     const bool comExclusao = !SoNumeros(p.s_p_c_ExcluiBC_C190.join(QString())).isEmpty();
     const auto excluido = [&](const QString& cfop) { return comExclusao && listas.cfop_com_exlusao_BC_C190(cfop); };
     const bool comVabatItem = versaoDaExecucao(e) >= QLatin1String("013");
+    const bool subApuracaoRs = p.UfEmpresa.trimmed().toUpper() == QLatin1String("RS");
 
     t0450.setIndexFieldNames(QStringLiteral("cod_inf"));
     c170.setIndexFieldNames(QStringLiteral("num_doc_not;ser;control"));
@@ -163,7 +164,8 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
             campos[4] = EscritorEfd::cp(codSit, 2);
             campos[5] = EscritorEfd::cp(f("ser"), 3);
             campos[6] = EscritorEfd::cp(f("num_doc_not"), 9);
-            campos[7] = EscritorEfd::cp(f("chv_nfe"), 44);
+            // A voided number (05) has no key.
+            if (codSit != QLatin1String("05")) campos[7] = EscritorEfd::cp(f("chv_nfe"), 44);
             saida.linha(QStringLiteral("C100"), campos);
             if (++documentos % 500 == 0) e.sped().dtmSpedCommit().exige();
             continue;
@@ -187,10 +189,15 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
         const auto iv = [&c170](const char* n) { return c170.FieldByName(QLatin1String(n)).AsDecimal(); };
         const auto is = [&c170](const char* n) { return c170.FieldByName(QLatin1String(n)).AsString(); };
 
-        const Decimal ipiDoc = direto ? v("vl_ipi") : Decimal();
+        // The document's IPI is its items' (C100 against its C190 groups).
+        Decimal ipiDoc;
         const Decimal baseStDoc = v("vl_bc_imcs_st");
-        const Decimal stDoc = e.estado.creditoIcmsSt ? v("vl_icms_st") : Decimal();
+        // The ICMS-ST of the shop's own documents is the shop's, collected as the substitute: always
+        // declared; a supplier's, only when the settings take its credit.
+        const bool declaraSt = e.estado.creditoIcmsSt || f("ind_emit") == QLatin1String("0");
+        const Decimal stDoc = declaraSt ? v("vl_icms_st") : Decimal();
         Decimal vlDoc = v("vl_doc"), baseIcms = v("vl_bc_icms"), icms = v("vl_icms") + v("vlr_fcp");
+        paraCadaItem([&] { ipiDoc += r2(iv("vl_ipi")); });
         if (comExclusao) {
             Decimal sItem, sBase, sIcms;
             paraCadaItem([&] {
@@ -243,6 +250,8 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
             cabeca1921 = QStringLiteral("RS001921|") + textoConsumidor;
         else if (nfe55)
             cabeca1921 = QStringLiteral("RS001921|Saida de mercadoria destinada a revenda");
+        // The sub-assessment of the ST retained earlier (1921/1923) is RS's: another state's shop has none.
+        if (!subApuracaoRs) cabeca1921.clear();
         if (!cabeca1921.isEmpty()) numero1921 = ++linhaSt;
 
         const auto linha1923 = [&](const QString& part, const QString& item, const Decimal& valor) {
@@ -256,9 +265,9 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
             const QString cfop = is("cfop");
             const bool fora = excluido(cfop);
             const Decimal baseSt = iv("vl_bc_icms_st");
-            const Decimal valorSt = e.estado.creditoIcmsSt ? iv("vl_icms_st") : Decimal();
-            const Decimal aliqSt = e.estado.creditoIcmsSt ? iv("aliq_st") : Decimal();
-            const Decimal infoSt = e.estado.creditoIcmsSt ? Decimal() : iv("vl_icms_st");
+            const Decimal valorSt = declaraSt ? iv("vl_icms_st") : Decimal();
+            const Decimal aliqSt = declaraSt ? iv("aliq_st") : Decimal();
+            const Decimal infoSt = declaraSt ? Decimal() : iv("vl_icms_st");
             Rateio_de_frete(rateio, QStringLiteral("CALCULA"), c100, c170, p.IcmsRateioDespesas);
             const Decimal aliq = iv("aliq_icms") + iv("p_fcp");
             const QString cst = ConvCst_Icms(is("cst_icms"));
@@ -295,7 +304,7 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
 
             // ICMS-ST retained earlier.
             const Decimal ret = iv("vlr_st_ret");
-            if (ret <= 0) return;
+            if (ret <= 0 || !subApuracaoRs) return;
             if (p.RotST) {
                 if (!entrada && (nfce || nfe55)) {
                     stRetido += ret;
@@ -344,18 +353,22 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
             }
             saida.linha(QStringLiteral("C190"), {g.cfop == QLatin1String("5933") ? QStringLiteral("090") : g.cst, EscritorEfd::cp(g.cfop, 4),
                                                  dc2(g.aliq), vlr_sped(opr), dc2(g.bc), dc2(g.icms), dc2(g.bcst), dc2(g.st), dc2(reducao),
-                                                 QStringLiteral("0,00"), vazio});
+                                                 dc2(g.ipi), vazio});
             if (g.fcp > 0) soma(a.ValorFcp, g.fcp);
             if (g.icms > 0) {
                 if (codSit == QLatin1String("00")) {
+                    // Exits debit (5605 credits), entries credit (1605 debits).
                     if (!entrada) soma(g.cfop == QLatin1String("5605") ? a.TotalCreditos : a.TotalDebitos, g.icms);
-                    else if (g.cfop != QLatin1String("1605")) soma(a.TotalCreditos, g.icms);
+                    else soma(g.cfop == QLatin1String("1605") ? a.TotalDebitos : a.TotalCreditos, g.icms);
                 }
                 if (codSit == QLatin1String("01")) soma(a.DebitoEspecial, g.icms);
             }
-            if (g.st > 0 && codSit == QLatin1String("00"))
-                Soma_e200(e, QStringLiteral("GRAVAR"), Busca_Cli_For_UF(r.tblB_0150, codPart), g.st, g.cfop,
-                          entrada ? QStringLiteral("C") : QStringLiteral("D"));
+            // The ST by state: the participant's (the shop's own for a sale without one).
+            if (g.st > 0 && codSit == QLatin1String("00")) {
+                QString ufSt = nfce ? QString() : Busca_Cli_For_UF(r.tblB_0150, codPart).trimmed();
+                if (ufSt.isEmpty()) ufSt = p.UfEmpresa;
+                Soma_e200(e, QStringLiteral("GRAVAR"), ufSt, g.st, g.cfop, entrada ? QStringLiteral("C") : QStringLiteral("D"));
+            }
         }
 
         // Observations: IPI first, then ST, each with its 0460 line.

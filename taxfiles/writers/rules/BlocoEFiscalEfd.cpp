@@ -1,6 +1,7 @@
 #include "BlocoEFiscalEfd.h"
 
 #include "AuxiliaresEfd.h"
+#include "RegrasDocumentoFiscal.h"
 
 #include <base/frmfuncvkq.h>
 #include <data/dtmNFE.h>
@@ -9,6 +10,7 @@
 #include <taxfiles/sped/rules/dtmSped.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace vk::efd {
 
@@ -106,7 +108,8 @@ QString cfop_Codigo_E115(const vk::sped::EscritorEfd& e, const QString& cfop)
         const qsizetype igual = l.indexOf(QLatin1Char('='));
         if (igual >= 0 && l.left(igual) == d) return l.mid(igual + 1).trimmed();
     }
-    return QStringLiteral("RS052999");
+    // The shop's state's general code (RS) when the setting names none.
+    return e.parametros.UfEmpresa.trimmed().toUpper() == QLatin1String("RS") ? QStringLiteral("RS052999") : QString();
 }
 
 void SomaRegistro_E115(vk::sped::EscritorEfd& e, const QString& cfop, const QString& codAdic, const vk::Decimal& valor)
@@ -183,25 +186,65 @@ void GravaCreditoEstoqueST(vk::sped::EscritorEfd& e, const EstadoFiscal& estado)
     q.ExecSQL();
 }
 
+namespace {
+
+// One state's ICMS-ST of the month (E200/E210): the Guia's balance of its credits and debits.
+struct IcmsStDoEstado {
+    QString uf;
+    vk::Decimal credorAnterior, devolucoes, ressarcimentos, outrosCreditos, retencao, outrosDebitos, ajustesDebito, ajustesCredito;
+    vk::Decimal saldoDevedor() const
+    {
+        const vk::Decimal s = r2((retencao + outrosDebitos + ajustesDebito) - (credorAnterior + devolucoes + ressarcimentos + outrosCreditos + ajustesCredito));
+        return s > 0 ? s : vk::Decimal();
+    }
+    vk::Decimal credorATransportar() const
+    {
+        const vk::Decimal s = r2((credorAnterior + devolucoes + ressarcimentos + outrosCreditos + ajustesCredito) - (retencao + outrosDebitos + ajustesDebito));
+        return s > 0 ? s : vk::Decimal();
+    }
+};
+
+} // namespace
+
 void LineBloco_E(vk::sped::EscritorEfd& e, EstadoFiscal& estado)
 {
     ApuracaoIcms& a = estado.apuracao;
     const ParametrosEscrita& p = e.parametros;
     const QString ini = dataEfd(p.DataInicial), fim = dataEfd(p.DataFinal), mesRef = mesAno(p.DataInicial);
     const auto reg = [&e](const char* r, const QStringList& campos) { escreveRegistro(e, QLatin1String(r), campos); };
+    const QString uf = p.UfEmpresa.trimmed().toUpper();
+    // The stock's ICMS-ST sub-assessment, the own credit paying the ST and the poverty fund's
+    // adjustments are the shop's state's rules (RS): another state's file has none of them.
+    const bool regrasRs = uf == QLatin1String("RS");
+    if (!regrasRs) a.ValorFcp = vk::Decimal();
+    // The first day of the next month, for the due dates.
+    QDate vencimento = p.DataInicial.addMonths(1);
+    vencimento = QDate(vencimento.year(), vencimento.month(), 20);
     ApuracaoSt st;
     const auto algumaSt = [&] { return a.StEntradas > 0 || a.StSaidas > 0 || st.TercoInventario > 0 || a.SaldoCredorAnteriorST > 0; };
+
+    // The own state's stock credit: a third of it in its window.
+    const QString janela = chaveJanelaST(p.DataInicial.month());
+    if (a.CreditoInventarioST > 0) {
+        st.TercoInventario = a.CreditoInventarioST.divide(3, 2);
+    } else if (const auto guardado = creditoGuardadoST(e, janela)) {
+        a.CreditoInventarioST = *guardado;
+        st.TercoInventario = a.CreditoInventarioST.divide(3, 2);
+    }
+    if (!regrasRs) a.StEntradas = a.StSaidas = st.TercoInventario = vk::Decimal();
 
     if (algumaSt()) ApuraIcmsST(a, st);
     reg("E100", {ini, fim});
     ApuraIcmsProprio(a);
-    // The own credit pays the ICMS-ST due first.
-    if (a.SaldoCredorTransportar > st.StRecolher) {
-        a.EstornoCreditos = st.StRecolher;
-        ApuraIcmsProprio(a);
-    } else if (a.SaldoCredorTransportar > 0) {
-        a.EstornoCreditos = a.SaldoCredorTransportar;
-        ApuraIcmsProprio(a);
+    // RS: the own credit pays the ICMS-ST due first.
+    if (regrasRs) {
+        if (a.SaldoCredorTransportar > st.StRecolher) {
+            a.EstornoCreditos = st.StRecolher;
+            ApuraIcmsProprio(a);
+        } else if (a.SaldoCredorTransportar > 0) {
+            a.EstornoCreditos = a.SaldoCredorTransportar;
+            ApuraIcmsProprio(a);
+        }
     }
     if (algumaSt()) ApuraIcmsST(a, st);
 
@@ -223,63 +266,74 @@ void LineBloco_E(vk::sped::EscritorEfd& e, EstadoFiscal& estado)
                          QString(), vlr_sped(fcp), vk::sped::EscritorEfd::cp(f("chv_nfe"), 44)});
         }
     }
+    // The state's additional information: only codes of the shop's own state's table.
     vk::db::MemTable& e115 = e.registros.tblB_E115;
-    for (e115.First(); !e115.Eof(); e115.Next())
-        reg("E115", {e115.FieldByName(QStringLiteral("cod_adic")).AsString(), vlr_sped(e115.FieldByName(QStringLiteral("somaVlr")).AsDecimal()),
-                     e115.FieldByName(QStringLiteral("cfop")).AsString()});
+    for (e115.First(); !e115.Eof(); e115.Next()) {
+        const QString codigo = e115.FieldByName(QStringLiteral("cod_adic")).AsString();
+        if (!codigoDoEstado(uf, codigo)) continue;
+        reg("E115", {codigo, vlr_sped(e115.FieldByName(QStringLiteral("somaVlr")).AsDecimal()), e115.FieldByName(QStringLiteral("cfop")).AsString()});
+    }
     const QString vazio;
-    reg("E116", {QStringLiteral("090"), vlr_sped(r2(a.IcmsRecolher + a.DebitoEspecial)), fim, QStringLiteral("0211"), vazio, vazio, vazio,
-                 vazio, mesRef});
+    // The obligations to pay: the ICMS due (code 000) and the special debits, when there are any.
+    if (r2(a.IcmsRecolher + a.DebitoEspecial) > 0)
+        reg("E116", {QStringLiteral("000"), vlr_sped(r2(a.IcmsRecolher + a.DebitoEspecial)), fim, QStringLiteral("0211"), vazio, vazio, vazio,
+                     vazio, mesRef});
     if (a.ValorFcp > 0)
         reg("E116", {QStringLiteral("006"), vlr_sped(a.ValorFcp), fim, QStringLiteral("1513"), vazio, vazio, vazio, vazio, mesRef});
 
-    // ICMS-ST per state of the participants.
+    // ICMS-ST per state: the ST retained on the shop's own exits (to its state and to each state
+    // of destination), the returns and other credits of the documents; the shop's state also
+    // carries its previous credit and, in RS, the stock's sub-assessment.
+    std::vector<IcmsStDoEstado> estados;
+    const auto doEstado = [&estados](const QString& u) -> IcmsStDoEstado& {
+        for (IcmsStDoEstado& x : estados)
+            if (x.uf == u) return x;
+        estados.push_back({});
+        estados.back().uf = u;
+        return estados.back();
+    };
     vk::db::MemTable& e200 = e.registros.tblB_E200;
     for (e200.First(); !e200.Eof(); e200.Next()) {
         const auto v = [&e200](const char* n) { return e200.FieldByName(QLatin1String(n)).AsDecimal(); };
-        reg("E200", {e200.FieldByName(QStringLiteral("UF")).AsString(), ini, fim});
-        a.EstornoCreditos = a.DebitoEspecial = a.ValorFcp = a.SaldoCredorTransportarST = vk::Decimal();
-        a.SaldoApurado = r2(v("vlr_debito") - (v("vl_04") + a.SaldoCredorAnteriorST + v("vl_05") + v("vl_06")));
-        if (a.SaldoApurado >= 0) {
-            a.IcmsRecolher = a.SaldoApurado;
-        } else {
-            a.SaldoCredorTransportarST = -a.SaldoApurado;
-            a.SaldoApurado = a.IcmsRecolher = vk::Decimal();
+        const QString u = e200.FieldByName(QStringLiteral("UF")).AsString().trimmed().toUpper();
+        IcmsStDoEstado& x = doEstado(u.isEmpty() ? uf : u);
+        x.retencao = r2(x.retencao + v("vlr_debito"));
+        x.devolucoes = r2(x.devolucoes + v("vl_04"));
+        x.ressarcimentos = r2(x.ressarcimentos + v("vl_05"));
+        x.outrosCreditos = r2(x.outrosCreditos + v("vl_06"));
+    }
+    if (algumaSt()) {
+        IcmsStDoEstado& x = doEstado(uf);
+        x.credorAnterior = a.SaldoCredorAnteriorST;
+        x.outrosCreditos = r2(x.outrosCreditos + a.EstornoCreditos);
+        // RS: the sub-assessment's balance comes in by adjustment, a debit to pay (RS101921) or
+        // the stock credit above the ST due, a credit to carry (RS121921): never a negative amount.
+        x.outrosDebitos = std::max(st.SaldoDevedorST, vk::Decimal());
+        if (regrasRs && st.SaldoDevedorST < 0) x.outrosCreditos = r2(x.outrosCreditos - st.SaldoDevedorST);
+    }
+    // The shop's state first, then the others in alphabetical order.
+    std::sort(estados.begin(), estados.end(), [&uf](const IcmsStDoEstado& l, const IcmsStDoEstado& r) {
+        return (l.uf == uf) != (r.uf == uf) ? l.uf == uf : l.uf < r.uf;
+    });
+    a.SaldoCredorTransportarST = vk::Decimal();
+    for (const IcmsStDoEstado& x : estados) {
+        const bool proprio = x.uf == uf;
+        const vk::Decimal devedor = x.saldoDevedor(), credor = x.credorATransportar();
+        reg("E200", {vk::sped::EscritorEfd::cp(x.uf, 2), ini, fim});
+        reg("E210", {QStringLiteral("1"), vlr_sped(x.credorAnterior), vlr_sped(x.devolucoes), vlr_sped(x.ressarcimentos), vlr_sped(x.outrosCreditos),
+                     vlr_sped(x.ajustesCredito), vlr_sped(x.retencao), vlr_sped(x.outrosDebitos), vlr_sped(x.ajustesDebito), vlr_sped(devedor), zero,
+                     vlr_sped(devedor), vlr_sped(credor), zero});
+        if (proprio && regrasRs) {
+            if (st.SaldoDevedorST > 0) reg("E220", {QStringLiteral("RS101921"), vazio, vlr_sped(st.SaldoDevedorST)});
+            if (st.SaldoDevedorST < 0) reg("E220", {QStringLiteral("RS121921"), vazio, vlr_sped(-st.SaldoDevedorST)});
+            if (a.EstornoCreditos > 0) reg("E220", {QStringLiteral("RS122702"), vazio, vlr_sped(a.EstornoCreditos)});
         }
-        reg("E210", {QStringLiteral("1"), vlr_sped(a.SaldoCredorAnteriorST), vlr_sped(v("vl_04")), vlr_sped(v("vl_05")), vlr_sped(v("vl_06")),
-                     zero, vlr_sped(v("vlr_debito")), zero, zero, vlr_sped(a.SaldoApurado), zero, vlr_sped(a.IcmsRecolher),
-                     vlr_sped(a.SaldoCredorTransportarST), zero});
+        // ST to pay: its obligation (002 the shop's state, 999 another state's through GNRE).
+        if (devedor > 0)
+            reg("E250", {proprio ? QStringLiteral("002") : QStringLiteral("999"), vlr_sped(devedor), dataEfd(vencimento),
+                         proprio && regrasRs ? QStringLiteral("1224") : QStringLiteral("100099"), vazio, vazio, vazio, vazio, mesRef});
+        if (proprio) a.SaldoCredorTransportarST = credor;
     }
-
-    // The own state's ICMS-ST, with a third of the stock's ST credit in its window.
-    int mes = p.DataInicial.month(), ano = p.DataInicial.year();
-    const QString janela = chaveJanelaST(mes);
-    if (a.CreditoInventarioST > 0) {
-        st.TercoInventario = a.CreditoInventarioST.divide(3, 2);
-    } else if (const auto guardado = creditoGuardadoST(e, janela)) {
-        a.CreditoInventarioST = *guardado;
-        st.TercoInventario = a.CreditoInventarioST.divide(3, 2);
-    }
-    if (!algumaSt()) return;
-    ApuraIcmsST(a, st);
-    reg("E200", {vk::sped::EscritorEfd::cp(p.UfEmpresa, 2), ini, fim});
-    // A stock credit above the ST due leaves no debit (the credit goes to CredorST): never a
-    // negative amount in the file.
-    reg("E210", {QStringLiteral("1"), vlr_sped(a.SaldoCredorAnteriorST), zero, zero, vlr_sped(r2(a.EstornoCreditos)), zero, zero,
-                 vlr_sped(std::max(st.SaldoDevedorST, vk::Decimal())), zero, vlr_sped(st.StRecolher), zero, vlr_sped(st.StRecolher), vlr_sped(st.CredorST), zero});
-    if (st.StRecolher > 0 || st.SaldoDevedorST > 0 || a.EstornoCreditos > 0) {
-        if (st.SaldoDevedorST > 0) reg("E220", {QStringLiteral("RS101921"), vazio, vlr_sped(st.SaldoDevedorST)});
-        if (a.EstornoCreditos > 0) reg("E220", {QStringLiteral("RS122702"), vazio, vlr_sped(a.EstornoCreditos)});
-        if (++mes > 12) {
-            mes = 1;
-            ++ano;
-        }
-        if (st.StRecolher > 0)
-            reg("E250", {QStringLiteral("002"), vlr_sped(st.StRecolher),
-                         QStringLiteral("20") + PreencheZeros(mes, 2) + QString::number(ano), QStringLiteral("1224"), vazio, vazio,
-                         vazio, vazio, mesRef});
-    }
-    if (st.CredorST > 0) a.SaldoCredorTransportarST = st.CredorST;
 }
 
 } // namespace vk::efd

@@ -54,7 +54,8 @@ void Soma_e200(vk::sped::EscritorEfd& e, const QString& modo, const QString& uf,
                const QString& cfop, const QString& tipo);
 // Adds `valor` to the CFOP's E115 row, made with `codAdic` or, when empty, the CFOP's code.
 void SomaRegistro_E115(vk::sped::EscritorEfd& e, const QString& cfop, const QString& codAdic, const vk::Decimal& valor);
-// The E115 code of a CFOP from the setting's "CFOP=CODE" lines; "RS052999" when none.
+// The E115 code of a CFOP from the setting's "CFOP=CODE" lines; when none, "RS052999" for an RS
+// shop and nothing for another state's (block E writes only codes of the shop's state).
 QString cfop_Codigo_E115(const vk::sped::EscritorEfd& e, const QString& cfop);
 
 // The own ICMS balance and the own-state ICMS-ST balance of the accumulators.

@@ -1,6 +1,7 @@
 #include "BlocoHKFiscalEfd.h"
 
 #include "AuxiliaresEfd.h"
+#include "LinhaEfd.h"
 
 #include <base/frmfuncvkq.h>
 #include <data/dtmNFE.h>
@@ -44,6 +45,10 @@ void Dados_inventario_FC(EscritorEfd& e, EstadoFiscal& estado)
     QString posicao, referente;
     estado.ValorInventario = Decimal();
     e.contador(QStringLiteral("H")) = 0;
+    // The inventory's account (0500) is written whole or not at all (the critique names what a
+    // begun account lacks); without it H010 names no account.
+    const bool comConta = contaInventarioCompleta(p);
+    const QString conta = comConta ? p.Ctb_CC.trimmed() : QString();
     comPosicao("inventário", posicao, referente, [&] {
         int motivo = 0;
         for (inv.First(); !inv.Eof(); inv.Next()) {
@@ -52,18 +57,18 @@ void Dados_inventario_FC(EscritorEfd& e, EstadoFiscal& estado)
             const auto f = [&inv](const char* n) { return inv.FieldByName(QLatin1String(n)); };
             posicao = QStringLiteral("INV - ") + QString::number(inv.RecNo());
             referente = QStringLiteral("COD: ") + f("cod_item").AsString();
-            if (primeira && !estado.exportacaoContabil) {
+            if (primeira && comConta && !estado.exportacaoContabil) {
                 ++e.contador(QStringLiteral("0"));
                 guardaLinha(e, QStringLiteral("0500"),
                             linhaRegistro(e, QStringLiteral("0500"), {QStringLiteral("0101") + QString::number(p.DataInicial.year()), p.Ctb_NCC.left(2),
-                                                                      p.Ctb_TC.left(1), p.Ctb_NC.left(1), p.Ctb_CC, p.Ctb_NmC}));
+                                                                      p.Ctb_TC.left(1), p.Ctb_NC.left(1), conta, p.Ctb_NmC.trimmed()}));
             }
             const Decimal item = f("vl_item").AsDecimal();
             soma(estado.ValorInventario, item);
             ++e.contador(QStringLiteral("H"));
             QString linha = linhaRegistro(e, QStringLiteral("H010"), {f("cod_item").AsString(), f("unidade").AsString(), qtd3(f("qtd").AsDecimal()),
                                                                       vlr_sped(f("vl_uni").AsDecimal()), vlr_sped(item), QStringLiteral("0"),
-                                                                      QString(), QString(), p.Ctb_CC, vlr_sped(item)});
+                                                                      QString(), QString(), conta, vlr_sped(item)});
             motivo = f("Motivo").AsInteger();
             linha += QLatin1Char('^');
             if (motivo > 1 || p.InventarioH020) {
@@ -105,7 +110,8 @@ void Dados_inventario_FC_ST(EscritorEfd& e, EstadoFiscal& estado)
             soma(estado.apuracao.CreditoInventarioST, f("vlr_cred").AsDecimal());
             const QString h010 = linhaRegistro(e, QStringLiteral("H010"), {f("cod_item").AsString(), f("unidade").AsString(),
                                                                            qtd3(f("qtd").AsDecimal()), vlr_sped(f("vlr_custo").AsDecimal()),
-                                                                           vlr_sped(item), QStringLiteral("0"), QString(), QString(), p.Ctb_CC,
+                                                                           vlr_sped(item), QStringLiteral("0"), QString(), QString(),
+                                                                           contaInventarioCompleta(p) ? p.Ctb_CC.trimmed() : QString(),
                                                                            vlr_sped(item)});
             const QString h020 = linhaRegistro(e, QStringLiteral("H020"), {f("cst").AsString(), vlr_sped(item), vlr_sped(f("vlr_cred").AsDecimal())});
             guardaLinha(e, QStringLiteral("H010_2"), h010 + QLatin1Char('^') + h020);
@@ -140,6 +146,8 @@ void LineBloco_Gerar_dados_1920(EscritorEfd& e, EstadoFiscal& estado)
 {
     ApuracaoIcms& a = estado.apuracao;
     const ParametrosEscrita& p = e.parametros;
+    // The presumed ICMS-ST sub-assessment is RS's (its decree and codes): none in another state's file.
+    if (p.UfEmpresa.trimmed().toUpper() != QLatin1String("RS")) return;
     TdtmNFE& nfe = e.sped().nfe();
     const int mes = p.DataInicial.month();
     const QString janela = chaveJanelaST(mes);

@@ -61,8 +61,9 @@ void m210(EscritorEfd& e, const Contribuicao& c, const char* codCont, const vk::
 {
     const QString zero = QStringLiteral("0");
     QStringList campos{QLatin1String(codCont), vlr_sped(base), vlr_sped(base)};
-    // From the layout that adjusts the base: no adjustment, the adjusted base is the base.
-    if (leiauteDesde(e, "006")) campos << zero << zero << vlr_sped(base);
+    // From the layout that adjusts the base (005, the facts of 2019 on): no adjustment, the
+    // adjusted base is the base.
+    if (leiauteDesde(e, "005")) campos << zero << zero << vlr_sped(base);
     campos << taxa(centesimos) << zero << QString() << vlr_sped(aPagar) << zero << zero << zero << zero << vlr_sped(aPagar);
     EscreveRegistro(e, kBlocoM, QLatin1String(c.m210), campos);
 }

@@ -442,7 +442,8 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
         for (const char* k : {"C490", "C491", "C495"}) GravaChaveConsolidade(e, QLatin1String(k));
         FechaBloco(e, c);
 
-        for (const char* b : {"D", "F"}) {
+        // Every block of the layout opens and closes (I: financial institutions only).
+        for (const char* b : {"D", "F", "I"}) {
             AbreBloco(e, QLatin1String(b), false);
             FechaBloco(e, QLatin1String(b));
         }
@@ -455,8 +456,10 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
         LineM600_610_Consolidada(e);
         LineM800_810(e);
         FechaBloco(e, m);
-        AbreBloco(e, QStringLiteral("1"), false);
-        FechaBloco(e, QStringLiteral("1"));
+        for (const char* b : {"P", "1"}) {
+            AbreBloco(e, QLatin1String(b), false);
+            FechaBloco(e, QLatin1String(b));
+        }
         e.Line9999();
     });
 }
@@ -613,9 +616,12 @@ private:
             EscreveRegistro(m_e, e, QStringLiteral("E115"),
                             {t.FieldByName(QStringLiteral("cod_adic")).AsString(), numVirgula(t.FieldByName(QStringLiteral("somaVlr")).AsDecimal()),
                              t.FieldByName(QStringLiteral("cfop")).AsString()});
-        EscreveRegistro(m_e, e, QStringLiteral("E116"),
-                        {QStringLiteral("090"), numVirgula(e110[11] + e110[13]), fim, QStringLiteral("0211"), QString(), QString(), QString(),
-                         QString(), inicio.mid(2, 6)});
+        // The obligation to pay, as each establishment's file writes it: the ICMS due (code 000)
+        // with the special debits, only when something is due.
+        if (e110[11] + e110[13] > Decimal())
+            EscreveRegistro(m_e, e, QStringLiteral("E116"),
+                            {QStringLiteral("000"), numVirgula(e110[11] + e110[13]), fim, QStringLiteral("0211"), QString(), QString(),
+                             QString(), QString(), inicio.mid(2, 6)});
         if (e200.isEmpty()) return;
         escreveLida(m_e, e, e200);
         if (credito > debito) {

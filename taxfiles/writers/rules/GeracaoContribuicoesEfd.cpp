@@ -40,11 +40,19 @@ void bloco0(EscritorEfd& e, const OpcoesContribuicoes& o)
     FechaBloco(e, QStringLiteral("0"));
 }
 
+// Every block of the layout opens and closes, an empty one with IND_MOV 1 (block I belongs to
+// financial institutions: always empty here).
+void blocoVazio(EscritorEfd& e, const QString& bloco)
+{
+    AbreBloco(e, bloco, false);
+    FechaBloco(e, bloco);
+}
+
 void blocoP(EscritorEfd& e)
 {
     const QString p = QStringLiteral("P");
     if (!e.estado.gera0145) {
-        e.contador(p) = 0;
+        blocoVazio(e, p);
         return;
     }
     const ParametrosEscrita& par = e.parametros;
@@ -172,6 +180,8 @@ QString escreveArquivoContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o
             if (consolidado && w.f550) w.f550(e);
         }
         FechaBloco(e, f);
+
+        blocoVazio(e, QStringLiteral("I"));
 
         const QString m = QStringLiteral("M");
         AbreBloco(e, m, true);

@@ -69,9 +69,28 @@ QString cstSped(int cst)
     return PreencheZeros(cst, 2).left(2);
 }
 
+namespace {
+bool todos(std::initializer_list<const QString*> campos)
+{
+    for (const QString* c : campos)
+        if (c->trimmed().isEmpty()) return false;
+    return true;
+}
+} // namespace
+
+bool contaContribuicoesCompleta(const ParametrosEscrita& p)
+{
+    return todos({&p.Ctb_DATA_PC, &p.Ctb_NCC_Pc, &p.Ctb_TC_Pc, &p.Ctb_NC_Pc, &p.Ctb_CC_Pc, &p.Ctb_NmC_Pc});
+}
+
+bool contaInventarioCompleta(const ParametrosEscrita& p)
+{
+    return todos({&p.Ctb_NCC, &p.Ctb_TC, &p.Ctb_NC, &p.Ctb_CC, &p.Ctb_NmC});
+}
+
 QString contaSped(const vk::sped::EscritorEfd& escritor)
 {
-    return vk::sped::EscritorEfd::cp(escritor.parametros.Ctb_CC_Pc, 255);
+    return contaContribuicoesCompleta(escritor.parametros) ? vk::sped::EscritorEfd::cp(escritor.parametros.Ctb_CC_Pc.trimmed(), 255) : QString();
 }
 
 bool leiauteDesde(const vk::sped::EscritorEfd& escritor, const char* versao)

@@ -46,8 +46,13 @@ void abreConsulta(vk::db::Query& q, const QString& sql, const QVariantMap& valor
 QString cnpjSped(const QString& cnpj);
 // A PIS/COFINS situation as a register field: two digits, zero-filled ("1" -> "01").
 QString cstSped(int cst);
-// The account code of the run (setting s_p_c_Ctb_CC_PC; empty in an EFD ICMS/IPI run).
+// The account code of the run (setting s_p_c_Ctb_CC_PC; empty in an EFD ICMS/IPI run), only when
+// the account is given whole: a code names the 0500 written with it.
 QString contaSped(const vk::sped::EscritorEfd& escritor);
+// The accounts of the settings given whole (0500 written whole or not at all): EFD-Contribuições'
+// (date, nature, type, level, code, name) and the inventory's of EFD ICMS/IPI (without the date).
+bool contaContribuicoesCompleta(const ParametrosEscrita& p);
+bool contaInventarioCompleta(const ParametrosEscrita& p);
 // Whether the file's declared layout version (COD_VER) is `versao` or later; a run that
 // declares none writes the layout in force.
 bool leiauteDesde(const vk::sped::EscritorEfd& escritor, const char* versao);

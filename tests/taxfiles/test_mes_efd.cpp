@@ -1,0 +1,428 @@
+// A month of an SP shop generated through the generation window, documents to files: own NF-e
+// with ICMS-ST to its own state and to RJ, one with IPI, one whose PIS/COFINS situation is 99, a
+// cancelled one, a denied one, one never authorised, a customer's return, a voided number and a
+// supplier's NF-e with an ST purchase for resale (CFOP 1403). The files pass the structural and
+// arithmetic checker written from the Guias and their taxes are the documents' as this test's own
+// SQL adds them up: ST by state, own ICMS, IPI and PIS/COFINS by situation, for a normal-regime
+// company and for a Simples Nacional one (its ST declared, no own ICMS). The critique names a
+// missing state registration and an account begun in the settings.
+#include "FrameFixture.h"
+
+#include <core/frmFuncoesAplicativo.h>
+#include <core/ger_uteis.h>
+#include <data/ConfigGeral.h>
+#include <data/dtmClientes.h>
+#include <data/dtmGerencia.h>
+#include <taxfiles/sped/frmEFDGerarPisCofins.h>
+#include <taxfiles/writers/frmEFD_PC_Txt.h>
+#include <tests/support/EstruturaSped.h>
+#include <tests/support/Fiacao.h>
+#include <tests/support/ScriptedDialogs.h>
+
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QComboBox>
+
+#include <map>
+
+using namespace vk::test;
+using vk::test::sped::TipoEfd;
+
+namespace {
+
+// The test's own access key: cUF, AAMM, CNPJ, model, series, number, emission kind, code, and
+// the check digit (weights 2 to 9 from the right; 0 for a remainder below 2).
+QString chave(int numero, int modelo = 55, const QString& cnpj = QStringLiteral("12345678000190"))
+{
+    const QString k = QStringLiteral("35") + QStringLiteral("2603") + cnpj + QString::number(modelo) + QStringLiteral("001")
+                      + QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QStringLiteral("1") + QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0'));
+    int soma = 0, peso = 2;
+    for (auto i = k.size() - 1; i >= 0; --i) {
+        soma += k[i].digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    return k + QString::number(soma % 11 < 2 ? 0 : 11 - soma % 11);
+}
+
+// Registers of a file: each line's fields (REG first).
+QList<QStringList> registros(const QByteArray& dados, const QString& reg = QString())
+{
+    QList<QStringList> r;
+    for (const QString& l : QString::fromLatin1(dados).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        const QStringList c = l.mid(1, l.size() - 2).split(QLatin1Char('|'));
+        if (reg.isEmpty() || c.value(0) == reg) r << c;
+    }
+    return r;
+}
+
+vk::Decimal numero(const QString& campo)
+{
+    return vk::Decimal::fromString(QString(campo).replace(QLatin1Char(','), QLatin1Char('.'))).value_or(vk::Decimal());
+}
+
+vk::Decimal dec(const QString& sqlValor)
+{
+    return vk::Decimal::fromString(sqlValor.isEmpty() ? QStringLiteral("0") : sqlValor).value_or(vk::Decimal()).round(2);
+}
+
+// A rate as written (1.65 % as 0.0165), not rounded to cents.
+vk::Decimal taxa(const char* t)
+{
+    return vk::Decimal::fromString(QLatin1String(t)).value_or(vk::Decimal());
+}
+
+class MesEfd : public FrameFixture {
+protected:
+    // What the first start writes (the CFOP table) and the program's business library, as at
+    // start (it writes the PIS/COFINS rate tables): the critique reads both.
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        QFile cfop(QStringLiteral(":/tabelas/memoCfop.txt"));
+        ASSERT_TRUE(cfop.open(QIODevice::ReadOnly));
+        configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("memoCfop"), QString::fromUtf8(cfop.readAll()));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        funcoes = std::make_unique<TfrmFuncoesAplicativo>(contexto());
+        frmFuncoesAplicativo = funcoes.get();
+    }
+    void TearDown() override
+    {
+        BuscaCidade_IBGE = nullptr;
+        frmFuncoesAplicativo = nullptr;
+        funcoes.reset();
+        FrameFixture::TearDown();
+    }
+    Contexto ctx() const
+    {
+        Contexto c = contexto();
+        c.dialogos = const_cast<Tger_uteis*>(&uteis);
+        return c;
+    }
+    QString saida() const { return folder() + QStringLiteral("/saida/"); }
+
+    // The shop: São Paulo, with its state registration; its NF-e settings' regime.
+    void loja(int crt, const QString& ie = QStringLiteral("110042490114"))
+    {
+        BuscaCidade_IBGE = [](const QString&, const QString& uf, const QString&) {
+            return uf.trimmed().toUpper() == QLatin1String("RJ") ? QStringLiteral("3304557") : QStringLiteral("3550308");
+        };
+        vk::db::MemTable& emp = gerencia->tblEmpresa;
+        emp.First();
+        emp.Edit();
+        emp.FieldByName(QStringLiteral("UF")).setValue(QStringLiteral("SP"));
+        emp.FieldByName(QStringLiteral("IE")).setValue(ie);
+        emp.FieldByName(QStringLiteral("CIDADEUF")).setValue(QStringLiteral("SAO PAULO/SP"));
+        emp.FieldByName(QStringLiteral("ENDERECO")).setValue(QStringLiteral("RUA DO COMERCIO, 50"));
+        emp.Post();
+        regime(crt);
+        QDir().mkpath(saida());
+        for (const auto& [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"s_p_c_Ind_Nat_PJ", "00"}, {"s_p_c_Ind_ativ", "2"}, {"s_p_c_Perfil", "A"}, {"s_p_c_cod_inc_trib", "1"},
+                 {"s_p_c_ind_aprop_cred", "1"}, {"s_p_c_cod_tipo_contr", "1"}, {"s_p_c_cod_Ind_c_Escr", "9"}, {"s_p_c_nomeCtb", "MARIA CONTADORA"},
+                 {"s_p_c_CpfCtb", "52998224725"}, {"s_p_c_CrcCtb", "1SP123456"}, {"s_p_c_CodMunCtb", "3550308"}, {"ALIQ_PIS", "1.65"},
+                 {"ALIQ_COFINS", "7.6"}})
+            configGeral->Grava_Valor_Referencia(QLatin1String(k), QLatin1String(v));
+        configGeral->Grava_Valor_Referencia(QStringLiteral("s_p_c_PathFile1"), saida());
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+
+    // The month's documents; a Simples Nacional shop's items carry CSOSN instead of CST.
+    void documentos(bool simples)
+    {
+        for (int p : {1, 2, 3}) {
+            produto(p, 100);
+            sql(QStringLiteral("UPDATE MERCADORIAS SET COD_NCM = '22021000', UNI_MER = 'UN', NOM_MER = :n WHERE COD_RED = :c"),
+                {{"n", QStringLiteral("PRODUTO %1").arg(p)}, {"c", p}});
+        }
+        sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (1, 'Venda', '5.102', 'Tributada^01^')");
+        sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (2, 'Outras saidas', '5.949', 'Outras^99^')");
+        sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (3, 'Devolucao de venda', '1.411', 'Devolucao^01^')");
+        // The item's situation as stored: the origin digit, then the CST or the CSOSN.
+        const QString st = simples ? QStringLiteral("0201") : QStringLiteral("010");
+        const QString tributado = simples ? QStringLiteral("0101") : QStringLiteral("000");
+        // number, sale, customer, nature, note kind, product, CFOP, CST, value, ICMS rate, ICMS, ST base, ST, IPI
+        struct Nota {
+            int numero, venda, cliente, natureza;
+            const char* tipo;
+            int produto;
+            const char* cfop;
+            QString cst;
+            const char *valor, *aliq, *icms, *baseSt, *st, *ipi;
+            int status;
+            int resultado = 0; // the authority's answer in the emitter's row
+        };
+        const Nota notas[] = {
+            {101, 1, 5, 1, "S", 1, "5.403", st, "100", "18", "18", "140", "7.20", "0", 5},         // ST to SP
+            {102, 2, 6, 1, "S", 1, "6.403", st, "200", "12", "24", "280", "32.00", "0", 5},        // ST to RJ
+            {103, 3, 5, 1, "S", 2, "5.102", tributado, "300", "18", "54", "0", "0", "30", 5},     // IPI
+            {104, 4, 5, 2, "S", 3, "5.949", tributado, "60", "18", "10.80", "0", "0", "0", 3},    // PIS/COFINS 99
+            {105, 5, 5, 1, "S", 1, "5.403", st, "80", "18", "14.40", "112", "5.76", "0", 6},       // cancelled
+            {106, 6, 5, 1, "S", 2, "5.102", tributado, "90", "18", "16.20", "0", "0", "0", 1},    // never authorised
+            {109, 9, 5, 1, "S", 2, "5.102", tributado, "70", "18", "12.60", "0", "0", "0", 6, 302}, // denied (closed at 6)
+            {107, 7, 5, 3, "E", 1, "1.411", st, "50", "18", "9", "70", "3.60", "0", 5},            // the customer's return
+        };
+        for (const Nota& n : notas) {
+            const vk::Decimal total = dec(QLatin1String(n.valor)) + dec(QLatin1String(n.st)) + dec(QLatin1String(n.ipi));
+            sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, NRO_NOTA, SERIE_NFE, DATA_EMI, DATA_SAI, TIPO_IMP_NOTA, TIPO_NOTA, "
+                               "NROTITULO, COD_NAT, IND_FINAL, COD_CLI, VLR_PRO, VLR_TOTAL, BASE_ICMS, VLR_ICMS, BASE_ICMS_S, VLR_ICMS_S, "
+                               "VLR_IPI, GRAVA_ESTOQUE, COD_EMP) VALUES (:v, 1, :n, 1, '2026-03-10', '2026-03-10', '1', :t, 'VENDA A VISTA', "
+                               ":nat, 'Normal', :c, :p, :tot, :bc, :icms, :bcst, :st, :ipi, 'T', 1)"),
+                {{"v", n.venda}, {"n", n.numero}, {"t", QLatin1String(n.tipo)}, {"nat", n.natureza}, {"c", n.cliente},
+                 {"p", QLatin1String(n.valor)}, {"tot", total.toString()}, {"bc", QLatin1String(n.valor)}, {"icms", QLatin1String(n.icms)},
+                 {"bcst", QLatin1String(n.baseSt)}, {"st", QLatin1String(n.st)}, {"ipi", QLatin1String(n.ipi)}});
+            sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, NRO_ITEM, CONTROL, COD_MER, SUB_TOT, QTD_TOTAL, VLR_UNI, CST_ITEM, "
+                               "CFOP_ITEM, COD_CFOP_ITEM, BASE_ICMS, P_ICMS, VLR_ICMS, BASE_ICMS_ST, P_ICMS_ST, VLR_ICMS_ST, P_IPI, VLR_IPI) "
+                               "VALUES (:v, 1, 1, 1, :m, :s, 1, :s, :cst, :cfop, 0, :s, :a, :icms, :bcst, 18, :st, :pipi, :ipi)"),
+                {{"v", n.venda}, {"m", n.produto}, {"s", QLatin1String(n.valor)}, {"cst", n.cst}, {"cfop", QLatin1String(n.cfop)},
+                 {"a", QLatin1String(n.aliq)}, {"icms", QLatin1String(n.icms)}, {"bcst", QLatin1String(n.baseSt)}, {"st", QLatin1String(n.st)},
+                 {"pipi", QLatin1String(n.ipi) == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("10")}, {"ipi", QLatin1String(n.ipi)}});
+            estado(n.numero, 55, n.status, n.status >= 2 ? chave(n.numero) : QString(), n.resultado);
+        }
+        estado(108, 55, 7, QString()); // a voided number
+        // A supplier of the state: an ST purchase for resale (1403) and a taxed one (1102).
+        sql("INSERT INTO FORNECEDORES (CODIGO, NOME, TIPO, CNPJ, UF_CIDADE, NOM_CIDADE, IE, ENDERECO, BAIRRO) "
+            "VALUES (9, 'DISTRIBUIDORA PAULISTA LTDA', 'J', '11.222.333/0001-81', 'SP', 'SAO PAULO', '110042490114', 'RUA B, 2', 'CENTRO')");
+        sql(QStringLiteral("INSERT INTO COMPRAS (NRO_NOT, COD_FOR, SERIE, DATA_EMI, DATA_ENT, VLR_TOT, VLR_PRO, ENTRADA_PEDIDO, E_NFE, "
+                           "CHAVE_NFE, SITUACAO_DOC, TIPO_COMPRA, INTEGRADOR, COD_EMP) VALUES (501, 9, '1', '2026-03-05', '2026-03-06', 528.80, "
+                           "500, 'F', 'T', :k, 0, 'V', 1, 1)"),
+            {{"k", chave(501, 55, QStringLiteral("11222333000181"))}});
+        const struct {
+            int item, produto;
+            const char *cfop, *cst, *valor, *aliq, *icms, *baseSt, *st;
+        } compras[] = {{1, 1, "1.403", "010", "400", "18", "72", "560", "28.80"}, {2, 2, "1.102", "000", "100", "12", "12", "0", "0"}};
+        for (const auto& i : compras)
+            sql(QStringLiteral("INSERT INTO ITENSCOMPRA (NRO_NOT, COD_FOR, NRO_ITEM, COD_MER, CFOP_ITEM, CST_ITEM, SUB_TOT, QTD_TOTAL, INTEGRADOR, "
+                               "BC_ICMS, P_ICMS, VLR_ICMS, BC_ICMS_ST, P_ICMS_ST, VLR_ICMS_ST, TIPO_PC, ALIQ_PIS, ALIQ_COFINS, VLR_PIS, VLR_COFINS) "
+                               "VALUES (501, 9, :i, :m, :cfop, :cst, :s, 1, 1, :s, :a, :icms, :bcst, 18, :st, '50', 1.65, 7.6, :pis, :cofins)"),
+                {{"i", i.item}, {"m", i.produto}, {"cfop", QLatin1String(i.cfop)}, {"cst", QLatin1String(i.cst)}, {"s", QLatin1String(i.valor)},
+                 {"a", QLatin1String(i.aliq)}, {"icms", QLatin1String(i.icms)}, {"bcst", QLatin1String(i.baseSt)}, {"st", QLatin1String(i.st)},
+                 {"pis", (dec(QLatin1String(i.valor)) * taxa("0.0165")).round(2).toString()},
+                 {"cofins", (dec(QLatin1String(i.valor)) * taxa("0.076")).round(2).toString()}});
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        receber->dtmConectBanco(true);
+        rec("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CNPJ, IE, ATIVO, COD_PAIS, UF, CIDADE, ENDERECO, BAIRRO, CEP) "
+            "VALUES (5, 'MERCADO PAULISTA LTDA', 'J', '11.444.777/0001-61', '110042490114', 'A', 1058, 'SP', 'SAO PAULO', 'RUA A, 1', 'CENTRO', '01001000')");
+        rec("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CNPJ, IE, ATIVO, COD_PAIS, UF, CIDADE, ENDERECO, BAIRRO, CEP) "
+            "VALUES (6, 'COMERCIO CARIOCA LTDA', 'J', '45.997.418/0001-53', '86582330', 'A', 1058, 'RJ', 'RIO DE JANEIRO', 'RUA C, 3', 'CENTRO', '20010000')");
+        ASSERT_TRUE(receber->dtmReceberCommit());
+        sped->INSERTFILE(QStringLiteral("UNIDADE_MEDIDA"), {QStringLiteral("APE_UNI"), QStringLiteral("UN"), QStringLiteral("NOM_UNI"), QStringLiteral("UNIDADE")});
+        sped->dtmSpedCommit().exige();
+    }
+    void estado(int numero, int modelo, int status, const QString& k, int resultado = 0)
+    {
+        vk::db::Query q(nfe->dtbNFE,
+                        QStringLiteral("INSERT INTO DANFENFE (NRO_NOTA, SERIE_NOTA, MODELO_NF, STATUS_NFE, RESULTADO, CHAVE_NFE, COD_FILIAL, "
+                                       "DATA_ENVIO) VALUES (:n, '1', :m, :st, :r, :c, 190, '2026-03-10')"),
+                        {{"n", numero}, {"m", modelo}, {"st", status}, {"r", resultado}, {"c", k}}, &nfe->ibtNFE);
+        q.ExecSQL();
+        ASSERT_TRUE(nfe->dtmNFECommit());
+    }
+
+    // March 2026 generated in the window; the file written (empty when none) and the window's text.
+    QByteArray gera(bool fiscal, QString* memo = nullptr)
+    {
+        for (const QString& f : QDir(saida()).entryList({QStringLiteral("*.txt")}, QDir::Files)) QFile::remove(saida() + f);
+        TFrmEFDGerarPisCofins j(ctx(), *sped);
+        j.edtMes->setCurrentIndex(2);
+        j.edtAno->setValue(2026);
+        (fiscal ? j.rdSpedFiscal : j.rdSpedPC)->setChecked(true);
+        j.gera();
+        if (memo) *memo = j.memoRes->toPlainText();
+        const QStringList f = QDir(saida()).entryList({fiscal ? QStringLiteral("Efd_Fiscal_Pva_*.txt") : QStringLiteral("Efd_PC_Pva_*.txt")}, QDir::Files);
+        return f.size() == 1 ? le(saida() + f[0]) : QByteArray();
+    }
+    static std::string problemas(const QByteArray& dados, TipoEfd tipo)
+    {
+        QStringList p = vk::test::sped::verificaEfd(dados, tipo);
+        if (const QString v = vk::test::sped::erroDeVersao(dados, tipo); !v.isEmpty()) p << v;
+        if (tipo == TipoEfd::IcmsIpi) p << vk::test::sped::confereApuracao(dados);
+        return p.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // ---- The documents' taxes, as this test adds them up ----
+    // The authorised notes of the month (the emitter's states 2 to 5).
+    QStringList autorizadas()
+    {
+        return linhasEm(*nfe, QStringLiteral("SELECT NRO_NOTA FROM DANFENFE WHERE MODELO_NF = 55 AND STATUS_NFE BETWEEN 2 AND 5 "
+                                             "AND DATA_ENVIO BETWEEN '2026-03-01' AND '2026-03-31'"));
+    }
+    // A sum over the authorised notes' items, by a grouping column.
+    std::map<QString, vk::Decimal> somaItens(const QString& expressao, const QString& grupo, const QString& condicao)
+    {
+        std::map<QString, vk::Decimal> r;
+        const QString numeros = autorizadas().join(QLatin1Char(','));
+        for (const QString& l : linhas(QStringLiteral("SELECT %1, SUM(%2) FROM NOTA_FISCAL n JOIN ITENS_NOTA i ON i.NRO_VEN = n.NRO_VEN "
+                                                      "AND i.INTEGRADOR = n.INTEGRADOR WHERE n.NRO_NOTA IN (%3) AND %4 GROUP BY 1")
+                                           .arg(grupo, expressao, numeros, condicao)))
+            r[l.section(QLatin1Char('|'), 0, 0).trimmed()] = dec(l.section(QLatin1Char('|'), 1));
+        return r;
+    }
+    // The ST the shop retained on its exits, by the customer's state.
+    std::map<QString, vk::Decimal> stPorEstado()
+    {
+        std::map<QString, vk::Decimal> porCliente = somaItens(QStringLiteral("i.VLR_ICMS_ST"), QStringLiteral("n.COD_CLI"), QStringLiteral("n.TIPO_NOTA = 'S'"));
+        std::map<QString, vk::Decimal> r;
+        for (const auto& [cliente, st] : porCliente)
+            r[rec(QStringLiteral("SELECT UF FROM CLIENTES WHERE CODIGO = :c"), {{"c", cliente.toInt()}}).toString().trimmed()] += st;
+        return r;
+    }
+
+    Tger_uteis uteis{vk::test::contextoDaFiacao()};
+    std::unique_ptr<TfrmFuncoesAplicativo> funcoes;
+};
+
+TEST_F(MesEfd, ANormalRegimeMonthDeclaresItsTaxesByStateAndSituation)
+{
+    loja(3);
+    ASSERT_FALSE(HasFatalFailure());
+    documentos(false);
+    ASSERT_FALSE(HasFatalFailure());
+    QString memo;
+    const QByteArray fiscal = gera(true, &memo);
+    ASSERT_FALSE(fiscal.isEmpty()) << memo.toStdString();
+    EXPECT_EQ(problemas(fiscal, TipoEfd::IcmsIpi), "");
+    EXPECT_EQ(registros(fiscal, "0000").value(0).value(1), QStringLiteral("020")); // the layout of 2026, whatever was stored
+
+    // The documents: the authorised ones regular, the cancelled one 02 and the denied one 04 with
+    // their keys, the voided number 05 without one, the never authorised one nowhere.
+    std::map<QString, QString> situacao;
+    for (const QStringList& c : registros(fiscal, "C100"))
+        if (c.value(2) == QLatin1String("0")) situacao[c.value(7)] = c.value(5) + QLatin1Char('|') + (c.value(8).isEmpty() ? "" : "chave");
+    EXPECT_EQ(situacao, (std::map<QString, QString>{{"101", "00|chave"}, {"102", "00|chave"}, {"103", "00|chave"}, {"104", "00|chave"},
+                                                   {"105", "02|chave"}, {"107", "00|chave"}, {"108", "05|"},
+                                                   {"109", "04|chave"}}));
+
+    // ICMS-ST by state: the own state's and RJ's E210 retain what the exits carry, the return
+    // comes back as a return of ST, and what is left to pay has its E250.
+    const auto st = stPorEstado();
+    EXPECT_EQ(st.size(), 2u);
+    const vk::Decimal devolvido = somaItens(QStringLiteral("i.VLR_ICMS_ST"), QStringLiteral("n.TIPO_NOTA"), QStringLiteral("n.TIPO_NOTA = 'E'"))["E"];
+    std::map<QString, QStringList> e210;
+    QString uf;
+    for (const QStringList& c : registros(fiscal)) {
+        if (c[0] == QLatin1String("E200")) uf = c.value(1);
+        if (c[0] == QLatin1String("E210")) e210[uf] = c;
+    }
+    ASSERT_EQ(e210.size(), 2u);
+    EXPECT_EQ(numero(e210["SP"].value(7)), st.at("SP")) << "VL_RETENCAO_ST SP";
+    EXPECT_EQ(numero(e210["RJ"].value(7)), st.at("RJ")) << "VL_RETENCAO_ST RJ";
+    EXPECT_EQ(numero(e210["SP"].value(3)), devolvido) << "VL_DEVOL_ST SP";
+    EXPECT_EQ(numero(e210["SP"].value(12)), st.at("SP") - devolvido);
+    EXPECT_EQ(numero(e210["RJ"].value(12)), st.at("RJ"));
+    std::map<QString, vk::Decimal> e250;
+    for (const QStringList& c : registros(fiscal, "E250")) e250[c.value(1)] += numero(c.value(2));
+    EXPECT_EQ(e250, (std::map<QString, vk::Decimal>{{"002", st.at("SP") - devolvido}, {"999", st.at("RJ")}}));
+
+    // Own ICMS: the exits' debits; the credits of the return and of the taxed purchase, none of
+    // the ST purchase for resale (1403).
+    const vk::Decimal debitos = somaItens(QStringLiteral("i.VLR_ICMS"), QStringLiteral("n.TIPO_NOTA"), QStringLiteral("n.TIPO_NOTA = 'S'"))["S"];
+    const vk::Decimal credito1102 = dec(valor(QStringLiteral("SELECT SUM(VLR_ICMS) FROM ITENSCOMPRA WHERE CFOP_ITEM NOT LIKE '%403'")).toString());
+    const QStringList e110 = registros(fiscal, "E110").value(0);
+    EXPECT_EQ(numero(e110.value(1)), debitos) << "VL_TOT_DEBITOS";
+    EXPECT_EQ(numero(e110.value(5)), credito1102 + somaItens(QStringLiteral("i.VLR_ICMS"), QStringLiteral("n.TIPO_NOTA"), QStringLiteral("n.TIPO_NOTA = 'E'"))["E"])
+        << "VL_TOT_CREDITOS";
+    // IPI: the documents' own.
+    vk::Decimal ipi;
+    for (const QStringList& c : registros(fiscal, "C100"))
+        if (c.value(2) == QLatin1String("0")) ipi += numero(c.value(24));
+    EXPECT_EQ(ipi, somaItens(QStringLiteral("i.VLR_IPI"), QStringLiteral("n.TIPO_NOTA"), QStringLiteral("1 = 1"))["S"]);
+    // Only codes of the shop's state (no RS table code in an SP file).
+    EXPECT_FALSE(fiscal.contains("|RS0")) << "an RS code in an SP shop's file";
+    EXPECT_FALSE(fiscal.contains("|RS1"));
+
+    // EFD-Contribuições of the same month: blocks I and P open and close, the purchase is there,
+    // the 99 exit keeps its values, the return and the purchases in entry situations.
+    const QByteArray pc = gera(false, &memo);
+    ASSERT_FALSE(pc.isEmpty()) << memo.toStdString();
+    EXPECT_EQ(problemas(pc, TipoEfd::Contribuicoes), "");
+    // The entries: the supplier's note and the customer's return.
+    EXPECT_TRUE(memo.contains(QStringLiteral("Notas de Compra = 2"))) << memo.toStdString();
+    for (const char* b : {"I001", "I990", "P001", "P990"}) EXPECT_EQ(registros(pc, b).size(), 1) << b;
+    EXPECT_EQ(registros(pc, "M210").value(0).size(), 16) << "M210 of the layout with the base adjustments (REG and 15 fields)";
+    std::map<QString, vk::Decimal> pisPorCst, cofinsPorCst;
+    QStringList entradas;
+    QString oper;
+    for (const QStringList& c : registros(pc)) {
+        if (c[0] == QLatin1String("C100")) oper = c.value(1);
+        if (c[0] != QLatin1String("C170")) continue;
+        pisPorCst[c.value(24)] += numero(c.value(29));
+        cofinsPorCst[c.value(24)] += numero(c.value(35));
+        if (oper == QLatin1String("0")) entradas << c.value(24);
+    }
+    // The exits' PIS/COFINS by the nature's situation, worked out here at 1.65 % and 7.6 %.
+    for (const QString& l : linhas(QStringLiteral("SELECT t.TIPO_PC, i.SUB_TOT FROM NOTA_FISCAL n JOIN ITENS_NOTA i ON i.NRO_VEN = n.NRO_VEN "
+                                                  "JOIN NATUREZA t ON t.COD_NAT = n.COD_NAT WHERE n.TIPO_NOTA = 'S' AND n.NRO_NOTA IN (%1)")
+                                       .arg(autorizadas().join(QLatin1Char(','))))) {
+        const QString cst = l.section(QLatin1Char('^'), 1, 1);
+        const vk::Decimal base = dec(l.section(QLatin1Char('|'), 1));
+        pisPorCst["E" + cst] += (base * taxa("0.0165")).round(2);
+        cofinsPorCst["E" + cst] += (base * taxa("0.076")).round(2);
+    }
+    for (const char* cst : {"01", "99"}) {
+        EXPECT_EQ(pisPorCst[cst], pisPorCst[QStringLiteral("E") + QLatin1String(cst)]) << "PIS CST " << cst;
+        EXPECT_EQ(cofinsPorCst[cst], cofinsPorCst[QStringLiteral("E") + QLatin1String(cst)]) << "COFINS CST " << cst;
+        EXPECT_GT(pisPorCst[cst], vk::Decimal()) << cst;
+    }
+    for (const QString& c : entradas) EXPECT_GE(c.toInt(), 50) << "an entry in an exit situation";
+    EXPECT_EQ(entradas.size(), 3) << "the return and the two purchase items";
+}
+
+TEST_F(MesEfd, ASimplesNacionalShopDeclaresItsStAndNoOwnIcms)
+{
+    loja(1);
+    ASSERT_FALSE(HasFatalFailure());
+    documentos(true);
+    ASSERT_FALSE(HasFatalFailure());
+    QString memo;
+    const QByteArray fiscal = gera(true, &memo);
+    ASSERT_FALSE(fiscal.isEmpty()) << memo.toStdString();
+    EXPECT_EQ(problemas(fiscal, TipoEfd::IcmsIpi), "");
+    // No own ICMS anywhere: not on its sales, not on its purchases nor on the return.
+    for (const QStringList& c : registros(fiscal, "C190")) EXPECT_EQ(numero(c.value(6)), vk::Decimal()) << c.join('|').toStdString();
+    const QStringList e110 = registros(fiscal, "E110").value(0);
+    EXPECT_EQ(numero(e110.value(1)), vk::Decimal());
+    EXPECT_EQ(numero(e110.value(5)), vk::Decimal());
+    // Its ST as a substitute, by state, as the documents carry it.
+    const auto st = stPorEstado();
+    vk::Decimal declarado;
+    for (const QStringList& c : registros(fiscal, "E210")) declarado += numero(c.value(7));
+    EXPECT_EQ(declarado, st.at("SP") + st.at("RJ"));
+    vk::Decimal stC100;
+    for (const QStringList& c : registros(fiscal, "C100"))
+        if (c.value(1) == QLatin1String("1") && c.value(2) == QLatin1String("0")) stC100 += numero(c.value(23));
+    EXPECT_EQ(stC100, declarado) << "VL_ICMS_ST of the sales";
+}
+
+TEST_F(MesEfd, TheCritiqueNamesAMissingStateRegistrationAndAHalfGivenAccount)
+{
+    loja(3, QString());
+    ASSERT_FALSE(HasFatalFailure());
+    documentos(false);
+    ASSERT_FALSE(HasFatalFailure());
+    // The contributions' account begun in the settings: its code without the rest.
+    configGeral->Grava_Valor_Referencia(QStringLiteral("s_p_c_Ctb_CC_Pc"), QStringLiteral("1.1.3.01"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    for (const bool fiscal : {true, false}) {
+        SCOPED_TRACE(fiscal ? "EFD ICMS/IPI" : "EFD-Contribuições");
+        TFrmEFDGerarPisCofins j(ctx(), *sped);
+        j.edtMes->setCurrentIndex(2);
+        j.edtAno->setValue(2026);
+        (fiscal ? j.rdSpedFiscal : j.rdSpedPC)->setChecked(true);
+        QStringList problemas;
+        ScriptedDialogs d;
+        d.expect(QString::fromUtf8("Críticas")).inspect([&](QDialog&) {
+            vk::db::MemTable& c = j.escritor()->registros.tblCriticas;
+            for (c.First(); !c.Eof(); c.Next()) problemas << c.FieldByName(QStringLiteral("problema")).AsString();
+        }).click("Fechar");
+        j.gera();
+        EXPECT_TRUE(j.memoRes->toPlainText().contains(QString::fromUtf8("Críticas:"))) << j.memoRes->toPlainText().toStdString();
+        EXPECT_TRUE(QDir(saida()).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty());
+        const QString ie = QString::fromUtf8("IE da empresa não informada (registro 0000, campo IE).");
+        const QString conta = QString::fromUtf8("Conta contábil do SPED incompleta (registro 0500): falta data, natureza, tipo, nível, nome.");
+        EXPECT_EQ(problemas.contains(ie), fiscal) << problemas.join('\n').toStdString();
+        EXPECT_EQ(problemas.contains(conta), !fiscal) << problemas.join('\n').toStdString();
+    }
+}
+
+} // namespace
