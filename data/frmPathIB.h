@@ -36,4 +36,4 @@ extern TfrmPathIB* frmPathIB;
 QString NomeBancoFirebird(const QString& location);
 
 // Message shown when several rows exist for an alias but none for the current company.
-inline const char* const kMsgEnderecoNaoLocalizado = "Endereco do Banco de Dados nao Localizado para Esta Empresa";
+inline const char* const kMsgEnderecoNaoLocalizado = "Endereço do banco de dados não localizado para esta empresa";

@@ -467,7 +467,7 @@ void TfrmCompras_V2_Lancar::criaFechamento()
     chkAtualizaCusto_Venda = check("chkAtualizaCusto_Venda", QStringLiteral("Atualizar valores de custo e venda"));
     chkFornec = check("chkFornec", QStringLiteral("Atualizar fornecedor nos produtos da nota "));
     chkAjustaAliqSt = check("chkAjustaAliqSt", QString::fromUtf8("Ajustar alíquotas ICMS-ST"));
-    chkAjustaNCM = check("chkAjustaNCM", QStringLiteral("Atualizar codigos NCM"));
+    chkAjustaNCM = check("chkAjustaNCM", QString::fromUtf8("Atualizar códigos NCM"));
     int l = 0;
     for (QCheckBox* c : {chkParcelas, chkAtualizaCusto_Venda, chkFornec, chkAjustaAliqSt, chkAjustaNCM}) g->addWidget(c, l++, 4, 1, 2);
 

@@ -10,7 +10,7 @@ void AcaoRecebimentosClientes();
 void AcaoDiarioAuxiliar();
 // "Previsão de recebimentos por data": the open instalments day by due day.
 void AcaoPrevisaoRecebimentosData();
-// "Previsão de recebimentos por periodo": the open instalments by periods of days.
+// "Previsão de recebimentos por período": the open instalments by periods of days.
 void AcaoPrevisaoRecebimentosPeriodo();
 // The customer register's "Imprimir autorização de crédito": the page previewed with its text.
 void instalaCartaCredito();

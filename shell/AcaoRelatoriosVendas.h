@@ -15,7 +15,7 @@ void AcaoRelatorioVendedores();
 void AcaoComissaoOperacoes();
 // "Comissão por departamentos": the commission of every item sold, per salesperson.
 void AcaoComissaoDepartamentos();
-// "Comissao de vendedores " (Contas a receber): the commission of the titles at their own rate.
+// "Comissão de vendedores" (Contas a receber): the commission of the titles at their own rate.
 void AcaoComissaoReceber();
 // "Previsão de recebimento de comissões" (Contas a receber): the commission still to be earned.
 void AcaoPrevisaoComissao();

@@ -176,8 +176,8 @@ QString problemasDoItem(const QString& cstIcms, const QString& cstPisCofins, con
             problema(comCfop);
         if (em({60, 500}) && !umDe(c5, {"5403", "5405", "5656", "5667"})) problema(comCfop);
     } else {
-        if (cstIcms.trimmed().isEmpty()) problema(QStringLiteral("Codigo lista de serviço não informada."));
-        if (!(aliquotaIcms > 0)) problema(QStringLiteral("Aliquota de ISS-QN não informada."));
+        if (cstIcms.trimmed().isEmpty()) problema(QString::fromUtf8("Código da lista de serviços não informado."));
+        if (!(aliquotaIcms > 0)) problema(QString::fromUtf8("Alíquota de ISS-QN não informada."));
         if (c5 != QLatin1String("5933")) problema(QStringLiteral("CFOP ") + cfop + QStringLiteral(" Inválido para serviço."));
     }
     const qint64 n = numero(ncm);

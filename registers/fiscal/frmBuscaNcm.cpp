@@ -148,7 +148,7 @@ TfrmBuscaNcm::TfrmBuscaNcm(const Contexto& ctx, QWidget* parent) : QDialog(paren
     rbNcmOrdemCodigo->setChecked(true);
     rbNcmOrdemNome = cria<QRadioButton>(tabNcm, "rbNcmOrdemNome", QStringLiteral("Ordem de nome"));
     rbNcmOrdemNome->setGeometry(460, 8, 120, 22);
-    chkTodosNcm = cria<QCheckBox>(tabNcm, "chkTodosNcm", QStringLiteral("Visualizar todos os codigos NCM"));
+    chkTodosNcm = cria<QCheckBox>(tabNcm, "chkTodosNcm", QString::fromUtf8("Visualizar todos os códigos NCM"));
     chkTodosNcm->setGeometry(590, 8, 260, 22);
     edtTextoNcm = cria<QLineEdit>(tabNcm, "edtTextoNcm");
     edtTextoNcm->setGeometry(346, 36, 300, 24);

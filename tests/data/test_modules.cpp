@@ -120,7 +120,7 @@ TEST_F(ModulesTest, MissingLocationAppendsARowAndAsksForIt)
         q.setParam(QStringLiteral("e"), emp);
         q.ExecSQL();
     };
-    dialogs.expect(QStringLiteral("Endereco do Banco de Dados nao Localizado para Esta Empresa")).click("OK");
+    dialogs.expect(QString::fromUtf8("Endereço do banco de dados não localizado para esta empresa")).click("OK");
     EXPECT_EQ(frmPathIB->LoadPathIb(QStringLiteral("IBVORLEN_X")), QStringLiteral("C:\\Certo\\"));
     EXPECT_EQ(asked, QStringList{QStringLiteral("IBVORLEN_X/1")});
 }

@@ -467,7 +467,7 @@ TEST_F(ReciboNfce, ItemTaxCheck)
          "\r\nCST de ICMS 0102 com CFOP 5202 não permitido.\r\nCFOP 5202 Inválido.\r\nCST de PIS/COFINS = 03 Inválido."},
         {"1401", "49", "5933", "", "UN", "T", 5, 0, 0, ""}, // a service
         {"", "49", "5102", "", "UN", "T", 0, 0, 0,
-         "\r\nCodigo lista de serviço não informada.\r\nAliquota de ISS-QN não informada.\r\nCFOP 5102 Inválido para serviço."},
+         "\r\nCódigo da lista de serviços não informado.\r\nAlíquota de ISS-QN não informada.\r\nCFOP 5102 Inválido para serviço."},
     };
     for (const Caso& c : casos) {
         QString problemas = QStringLiteral("x");

@@ -192,7 +192,7 @@ TEST(TributacaoProdutoNfce, ConsistencyRulesAtSave)
           QString::fromUtf8("CST de ICMS 102 com CFOP 6102 não permitido.")}},
         {1, "5.933", "090", true, true, 5, {}},
         {1, "5.102", "090", true, false, 0,
-         {QString::fromUtf8("Codigo lista de serviço não informada."), QString::fromUtf8("Aliquota de ISS-QN não informada."),
+         {QString::fromUtf8("Código da lista de serviços não informado."), QString::fromUtf8("Alíquota de ISS-QN não informada."),
           QString::fromUtf8("CFOP 5102 Inválido para serviço.")}},
     };
     for (const Caso& k : casos) {

@@ -71,6 +71,9 @@ public:
     // The third instalment paid at the receiving window, the customer's statement printed.
     void passo4_RecebimentoEExtrato(int codigoCliente, const RetornoDoBanco& retorno);
     void passo5_Oficina();                       // UmMes_oficina.cpp: a service order billed
+    // Step 5's order on the fiscal documents from the invoice list: its part on a goods NF-e and
+    // its labour (on a service product registered for it) on a service invoice.
+    void faturaOrdemNasNotas(int ordem, int codCliente, int codPeca, double totalPecas, double valorServicos);
     void passo5_Transporte();                    // UmMes_transporte.cpp: CT-e and MDF-e
     void passo6_Pagamentos(int codigoFornecedor); // UmMes_pagamentos.cpp: payables, cash book
     void passo7_FechamentoDoMes();               // UmMes_fechamento.cpp: the month's state checked

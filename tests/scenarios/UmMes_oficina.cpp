@@ -6,6 +6,12 @@
 
 #include "tests/support/ReportFiles.h"
 
+#include <sales/invoices/frmVendasBDv40_v2.h>
+#include <sales/invoices/frmVendasDBv40_Dig_Nfse.h>
+#include <sales/invoices/frmVendasDigBDv40.h>
+
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,13 +19,16 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -37,6 +46,8 @@ constexpr const char* kPeca = "7891000100028";
 constexpr int kQuantidade = 2;
 constexpr const char* kMaoDeObra = "MÃO DE OBRA: REVISÃO E TROCA DE ÓLEO";
 constexpr double kValorMaoDeObra = 72.00;
+// The service product the labour is billed on in the service invoice.
+constexpr const char* kProdutoServico = "MÃO DE OBRA MECÂNICA";
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
@@ -402,6 +413,193 @@ void UmMes::passo5_Oficina()
                       .toInt(),
                   0);
     }
+
+    // --- the order's fiscal documents, from the invoice list ------------------------------------
+    // Its part on a goods NF-e and its labour on a service invoice, each taken from the order.
+    ASSERT_FALSE(HasFatalFailure());
+    faturaOrdemNasNotas(ordem, codCliente, codPeca, totalPecas, kValorMaoDeObra);
+}
+
+
+void UmMes::faturaOrdemNasNotas(int ordem, int codCliente, int codPeca, double totalPecas, double valorServicos)
+{
+    const QString app = QStringLiteral("Aplicativo.vkq");
+    // The labour is billed on a service product, and a service is taxed by the town's ISS: its
+    // NFC-e profile an ISSQN one (5 %), its PIS/COFINS profile that of a service (CFOP 5.933),
+    // its code in the service list that of a vehicle's repair (14.01).
+    // The ISSQN profile for each kind of document: the NF-e's gives the service invoice its rate.
+    QHash<QString, QString> perfilIss;
+    for (const QString tipo : {QStringLiteral("NFE"), QStringLiteral("NFCE")}) {
+        BotoesRegistro perfil;
+        perfil.incluir = tipo == QLatin1String("NFE") ? QStringLiteral("btnIncluirNfe") : QStringLiteral("btnIncluirNfce");
+        registra(QStringLiteral("TRIBUTAOICMS1"), QStringLiteral("mes5_oficina_issqn_") + tipo.toLower(), [](QDialog& j) {
+            digita(j, QStringLiteral("edtDescricao"), QStringLiteral("ISSQN 5"));
+            clica(j, QStringLiteral("edtIssQN"));
+            digita(j, QStringLiteral("edtIcmsV"), QStringLiteral("5"));
+        }, perfil);
+        const auto issqn = linhasSql(app, QStringLiteral("SELECT DESC_TRIB, ICMS_V FROM TRIBUTOS_ICM WHERE TIPO_IMP = :t AND ISSQN = 'T'"),
+                                     {{QStringLiteral("t"), tipo}});
+        ASSERT_EQ(issqn.size(), 1) << tipo.toStdString();
+        EXPECT_NEAR(issqn[0][1].toDouble(), 5.0, 0.001);
+        perfilIss.insert(tipo, issqn[0][0].toString().trimmed());
+    }
+    registra(QStringLiteral("TRIBUTAOPISCOFINS1"), QStringLiteral("mes5_oficina_pis_cofins"), [](QDialog& j) {
+        escolhe(j, QStringLiteral("edtPC_ECF"), QStringLiteral("49"));
+        escolhe(j, QStringLiteral("edtCfop"), QStringLiteral("5.933"));
+        digita(j, QStringLiteral("edtAliqPis"), QStringLiteral("0"));
+        digita(j, QStringLiteral("edtAliqCofins"), QStringLiteral("0"));
+    });
+    const QString perfilPc = valorSql(app, QStringLiteral("SELECT DESC_TRIB FROM TRIBUTOS_PC WHERE CFOP_ECF = '5.933'")).toString().trimmed();
+    ASSERT_FALSE(perfilPc.isEmpty()) << "the service's PIS/COFINS profile was not stored";
+    BotoesRegistro produto;
+    produto.pergunta.clear();
+    produto.salvar = QStringLiteral("btnSalvaMer");
+    registra(QStringLiteral("PRODUTOS1"), QStringLiteral("mes5_oficina_produto_servico"), [&](QDialog& j) {
+        digitaNaAba(j, QStringLiteral("edtNOM_MER"), u8(kProdutoServico));
+        digitaNaAba(j, QStringLiteral("edtAPE_CUP"), u8(kProdutoServico));
+        digitaNaAba(j, QStringLiteral("edtUNI_MER"), QStringLiteral("UN"));
+        auto* servico = campo<QAbstractButton>(j, QStringLiteral("chkPRO_SERVICO"));
+        ASSERT_NE(servico, nullptr);
+        mostraAbaDe(*servico);
+        if (!servico->isChecked()) clica(servico);
+        escolhe(j, QStringLiteral("cmbCOD_TRI_ICM"), perfilIss.value(QStringLiteral("NFE")));
+        escolhe(j, QStringLiteral("cmbCOD_TRI_NFCE"), perfilIss.value(QStringLiteral("NFCE")));
+        escolhe(j, QStringLiteral("cmbCOD_TRI_PC"), perfilPc);
+        digitaNaAba(j, QStringLiteral("edtCOD_LIST_SERV"), QStringLiteral("1401"));
+        digitaNaAba(j, QStringLiteral("edtValorOriginal"), reais(valorServicos));
+    }, produto);
+    const int codServico = valorSql(app, QStringLiteral("SELECT COD_RED FROM MERCADORIAS WHERE NOM_MER = :n AND PRO_SERVICO = 'T'"),
+                                    {{QStringLiteral("n"), u8(kProdutoServico)}})
+                               .toInt();
+    ASSERT_GT(codServico, 0) << "the service product was not stored as a service";
+
+    // The order picked in the service-order search both invoices open.
+    const auto escolheOrdem = [&](const QString& nomeFoto) {
+        esperaJanela(u8("Ordem de serviço"), [&](QDialog& busca) {
+            auto* grade = busca.findChild<QTableView*>(QStringLiteral("grid"));
+            ASSERT_NE(grade, nullptr);
+            const int linha = linhaCom(grade, coluna(grade, QStringLiteral("Codigo")), QString::number(ordem));
+            ASSERT_GE(linha, 0) << "order " << ordem << " is not offered";
+            clicaCelula(grade, linha, 0);
+            foto(busca, nomeFoto);
+            clica(busca, QStringLiteral("btnOk"));
+        });
+    };
+    // The service invoice's nature: a service taxed by the ISS, from the exit CFOPs' list.
+    BotoesRegistro registroNatureza;
+    registroNatureza.pergunta = QStringLiteral("Confirma natureza?");
+    registra(QStringLiteral("NATUREZADEOPERAES1"), QStringLiteral("mes5_oficina_natureza"), [](QDialog& j) {
+        mostraAbaPeloTitulo(j, QStringLiteral("CFOP de saida"));
+        digita(j, QStringLiteral("edtPesqCfop"), QStringLiteral("5.933"), 0);
+        clica(j, QStringLiteral("btnOkNew"));
+        escolhe(j, QStringLiteral("edtTipoPC"), QStringLiteral("OUTR^49"));
+    }, registroNatureza);
+    const QString natureza = valorSql(app, QStringLiteral("SELECT MAX(NOM_NAT) FROM NATUREZA WHERE CFOP = '5.933' AND NAT_ATIVA = 'T'")).toString().trimmed();
+    ASSERT_FALSE(natureza.isEmpty()) << "the service nature was not stored";
+    const int vendaAntes = valorSql(app, QStringLiteral("SELECT COALESCE(MAX(NRO_VEN), 0) FROM NOTA_FISCAL")).toInt();
+    int nfe = 0, nfse = 0;
+    abreJanela(QStringLiteral("NOTAFISCAL2"), [&](QDialog& j) {
+        auto* lista = qobject_cast<TfrmVendasBDv40_v2*>(&j);
+        ASSERT_NE(lista, nullptr);
+        // The goods NF-e: "Ordem de serviço" among the imports brings the order's part and customer.
+        esperaJanela(QStringLiteral("Notas de venda"), [&](QDialog& d) {
+            auto* f = qobject_cast<TfrmVendasDigBDv40*>(&d);
+            ASSERT_NE(f, nullptr);
+            escolheOrdem(QStringLiteral("mes5_oficina_nfe_busca_ordem"));
+            clica(f->btnImportar[4]);
+            EXPECT_EQ(f->edtCliente->currentData().toInt(), codCliente);
+            ASSERT_EQ(f->tblItens.RecordCount(), 1) << "the order brought no item to the invoice";
+            f->tblItens.First();
+            EXPECT_EQ(f->tblItens.FieldByName(QStringLiteral("COD_MER")).AsInteger(), codPeca);
+            QApplication::setActiveWindow(f);
+            escolhe(f->edtNat, QStringLiteral("VENDA DE MERCADORIA DENTRO DO ESTADO"));
+            // The order names no seller: the one who sold the part.
+            escolhe(f->edtVendedor, QLatin1String(kVendedor));
+            foto(*f, QStringLiteral("mes5_oficina_nfe_cabecalho"));
+            clica(f->btnItens);
+            foto(*f, QStringLiteral("mes5_oficina_nfe_itens"));
+            clica(f->btnTotais);
+            foto(*f, QStringLiteral("mes5_oficina_nfe_totais"));
+            clica(f->btnConfirmar);
+            nfe = f->NroVenGravado;
+        });
+        ASSERT_TRUE(lista->actNotaFiscal->isEnabled());
+        lista->actNotaFiscal->trigger(); // "Incluir" > "Nota fiscal"
+        ASSERT_GT(nfe, vendaAntes) << "the goods invoice of the order was not stored";
+
+        // The service invoice: "Consultar ordem de serviço" brings the labour on the service product.
+        esperaJanela(u8("Movimento de notas de serviço"), [&](QDialog& d) {
+            auto* f = qobject_cast<TfrmVendasDBv40_Dig_Nfse*>(&d);
+            ASSERT_NE(f, nullptr);
+            QApplication::setActiveWindow(f);
+            clica(f->btnIncluir);
+            ASSERT_TRUE(f->pnlEntrada->isEnabled()) << "the service invoice did not start";
+            escolheOrdem(QStringLiteral("mes5_oficina_nfse_busca_ordem"));
+            clica(f->btnLoadOs);
+            ASSERT_TRUE(f->itemEmEdicao()) << "the order brought no service item";
+            EXPECT_EQ(f->edtCliente->currentData().toInt(), codCliente);
+            EXPECT_EQ(f->lblNomeProduto->text(), u8(kProdutoServico));
+            EXPECT_EQ(f->edtSubTot->text(), reais(valorServicos));
+            EXPECT_EQ(f->edtISS_I->text(), QStringLiteral("5,00"));
+            escolhe(f->edtNat, natureza);
+            escolhe(f->edtVendedor, QLatin1String(kVendedor));
+            // The item line taken with Enter, field by field, as a typed one (quantity, price,
+            // total, the ISS rate that posts it).
+            QString linha;
+            for (QLineEdit* e : {f->edtQtd, f->edtVlrUni, f->edtSubTot, f->edtISS_I}) {
+                linha += e->objectName() + QLatin1Char('=') + e->text() + QLatin1Char(' ');
+                digita(e, e->text(), Qt::Key_Return);
+            }
+            // Posted, the line waits for the next item.
+            ASSERT_EQ(f->itens().size(), 1) << "the service item was not posted: " << linha.toStdString();
+            EXPECT_EQ(f->itens()[0].aliqIss, vk::Decimal(5));
+            foto(*f, QStringLiteral("mes5_oficina_nfse_item"));
+            clica(f->btnFechaNota);
+            ASSERT_TRUE(f->PageFechamento->isVisible());
+            clica(f->rdOutro);
+            foto(*f, QStringLiteral("mes5_oficina_nfse_fechamento"));
+            clica(f->btnSalvar);
+            nfse = f->NroVenGravado;
+        });
+        ASSERT_TRUE(lista->actServico->isEnabled());
+        lista->actServico->trigger(); // "Incluir" > "Nota fiscal - Serviço"
+        foto(*lista, QStringLiteral("mes5_oficina_lista_notas"));
+        clica(lista->btnSair);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GT(nfse, nfe) << "the service invoice of the order was not stored";
+
+    // What the two invoices stored: the goods NF-e its part and its link to the order; the
+    // service invoice the labour, as an NFS-e of the order's customer.
+    const QVariantMap pNfe{{QStringLiteral("v"), nfe}}, pNfse{{QStringLiteral("v"), nfse}};
+    const auto nota = linhasSql(app, QStringLiteral("SELECT COD_CLI, VLR_PRO FROM NOTA_FISCAL WHERE NRO_VEN = :v"), pNfe);
+    ASSERT_EQ(nota.size(), 1);
+    EXPECT_EQ(nota[0][0].toInt(), codCliente);
+    EXPECT_NEAR(nota[0][1].toDouble(), totalPecas, 0.001);
+    const auto itensNota = linhasSql(app, QStringLiteral("SELECT COD_MER, SUB_TOT FROM ITENS_NOTA WHERE NRO_VEN = :v"), pNfe);
+    ASSERT_EQ(itensNota.size(), 1);
+    EXPECT_EQ(itensNota[0][0].toInt(), codPeca);
+    EXPECT_NEAR(itensNota[0][1].toDouble(), totalPecas, 0.001);
+    EXPECT_EQ(valorSql(app, QStringLiteral("SELECT COUNT(*) FROM LINK_OPERACAO WHERE MANDA_OPER = 'NOTA FISCAL' AND MANDA_NRO_OPE = :v "
+                                           "AND RECEB_OPER = 'ORDEM SERVICO' AND RECEB_NRO_OPE = :o"),
+                       {{QStringLiteral("v"), nfe}, {QStringLiteral("o"), ordem}})
+                  .toInt(),
+              1);
+    const auto servico = linhasSql(app, QStringLiteral("SELECT N.COD_CLI, N.E_NFSE, I.COD_MER, I.SUB_TOT FROM NOTA_FISCAL N "
+                                                       "JOIN ITENS_NOTA I ON I.NRO_VEN = N.NRO_VEN WHERE N.NRO_VEN = :v"),
+                                   pNfse);
+    ASSERT_EQ(servico.size(), 1);
+    EXPECT_EQ(servico[0][0].toInt(), codCliente);
+    // Its ISS: the service product's 5 % of the labour.
+    const auto iss = linhasSql(app, QStringLiteral("SELECT ALIQ_ISS, VLR_SER, VLR_PRO, CFOP_NAT FROM NOTA_FISCAL WHERE NRO_VEN = :v"), pNfse);
+    ASSERT_EQ(iss.size(), 1);
+    EXPECT_NEAR(iss[0][0].toDouble(), 5.0, 0.001);
+    EXPECT_NEAR(iss[0][1].toDouble(), r2(valorServicos * 5 / 100), 0.001);
+    EXPECT_NEAR(iss[0][2].toDouble(), valorServicos, 0.001);
+    EXPECT_EQ(iss[0][3].toString().trimmed(), QStringLiteral("5.933"));
+    EXPECT_EQ(servico[0][1].toString().trimmed(), QStringLiteral("T"));
+    EXPECT_EQ(servico[0][2].toInt(), codServico);
+    EXPECT_NEAR(servico[0][3].toDouble(), valorServicos, 0.001);
 }
 
 } // namespace vk::test

@@ -204,9 +204,9 @@ QStringList rejeitadosNfce(const ProdutoNfce& p)
             r << combinacao;
     } else {
         if (!p.temListaServico)
-            r << QString::fromUtf8("Codigo lista de serviço não informada.");
+            r << QString::fromUtf8("Código da lista de serviços não informado.");
         if (p.aliquotaIss <= 0)
-            r << QString::fromUtf8("Aliquota de ISS-QN não informada.");
+            r << QString::fromUtf8("Alíquota de ISS-QN não informada.");
         if (nCfop != 5933)
             r << QStringLiteral("CFOP ") + cfop + QString::fromUtf8(" Inválido para serviço.");
     }

@@ -59,10 +59,10 @@ inline const QString kRotuloMvaPauta = QStringLiteral(" ( p/ Subst. Tributaria )
 inline const QString kRotuloMva = QStringLiteral(" ( p/ Subst. Tributaria ) % Base de MVA");
 
 // ---- the header ----
-inline const QString kNaturezaNaoInformada = QString::fromUtf8("Natureza de operação nao informada.");
-inline const QString kClienteNaoInformado = QStringLiteral("Cliente nao informado.");
-inline const QString kVendedorNaoInformado = QStringLiteral("Vendedor nao informado.");
-inline const QString kEmpresaNaoInformada = QStringLiteral("Empresa nao informada.");
+inline const QString kNaturezaNaoInformada = QString::fromUtf8("Natureza de operação não informada.");
+inline const QString kClienteNaoInformado = QString::fromUtf8("Cliente não informado.");
+inline const QString kVendedorNaoInformado = QString::fromUtf8("Vendedor não informado.");
+inline const QString kEmpresaNaoInformada = QString::fromUtf8("Empresa não informada.");
 // Every message of the header's check, in order (empty: the items page may open).
 QStringList verificaCabecalho(int natureza, int cliente, int vendedor, bool empresaMostrada, int empresa);
 
