@@ -6,6 +6,7 @@
 
 #include <data/TransacaoCurta.h>
 #include <data/dtmAplicativo.h>
+#include <devices/frontend/Espera.h>
 #include <platform/db/Query.h>
 #include <pos/counter/frmFrenteBD.h>
 #include <platform/os/Drives.h>
@@ -17,9 +18,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -39,6 +45,106 @@ const bool kTelaDaLoja = [] {
     if (!tela.isEmpty()) qputenv("QT_QPA_PLATFORM", tela);
     return !tela.isEmpty();
 }();
+
+// The receipt printer is a pseudo-terminal read as the bytes come: the pauses a real printer
+// needs (half a second after each command the counter sends it) are not waited, in this program
+// and in the children it starts.
+const bool kImpressoraSemPausa = [] {
+    vk::dispositivos::defineEsperaImpressora([](int) {});
+    return true;
+}();
+
+// The key of a kept state: what makes it, as files with their size and time of change (the
+// build's libraries, as a rebuilt library is not linked into the programs again, and the
+// programs beside the test programs and the program's own, the peers among them), today's date
+// (the day's sales carry it) and the rule the windows' writes run under. The same in every
+// process of a build, whatever it loaded before.
+QString chaveDoEstadoGuardado()
+{
+    const QDir testes(QCoreApplication::applicationDirPath());
+    QStringList arquivos;
+    QDirIterator bibliotecas(testes.filePath(QStringLiteral("..")), {QStringLiteral("*.so"), QStringLiteral("*.so.*")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+    while (bibliotecas.hasNext()) arquivos << QDir::cleanPath(bibliotecas.next());
+    for (const QString& pasta : {testes.path(), testes.filePath(QStringLiteral("../shell"))})
+        for (const QFileInfo& f : QDir(pasta).entryInfoList(QDir::Files | QDir::Executable))
+            arquivos << QDir::cleanPath(f.absoluteFilePath());
+    arquivos.removeDuplicates();
+    arquivos.sort();
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const QString& a : arquivos) {
+        const QFileInfo f(a);
+        h.addData((testes.relativeFilePath(a) + QLatin1Char(' ') + QString::number(f.size()) + QLatin1Char(' ')
+                   + QString::number(f.lastModified().toMSecsSinceEpoch()) + QLatin1Char('\n'))
+                      .toUtf8());
+    }
+    h.addData(QDate::currentDate().toString(Qt::ISODate).toLatin1());
+    h.addData(qgetenv("VORLEN_ESCRITAS_SEM_OPERACAO"));
+    return QString::fromLatin1(h.result().toHex().left(16));
+}
+
+// Copies a folder's files and folders into another (made when missing), over what is there.
+bool copiaPasta(const QString& de, const QString& para)
+{
+    QDir().mkpath(para);
+    QDirIterator it(de, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
+        const QString destino = QDir(para).filePath(QDir(de).relativeFilePath(f.filePath()));
+        if (f.isDir()) {
+            if (!QDir().mkpath(destino)) return false;
+            continue;
+        }
+        QFile::remove(destino);
+        if (!QFile::copy(f.filePath(), destino)) return false;
+        QFile::setPermissions(destino, f.permissions() | QFile::WriteOwner);
+    }
+    return true;
+}
+
+QByteArray leArquivo(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool gravaArquivo(const QString& caminho, const QByteArray& conteudo)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(conteudo) == conteudo.size();
+}
+
+// Kept databases name the folder of the test that made them where a path was typed (the
+// emitter's exchange folders): this test's folder takes its place in every text column, as if
+// the work had been done here.
+void trocaPastaNosBancos(const QString& dados, const QString& antiga, const QString& nova)
+{
+    QDirIterator it(dados, {QStringLiteral("*.vkq"), QStringLiteral("*.VKQ")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        vk::db::Database db;
+        db.connect(parametrosConexao(it.next()));
+        QStringList comandos;
+        {
+            vk::db::Query q(db,
+                            QStringLiteral("SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS rf "
+                                           "JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
+                                           "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                                           "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL AND f.RDB$COMPUTED_BLR IS NULL "
+                                           "AND ((f.RDB$FIELD_TYPE IN (14, 37) AND f.RDB$CHARACTER_LENGTH >= :t) "
+                                           "OR (f.RDB$FIELD_TYPE = 261 AND f.RDB$FIELD_SUB_TYPE = 1))"),
+                            {{QStringLiteral("t"), antiga.size()}});
+            for (q.Open(); !q.Eof(); q.Next())
+                comandos << QStringLiteral("UPDATE \"%1\" SET \"%2\" = REPLACE(\"%2\", :a, :n) WHERE \"%2\" CONTAINING :a")
+                                .arg(q.value(0).toString(), q.value(1).toString());
+        }
+        for (const QString& c : comandos) {
+            vk::db::Query u(db, c, {{QStringLiteral("a"), antiga}, {QStringLiteral("n"), nova}});
+            u.ExecSQL();
+        }
+        EXPECT_TRUE(db.transaction().commit());
+        db.disconnect();
+    }
+}
 
 } // namespace
 
@@ -102,6 +208,66 @@ void PrimeiroDia::primeiroDia()
     passo6_VendasSeguintes();
     ASSERT_FALSE(HasFatalFailure());
     passo7_FechamentoEReinicio();
+}
+
+bool PrimeiroDia::copiaGuardado(const QString& nome, const std::function<void(const std::function<void()>& guarda)>& faz)
+{
+    const QString raiz = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("estados_guardados"));
+    const QString chave = nome + QLatin1Char('-') + chaveDoEstadoGuardado();
+    const QDir guardado(QDir(raiz).filePath(chave));
+    const QString dados = QDir(folder()).filePath(QStringLiteral("C")); // drive C: of the test
+    if (!guardado.exists()) {
+        // The first test to get here makes it; a test that finds it being made does the work
+        // whole itself, which costs no more than waiting.
+        QDir().mkpath(raiz);
+        QLockFile trava(QDir(raiz).filePath(chave + QStringLiteral(".lock")));
+        trava.setStaleLockTime(0);
+        if (!trava.tryLock(0)) {
+            faz([] {});
+            return false;
+        }
+        if (!guardado.exists()) {
+            const QString novo = guardado.path() + QStringLiteral(".novo");
+            QDir(novo).removeRecursively();
+            bool copiado = false;
+            faz([&] {
+                copiado = copiaPasta(dados, QDir(novo).filePath(QStringLiteral("C")))
+                    && gravaArquivo(QDir(novo).filePath(QStringLiteral("roteiro_emissor.txt")), leArquivo(roteiroEmissor))
+                    && gravaArquivo(QDir(novo).filePath(QStringLiteral("roteiro_tef.txt")), leArquivo(roteiroTef))
+                    && gravaArquivo(QDir(novo).filePath(QStringLiteral("caixa.txt")), QByteArray::number(numeroCaixa))
+                    && gravaArquivo(QDir(novo).filePath(QStringLiteral("pasta.txt")), folder().toUtf8());
+            });
+            // Only what held throughout is kept. What earlier builds kept under this name goes
+            // once no run can be copying it any more (a run ends within two hours).
+            if (copiado && !HasFailure()) {
+                QDir().rename(novo, guardado.path());
+                const QDateTime antigo = QDateTime::currentDateTime().addSecs(-2 * 3600);
+                for (const QFileInfo& velho : QDir(raiz).entryInfoList({nome + QStringLiteral("-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+                    if (velho.fileName() != chave && velho.lastModified() < antigo) QDir(velho.filePath()).removeRecursively();
+            } else {
+                QDir(novo).removeRecursively();
+            }
+            return false;
+        }
+    }
+    // The data folder as it was kept, and the peers' scripts as they were then.
+    EXPECT_TRUE(copiaPasta(guardado.filePath(QStringLiteral("C")), dados));
+    trocaPastaNosBancos(dados, QString::fromUtf8(leArquivo(guardado.filePath(QStringLiteral("pasta.txt")))), folder());
+    EXPECT_TRUE(gravaArquivo(roteiroEmissor, leArquivo(guardado.filePath(QStringLiteral("roteiro_emissor.txt")))));
+    iniciaGerenciadorTef(QString::fromUtf8(leArquivo(guardado.filePath(QStringLiteral("roteiro_tef.txt")))));
+    numeroCaixa = leArquivo(guardado.filePath(QStringLiteral("caixa.txt"))).toInt();
+    return true;
+}
+
+void PrimeiroDia::depoisDoPrimeiroDia()
+{
+    // Kept while step 7 has the program closed; started again as step 7 does.
+    const bool copiado = copiaGuardado(QStringLiteral("primeiro_dia"), [this](const std::function<void()>& guarda) {
+        comProgramaFechado = guarda;
+        primeiroDia();
+        comProgramaFechado = nullptr;
+    });
+    if (copiado && !HasFatalFailure()) iniciaPrograma(false);
 }
 
 // --- the program -------------------------------------------------------------------------------

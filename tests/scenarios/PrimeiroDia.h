@@ -59,6 +59,10 @@ public:
     void passo7_FechamentoEReinicio();
     // The whole day, step by step, each starting only when the one before held.
     void primeiroDia();
+    // Where the tests of the month start: the state the whole day leaves, the program started
+    // again through the login (`copiaGuardado` of the data folder step 7 closed). The first
+    // day's own test runs `primeiroDia()`.
+    void depoisDoPrimeiroDia();
 
     // The shop's data typed in the windows, shared by the steps.
     static constexpr const char* kEmpresa = "Mercado Primeiro Dia";
@@ -84,6 +88,15 @@ protected:
     // The program folder of an installation: the program's own files (no maker's library) and
     // the receipt printer on COM1; no setting written by the test.
     void usaPastaDeInstalacao();
+
+    // A state many tests start from, made once per build of the test programs: the first test
+    // to need it runs `faz`, which calls `guarda` with the program closed; the data folder
+    // (drive C:), the peers' scripts and the desk are then kept under the build's folder (only
+    // when the test held throughout), keyed by the programs and libraries that made them and
+    // the date. Later tests copy them in and get true: the program is not running then, and
+    // the TEF manager runs on the kept script. A test that finds the state being made runs
+    // `faz` itself.
+    bool copiaGuardado(const QString& nome, const std::function<void(const std::function<void()>& guarda)>& faz);
 
     // --- the program ---------------------------------------------------------------------
     // Starts the program as `make run` does (on a fresh folder the first-start form, then the
@@ -189,6 +202,8 @@ protected:
     QString roteiroTefVenda(const QString& opcoes = {});
 
     std::unique_ptr<vk::shell::ProgramaVorlen> programa;
+    // Called by step 7 while the program is closed, before it starts again.
+    std::function<void()> comProgramaFechado;
     int numeroCaixa = 0; // the desk step 4 opened (MOVCAIXA.NRO_CAI)
     QByteArray m_simuladorAntes;
 };

@@ -54,6 +54,7 @@ void PrimeiroDia::passo7_FechamentoEReinicio()
     EXPECT_EQ(programa->copia().copias.size(), 5);
     for (const QString& c : programa->copia().copias) EXPECT_GT(QFileInfo(c).size(), 0) << c.toStdString();
     programa.reset();
+    if (comProgramaFechado) comProgramaFechado();
     iniciaPrograma(false);
     ASSERT_FALSE(HasFatalFailure());
     foto(*frmPrincipal, QStringLiteral("passo7_reinicio"));

@@ -68,7 +68,7 @@ void UmMes::digitaCelula(QTableView* grade, int linha, int coluna, const QString
 
 void UmMes::mesAteTransporte()
 {
-    primeiroDia();
+    depoisDoPrimeiroDia();
     ASSERT_FALSE(HasFatalFailure());
     abreCaixa();
     ASSERT_FALSE(HasFatalFailure());

@@ -83,16 +83,22 @@ protected:
 TEST_P(PrimeiroDiaInterrompido, EachPointEndsStoredWholeOrAbsentWithItsPaymentAndNumber)
 {
     const Ponto& p = GetParam();
-    passo1_PrimeiroInicio();
-    ASSERT_FALSE(HasFatalFailure());
-    passo2_Configuracoes();
-    ASSERT_FALSE(HasFatalFailure());
-    passo3_Cadastros();
-    ASSERT_FALSE(HasFatalFailure());
-    passo4_AberturaCaixa();
+    // The day up to the opened desk, the program closed: made once for every point.
+    copiaGuardado(QStringLiteral("abertura_do_caixa"), [this](const std::function<void()>& guarda) {
+        passo1_PrimeiroInicio();
+        ASSERT_FALSE(HasFatalFailure());
+        passo2_Configuracoes();
+        ASSERT_FALSE(HasFatalFailure());
+        passo3_Cadastros();
+        ASSERT_FALSE(HasFatalFailure());
+        passo4_AberturaCaixa();
+        ASSERT_FALSE(HasFatalFailure());
+        encerraPrograma();
+        ASSERT_FALSE(HasFatalFailure());
+        guarda();
+    });
     ASSERT_FALSE(HasFatalFailure());
     const Contagem antes = conta();
-    encerraPrograma();
 
     // The TEF manager of the sale, which outlives the child: what it received and answered stays.
     iniciaGerenciadorTef(roteiroTefVenda(QLatin1String(p.opcoesTef)));

@@ -13,7 +13,7 @@ using vk::test::UmMes;
 
 TEST_F(UmMes, BoletosDoMes)
 {
-    primeiroDia();
+    depoisDoPrimeiroDia();
     ASSERT_FALSE(HasFatalFailure());
     abreCaixa();
     ASSERT_FALSE(HasFatalFailure());

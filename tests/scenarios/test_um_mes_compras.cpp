@@ -5,7 +5,7 @@ using vk::test::UmMes;
 
 TEST_F(UmMes, Compras)
 {
-    primeiroDia();
+    depoisDoPrimeiroDia();
     ASSERT_FALSE(HasFatalFailure());
     abreCaixa();
     ASSERT_FALSE(HasFatalFailure());

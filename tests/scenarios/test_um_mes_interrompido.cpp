@@ -106,7 +106,7 @@ protected:
 
 void UmMesPagamentoInterrompido::interrompe(const PontoDeParada& p)
 {
-    primeiroDia();
+    depoisDoPrimeiroDia();
     ASSERT_FALSE(HasFatalFailure());
     abreCaixa();
     ASSERT_FALSE(HasFatalFailure());
@@ -238,7 +238,7 @@ protected:
 
 void UmMesCompraInterrompida::interrompe(const PontoDeParada& p)
 {
-    primeiroDia();
+    depoisDoPrimeiroDia();
     ASSERT_FALSE(HasFatalFailure());
     abreCaixa();
     ASSERT_FALSE(HasFatalFailure());

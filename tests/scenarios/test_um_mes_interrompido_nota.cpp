@@ -177,7 +177,7 @@ protected:
 
 void UmMesNotaInterrompida::interrompe(const PontoDeParada& p)
 {
-    primeiroDia();
+    depoisDoPrimeiroDia();
     ASSERT_FALSE(HasFatalFailure());
     abreCaixa();
     ASSERT_FALSE(HasFatalFailure());

@@ -130,7 +130,7 @@ protected:
 
 void UmMesRetornoInterrompido::interrompe(const PontoDeParada& p)
 {
-    primeiroDia();
+    depoisDoPrimeiroDia();
     ASSERT_FALSE(HasFatalFailure());
     abreCaixa();
     ASSERT_FALSE(HasFatalFailure());

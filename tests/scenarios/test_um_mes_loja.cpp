@@ -12,7 +12,7 @@ using vk::test::UmMesLoja;
 
 TEST_F(UmMesLoja, DiaDoCaixaPelaPastaCompartilhada)
 {
-    primeiroDia();
+    depoisDoPrimeiroDia();
     ASSERT_FALSE(HasFatalFailure());
     caixaInstalado();
     ASSERT_FALSE(HasFatalFailure());
@@ -33,7 +33,7 @@ TEST_F(UmMesLoja, TrocaDaRedeEnviadaDuasVezes)
 {
     vk::test::MySqlServer servidor(QStringLiteral("rede"), QStringLiteral("rede"), QStringLiteral("senha da rede"));
     ASSERT_TRUE(servidor.ok()) << servidor.error().toStdString();
-    primeiroDia();
+    depoisDoPrimeiroDia();
     ASSERT_FALSE(HasFatalFailure());
     redeConfigurada(servidor);
     ASSERT_FALSE(HasFatalFailure());
@@ -88,7 +88,7 @@ TEST_F(UmMesLoja, TrocaDaRedeEnviadaDuasVezes)
 // invoices, and its prescription written over the invoice.
 TEST_F(UmMesLoja, VendaDeAgrotoxicoComReceita)
 {
-    primeiroDia();
+    depoisDoPrimeiroDia();
     ASSERT_FALSE(HasFatalFailure());
     abreCaixa();
     ASSERT_FALSE(HasFatalFailure());
@@ -166,7 +166,7 @@ class UmMesLojaInterrompido : public UmMesLoja {
 protected:
     void interrompe(const PontoDeParada& p, int cuponsNoMeio, int itensNoMeio)
     {
-        primeiroDia();
+        depoisDoPrimeiroDia();
         ASSERT_FALSE(HasFatalFailure());
         caixaInstalado();
         ASSERT_FALSE(HasFatalFailure());

@@ -5,7 +5,7 @@ using vk::test::UmMes;
 
 TEST_F(UmMes, Oficina)
 {
-    primeiroDia();
+    depoisDoPrimeiroDia();
     ASSERT_FALSE(HasFatalFailure());
     abreCaixa();
     ASSERT_FALSE(HasFatalFailure());

@@ -8,7 +8,7 @@ using vk::test::UmMes;
 
 TEST_F(UmMes, Pagamentos)
 {
-    primeiroDia();
+    depoisDoPrimeiroDia();
     ASSERT_FALSE(HasFatalFailure());
     abreCaixa();
     ASSERT_FALSE(HasFatalFailure());

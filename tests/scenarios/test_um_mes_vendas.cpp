@@ -6,7 +6,7 @@ using vk::test::UmMes;
 
 TEST_F(UmMes, PedidoCondicionalENotas)
 {
-    primeiroDia();
+    depoisDoPrimeiroDia();
     ASSERT_FALSE(HasFatalFailure());
     abreCaixa();
     ASSERT_FALSE(HasFatalFailure());
