@@ -100,6 +100,25 @@ QString ncmDe(const QString& valor)
     return d.size() >= 8 ? d.left(8) : QString(8 - d.size(), QLatin1Char('0')) + d;
 }
 
+// What a sale's and a purchase's item lines carry alike: the product, its situation, quantity,
+// net value and IPI.
+ItemLido itemLido(vk::db::Query& itens)
+{
+    const auto f = [&itens](const char* nome) { return itens.FieldByName(QLatin1String(nome)); };
+    ItemLido i;
+    i.cfop = SoNumeros(f("CFOP_ITEM").AsString()).left(4);
+    i.cst = cstSintegra(f("CST_ITEM").AsString());
+    i.codPro = f("COD_MER").AsString();
+    i.nome = f("NOM_MER").AsString();
+    i.un = f("UNI_MER").AsString();
+    i.ncm = ncmDe(f("NCM_PRODUTO").AsString());
+    i.qtd = f("QTD_TOTAL").AsDecimal();
+    i.liquido = r2(f("SUB_TOT").AsDecimal());
+    i.ipi = r2(f("VLR_IPI").AsDecimal());
+    i.aliIpi = f("P_IPI").AsDecimal();
+    return i;
+}
+
 void produto75(Coleta& c, const QString& cod, const QString& nome, const QString& un, const QString& ncm, const Decimal& aliIpi,
                const Decimal& aliIcm)
 {
@@ -330,16 +349,8 @@ void GeraVenda(RecordApi& app, RecordApi& receber, RecordApi& fiscal, const Pedi
         itens.setParams({{QStringLiteral("v"), h("NRO_VEN").value()}, {QStringLiteral("g"), h("INTEGRADOR").value()}});
         for (itens.Open(); !itens.Eof(); itens.Next()) {
             const auto f = [&itens](const char* nome) { return itens.FieldByName(QLatin1String(nome)); };
-            ItemLido i;
-            i.cfop = SoNumeros(f("CFOP_ITEM").AsString()).left(4);
+            ItemLido i = itemLido(itens);
             const int s = situacaoIcms(f("CST_ITEM").AsString());
-            i.cst = cstSintegra(f("CST_ITEM").AsString());
-            i.codPro = f("COD_MER").AsString();
-            i.nome = f("NOM_MER").AsString();
-            i.un = f("UNI_MER").AsString();
-            i.ncm = ncmDe(f("NCM_PRODUTO").AsString());
-            i.qtd = f("QTD_TOTAL").AsDecimal();
-            i.liquido = r2(f("SUB_TOT").AsDecimal());
             i.desconto = r2(f("VLR_DESC").AsDecimal());
             i.bruto = i.liquido + i.desconto; // the line before its discount
             // Own ICMS as the EFD declares it: taxed situations with a value, never under the
@@ -352,8 +363,6 @@ void GeraVenda(RecordApi& app, RecordApi& receber, RecordApi& fiscal, const Pedi
             i.isenta = i.icms.isZero() && isentaOuNaoTributada(s);
             i.baseSt = r2(f("BASE_ICMS_ST").AsDecimal());
             if (cobraSubstituicao(s)) i.st = r2(f("VLR_ICMS_ST").AsDecimal() + f("VLR_FCP_ST").AsDecimal());
-            i.ipi = r2(f("VLR_IPI").AsDecimal());
-            i.aliIpi = f("P_IPI").AsDecimal();
             n.itens.push_back(i);
         }
         registraNota(c, n);
@@ -395,20 +404,12 @@ void GeraCompra(RecordApi& app, const PedidoSintegra& p, Coleta& c)
                          {QStringLiteral("g"), h("INTEGRADOR").value()}});
         for (itens.Open(); !itens.Eof(); itens.Next()) {
             const auto f = [&itens](const char* nome) { return itens.FieldByName(QLatin1String(nome)); };
-            ItemLido i;
-            i.cfop = SoNumeros(f("CFOP_ITEM").AsString()).left(4);
+            ItemLido i = itemLido(itens);
             // The entry's CFOP, as the EFD takes it: 1 from inside the company's state, 2 from
             // another one (3, abroad, kept).
             if (!i.cfop.isEmpty() && i.cfop.at(0) != QLatin1Char('3')) i.cfop[0] = n.uf == p.uf ? QLatin1Char('1') : QLatin1Char('2');
             const int s = situacaoIcms(f("CST_ITEM").AsString());
-            i.cst = cstSintegra(f("CST_ITEM").AsString());
-            i.codPro = f("COD_MER").AsString();
-            i.nome = f("NOM_MER").AsString();
-            i.un = f("UNI_MER").AsString();
-            i.ncm = ncmDe(f("NCM_PRODUTO").AsString());
             if (i.ncm.isEmpty()) i.ncm = ncmDe(f("COD_NCM").AsString());
-            i.qtd = f("QTD_TOTAL").AsDecimal();
-            i.liquido = r2(f("SUB_TOT").AsDecimal());
             // DESCONTO is a percentage of the line.
             i.desconto = r2(PorCento(f("VLR_UNI").AsDecimal() * i.qtd, f("DESCONTO").AsDecimal()));
             i.bruto = i.liquido + i.desconto;
@@ -429,8 +430,6 @@ void GeraCompra(RecordApi& app, const PedidoSintegra& p, Coleta& c)
             i.isenta = i.icms.isZero() && isentaOuNaoTributada(s);
             i.baseSt = r2(f("BC_ICMS_ST").AsDecimal());
             if (cobraSubstituicao(s)) i.st = r2(f("VLR_ICMS_ST").AsDecimal());
-            i.ipi = r2(f("VLR_IPI").AsDecimal());
-            i.aliIpi = f("P_IPI").AsDecimal();
             n.itens.push_back(i);
         }
         registraNota(c, n);
