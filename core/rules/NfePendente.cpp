@@ -8,6 +8,8 @@
 #include <platform/db/Query.h>
 
 #include <QHash>
+
+#include <algorithm>
 #include <QStringList>
 
 namespace vk::vendas {
@@ -98,7 +100,9 @@ NotasForaDasVendas notasForaDasVendas(const Contexto& ctx)
 {
     NotasForaDasVendas r;
     if (!emiteNfe(ctx)) return r;
-    const QHash<int, QList<EstadoFiscal>> emissor = estadosDoEmissor(ctx.modNfe());
+    // Without the fiscal module (a program that made none) the invoice's own mark decides.
+    TdtmNFE* nfe = ctx.atual(&Contexto::nfe);
+    const QHash<int, QList<EstadoFiscal>> emissor = nfe ? estadosDoEmissor(*nfe) : QHash<int, QList<EstadoFiscal>>();
     TdtmAplicativo& api = ctx.modAplicativo();
     const auto classifica = [&](vk::db::Query& q) {
         for (q.Open(); !q.Eof(); q.Next()) {
@@ -152,6 +156,12 @@ QString condicaoTitulos(const QList<ChaveNota>& notas, const QString& a)
     return QStringLiteral("(%1.TIPO_OP = 'NF' and coalesce(%1.NUMERO_CX, 0) = 0 and ").arg(a) +
            porNota(notas, [&](const ChaveNota& n) { return QStringLiteral("(%1.NUMERO_OP = %2 and %1.COD_CLI = %3)").arg(a).arg(n.nroVen).arg(n.codCli); }) +
            QLatin1Char(')');
+}
+
+bool tituloDasNotas(const QList<ChaveNota>& notas, const QString& tipoOp, int numeroOp, int numeroCx, int codCli)
+{
+    if (tipoOp.trimmed() != QLatin1String("NF") || numeroCx != 0) return false;
+    return std::any_of(notas.cbegin(), notas.cend(), [&](const ChaveNota& n) { return n.nroVen == numeroOp && n.codCli == codCli; });
 }
 
 QMap<int, vk::Decimal> estoquePendente(const Contexto& ctx, const QList<ChaveNota>& pendentes, int produto)

@@ -51,6 +51,8 @@ NotasForaDasVendas notasForaDasVendas(const Contexto& ctx);
 // empty.
 QString condicaoNotas(const QList<ChaveNota>& notas, const QString& alias);
 QString condicaoTitulos(const QList<ChaveNota>& notas, const QString& alias);
+// The same test as condicaoTitulos for a title already read (TIPO_OP, NUMERO_OP, NUMERO_CX, COD_CLI).
+bool tituloDasNotas(const QList<ChaveNota>& notas, const QString& tipoOp, int numeroOp, int numeroCx, int codCli);
 
 // What pending invoices that moved stock (GRAVA_ESTOQUE 'T') hold of each product: the
 // quantity their items took out at the store, by product code (COD_MER). `produto` > 0 reads
