@@ -33,20 +33,32 @@ struct EstadoFiscal {
     EstadoDaNota estado = EstadoDaNota::Pendente;
 };
 
-// The emitter's rows of the shop's NF-e (model 55), by number.
-QHash<int, QList<EstadoFiscal>> estadosDoEmissor(TdtmNFE& nfe)
+// Runs `uma` over the numbers in blocks of a size an IN list takes, each block as its text.
+template <class F>
+void emBlocos(const QList<int>& numeros, F&& uma)
+{
+    for (qsizetype i = 0; i < numeros.size(); i += 500) {
+        QStringList b;
+        for (int n : numeros.mid(i, 500))
+            b << QString::number(n);
+        uma(b.join(QLatin1Char(',')));
+    }
+}
+
+// The emitter's rows of the shop's NF-e (model 55) of the given numbers, by number.
+void estadosDoEmissor(TdtmNFE& nfe, const QList<int>& numeros, QHash<int, QList<EstadoFiscal>>& r)
 {
     nfe.dtmConectBanco(true);
-    vk::db::Query q(nfe.dtbNFE,
-                    QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA, STATUS_NFE, RESULTADO FROM DANFENFE WHERE MODELO_NF = 55 AND NRO_NOTA > 0"), {},
-                    &nfe.ibtNFE);
-    QHash<int, QList<EstadoFiscal>> r;
-    for (q.Open(); !q.Eof(); q.Next())
-        r[q.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger()].append(
-            {SoNumeros(q.FieldByName(QStringLiteral("SERIE_NOTA")).AsString()).toInt(),
-             estadoDaNfe(false, q.FieldByName(QStringLiteral("STATUS_NFE")).AsInteger(), q.FieldByName(QStringLiteral("RESULTADO")).AsInteger())});
-    q.Close();
-    return r;
+    emBlocos(numeros, [&](const QString& lista) {
+        vk::db::Query q(nfe.dtbNFE,
+                        QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA, STATUS_NFE, RESULTADO FROM DANFENFE WHERE MODELO_NF = 55 AND NRO_NOTA IN (%1)").arg(lista),
+                        {}, &nfe.ibtNFE);
+        for (q.Open(); !q.Eof(); q.Next())
+            r[q.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger()].append(
+                {SoNumeros(q.FieldByName(QStringLiteral("SERIE_NOTA")).AsString()).toInt(),
+                 estadoDaNfe(false, q.FieldByName(QStringLiteral("STATUS_NFE")).AsInteger(), q.FieldByName(QStringLiteral("RESULTADO")).AsInteger())});
+        q.Close();
+    });
 }
 
 // The state of one number in its series (a number of another series counts only when its own
@@ -96,48 +108,62 @@ bool emiteNfe(const Contexto& ctx)
     return modelo == 7 || modelo == 12;
 }
 
-NotasForaDasVendas notasForaDasVendas(const Contexto& ctx)
+NotasForaDasVendas notasForaDasVendas(const Contexto& ctx, bool comSemEfeito)
 {
     NotasForaDasVendas r;
     if (!emiteNfe(ctx)) return r;
     // Without the fiscal module (a program that made none) the invoice's own mark decides.
     TdtmNFE* nfe = ctx.atual(&Contexto::nfe);
-    const QHash<int, QList<EstadoFiscal>> emissor = nfe ? estadosDoEmissor(*nfe) : QHash<int, QList<EstadoFiscal>>();
     TdtmAplicativo& api = ctx.modAplicativo();
-    const auto classifica = [&](vk::db::Query& q) {
+    QHash<int, QList<EstadoFiscal>> emissor;
+    const QString campos = QStringLiteral("SELECT n.NRO_VEN, n.INTEGRADOR, n.COD_CLI, n.NRO_NOTA, n.SERIE_NFE, n.NOTA_IMP FROM NOTA_FISCAL n WHERE ") +
+                           QLatin1String(kSoNfe);
+    struct Nota {
+        ChaveNota chave;
+        int numero, serie;
+        bool marcada;
+    };
+    QList<Nota> notas;
+    const auto le = [&](const QString& sql) {
+        vk::db::Query q(api.mainDb, sql, {}, &api.mainTx);
         for (q.Open(); !q.Eof(); q.Next()) {
             const auto f = [&q](const char* c) { return q.FieldByName(QLatin1String(c)).AsInteger(); };
-            const bool marcada = q.FieldByName(QStringLiteral("NOTA_IMP")).AsString().trimmed() == QLatin1String("T");
-            const std::optional<EstadoDaNota> fiscal = estadoDoNumero(emissor, f("NRO_NOTA"), f("SERIE_NFE"));
-            const EstadoDaNota e = fiscal ? *fiscal : estadoDaNfe(marcada, std::nullopt);
-            const ChaveNota k{f("NRO_VEN"), f("INTEGRADOR"), f("COD_CLI")};
-            if (e == EstadoDaNota::Pendente) r.pendentes << k;
-            else if (e == EstadoDaNota::SemEfeito) r.semEfeito << k;
+            notas.append({{f("NRO_VEN"), f("INTEGRADOR"), f("COD_CLI")}, f("NRO_NOTA"), f("SERIE_NFE"),
+                          q.FieldByName(QStringLiteral("NOTA_IMP")).AsString().trimmed() == QLatin1String("T")});
         }
         q.Close();
     };
-    const QString campos = QStringLiteral("SELECT n.NRO_VEN, n.INTEGRADOR, n.COD_CLI, n.NRO_NOTA, n.SERIE_NFE, n.NOTA_IMP FROM NOTA_FISCAL n WHERE ") +
-                           QLatin1String(kSoNfe);
-    // Those the store left marked as not issued (a row without the mark came from elsewhere)...
-    {
-        vk::db::Query q(api.mainDb, campos + QStringLiteral(" and n.NOTA_IMP = 'F'"), {}, &api.mainTx);
-        classifica(q);
+    // Those the store left marked as not issued (a row without the mark came from elsewhere),
+    // with the emitter's rows of their numbers...
+    le(campos + QStringLiteral(" and n.NOTA_IMP = 'F'"));
+    if (nfe) {
+        QList<int> numeros;
+        for (const Nota& n : std::as_const(notas))
+            if (n.numero > 0) numeros << n.numero;
+        estadosDoEmissor(*nfe, numeros, emissor);
     }
-    // ...and those marked whose number the emitter closed (cancelled, denied, voided).
-    QList<int> fechados;
-    for (auto it = emissor.cbegin(); it != emissor.cend(); ++it)
-        for (const EstadoFiscal& e : it.value())
-            if (e.estado != EstadoDaNota::Venda) {
-                fechados << it.key();
-                break;
-            }
-    for (qsizetype i = 0; i < fechados.size(); i += 500) {
-        QStringList numeros;
-        for (int n : fechados.mid(i, 500))
-            numeros << QString::number(n);
-        vk::db::Query q(api.mainDb,
-                        campos + QStringLiteral(" and n.NOTA_IMP = 'T' and n.NRO_NOTA in (%1)").arg(numeros.join(QLatin1Char(','))), {}, &api.mainTx);
-        classifica(q);
+    // ...and those marked whose number the emitter closed (cancelled, denied, voided): only
+    // such numbers are read, with every row of theirs (an authorised row of the series wins).
+    if (comSemEfeito && nfe) {
+        QList<int> fechados, novos;
+        vk::db::Query q(nfe->dtbNFE,
+                        QStringLiteral("SELECT DISTINCT NRO_NOTA FROM DANFENFE WHERE MODELO_NF = 55 AND NRO_NOTA > 0 "
+                                       "AND (STATUS_NFE IN (6, 7) OR RESULTADO IN (110, 301, 302))"),
+                        {}, &nfe->ibtNFE);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const int n = q.Fields(0).AsInteger();
+            fechados << n;
+            if (!emissor.contains(n)) novos << n;
+        }
+        q.Close();
+        estadosDoEmissor(*nfe, novos, emissor);
+        emBlocos(fechados, [&](const QString& lista) { le(campos + QStringLiteral(" and n.NOTA_IMP = 'T' and n.NRO_NOTA in (%1)").arg(lista)); });
+    }
+    for (const Nota& n : std::as_const(notas)) {
+        const std::optional<EstadoDaNota> fiscal = estadoDoNumero(emissor, n.numero, n.serie);
+        const EstadoDaNota e = fiscal ? *fiscal : estadoDaNfe(n.marcada, std::nullopt);
+        if (e == EstadoDaNota::Pendente) r.pendentes << n.chave;
+        else if (e == EstadoDaNota::SemEfeito && comSemEfeito) r.semEfeito << n.chave;
     }
     return r;
 }

@@ -42,8 +42,9 @@ bool emiteNfe(const Contexto& ctx);
 // The invoices that are no sale now: read from the main database (NOTA_FISCAL; pending are
 // those the store marked NOTA_IMP 'F' and the emitter did not authorise) and the
 // emitter's table of the fiscal database (DANFENFE, model 55). Empty when the installation
-// does not issue NF-e. Service invoices (NFS-e) are never among them.
-NotasForaDasVendas notasForaDasVendas(const Contexto& ctx);
+// does not issue NF-e. Service invoices (NFS-e) are never among them. Only the emitter rows
+// of the numbers concerned are read; `comSemEfeito` false reads the pending ones alone.
+NotasForaDasVendas notasForaDasVendas(const Contexto& ctx, bool comSemEfeito = true);
 
 // SQL conditions (the keys are whole numbers read from the database, written as literals):
 // the invoices among `notas` (NOTA_FISCAL under `alias`) and their titles (CONTASARECEBER or

@@ -263,7 +263,7 @@ void TFrmMercadorias_V2::AtualizaExibicao()
     const Contexto& ctx = parametros().contexto;
     vk::Decimal pendente;
     if (vk::vendas::emiteNfe(ctx))
-        pendente = vk::vendas::estoquePendente(ctx, vk::vendas::notasForaDasVendas(ctx).pendentes, codigo).value(codigo);
+        pendente = vk::vendas::estoquePendente(ctx, vk::vendas::notasForaDasVendas(ctx, false).pendentes, codigo).value(codigo);
     lblNfePendente->setText(vk::ui::formatNumber(pendente, 3, TfrmCadastroPadrao::formatoNumeros()));
     edtCodForExit();
 }
