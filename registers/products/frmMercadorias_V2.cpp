@@ -392,6 +392,10 @@ void TFrmMercadorias_V2::montaTabEstoque()
     lblCondicional = new QLabel(t);
     lblCondicional->setObjectName(QStringLiteral("lblCondicional"));
     m_painel.line(t, QStringLiteral("Estoque em condicional"), lblCondicional, QStringLiteral("_CONDICIONAL"));
+    // What NF-e never authorised took out at their store: out of the stock, not sold yet.
+    lblNfePendente = new QLabel(t);
+    lblNfePendente->setObjectName(QStringLiteral("lblNfePendente"));
+    m_painel.line(t, QStringLiteral("Estoque em NF-e pendente"), lblNfePendente, QStringLiteral("_NFE_PENDENTE"));
     edit(t, QString::fromUtf8("Unidade tributária ( Nfe/Nfc-E )"), QStringLiteral("UNI_TRIB"), 5, true);
     edit(t, QString::fromUtf8("Indice de conversão: ( UN de venda x Qtd = Qtd Tributaria )"), QStringLiteral("IND_UNI_TRIB"), 18);
     m_painel.check(t, QStringLiteral("Produto do estoque"), QStringLiteral("PRO_EST"));

@@ -187,6 +187,7 @@ public:
     QListWidget* lstSequencias = nullptr; // barcode sequences over the barcode field
     QLabel* lblFornecedor = nullptr;      // supplier's trade name and CNPJ
     QLabel* lblCondicional = nullptr;     // goods on approval
+    QLabel* lblNfePendente = nullptr;     // taken out by NF-e never authorised
     QLabel* lblComissao1 = nullptr;
     QLabel* lblComissao2 = nullptr;
     QLabel* lblComissao3 = nullptr;

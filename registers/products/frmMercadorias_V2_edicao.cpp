@@ -8,6 +8,7 @@
 #include "base/frmfuncvkq.h"
 #include "core/negocio/frmFuncoesAplicativo.h"
 #include "core/ger_uteis.h"
+#include "core/rules/NfePendente.h"
 #include "data/ChavesCadastro.h"
 #include "data/ConfigGeral.h"
 #include "data/Operacao.h"
@@ -17,6 +18,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/DBSearchEdit.h"
 #include "platform/ui/ModalDoor.h"
+#include "platform/ui/NumberFormat.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -257,7 +259,12 @@ void TFrmMercadorias_V2::AtualizaExibicao()
                                                 {}, QStringLiteral("QTD_COND"));
         !q->Eof())
         condicional = q->FieldByName(QStringLiteral("QTD_COND")).AsFloat();
-    lblCondicional->setText(QString::number(condicional, 'f', 3));
+    lblCondicional->setText(vk::ui::formatNumber(condicional, 3, TfrmCadastroPadrao::formatoNumeros()));
+    const Contexto& ctx = parametros().contexto;
+    vk::Decimal pendente;
+    if (vk::vendas::emiteNfe(ctx))
+        pendente = vk::vendas::estoquePendente(ctx, vk::vendas::notasForaDasVendas(ctx, false).pendentes, codigo).value(codigo);
+    lblNfePendente->setText(vk::ui::formatNumber(pendente, 3, TfrmCadastroPadrao::formatoNumeros()));
     edtCodForExit();
 }
 

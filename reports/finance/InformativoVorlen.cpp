@@ -3,6 +3,7 @@
 #include <reports/common/MoldeRelatorio.h>
 
 #include <base/frmfuncvkq.h>
+#include <core/rules/NfePendente.h>
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmCaixaVKQ.h>
@@ -91,7 +92,7 @@ QList<Decimal> curvaDoMes(TdtmCaixaVKQ& caixa, int ano, int mes)
     return r;
 }
 
-Ano graficosDoAno(TdtmAplicativo& aplicativo, TdtmReceber& receber, TdtmCaixaVKQ& caixa, int ano, const QDate& hoje)
+Ano graficosDoAno(TdtmAplicativo& aplicativo, TdtmReceber& receber, TdtmCaixaVKQ& caixa, int ano, const QDate& hoje, const QString& foraDasVendas)
 {
     Ano a;
     a.meses = ano == hoje.year() ? hoje.month() : 12;
@@ -102,7 +103,8 @@ Ano graficosDoAno(TdtmAplicativo& aplicativo, TdtmReceber& receber, TdtmCaixaVKQ
                                                pa, false);
     const QMap<int, Decimal> notas = porChave(aplicativo.mainDb, &aplicativo.mainTx,
                                               QStringLiteral("select extract(month from n.DATA_EMI), sum(n.VLR_TOTAL) from NOTA_FISCAL n "
-                                                             "where extract(year from n.DATA_EMI) = :ano group by 1"),
+                                                             "where extract(year from n.DATA_EMI) = :ano and not (") +
+                                                  foraDasVendas + QStringLiteral(") group by 1"),
                                               pa, false);
     const QMap<int, Decimal> movimento = porChave(caixa.mainDb, &caixa.mainTx,
                                                   QStringLiteral("select extract(month from m.DATA), m.TIPO, sum(m.VALOR) from MOV_CAIXA m "
@@ -278,6 +280,10 @@ TfrmInformativoVorlen::TfrmInformativoVorlen(const Contexto& ctx, TdtmAplicativo
     vendas(QStringLiteral("  A vista"), "lblNotaVAno", "lblNotaVMes");
     vendas(QStringLiteral("  A prazo"), "lblNotaPAno", "lblNotaPMes");
     vendas(QStringLiteral("  Outros"), "lblNotaOAno", "lblNotaOMes");
+    // NF-e saved but never authorised: no sale yet, shown apart (how many, how much).
+    ven.g->addWidget(new QLabel(QString::fromUtf8("NF-e não autorizada (pendente)"), PanVendas), ven.linha++, 0, 1, 3);
+    vendas(QStringLiteral("  Quantidade"), "nNotaPendAno", "nNotaPendMes");
+    vendas(QStringLiteral("  Valor"), "lblNotaPendAno", "lblNotaPendMes");
     ven.g->addWidget(new QLabel(QStringLiteral("Cupom fiscal"), PanVendas), ven.linha++, 0, 1, 3);
     vendas(QStringLiteral("  A vista"), "lblCupomVAno", "lblCupomVmes");
     vendas(QStringLiteral("  A prazo"), "lblCupomPAno", "lblCupomPMes");
@@ -285,6 +291,7 @@ TfrmInformativoVorlen::TfrmInformativoVorlen(const Contexto& ctx, TdtmAplicativo
     linha(ven, QString::fromUtf8("  Pelo custo médio"), QStringLiteral("lblInvCusto"));
     linha(ven, QStringLiteral("  Pela compra + encargos"), QStringLiteral("lblInvCompra"));
     linha(ven, QStringLiteral("  Pela venda "), QStringLiteral("lblInvVenda"));
+    linha(ven, QString::fromUtf8("  Em NF-e pendente (custo)"), QStringLiteral("lblInvPendente"));
 
     PanOS = painel("PanOS", QString::fromUtf8("Ordem de serviço"), 0, 2, os);
     const char* status[] = {"1- Orçamento", "2- Em serviço", "3- Pronto", "4- Faturada", "5- Garantia andamento", "6- Garantia pronta"};
@@ -310,6 +317,7 @@ TfrmInformativoVorlen::TfrmInformativoVorlen(const Contexto& ctx, TdtmAplicativo
     PanReceber = painel("PanReceber", QStringLiteral("Contas a receber"), 1, 0, rec);
     ladoContas(rec, QStringLiteral("CR"), QStringLiteral("Total a receber"), QStringLiteral("Cheques"), QStringLiteral("lblCR_cheques"),
                QString::fromUtf8("Títulos"), QStringLiteral("lblCR_titulos"));
+    linha(rec, QString::fromUtf8("De NF-e pendente (fora dos totais)"), QStringLiteral("lblCR_Pendente"));
     PanPagar = painel("PanPagar", QStringLiteral("Contas a pagar"), 1, 1, pag);
     ladoContas(pag, QStringLiteral("CP"), QStringLiteral("Total a pagar"), QStringLiteral("Fornecedores"), QStringLiteral("lblcp_Forne"),
                QStringLiteral("Outros"), QStringLiteral("lblCP_Outros"));
@@ -456,6 +464,8 @@ bool TfrmInformativoVorlen::btnProcessoClick()
     bool ok = true;
     try {
         conecta();
+        m_figura = QString::fromUtf8("NF-e pendentes");
+        m_fora = vk::vendas::notasForaDasVendas(m_ctx);
         ProcessaCadastro();
         ProcessaReceber();
         ProcessaPagar();
@@ -577,16 +587,22 @@ void TfrmInformativoVorlen::ProcessaReceber()
     };
     const QVariantMap ph{{QStringLiteral("hoje"), hoje}};
     const QString sum = QStringLiteral("sum(r.VLR_SALDO)"), max = QStringLiteral("max(r.VLR_SALDO)");
-    s.total = soma(QStringLiteral("Total a receber"), sum, {}, {});
-    s.emDia = soma(QStringLiteral("Contas a receber: Em dia"), sum, QStringLiteral("r.DATA_VEN >= :hoje"), ph);
-    s.atraso = soma(QStringLiteral("Contas a receber: Em atraso"), sum, QStringLiteral("r.DATA_VEN < :hoje"), ph);
+    // The titles of NF-e never authorised are in no figure of the side: they have their own line.
+    const QString pendentes = vk::vendas::condicaoTitulos(m_fora.pendentes, QStringLiteral("r"));
+    const QString fora = QStringLiteral("not ") + pendentes;
+    const auto e = [&](const char* c) { return QLatin1String(c) + QStringLiteral(" and ") + fora; };
+    s.total = soma(QStringLiteral("Total a receber"), sum, fora, {});
+    s.emDia = soma(QStringLiteral("Contas a receber: Em dia"), sum, e("r.DATA_VEN >= :hoje"), ph);
+    s.atraso = soma(QStringLiteral("Contas a receber: Em atraso"), sum, e("r.DATA_VEN < :hoje"), ph);
     for (int n : kJanelas)
-        s.janelas[n] = soma(QStringLiteral("Contas a receber: em %1 dias").arg(n), sum, QStringLiteral("r.DATA_VEN >= :hoje and r.DATA_VEN <= :ate"),
+        s.janelas[n] = soma(QStringLiteral("Contas a receber: em %1 dias").arg(n), sum, e("r.DATA_VEN >= :hoje and r.DATA_VEN <= :ate"),
                             {{QStringLiteral("hoje"), hoje}, {QStringLiteral("ate"), hoje.addDays(n)}});
-    s.maiorVencer = soma(QStringLiteral("Contas a receber: Maior conta a vencer"), max, QStringLiteral("r.DATA_VEN >= :hoje"), ph);
-    s.maiorVencido = soma(QStringLiteral("Contas a receber: Maior conta vencida"), max, QStringLiteral("r.DATA_VEN < :hoje"), ph);
-    s.parte = soma(QStringLiteral("Contas a receber: Cheques"), sum, QStringLiteral("r.TIPO_OP = 'CHEQUE'"), {});
+    s.maiorVencer = soma(QStringLiteral("Contas a receber: Maior conta a vencer"), max, e("r.DATA_VEN >= :hoje"), ph);
+    s.maiorVencido = soma(QStringLiteral("Contas a receber: Maior conta vencida"), max, e("r.DATA_VEN < :hoje"), ph);
+    s.parte = soma(QStringLiteral("Contas a receber: Cheques"), sum, e("r.TIPO_OP = 'CHEQUE'"), {});
     mostraLado(QStringLiteral("CR"), s, QStringLiteral("lblCR_cheques"), QStringLiteral("lblCR_titulos"));
+    m_rotulos.value(QStringLiteral("lblCR_Pendente"))
+        ->setText(vk::relatorios::valor(soma(QString::fromUtf8("Contas a receber: de NF-e pendentes"), sum, pendentes, {})));
 }
 
 void TfrmInformativoVorlen::ProcessaPagar()
@@ -668,19 +684,45 @@ void TfrmInformativoVorlen::ProcessaVendas()
         {"Cupom fiscal A vista", "lblCupomVAno", "lblCupomVmes", "CUPOM_FISCAL", "SUB_TOT", "DATA_CUPOM", "TIP_VEN", "V"},
         {"Cupom fiscal A prazo", "lblCupomPAno", "lblCupomPMes", "CUPOM_FISCAL", "SUB_TOT", "DATA_CUPOM", "TIP_VEN", "P"},
     };
+    // An invoice that is no sale (NF-e never authorised, cancelled, denied, voided) is in no row.
+    const QString fora = QStringLiteral(" and not ") + foraDasVendas();
     for (const Linha& l : linhas) {
-        const QString base = QStringLiteral("select sum(%1) from %2 where extract(year from %3) = :ano and %4 = :valor")
-                                 .arg(QLatin1String(l.campo), QLatin1String(l.tabela), QLatin1String(l.data), QLatin1String(l.filtro));
+        const bool nota = QLatin1String(l.tabela) == QLatin1String("NOTA_FISCAL");
+        const QString base = QStringLiteral("select sum(n.%1) from %2 n where extract(year from n.%3) = :ano and n.%4 = :valor")
+                                 .arg(QLatin1String(l.campo), QLatin1String(l.tabela), QLatin1String(l.data), QLatin1String(l.filtro)) +
+                             (nota ? fora : QString());
         QVariantMap p{{QStringLiteral("ano"), hoje.year()}, {QStringLiteral("valor"), QLatin1String(l.valor)}};
         const Decimal ano = fig(QLatin1String(l.legenda), [&] { return umValor(m_aplicativo.mainDb, &m_aplicativo.mainTx, base, p); });
         p.insert(QStringLiteral("mes"), hoje.month());
         const Decimal mes = fig(QLatin1String(l.legenda), [&] {
             return umValor(m_aplicativo.mainDb, &m_aplicativo.mainTx,
-                           base + QStringLiteral(" and extract(month from %1) = :mes").arg(QLatin1String(l.data)), p);
+                           base + QStringLiteral(" and extract(month from n.%1) = :mes").arg(QLatin1String(l.data)), p);
         });
         m_rotulos.value(QLatin1String(l.ano))->setText(vk::relatorios::valor(ano));
         m_rotulos.value(QLatin1String(l.mes))->setText(vk::relatorios::valor(mes));
     }
+    // The NF-e never authorised of the year and of the month, whatever their payment.
+    const QString pendentes = vk::vendas::condicaoNotas(m_fora.pendentes, QStringLiteral("n"));
+    for (const bool doMes : {false, true}) {
+        m_figura = QString::fromUtf8("NF-e pendentes");
+        vk::db::Query q(m_aplicativo.mainDb, &m_aplicativo.mainTx);
+        q.setSql(QStringLiteral("select count(*), sum(n.VLR_TOTAL) from NOTA_FISCAL n where extract(year from n.DATA_EMI) = :ano and ") + pendentes +
+                 (doMes ? QStringLiteral(" and extract(month from n.DATA_EMI) = :mes") : QString()));
+        QVariantMap p{{QStringLiteral("ano"), hoje.year()}};
+        if (doMes) p.insert(QStringLiteral("mes"), hoje.month());
+        q.setParams(p);
+        q.Open();
+        const int n = q.value(0).toInt();
+        const Decimal v = dinheiro(q.value(1));
+        q.Close();
+        m_rotulos.value(doMes ? QStringLiteral("nNotaPendMes") : QStringLiteral("nNotaPendAno"))->setText(QString::number(n));
+        m_rotulos.value(doMes ? QStringLiteral("lblNotaPendMes") : QStringLiteral("lblNotaPendAno"))->setText(vk::relatorios::valor(v));
+    }
+}
+
+QString TfrmInformativoVorlen::foraDasVendas() const
+{
+    return QLatin1Char('(') + vk::vendas::condicaoNotas(m_fora.pendentes + m_fora.semEfeito, QStringLiteral("n")) + QLatin1Char(')');
 }
 
 void TfrmInformativoVorlen::Processaqtd()
@@ -698,6 +740,22 @@ void TfrmInformativoVorlen::Processaqtd()
     m_rotulos.value(QStringLiteral("lblInvCusto"))->setText(vk::relatorios::valor(custo));
     m_rotulos.value(QStringLiteral("lblInvCompra"))->setText(vk::relatorios::valor(compra));
     m_rotulos.value(QStringLiteral("lblInvVenda"))->setText(vk::relatorios::valor(venda));
+    // What NF-e never authorised took out of the stock at their store, at the products' cost:
+    // not in the stock above, not sold yet.
+    m_figura = QString::fromUtf8("Estoque em NF-e pendentes");
+    Decimal pendente;
+    const QMap<int, Decimal> qtd = vk::vendas::estoquePendente(m_ctx, m_fora.pendentes);
+    if (!qtd.isEmpty()) {
+        QStringList codigos;
+        for (int c : qtd.keys())
+            codigos << QString::number(c);
+        vk::db::Query c(m_aplicativo.mainDb, &m_aplicativo.mainTx);
+        c.setSql(QStringLiteral("select COD_RED, VLR_CUS from MERCADORIAS where COD_RED in (%1)").arg(codigos.join(QLatin1Char(','))));
+        for (c.Open(); !c.Eof(); c.Next())
+            pendente += qtd.value(c.value(0).toInt()) * dinheiro(c.value(1));
+        c.Close();
+    }
+    m_rotulos.value(QStringLiteral("lblInvPendente"))->setText(vk::relatorios::valor(ArredondaCasas(2, pendente)));
 }
 
 // ---- the charts ----
@@ -790,7 +848,8 @@ void TfrmInformativoVorlen::ProcessaGrafico(int ano)
 {
     try {
         conecta();
-        const Ano a = graficosDoAno(m_aplicativo, m_receber, m_caixa, ano);
+        m_fora = vk::vendas::notasForaDasVendas(m_ctx);
+        const Ano a = graficosDoAno(m_aplicativo, m_receber, m_caixa, ano, QDate::currentDate(), foraDasVendas());
         barrasDoAno(grafico->chart(),
                     {barras(QStringLiteral("Cupom fiscal / pedidos"), Qt::red, a.cupons, a.meses), barras(QStringLiteral("Nota fiscal"), Qt::blue, a.notas, a.meses),
                      barras(QStringLiteral("Total"), Qt::green, a.total, a.meses)},

@@ -7,6 +7,7 @@
 // written. A figure that fails stops the refresh with its name; those computed before it stay.
 #include <data/Contexto.h>
 
+#include <core/rules/NfePendente.h>
 #include <platform/db/Decimal.h>
 
 #include <QDate>
@@ -41,7 +42,10 @@ struct Ano {
 
 // The running cash balance of a month, one point a day from 1 to 31.
 QList<vk::Decimal> curvaDoMes(TdtmCaixaVKQ& caixa, int ano, int mes);
-Ano graficosDoAno(TdtmAplicativo& aplicativo, TdtmReceber& receber, TdtmCaixaVKQ& caixa, int ano, const QDate& hoje = QDate::currentDate());
+// `foraDasVendas`: the condition (on NOTA_FISCAL n) of the invoices that are no sale (NF-e
+// never authorised, cancelled, denied or voided), left out of the invoices' bars.
+Ano graficosDoAno(TdtmAplicativo& aplicativo, TdtmReceber& receber, TdtmCaixaVKQ& caixa, int ano, const QDate& hoje = QDate::currentDate(),
+                  const QString& foraDasVendas = QStringLiteral("1 = 0"));
 
 } // namespace vk::relatorios::indicadores
 
@@ -94,6 +98,8 @@ private:
     void ProcessaOS();
     void ProcessaVendas();
     void Processaqtd();
+    // The condition (on NOTA_FISCAL n) of the invoices that are no sale now.
+    QString foraDasVendas() const;
     void mostraLado(const QString& prefixo, const vk::relatorios::indicadores::Somas& s, const QString& parte, const QString& resto);
     void montaGraficos();
     // The main connections the figures read, connected when they are not.
@@ -106,6 +112,9 @@ private:
     TdtmCaixaVKQ& m_caixa;
     QMap<QString, QLabel*> m_rotulos;
     vk::relatorios::indicadores::Somas m_receberSomas, m_pagarSomas;
+    // The invoices that are no sale now (NF-e never authorised, or without effect), read at
+    // the start of each refresh: every figure sets the same ones apart.
+    vk::vendas::NotasForaDasVendas m_fora;
     QString m_figura; // the figure being computed, named when it fails
     bool m_calculando = false;
 };

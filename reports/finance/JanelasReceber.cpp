@@ -394,6 +394,7 @@ void TmrgClientesAtraso::executa(bool planilha)
     o.enderecoDocumento = chkEndereco->isChecked();
     o.historico = chkHistorico->isChecked();
     o.cabecalhoExpandido = chkExpandido->isChecked();
+    o.nfePendentes = vk::vendas::notasForaDasVendas(m_ctx, false).pendentes;
     if (!m_receber.dtbReceberMrg.connected())
         m_receber.dtmConectBancoMrg(true);
     if (!m_aplicativo.dtbAplicativoMrg.connected())

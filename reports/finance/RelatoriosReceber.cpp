@@ -227,12 +227,16 @@ public:
         m.ate(87, QString::fromUtf8("CRÉDITOS ") + valor(creditos));
         m.ate(135, QString::fromUtf8("TOTAL MENOS CRÉDITOS: ") + valor(creditos > Decimal() ? vencer + vencido - creditos : vencer + vencido));
         m.imprime();
+        if (nfePendentes > Decimal()) {
+            m.ate(135, QString::fromUtf8("TÍTULOS DE NF-E PENDENTE (NÃO AUTORIZADA), FORA DOS TOTAIS: ") + valor(nfePendentes));
+            m.imprime();
+        }
     }
 
     Molde& m;
     const OpcoesAtraso& o;
     Decimal vencerCliente, vencidoCliente, corrigidoCliente, creditosCliente;
-    Decimal vencer, vencido, corrigidoTotal, creditos;
+    Decimal vencer, vencido, corrigidoTotal, creditos, nfePendentes;
 };
 
 // The coupons' and invoices' documents of a customer's instalments, in the key's order.
@@ -280,6 +284,10 @@ bool imprimeContasAReceber(Molde& m, Leitura receber, Leitura aplicativo, const 
             const int dias = int(t.vencimento.daysTo(o.dataLimite));
             if (o.titulos.vencidosAntes && dias <= o.tolerancia)
                 continue;
+            if (vk::vendas::tituloDasNotas(o.nfePendentes, t.tipoOp, t.numeroOp, t.numeroCx, t.codCli)) {
+                r.nfePendentes += t.saldo;
+                continue;
+            }
             if (!cabecalho || o.cabecalhoExpandido) {
                 if (!o.totalizador)
                     r.cabecalho(c);

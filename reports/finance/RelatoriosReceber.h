@@ -1,4 +1,5 @@
 #pragma once
+#include <core/rules/NfePendente.h>
 // The pages of the receivables reports, composed through the shared frame: the overdue
 // receivables with interest ("Relatório" and "Totalizador"), the open bank slips, the
 // receivables by product, the customer statement and its interest, credit and limit models.
@@ -31,6 +32,8 @@ struct OpcoesAtraso {
     std::optional<vk::Decimal> parcelasAcimaDe;  // "Parcelas acima de"
     std::optional<vk::Decimal> parcelasIguais;   // "Parcelas c/ valor = a..."
     std::optional<vk::Decimal> saldoAcima;       // "Valor total acima de"
+    // NF-e never authorised: their titles are in no line or total, summed apart at the end.
+    QList<vk::vendas::ChaveNota> nfePendentes;
 };
 
 // Each answers false when the run did not open (the sheet not chosen). `clienteAtual` follows

@@ -350,6 +350,16 @@ void TfrmVendasDBv40_Dig_Nfse::montaCalculo()
         naturezasTrib << b;
         gn->addWidget(b, i, 0); // one column: the group grows with each entry offered
     }
+    // None offered: the group says where they are chosen.
+    if (oferecidas.isEmpty()) {
+        auto* l = new QLabel(QString::fromUtf8("Nenhuma natureza oferecida. Marque as naturezas em Configurações, página \"Nota fiscal\", "
+                                               "\"Guia 3 - Dados para NFS-e\", \"Lista de Natureza da prestação do serviço\"."),
+                             rd_nat_trib);
+        l->setObjectName(QStringLiteral("lblSemNaturezas"));
+        l->setWordWrap(true);
+        gn->addWidget(l, 0, 0, Qt::AlignTop);
+        gn->setRowStretch(1, 1);
+    }
     h->addWidget(rd_nat_trib, 2);
 
     rd_cid_prest = new QGroupBox(QString::fromUtf8("Cidade da Prestação do Serviço"), TabCalculo);
@@ -734,6 +744,10 @@ void TfrmVendasDBv40_Dig_Nfse::cidadesPrestacao()
                       .trimmed();
     rdCidadeEmpresa->setText(QStringLiteral("0 - ") + empresa);
     rdCidadeCliente->setText(QStringLiteral("1 - ") + cliente);
+    // The customer in the shop's own city: one place, offered once (the shop's).
+    const bool mesma = sv::mesmaCidade(empresa, cliente);
+    if (mesma && rdCidadeCliente->isChecked()) rdCidadeEmpresa->setChecked(true);
+    rdCidadeCliente->setVisible(!mesma);
 }
 
 void TfrmVendasDBv40_Dig_Nfse::btnCancelarClick()

@@ -8,7 +8,9 @@
 
 #include <reports/finance/InformativoVorlen.h>
 
+#include <core/rules/NfePendente.h>
 #include <data/dtmCaixaVKQ.h>
+#include <data/dtmNFE.h>
 #include <platform/db/Query.h>
 
 #include <QBarCategoryAxis>
@@ -312,4 +314,141 @@ TEST_F(IndicadoresTest, PicturesOfTheDashboardAndItsCharts)
             w->btnAtualiza2->click();
         EXPECT_TRUE(w->grab().save(pasta() + QLatin1Char('/') + QLatin1String(nomes[i]) + QStringLiteral(".png")));
     }
+}
+
+namespace {
+
+// A month of an NF-e installation: one NF-e authorised, one never authorised with a number
+// (sent and refused, its items out of the stock), one saved and never numbered, one cancelled
+// and a service invoice (no NF-e).
+class NfePendenteTest : public IndicadoresTest {
+protected:
+    void SetUp() override
+    {
+        IndicadoresTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const QDate hoje = QDate::currentDate();
+        cliente(1, QStringLiteral("ANA"));
+        notaNfe(1, 101, "T", "1", "100.00", "VENDA A PRAZO");
+        notaNfe(2, 102, "F", "1", "250.00", "VENDA A PRAZO");
+        notaNfe(5, 0, "F", "0", "30.00", "VENDA A VISTA");
+        notaNfe(3, 103, "T", "1", "70.00", "VENDA A VISTA");
+        notaNfe(4, 0, "F", "3", "40.00", "VENDA A VISTA", "T");
+        danfe(101, 5, 100);
+        danfe(102, 1, 539);
+        danfe(103, 6, 101);
+        titulo(1, 1, hoje.addDays(10), "100.00");
+        titulo(2, 1, hoje.addDays(5), "125.00");
+        titulo(2, 2, hoje.addDays(-3), "125.00");
+        sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, DESC_TRIB, CST, TIPO_IMP) VALUES (1, 'NFCE', '000', 'NFCE')"));
+        sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, QTD_EST, VLR_CUS, VLR_COM, VLR_VEN, PRO_ATIVO, COD_TRI_NFCE) "
+                           "VALUES (1, 'ARROZ', 7, 10, 12, 20, 'T', 1)"));
+        sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, COD_MER, QTD_MER, CONTROL) VALUES (2, 0, 1, 3, 1)"));
+        sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, COD_MER, QTD_MER, CONTROL) VALUES (1, 0, 1, 4, 1)"));
+    }
+    void notaNfe(int venda, int numero, const char* impressa, const char* tipoImp, const char* total, const char* titulo, const char* servico = "F")
+    {
+        sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, COD_CLI, TIPO_NOTA, COD_EMP, DATA_EMI, VLR_TOTAL, NROTITULO, NRO_NOTA, "
+                           "SERIE_NFE, NOTA_IMP, TIPO_IMP_NOTA, E_NFSE, GRAVA_ESTOQUE) VALUES (:v, 0, 1, 'S', 1, :d, :t, :ti, :n, 1, :i, :k, :s, 'T')"),
+            {{QStringLiteral("v"), venda}, {QStringLiteral("d"), QDate::currentDate()}, {QStringLiteral("t"), QLatin1String(total)},
+             {QStringLiteral("ti"), QLatin1String(titulo)}, {QStringLiteral("n"), numero}, {QStringLiteral("i"), QLatin1String(impressa)},
+             {QStringLiteral("k"), QLatin1String(tipoImp)}, {QStringLiteral("s"), QLatin1String(servico)}});
+    }
+    void danfe(int numero, int status, int resultado)
+    {
+        nfe->dtmConectBanco(true);
+        vk::db::Query q(nfe->dtbNFE, &nfe->ibtNFE);
+        q.setSql(QStringLiteral("INSERT INTO DANFENFE (NRO_NOTA, SERIE_NOTA, MODELO_NF, STATUS_NFE, RESULTADO, COD_FILIAL) VALUES (:n, '1', 55, :s, :r, 1)"));
+        q.setParams({{QStringLiteral("n"), numero}, {QStringLiteral("s"), status}, {QStringLiteral("r"), resultado}});
+        q.ExecSQL();
+        ASSERT_TRUE(nfe->dtmNFECommit());
+    }
+    void titulo(int venda, int parcela, const QDate& venc, const char* saldo)
+    {
+        rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, NRO_TIT, NRO_PAR, DATA_EMI, DATA_VEN, VLR_SALDO, VLR_PAR, TIPO_OP, NUMERO_OP, NUMERO_CX) "
+                           "VALUES (1, :t, :p, :e, :v, :s, :s, 'NF', :n, 0)"),
+            {{QStringLiteral("t"), QString::number(venda)}, {QStringLiteral("p"), parcela}, {QStringLiteral("e"), QDate::currentDate()},
+             {QStringLiteral("v"), venc}, {QStringLiteral("s"), QLatin1String(saldo)}, {QStringLiteral("n"), venda}});
+    }
+    // A money figure as the dashboard shows it, from the test's own query.
+    static QString dinheiro(const QVariant& v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.toDouble(), 'f', 2); }
+    QString notas(const char* onde)
+    {
+        return dinheiro(valor(QStringLiteral("SELECT COALESCE(SUM(VLR_TOTAL), 0) FROM NOTA_FISCAL WHERE ") + QLatin1String(onde)));
+    }
+    QString titulos(const char* onde)
+    {
+        return dinheiro(rec(QStringLiteral("SELECT COALESCE(SUM(VLR_SALDO), 0) FROM CONTASARECEBER WHERE ") + QLatin1String(onde)));
+    }
+};
+
+} // namespace
+
+TEST_F(IndicadoresTest, TheStateOfAnNfeForTheSales)
+{
+    using vk::vendas::EstadoDaNota;
+    const struct {
+        bool marcada;
+        std::optional<int> status;
+        int resultado;
+        EstadoDaNota esperado;
+    } casos[] = {
+        {false, 0, 0, EstadoDaNota::Pendente},   {false, 1, 539, EstadoDaNota::Pendente}, {true, 1, 0, EstadoDaNota::Pendente},
+        {false, 2, 100, EstadoDaNota::Venda},    {true, 5, 100, EstadoDaNota::Venda},     {false, 6, 101, EstadoDaNota::SemEfeito},
+        {true, 7, 102, EstadoDaNota::SemEfeito}, {false, 1, 110, EstadoDaNota::SemEfeito}, {true, 6, 302, EstadoDaNota::SemEfeito},
+        {true, std::nullopt, 0, EstadoDaNota::Venda}, {false, std::nullopt, 0, EstadoDaNota::Pendente},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(vk::vendas::estadoDaNfe(c.marcada, c.status, c.resultado), c.esperado)
+            << c.marcada << " " << c.status.value_or(-1) << " " << c.resultado;
+}
+
+TEST_F(NfePendenteTest, NeverAuthorisedNfeIsPendingApartFromSalesReceivablesAndStock)
+{
+    // The model a new installation's data update writes (NF-e); this fixture's databases are
+    // made without that run.
+    ajuste(QStringLiteral("edtModeloNota"), QStringLiteral("7"));
+    auto w = janela();
+    // Sales: the authorised NF-e and the service invoice; the cancelled one in no row.
+    const struct {
+        const char *rotulo, *onde;
+    } vendas[] = {
+        {"lblNotaPMes", "NROTITULO = 'VENDA A PRAZO' AND NRO_VEN = 1"},
+        {"lblNotaPAno", "NROTITULO = 'VENDA A PRAZO' AND NRO_VEN = 1"},
+        {"lblNotaVMes", "NROTITULO = 'VENDA A VISTA' AND NRO_VEN = 4"},
+        {"lblNotaPendMes", "NRO_VEN IN (2, 5)"},
+        {"lblNotaPendAno", "NRO_VEN IN (2, 5)"},
+    };
+    for (const auto& v : vendas)
+        EXPECT_EQ(t(*w, v.rotulo), notas(v.onde)) << v.rotulo;
+    EXPECT_EQ(t(*w, "nNotaPendMes"), valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL WHERE NRO_VEN IN (2, 5)")).toString());
+    EXPECT_EQ(t(*w, "nNotaPendAno"), QStringLiteral("2"));
+    // Receivables: the pending invoice's titles only on their own line.
+    EXPECT_EQ(t(*w, "lblCR_TR"), titulos("NUMERO_OP <> 2"));
+    EXPECT_EQ(t(*w, "lblCR_Atraso"), titulos("NUMERO_OP <> 2 AND DATA_VEN < CURRENT_DATE"));
+    EXPECT_EQ(t(*w, "lblCR_Dia"), titulos("NUMERO_OP <> 2 AND DATA_VEN >= CURRENT_DATE"));
+    EXPECT_EQ(t(*w, "lblCR_Pendente"), titulos("NUMERO_OP = 2"));
+    EXPECT_EQ(t(*w, "lblSaldoAt"), titulos("NUMERO_OP <> 2 AND DATA_VEN < CURRENT_DATE"));
+    // Stock: what the pending invoice took out, at cost, apart from the stock held.
+    EXPECT_EQ(t(*w, "lblInvCusto"), dinheiro(valor(QStringLiteral("SELECT QTD_EST * VLR_CUS FROM MERCADORIAS WHERE COD_RED = 1"))));
+    EXPECT_EQ(t(*w, "lblInvPendente"),
+              dinheiro(valor(QStringLiteral("SELECT SUM(i.QTD_MER * m.VLR_CUS) FROM ITENS_NOTA i JOIN MERCADORIAS m ON m.COD_RED = i.COD_MER "
+                                            "WHERE i.NRO_VEN = 2"))));
+    // The chart's invoices of this month: the sales only.
+    w->btnGraficoClick();
+    EXPECT_EQ(pontos(w->grafico, 0, 1).value(QDate::currentDate().month() - 1), valor(QStringLiteral("SELECT SUM(VLR_TOTAL) FROM NOTA_FISCAL "
+                                                                                                   "WHERE NRO_VEN IN (1, 4)")).toDouble());
+    w->btnGraficoClick();
+    EXPECT_TRUE(w->grab().save(pasta() + QStringLiteral("/indicadores_nfe_pendente.png")));
+
+    // An installation that prints its invoices: every invoice is a sale, as it always was.
+    ajuste(QStringLiteral("edtModeloNota"), QStringLiteral("20"));
+    w->btnProcesso->click();
+    EXPECT_EQ(t(*w, "lblNotaVMes"), notas("NROTITULO = 'VENDA A VISTA'"));
+    EXPECT_EQ(t(*w, "lblNotaPMes"), notas("NROTITULO = 'VENDA A PRAZO'"));
+    EXPECT_EQ(t(*w, "nNotaPendMes"), QStringLiteral("0"));
+    EXPECT_EQ(t(*w, "lblCR_TR"), titulos("1 = 1"));
+    EXPECT_EQ(t(*w, "lblCR_Pendente"), QStringLiteral("0,00"));
+    EXPECT_EQ(t(*w, "lblInvPendente"), QStringLiteral("0,00"));
 }

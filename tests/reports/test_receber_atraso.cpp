@@ -368,3 +368,33 @@ TEST_F(ReceberAtrasoTest, AddressDocumentAndHistoryLines)
     EXPECT_EQ(l[1], QString(Linha().e(10, s("Endereço: RUA A 1"))));
     EXPECT_EQ(l[3], QString(Linha().e(5, "obs: VENDA BALCAO")));
 }
+
+// The titles of an NF-e never authorised are in no line nor total: one line at the end sums them.
+TEST_F(ReceberAtrasoTest, TitlesOfAnNfeNeverAuthorisedSummedApart)
+{
+    cliente(1, QStringLiteral("ANA"));
+    grava();
+    Parcela p;
+    p.vencimento = QDate(2024, 3, 21);
+    p.saldo = QStringLiteral("100.00");
+    p.tipo = QStringLiteral("NF");
+    p.numero = 5;
+    parcela(p); // the pending NF-e's
+    p.titulo = QStringLiteral("T2");
+    p.numero = 6;
+    p.saldo = QStringLiteral("50.00");
+    parcela(p); // an authorised one's
+    gravaTudo();
+    OpcoesAtraso o;
+    o.juros = Juros::Nenhum;
+    o.nfePendentes = {{5, 0, 1}};
+    const QString texto = corpo(relatorio(o).value(0)).join(QLatin1Char('\n'));
+    EXPECT_FALSE(texto.contains(QStringLiteral("T1 "))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("TOTAL SEM JUROS: ") + somaSql(QStringLiteral("SELECT SUM(VLR_SALDO) FROM CONTASARECEBER WHERE NUMERO_OP <> 5"))
+                                   .replace(QLatin1Char('.'), QLatin1Char(','))))
+        << texto.toStdString();
+    // The text report prints without accents.
+    EXPECT_TRUE(texto.contains(s("TÍTULOS DE NF-E PENDENTE (NÃO AUTORIZADA), FORA DOS TOTAIS: ") +
+                               somaSql(QStringLiteral("SELECT SUM(VLR_SALDO) FROM CONTASARECEBER WHERE NUMERO_OP = 5")).replace(QLatin1Char('.'), QLatin1Char(','))))
+        << texto.toStdString();
+}

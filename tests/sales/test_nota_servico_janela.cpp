@@ -8,6 +8,10 @@
 // item, orders of different customers refused, and the invoice stored from them filled by the
 // issue's fill as model 99 with its packed fields.
 #include "NotaFixture.h"
+#include "tests/reports/LinhasColunas.h"
+
+#include <data/SqlDireto.h>
+#include <tests/support/DadosDoTeste.h>
 
 #include <data/ConfigGeral.h>
 #include <platform/db/DbError.h>
@@ -511,3 +515,39 @@ TEST_F(NotaServicoJanela, ThreeServiceOrdersSummedStoredAndFilledAsModel99)
 }
 
 } // namespace
+
+// The customer in the shop's city (the same name in another case, with and without accent): the
+// place of the service is offered once; with no nature offered the group says where to offer them.
+TEST_F(NotaServicoJanela, TheShopsCityOfferedOnceAndNoNatureSaysWhereToSetThem)
+{
+    {
+        vk::test::DadosDoTeste dados{gerencia.get()};
+        vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET NOME_CID = 'Ijuí', CIDADE = 'Ijuí'"), {});
+    }
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    rec(QStringLiteral("UPDATE CLIENTES SET CIDADE = 'IJUÍ' WHERE CODIGO = 7"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    TfrmVendasDBv40_Dig_Nfse f(contexto());
+    f.resize(1366, 768);
+    f.show();
+    EXPECT_TRUE(f.naturezasTrib.isEmpty());
+    auto* aviso = f.findChild<QLabel*>(QStringLiteral("lblSemNaturezas"));
+    ASSERT_TRUE(aviso);
+    EXPECT_TRUE(aviso->text().contains(QString::fromUtf8("Lista de Natureza da prestação do serviço")));
+    f.btnIncluirClick();
+    cabecalho(f);
+    ASSERT_TRUE(item(f, 10));
+    f.btnFechaNotaClick();
+    EXPECT_EQ(f.rdCidadeEmpresa->text(), QString::fromUtf8("0 - Ijuí"));
+    EXPECT_TRUE(f.rdCidadeEmpresa->isChecked());
+    EXPECT_FALSE(f.rdCidadeCliente->isVisible());
+    f.PageFechamento->setCurrentWidget(f.TabCalculo);
+    EXPECT_TRUE(f.grab().save(vk::test::pastaImagens(QStringLiteral("nota_servico_1366x768")) + QStringLiteral("/cidade_uma_vez.png")));
+    // Another city: both places offered again.
+    f.btnRetornaNotaClick();
+    rec(QStringLiteral("UPDATE CLIENTES SET CIDADE = 'CRUZ ALTA' WHERE CODIGO = 7"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    f.btnFechaNotaClick();
+    EXPECT_TRUE(f.rdCidadeCliente->isVisible());
+    EXPECT_EQ(f.rdCidadeCliente->text(), QStringLiteral("1 - CRUZ ALTA"));
+}

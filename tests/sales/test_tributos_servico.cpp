@@ -144,3 +144,16 @@ TEST(TributosServico, CommissionIssTextItemCountAndOrdersObservation)
 }
 
 } // namespace
+
+TEST(TributosServico, TheSameCityWhateverItsCaseAndAccents)
+{
+    const struct {
+        const char *a, *b;
+        bool mesma;
+    } casos[] = {
+        {"Ijuí", "IJUÍ", true}, {"Ijuí", "IJUI", true}, {" São  Paulo ", "SAO PAULO", true}, {"", "", true},
+        {"Ijuí", "Cruz Alta", false}, {"Ijuí", "", false}, {"Santa Maria", "Santa Maria do Herval", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(mesmaCidade(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.mesma) << c.a << " / " << c.b;
+}

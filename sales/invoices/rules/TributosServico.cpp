@@ -1,5 +1,7 @@
 #include "TributosServico.h"
 
+#include <base/frmfuncvkq.h>
+
 namespace vk::servico {
 
 using vk::Decimal;
@@ -86,6 +88,12 @@ int indiceDoAjuste(const QString& valor)
     bool ok = false;
     const int i = (QStringLiteral("0") + valor.trimmed()).toInt(&ok);
     return ok && i > 0 ? i : 0;
+}
+
+bool mesmaCidade(const QString& a, const QString& b)
+{
+    const auto chave = [](const QString& s) { return RemoveAcentos(s.simplified()).toUpper(); };
+    return chave(a) == chave(b);
 }
 
 Decimal aliquotaDoAjuste(const QString& valor)

@@ -39,6 +39,9 @@ QList<int> naturezasOferecidas(const QString& lista);
 QString codigoNaturezaTributacao(const QString& texto);
 // A setting read as "0" + its value (an empty or non-numeric one gives 0; so does a negative one).
 int indiceDoAjuste(const QString& valor);
+// Whether two city names are the same city: compared without case, accents and outer blanks
+// ("Ijuí" and "IJUI"), so the place of the service is not offered twice.
+bool mesmaCidade(const QString& a, const QString& b);
 vk::Decimal aliquotaDoAjuste(const QString& valor);
 
 // The text of the observation page's ISS box (OBSCORPONOTA.ESPECIE).
