@@ -942,7 +942,8 @@ void checkAfterStoppedCommit(const ConnectParams& params, const StoppedCommits& 
                      .arg(errors));
     }
     for (const QString& record : stopped.records) {
-        if (!QFile::exists(record)) continue; // used and removed by the limbo resolution
+        // Nothing checked, or the record used and removed by the limbo resolution.
+        if (checked.isEmpty() || !QFile::exists(record)) continue;
         QFile f(checkedList(record));
         if (!f.open(QIODevice::Append)) continue;
         for (const QString& name : checked) f.write(name.toUtf8() + '\n');

@@ -201,6 +201,36 @@ TEST_F(BancoAposParada, DamageACopyGoesThroughIsRepairedFromTheCopyAndTold)
     reabreModulos();
 }
 
+// A database a connection of this process already holds cannot be had alone: it is left as it
+// is, unchecked and untold, and the next start, holding nothing, checks it.
+TEST_F(BancoAposParada, ADatabaseThisProcessHoldsIsCheckedAtTheNextStart)
+{
+    confirmaUmaLinha();
+    const auto [pagina, tamanho] = paginaDaTabela();
+    fechaModulos();
+    {
+        QFile f(aplicativoPath);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(pagina) * tamanho));
+        ASSERT_EQ(f.write("\x09", 1), 1);
+    }
+    const QString registro = deixaRegistroDeProcessoParado(aplicativoPath);
+    {
+        vk::db::Database outra;
+        outra.attach(parametrosConexao(aplicativoPath));
+        ASSERT_TRUE(vk::db::heldByThisProcess(aplicativoPath));
+        reabreModulos();
+        EXPECT_EQ(vk::db::takeLimboNotices(), QStringList());
+        EXPECT_FALSE(QFile::exists(registro + QStringLiteral(".conferidos")));
+        fechaModulos();
+    }
+    ASSERT_FALSE(vk::db::heldByThisProcess(aplicativoPath));
+    reabreModulos();
+    const QStringList avisos = vk::db::takeLimboNotices();
+    ASSERT_EQ(avisos.size(), 1) << avisos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(avisos.front().contains(QDir::toNativeSeparators(QFileInfo(aplicativoPath).absoluteFilePath()))) << avisos.front().toStdString();
+}
+
 // A sound database behind a stopped process's record: checked, nothing to tell, the connection
 // serves as before.
 TEST_F(BancoAposParada, ASoundDatabaseIsCheckedAndServes)
