@@ -91,6 +91,18 @@ protected:
         q.Open();
         return {q.value(0).toLongLong(), q.value(1).toLongLong()};
     }
+    // With the modules closed, a page of the table (paginaDaTabela's kinds) turned into a
+    // generator page, as a half-written page would read.
+    void estragaPagina(int tipo)
+    {
+        const auto [pagina, tamanho] = paginaDaTabela(tipo);
+        ASSERT_GT(pagina, 0);
+        fechaModulos();
+        QFile f(aplicativoPath);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(pagina) * tamanho));
+        ASSERT_EQ(f.write("\x09", 1), 1);
+    }
     // The record a two-phase commit writes before its first prepare, as a process that no longer
     // runs left it.
     QString deixaRegistroDeProcessoParado(const QString& banco)
@@ -149,15 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Paradas, OperacaoInterrompida, ::testing::ValuesIn(kPar
 TEST_F(BancoAposParada, ADamagedDatabaseIsToldAtTheNextStartNamingItAndItsRepair)
 {
     confirmaUmaLinha();
-    const auto [pagina, tamanho] = paginaDaTabela();
-    ASSERT_GT(pagina, 0);
-    fechaModulos();
-    {
-        QFile f(aplicativoPath);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(qint64(pagina) * tamanho));
-        ASSERT_EQ(f.write("\x09", 1), 1); // a generator page where the table's pointer page was
-    }
+    estragaPagina(4); // a generator page where the table's pointer page was
+    if (HasFatalFailure()) return;
     deixaRegistroDeProcessoParado(aplicativoPath);
     reabreModulos();
     const QStringList avisos = vk::db::takeLimboNotices();
@@ -177,15 +182,8 @@ TEST_F(BancoAposParada, DamageACopyGoesThroughIsRepairedFromTheCopyAndTold)
 {
     aplicativo->mainDb.executeImmediate(QStringLiteral("CREATE INDEX OPERACAO_TESTE_DOC ON OPERACAO_TESTE (DOC)"));
     confirmaUmaLinha();
-    const auto [pagina, tamanho] = paginaDaTabela(6);
-    ASSERT_GT(pagina, 0);
-    fechaModulos();
-    {
-        QFile f(aplicativoPath);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(qint64(pagina) * tamanho));
-        ASSERT_EQ(f.write("\x09", 1), 1);
-    }
+    estragaPagina(6);
+    if (HasFatalFailure()) return;
     ASSERT_NE(vk::test::gfixValida({aplicativoPath}).toStdString(), "");
     deixaRegistroDeProcessoParado(aplicativoPath);
     reabreModulos();
@@ -206,14 +204,8 @@ TEST_F(BancoAposParada, DamageACopyGoesThroughIsRepairedFromTheCopyAndTold)
 TEST_F(BancoAposParada, ADatabaseThisProcessHoldsIsCheckedAtTheNextStart)
 {
     confirmaUmaLinha();
-    const auto [pagina, tamanho] = paginaDaTabela();
-    fechaModulos();
-    {
-        QFile f(aplicativoPath);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(qint64(pagina) * tamanho));
-        ASSERT_EQ(f.write("\x09", 1), 1);
-    }
+    estragaPagina(4);
+    if (HasFatalFailure()) return;
     const QString registro = deixaRegistroDeProcessoParado(aplicativoPath);
     {
         vk::db::Database outra;
