@@ -670,7 +670,17 @@ QString runService(const ConnectParams& params, const std::function<void(IXpbBui
             svc->query(&st, 0, nullptr, sizeof receive, receive, unsigned(out.size()), out.data());
             if (out[0] != isc_info_svc_line) break;
             const unsigned length = unsigned(out[1]) | (unsigned(out[2]) << 8);
-            if (length == 0 || length + 3 > out.size()) break;
+            if (length + 3 > out.size()) break;
+            if (length == 0) {
+                // No line now: the service may still be at work (a line comes only when it has
+                // one); it has ended when it says it no longer runs.
+                const unsigned char running[] = {isc_info_svc_running};
+                unsigned char answer[16] = {};
+                svc->query(&st, 0, nullptr, sizeof running, running, sizeof answer, answer);
+                if (answer[0] != isc_info_svc_running || answer[3] == 0) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
             text += QString::fromUtf8(reinterpret_cast<const char*>(out.data() + 3), int(length)) + QLatin1Char('\n');
         }
         svc->detach(&st);
@@ -772,7 +782,10 @@ bool repairByCopy(const ConnectParams& params, QString* kept)
     novo.database = restored;
     bool ok = false;
     try {
-        runService(
+        // gbak's last lines say it went through to the end.
+        static const QLatin1String backedUp("closing file, committing, and finishing");
+        static const QLatin1String restoredAll("finishing, closing, and going home");
+        const QString backup = runService(
             params,
             [&](IXpbBuilder* start, fb::Status& st, const QByteArray& path) {
                 start->insertTag(&st, isc_action_svc_backup);
@@ -781,8 +794,8 @@ bool repairByCopy(const ConnectParams& params, QString* kept)
                 start->insertTag(&st, isc_spb_verbose);
             },
             "backup");
-        if (QFileInfo(copy).size() > 0) {
-            runService(
+        if (backup.contains(backedUp) && QFileInfo(copy).size() > 0) {
+            const QString restore = runService(
                 novo,
                 [&](IXpbBuilder* start, fb::Status& st, const QByteArray& path) {
                     start->insertTag(&st, isc_action_svc_restore);
@@ -798,7 +811,7 @@ bool repairByCopy(const ConnectParams& params, QString* kept)
                 Database check;
                 check.attach(novo);
             }
-            ok = validateWhole(novo) == 0;
+            ok = restore.contains(restoredAll) && validateWhole(novo) == 0;
         }
     } catch (const std::exception& e) {
         qWarning("Reparo de %s: %s", qUtf8Printable(file), e.what());
