@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace Firebird;
@@ -36,7 +37,45 @@ QByteArray dpbFor(const ConnectParams& p, bool create, const QString& dbCharset,
     return out;
 }
 
+// The databases this process holds a connection to, by attachment (the check after a stopped
+// commit needs a database alone).
+struct Held {
+    std::mutex mutex;
+    std::unordered_map<const IAttachment*, QString> files;
+};
+
+Held& held()
+{
+    static Held h;
+    return h;
+}
+
+QString heldKey(const QString& name)
+{
+    if (Database::isRemote(name)) return name;
+    const QString canonical = QFileInfo(name).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(name).absoluteFilePath() : canonical;
+}
+
+void noteHeld(const IAttachment* att, const QString& name)
+{
+    Held& h = held();
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    if (name.isEmpty()) h.files.erase(att);
+    else h.files[att] = heldKey(name);
+}
+
 } // namespace
+
+bool heldByThisProcess(const QString& database)
+{
+    const QString key = heldKey(database);
+    Held& h = held();
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    for (const auto& [att, file] : h.files)
+        if (file == key) return true;
+    return false;
+}
 
 // ---- Transaction ----
 
@@ -250,7 +289,9 @@ void Database::create(const ConnectParams& params, const QString& defaultCharset
 
 void Database::connect(const ConnectParams& params)
 {
+    // Before this connection opens: the check needs each database alone.
     const StoppedCommits parados = stoppedCommits(params.database);
+    if (!parados.records.isEmpty()) checkAfterStoppedCommit(params, parados);
     attach(params);
     try {
         resolveLimbo(*this);
@@ -258,7 +299,6 @@ void Database::connect(const ConnectParams& params)
         // The connection still serves; a read of a stuck record reports it by itself.
         qWarning("Transações em limbo não resolvidas em %s: %s", qUtf8Printable(params.database), e.what());
     }
-    if (!parados.records.isEmpty()) checkAfterStoppedCommit(*this, parados);
 }
 
 void Database::attach(const ConnectParams& params)
@@ -273,11 +313,13 @@ void Database::attach(const ConnectParams& params)
     } catch (const FbException& e) {
         fb::rethrow(e);
     }
+    noteHeld(m_att, params.database);
 }
 
 void Database::disconnect()
 {
     if (!m_att) return;
+    noteHeld(m_att, QString());
     m_columns.clear();
     fb::columnsChanged();
     for (Query* q : m_queries) q->release();

@@ -670,7 +670,17 @@ QString runService(const ConnectParams& params, const std::function<void(IXpbBui
             svc->query(&st, 0, nullptr, sizeof receive, receive, unsigned(out.size()), out.data());
             if (out[0] != isc_info_svc_line) break;
             const unsigned length = unsigned(out[1]) | (unsigned(out[2]) << 8);
-            if (length == 0 || length + 3 > out.size()) break;
+            if (length + 3 > out.size()) break;
+            if (length == 0) {
+                // No line now: the service may still be at work (a line comes only when it has
+                // one); it has ended when it says it no longer runs.
+                const unsigned char running[] = {isc_info_svc_running};
+                unsigned char answer[16] = {};
+                svc->query(&st, 0, nullptr, sizeof running, running, sizeof answer, answer);
+                if (answer[0] != isc_info_svc_running || answer[3] == 0) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
             text += QString::fromUtf8(reinterpret_cast<const char*>(out.data() + 3), int(length)) + QLatin1Char('\n');
         }
         svc->detach(&st);
@@ -708,15 +718,16 @@ bool validateDatabase(const ConnectParams& params, QString* report)
 
 int validateWhole(const ConnectParams& params)
 {
-    // Attached with the engine's validation (what gfix -v -full asks), checking only: it needs the
-    // database alone, and counts what it found in the database's information items.
+    // Attached with the engine's validation as gfix -v -full asks it: it needs the database alone,
+    // releases the pages a stopped process left allocated and unused (gfix's warnings), and
+    // counts the errors it found in the database's information items.
     IAttachment* att = nullptr;
     try {
         fb::Status st;
         IXpbBuilder* dpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(&st, isc_dpb_user_name, params.user.toUtf8().constData());
         if (!params.password.isEmpty()) dpb->insertString(&st, isc_dpb_password, params.password.toUtf8().constData());
-        dpb->insertInt(&st, isc_dpb_verify, isc_dpb_pages | isc_dpb_records | isc_dpb_no_update);
+        dpb->insertInt(&st, isc_dpb_verify, isc_dpb_pages | isc_dpb_records);
         const QByteArray bytes(reinterpret_cast<const char*>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
         dpb->dispose();
         att = fb::provider()->attachDatabase(&st, params.database.toUtf8().constData(), unsigned(bytes.size()),
@@ -754,6 +765,76 @@ void sweepDatabase(const ConnectParams& params)
             start->insertInt(&st, isc_spb_options, isc_spb_rpr_sweep_db);
         },
         "sweep");
+}
+
+bool repairByCopy(const ConnectParams& params, QString* kept)
+{
+    // A gbak copy restored beside it (the restore writes every row and index anew, and leaves
+    // out the rows of RDB$TRANSACTIONS) takes its place only when the copy is whole; the damaged
+    // file is kept beside it, never removed.
+    if (Database::isRemote(params.database)) return false;
+    const QString file = QFileInfo(params.database).absoluteFilePath();
+    const QString copy = file + QStringLiteral(".reparo.fbk");
+    const QString restored = file + QStringLiteral(".reparo.novo");
+    QFile::remove(copy);
+    QFile::remove(restored);
+    ConnectParams novo = params;
+    novo.database = restored;
+    bool ok = false;
+    try {
+        // gbak's last lines say it went through to the end.
+        static const QLatin1String backedUp("closing file, committing, and finishing");
+        static const QLatin1String restoredAll("finishing, closing, and going home");
+        const QString backup = runService(
+            params,
+            [&](IXpbBuilder* start, fb::Status& st, const QByteArray& path) {
+                start->insertTag(&st, isc_action_svc_backup);
+                start->insertString(&st, isc_spb_dbname, path.constData());
+                start->insertString(&st, isc_spb_bkp_file, copy.toUtf8().constData());
+                start->insertTag(&st, isc_spb_verbose);
+            },
+            "backup");
+        if (backup.contains(backedUp) && QFileInfo(copy).size() > 0) {
+            const QString restore = runService(
+                novo,
+                [&](IXpbBuilder* start, fb::Status& st, const QByteArray& path) {
+                    start->insertTag(&st, isc_action_svc_restore);
+                    start->insertString(&st, isc_spb_bkp_file, copy.toUtf8().constData());
+                    start->insertString(&st, isc_spb_dbname, path.constData());
+                    start->insertInt(&st, isc_spb_options, isc_spb_res_create);
+                    start->insertTag(&st, isc_spb_verbose);
+                },
+                "restore");
+            // A restore that failed leaves its file shut down or missing: it must open as any
+            // database does, and pass the same check.
+            {
+                Database check;
+                check.attach(novo);
+            }
+            ok = restore.contains(restoredAll) && validateWhole(novo) == 0;
+        }
+    } catch (const std::exception& e) {
+        qWarning("Reparo de %s: %s", qUtf8Printable(file), e.what());
+        ok = false;
+    }
+    QFile::remove(copy);
+    if (!ok) {
+        QFile::remove(restored);
+        return false;
+    }
+    const QString aside = file + QStringLiteral(".danificado-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QFile::setPermissions(restored, QFile(file).permissions());
+    if (!QFile::rename(file, aside)) {
+        QFile::remove(restored);
+        return false;
+    }
+    if (!QFile::rename(restored, file)) {
+        QFile::rename(aside, file);
+        QFile::remove(restored);
+        return false;
+    }
+    if (kept) *kept = aside;
+    return true;
 }
 
 // ---- After a two-phase commit stopped by the end of its process ----
@@ -808,50 +889,61 @@ StoppedCommits stoppedCommits(const QString& database)
     return out;
 }
 
-void checkAfterStoppedCommit(Database& db, const StoppedCommits& stopped)
+void checkAfterStoppedCommit(const ConnectParams& params, const StoppedCommits& stopped)
 {
-    const ConnectParams own = db.params();
-    QStringList checked;
+    // Once a run for these records and each database: a check that could not have it alone
+    // waits for the next start.
+    QStringList names;
     for (const QString& name : stopped.databases) {
-        {
-            // Once a run for these records: a check that could not have the database alone waits
-            // for the next start.
-            Notices& n = notices();
-            const std::lock_guard<std::mutex> lock(n.mutex);
-            if (!n.told.insert(QStringLiteral("parada\t") + fileName(name) + QLatin1Char('\t') + stopped.records.join(QLatin1Char('\t'))).second)
-                continue;
+        if (heldByThisProcess(name)) continue;
+        Notices& n = notices();
+        const std::lock_guard<std::mutex> lock(n.mutex);
+        if (n.told.insert(QStringLiteral("parada\t") + fileName(name) + QLatin1Char('\t') + stopped.records.join(QLatin1Char('\t'))).second)
+            names << name;
+    }
+    // Every participant's limbo ends first (a sweep stops at a record in limbo, and another
+    // participant may be needed to decide), each through a connection closed at once.
+    for (const QString& name : names) {
+        ConnectParams p = params;
+        p.database = name;
+        try {
+            Database db;
+            db.attach(p);
+            resolveLimbo(db);
+        } catch (const std::exception& e) {
+            qWarning("Transações em limbo de %s: %s", qUtf8Printable(name), e.what());
         }
-        ConnectParams params = own;
-        params.database = name;
-        const bool self = sameDatabase(name, own.database);
-        if (!self) {
-            // Another participant's limbo is ended first, as its own connection ends it (a
-            // sweep stops at a record in limbo); the check it starts itself skips this one.
-            Database other;
-            try {
-                other.connect(params);
-            } catch (const std::exception& e) {
-                qWarning("Conexão a %s: %s", qUtf8Printable(name), e.what());
-            }
-        }
+    }
+    QStringList checked;
+    for (const QString& name : names) {
+        ConnectParams p = params;
+        p.database = name;
         // The sweep removes what the stopped transactions left, the row a prepare wrote to
         // RDB$TRANSACTIONS among them even where its index entry never reached the disk.
         try {
-            sweepDatabase(params);
+            sweepDatabase(p);
         } catch (const std::exception& e) {
             qWarning("Limpeza de %s: %s", qUtf8Printable(name), e.what());
         }
-        if (self) db.disconnect();
         int errors = -1;
         try {
-            errors = validateWhole(params);
+            errors = validateWhole(p);
         } catch (const std::exception& e) {
-            qWarning("Conferência de %s (em uso por outra conexão?): %s", qUtf8Printable(name), e.what());
+            qWarning("Conferência de %s (em uso por outro programa?): %s", qUtf8Printable(name), e.what());
         }
-        if (self) db.attach(own);
         if (errors < 0) continue;
         checked << name;
-        if (errors > 0)
+        QString kept;
+        if (errors > 0 && repairByCopy(p, &kept))
+            tell(QStringLiteral("reparo\t") + name,
+                 QStringLiteral("O banco de dados %1 estava danificado: o programa parou no meio de uma gravação e a "
+                                "conferência do banco (a do gfix -v -full) achou %2 erro(s). Ele foi refeito agora a "
+                                "partir de uma cópia com o gbak, que refaz os índices, e a cópia refeita foi conferida "
+                                "sem erros. O arquivo danificado ficou guardado como %3.")
+                     .arg(fileName(name))
+                     .arg(errors)
+                     .arg(QDir::toNativeSeparators(kept)));
+        else if (errors > 0)
             tell(QStringLiteral("danos\t") + name,
                  QStringLiteral("O banco de dados %1 está danificado: o programa parou no meio de uma gravação e a "
                                 "conferência do banco (a do gfix -v -full) achou %2 erro(s).\n"
@@ -863,7 +955,8 @@ void checkAfterStoppedCommit(Database& db, const StoppedCommits& stopped)
                      .arg(errors));
     }
     for (const QString& record : stopped.records) {
-        if (!QFile::exists(record)) continue; // used and removed by the limbo resolution
+        // Nothing checked, or the record used and removed by the limbo resolution.
+        if (checked.isEmpty() || !QFile::exists(record)) continue;
         QFile f(checkedList(record));
         if (!f.open(QIODevice::Append)) continue;
         for (const QString& name : checked) f.write(name.toUtf8() + '\n');

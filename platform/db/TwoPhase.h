@@ -75,15 +75,23 @@ struct StoppedCommits {
     QStringList databases;
 };
 StoppedCommits stoppedCommits(const QString& database);
-// Run by Database::connect when stoppedCommits found some, after the limbo resolution and
-// before anything else uses the database: a sweep (the stopped transactions' rows removed), then
-// the engine's whole validation (gfix -v -full's checks; it needs the database alone, so the
-// connection is closed and opened again, and a database another connection holds is checked at a
-// later start). Damage found is told (takeLimboNotices), naming the database and the repair.
-void checkAfterStoppedCommit(Database& db, const StoppedCommits& stopped);
-// The engine's whole validation of a database (gfix -v -full, checking only): the number of
-// errors found. Throws DbError when it cannot have the database alone.
+// Run by Database::connect when stoppedCommits found some, before its connection opens: every
+// named database that no connection of this process holds has its limbo ended, is swept (the
+// stopped transactions' rows removed) and gets the engine's whole validation (gfix -v -full's
+// checks, which need the database alone; one this process holds is checked at a later start).
+// Damage found is told (takeLimboNotices), naming the database and the repair.
+void checkAfterStoppedCommit(const ConnectParams& params, const StoppedCommits& stopped);
+// True while a connection of this process (Database::attach) holds the database.
+bool heldByThisProcess(const QString& database);
+// The engine's whole validation of a database as gfix -v -full runs it (orphan pages are
+// released, as gfix releases them): the number of errors found. Throws DbError when it cannot
+// have the database alone.
 int validateWhole(const ConnectParams& params);
+// Replaces a damaged local database by a gbak copy of it restored beside it (which writes every
+// index anew), when the copy is whole and validates clean; the damaged file is kept as
+// `<file>.danificado-<date>` (its name in `kept`). Needs the database alone; false when it was
+// left as it was.
+bool repairByCopy(const ConnectParams& params, QString* kept = nullptr);
 // A sweep of the database through the services API. Throws DbError.
 void sweepDatabase(const ConnectParams& params);
 

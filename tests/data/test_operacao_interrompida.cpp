@@ -6,6 +6,7 @@
 // written before the first prepare names the participants, and nothing is left in limbo.
 #include "OperacaoFixture.h"
 
+#include <tests/support/ConferenciaBanco.h>
 #include <tests/support/ProcessoFilho.h>
 
 #include <platform/db/TwoPhase.h>
@@ -79,15 +80,28 @@ protected:
         escreve(op, *aplicativo, kDoc);
         ASSERT_TRUE(op.commit());
     }
-    // The table's pointer page and the database's page size.
-    std::pair<qint64, qint64> paginaDaTabela()
+    // A page of the table (4: its pointer page, 6: its index root) and the database's page size.
+    std::pair<qint64, qint64> paginaDaTabela(int tipo = 4)
     {
         vk::db::Query q(aplicativo->mainDb);
         q.setSql(QStringLiteral("SELECT p.RDB$PAGE_NUMBER, (SELECT MON$PAGE_SIZE FROM MON$DATABASE) FROM RDB$PAGES p "
                                 "JOIN RDB$RELATIONS r ON r.RDB$RELATION_ID = p.RDB$RELATION_ID "
-                                "WHERE r.RDB$RELATION_NAME = 'OPERACAO_TESTE' AND p.RDB$PAGE_TYPE = 4"));
+                                "WHERE r.RDB$RELATION_NAME = 'OPERACAO_TESTE' AND p.RDB$PAGE_TYPE = :t"));
+        q.setParam(QStringLiteral("t"), tipo);
         q.Open();
         return {q.value(0).toLongLong(), q.value(1).toLongLong()};
+    }
+    // With the modules closed, a page of the table (paginaDaTabela's kinds) turned into a
+    // generator page, as a half-written page would read.
+    void estragaPagina(int tipo)
+    {
+        const auto [pagina, tamanho] = paginaDaTabela(tipo);
+        ASSERT_GT(pagina, 0);
+        fechaModulos();
+        QFile f(aplicativoPath);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(qint64(pagina) * tamanho));
+        ASSERT_EQ(f.write("\x09", 1), 1);
     }
     // The record a two-phase commit writes before its first prepare, as a process that no longer
     // runs left it.
@@ -147,15 +161,8 @@ INSTANTIATE_TEST_SUITE_P(Paradas, OperacaoInterrompida, ::testing::ValuesIn(kPar
 TEST_F(BancoAposParada, ADamagedDatabaseIsToldAtTheNextStartNamingItAndItsRepair)
 {
     confirmaUmaLinha();
-    const auto [pagina, tamanho] = paginaDaTabela();
-    ASSERT_GT(pagina, 0);
-    fechaModulos();
-    {
-        QFile f(aplicativoPath);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(qint64(pagina) * tamanho));
-        ASSERT_EQ(f.write("\x09", 1), 1); // a generator page where the table's pointer page was
-    }
+    estragaPagina(4); // a generator page where the table's pointer page was
+    if (HasFatalFailure()) return;
     deixaRegistroDeProcessoParado(aplicativoPath);
     reabreModulos();
     const QStringList avisos = vk::db::takeLimboNotices();
@@ -166,6 +173,54 @@ TEST_F(BancoAposParada, ADamagedDatabaseIsToldAtTheNextStartNamingItAndItsRepair
     fechaModulos();
     reabreModulos();
     EXPECT_EQ(vk::db::takeLimboNotices(), QStringList());
+}
+
+// Damage a gbak copy goes through (here an index's root page, as a half-written index page
+// would read; a stop inside a prepare leaves RDB$TRANSACTIONS's index without an entry): the start
+// puts a restored copy in its place, checked clean, keeps the damaged file and says so.
+TEST_F(BancoAposParada, DamageACopyGoesThroughIsRepairedFromTheCopyAndTold)
+{
+    aplicativo->mainDb.executeImmediate(QStringLiteral("CREATE INDEX OPERACAO_TESTE_DOC ON OPERACAO_TESTE (DOC)"));
+    confirmaUmaLinha();
+    estragaPagina(6);
+    if (HasFatalFailure()) return;
+    ASSERT_NE(vk::test::gfixValida({aplicativoPath}).toStdString(), "");
+    deixaRegistroDeProcessoParado(aplicativoPath);
+    reabreModulos();
+    const QStringList avisos = vk::db::takeLimboNotices();
+    ASSERT_EQ(avisos.size(), 1) << avisos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(avisos.front().contains(QDir::toNativeSeparators(QFileInfo(aplicativoPath).absoluteFilePath()))) << avisos.front().toStdString();
+    EXPECT_TRUE(avisos.front().contains(QStringLiteral("foi refeito"))) << avisos.front().toStdString();
+    EXPECT_EQ(naTransacao(*aplicativo, kDoc), 1);
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("aplicativo.vkq.danificado-*")}, QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("*.reparo.*")}, QDir::Files), QStringList());
+    fechaModulos();
+    EXPECT_EQ(vk::test::gfixValida({aplicativoPath}).toStdString(), "");
+    reabreModulos();
+}
+
+// A database a connection of this process already holds cannot be had alone: it is left as it
+// is, unchecked and untold, and the next start, holding nothing, checks it.
+TEST_F(BancoAposParada, ADatabaseThisProcessHoldsIsCheckedAtTheNextStart)
+{
+    confirmaUmaLinha();
+    estragaPagina(4);
+    if (HasFatalFailure()) return;
+    const QString registro = deixaRegistroDeProcessoParado(aplicativoPath);
+    {
+        vk::db::Database outra;
+        outra.attach(parametrosConexao(aplicativoPath));
+        ASSERT_TRUE(vk::db::heldByThisProcess(aplicativoPath));
+        reabreModulos();
+        EXPECT_EQ(vk::db::takeLimboNotices(), QStringList());
+        EXPECT_FALSE(QFile::exists(registro + QStringLiteral(".conferidos")));
+        fechaModulos();
+    }
+    ASSERT_FALSE(vk::db::heldByThisProcess(aplicativoPath));
+    reabreModulos();
+    const QStringList avisos = vk::db::takeLimboNotices();
+    ASSERT_EQ(avisos.size(), 1) << avisos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(avisos.front().contains(QDir::toNativeSeparators(QFileInfo(aplicativoPath).absoluteFilePath()))) << avisos.front().toStdString();
 }
 
 // A sound database behind a stopped process's record: checked, nothing to tell, the connection

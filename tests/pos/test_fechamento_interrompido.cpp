@@ -84,7 +84,7 @@ TEST_P(FechamentoInterrompido, TheSaleIsStoredOnceOrNotAtAllAndThePrinterAgrees)
     frmFuncoesAplicativo = nullptr;
     funcoes.reset();
     fechaModulos();
-    for (const QString& b : bancos) EXPECT_EQ(vk::test::gfixValida(b), QString()) << b.toStdString();
+    EXPECT_EQ(vk::test::gfixValida(bancos).toStdString(), "");
     reabreComoNovoInicio();
 }
 

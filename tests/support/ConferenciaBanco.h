@@ -10,6 +10,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
 
 namespace vk::test {
 
@@ -20,21 +24,31 @@ inline std::size_t emLimboNoMotor(const QString& caminho)
     return vk::db::limboTransactions(db).size();
 }
 
-// Empty when gfix -v -full finds nothing; else what it said (or why it could not run).
-inline QString gfixValida(const QString& caminho)
+// Empty when gfix -v -full finds nothing on any of the files; else, for each file it found
+// something on (or could not check), the file and what gfix said. The files are checked at once.
+inline QString gfixValida(const QStringList& caminhos)
 {
     const QString gfix = QStandardPaths::findExecutable(QStringLiteral("gfix"));
     if (gfix.isEmpty()) return QStringLiteral("gfix não instalado");
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(gfix, {QStringLiteral("-v"), QStringLiteral("-full"), caminho});
-    if (!p.waitForFinished(120000)) return QStringLiteral("gfix não terminou");
-    const QString saida = QString::fromLocal8Bit(p.readAll()).trimmed();
-    if (p.exitCode() != 0 && saida.isEmpty()) return QStringLiteral("gfix saiu com %1").arg(p.exitCode());
-    return saida;
+    std::vector<std::unique_ptr<QProcess>> processos;
+    for (const QString& caminho : caminhos) {
+        auto& p = processos.emplace_back(std::make_unique<QProcess>());
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(gfix, {QStringLiteral("-v"), QStringLiteral("-full"), caminho});
+    }
+    QString achado;
+    for (std::size_t i = 0; i < processos.size(); ++i) {
+        QProcess& p = *processos[i];
+        QString saida;
+        if (!p.waitForFinished(120000)) saida = QStringLiteral("gfix não terminou");
+        else saida = QString::fromLocal8Bit(p.readAll()).trimmed();
+        if (saida.isEmpty() && p.exitCode() != 0) saida = QStringLiteral("gfix saiu com %1").arg(p.exitCode());
+        if (!saida.isEmpty()) achado += caminhos[int(i)] + QStringLiteral(": ") + saida + QLatin1Char('\n');
+    }
+    return achado;
 }
 
 } // namespace vk::test

@@ -549,6 +549,7 @@ TEST_P(ImportaXmlInterrompida, LeavesTheDocumentWholeOrAbsentInEveryDatabase)
     const ParadaImportacao& p = GetParam();
     const QString xmlNota = arquivo(QStringLiteral("nfe.xml"), nfeVenda());
     fechaModulos();
+    const auto tc = std::chrono::steady_clock::now();
     const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
         QStringLiteral("ImportaXmlFilho.*"), {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()},
                                               {QStringLiteral("VORLEN_TESTE_PARADA"), QLatin1String(p.nome)},
@@ -570,7 +571,7 @@ TEST_P(ImportaXmlInterrompida, LeavesTheDocumentWholeOrAbsentInEveryDatabase)
     for (const QString& c : bancos) EXPECT_EQ(vk::test::emLimboNoMotor(c), 0u) << c.toStdString();
     EXPECT_TRUE(vk::db::takeLimboNotices().isEmpty());
     fechaModulos();
-    for (const QString& c : bancos) EXPECT_EQ(vk::test::gfixValida(c), QString()) << c.toStdString();
+    EXPECT_EQ(vk::test::gfixValida(bancos).toStdString(), "");
     reabreModulos();
 }
 
@@ -581,13 +582,9 @@ INSTANTIATE_TEST_SUITE_P(Paradas, ImportaXmlInterrompida, ::testing::ValuesIn(kP
 // prepare's or a commit's pages, as a kill at a random second of an import lands): the next start
 // keeps the document in every database or in none, leaves nothing in limbo, and every database
 // is sound to gfix -v -full, its system indexes included.
-// Not yet in the run: a kill 1 ms in has left a database that gfix -v -full finds damaged (once
-// in a few runs), and the start's check after a stopped commit could not validate it while the
-// test process held another connection to it ("secondary server attachments cannot validate
-// databases"). Run it by its name (--gtest_also_run_disabled_tests) while that is mended.
 class ImportaXmlMorta : public ImportaXml, public ::testing::WithParamInterface<int> {};
 
-TEST_P(ImportaXmlMorta, DISABLED_KilledInsideItsCommitTheNextStartLeavesItWholeOrAbsentAndEveryDatabaseSound)
+TEST_P(ImportaXmlMorta, KilledInsideItsCommitTheNextStartLeavesItWholeOrAbsentAndEveryDatabaseSound)
 {
     const QString xmlNota = arquivo(QStringLiteral("nfe.xml"), nfeVenda());
     fechaModulos();
@@ -597,7 +594,10 @@ TEST_P(ImportaXmlMorta, DISABLED_KilledInsideItsCommitTheNextStartLeavesItWholeO
                                               {QStringLiteral("VORLEN_TESTE_XML"), xmlNota}});
     ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
 
-    reabreModulos(); // the next start
+    // The next start, as a new process: nothing of this one holds the databases.
+    const QStringList bancos{receberPath, danfePath, aplicativoPath};
+    for (const QString& c : bancos) ASSERT_FALSE(vk::db::heldByThisProcess(c)) << c.toStdString();
+    reabreModulos();
     receber->dtmConectBanco(true);
     nfe->dtmConectBanco(true);
     const int n = conta(QStringLiteral("nota_fiscal"));
@@ -605,11 +605,14 @@ TEST_P(ImportaXmlMorta, DISABLED_KilledInsideItsCommitTheNextStartLeavesItWholeO
     EXPECT_EQ(conta(QStringLiteral("itens_nota")), 2 * n);
     EXPECT_EQ(receberValor(QStringLiteral("select count(*) from clientes")).toInt(), n);
     EXPECT_EQ(nfeValor(QStringLiteral("select count(*) from danfenfe")).toInt(), n);
-    const QStringList bancos{receberPath, danfePath, aplicativoPath};
     for (const QString& c : bancos) EXPECT_EQ(vk::test::emLimboNoMotor(c), 0u) << c.toStdString();
-    EXPECT_EQ(vk::db::takeLimboNotices(), QStringList());
+    // A kill while the engine wrote a prepare's row of RDB$TRANSACTIONS can leave the row without
+    // its index entry (about one kill in a hundred here): the start then puts a checked copy in place
+    // and says so; nothing else is told.
+    for (const QString& aviso : vk::db::takeLimboNotices())
+        EXPECT_TRUE(aviso.contains(QStringLiteral("foi refeito"))) << aviso.toStdString();
     fechaModulos();
-    for (const QString& c : bancos) EXPECT_EQ(vk::test::gfixValida(c), QString()) << c.toStdString();
+    EXPECT_EQ(vk::test::gfixValida(bancos).toStdString(), "");
     reabreModulos();
 }
 
