@@ -308,8 +308,11 @@ void MemTable::Post()
     m_modified = false;
     int pos = m_pos;
     if (rowPasses(row)) pos = insertIntoView(row);
-    // A record the filter now hides leaves the cursor on its neighbour.
-    setPos(std::max(pos, m_view.empty() ? -1 : 0), false);
+    // A record the filter now hides leaves the cursor on its neighbour. On the record itself
+    // the buffer already holds what was stored.
+    pos = std::max(pos, m_view.empty() ? -1 : 0);
+    if (pos >= 0 && pos < int(m_view.size()) && m_view[size_t(pos)] == row) m_pos = pos;
+    else setPos(pos, false);
     m_eof = m_bof = m_view.empty();
     if (wasEdit && m_pos == oldPos && m_pos >= 0 && m_view[size_t(m_pos)] == row) notify(Change::RowChanged, m_pos);
     else notify(Change::Reset, -1);
