@@ -16,9 +16,39 @@ bool isNull(const QVariant& v)
     return !v.isValid() || v.isNull();
 }
 
+// Texts of ASCII letters and digits only, as codes and references mostly are, are ordered as
+// the collation orders them (digits before letters, each in its order, letter case aside)
+// without asking it; 2 when another character, or letter case alone, leaves it to the collation.
+int asciiOrder(const QString& a, const QString& b)
+{
+    const auto folded = [](char16_t c) -> int {
+        if (c >= u'0' && c <= u'9') return c;
+        if (c >= u'a' && c <= u'z') return c;
+        if (c >= u'A' && c <= u'Z') return c - u'A' + u'a';
+        return -1;
+    };
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    int first = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const int cx = folded(x[i]), cy = folded(y[i]);
+        if (cx < 0 || cy < 0) return 2;
+        if (first == 0 && cx != cy) first = cx < cy ? -1 : 1;
+    }
+    for (qsizetype i = n; i < a.size(); ++i)
+        if (folded(x[i]) < 0) return 2;
+    for (qsizetype i = n; i < b.size(); ++i)
+        if (folded(y[i]) < 0) return 2;
+    if (first != 0) return first;
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return a == b ? 0 : 2;
+}
+
 // Index order of texts: case-insensitive Portuguese collation.
 int collate(const QString& a, const QString& b)
 {
+    if (const int r = asciiOrder(a, b); r != 2) return r;
     static thread_local const QCollator collator = [] {
         QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
         c.setCaseSensitivity(Qt::CaseInsensitive);
@@ -308,8 +338,11 @@ void MemTable::Post()
     m_modified = false;
     int pos = m_pos;
     if (rowPasses(row)) pos = insertIntoView(row);
-    // A record the filter now hides leaves the cursor on its neighbour.
-    setPos(std::max(pos, m_view.empty() ? -1 : 0), false);
+    // A record the filter now hides leaves the cursor on its neighbour. On the record itself
+    // the buffer already holds what was stored.
+    pos = std::max(pos, m_view.empty() ? -1 : 0);
+    if (pos >= 0 && pos < int(m_view.size()) && m_view[size_t(pos)] == row) m_pos = pos;
+    else setPos(pos, false);
     m_eof = m_bof = m_view.empty();
     if (wasEdit && m_pos == oldPos && m_pos >= 0 && m_view[size_t(m_pos)] == row) notify(Change::RowChanged, m_pos);
     else notify(Change::Reset, -1);

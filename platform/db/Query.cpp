@@ -925,8 +925,9 @@ int Query::RecordCount()
 
 int Query::fieldIndex(const QString& name) const
 {
+    // Names of another length never match: most are passed over without comparing them.
     for (int i = 0; i < int(m_defs.size()); ++i)
-        if (m_defs[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+        if (m_defs[i].name.size() == name.size() && m_defs[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 

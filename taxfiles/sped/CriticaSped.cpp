@@ -171,6 +171,11 @@ void CriticaSped::notas()
     c170.setIndexFieldNames(QStringLiteral("num_doc_not;ser;control;num_item"));
     TdtmNFE& nfe = m_sped.nfe();
     nfe.dtmConectBanco(true);
+    // One statement for every item, its values bound anew for each.
+    vk::db::Query ins(nfe.dtbNFE, &nfe.ibtNFE);
+    ins.setSql(QStringLiteral("INSERT INTO EFDPC170 (COD_ITEM, COD_EST, CONTROL_NT, NUM_DOC, CST_PC, CFOP, ALIQ_PIS, ALIQ_COFINS, "
+                              "COD_NAT_REC, VL_ITEM, VL_BC_PIS, VL_PIS, VL_BC_COFINS, VL_COFINS, COD_MOD_DOC, SER_DOC) "
+                              "VALUES (:i, :e, :c, :n, :cst, :cfop, :ap, :ac, :nat, :vi, :bp, :vp, :bc, :vc, :m, :s)"));
     for (c100.First(); !c100.Eof(); c100.Next()) {
         m_escritor.Porcento(QLatin1Char('C'));
         const int num = c100.FieldByName(QStringLiteral("num_doc_not")).AsInteger();
@@ -309,18 +314,13 @@ void CriticaSped::notas()
             if (cstPc == 0)
                 IncluirCriticas(kRotuloItem, QStringLiteral("Produto = ") + item, deQuemItem, QStringLiteral("CST de PIS/COFINS não informado."),
                                 codigoItem);
-            vk::db::Query ins(nfe.dtbNFE,
-                              QStringLiteral("INSERT INTO EFDPC170 (COD_ITEM, COD_EST, CONTROL_NT, NUM_DOC, CST_PC, CFOP, ALIQ_PIS, ALIQ_COFINS, "
-                                             "COD_NAT_REC, VL_ITEM, VL_BC_PIS, VL_PIS, VL_BC_COFINS, VL_COFINS, COD_MOD_DOC, SER_DOC) "
-                                             "VALUES (:i, :e, :c, :n, :cst, :cfop, :ap, :ac, :nat, :vi, :bp, :vp, :bc, :vc, :m, :s)"),
-                              {{QStringLiteral("i"), item}, {QStringLiteral("e"), txt(c100, "cod_est")}, {QStringLiteral("c"), control},
-                               {QStringLiteral("n"), num}, {QStringLiteral("cst"), cstPc}, {QStringLiteral("cfop"), cfop.left(4)},
-                               {QStringLiteral("ap"), dec(c170, "aliq_pis")}, {QStringLiteral("ac"), dec(c170, "aliq_cofins")},
-                               {QStringLiteral("nat"), c170.FieldByName(QStringLiteral("cod_nat_rec")).AsInteger()},
-                               {QStringLiteral("vi"), dec(c170, "vl_item")}, {QStringLiteral("bp"), dec(c170, "vl_bc_pis")},
-                               {QStringLiteral("vp"), dec(c170, "vl_pis")}, {QStringLiteral("bc"), dec(c170, "vl_bc_cofins")},
-                               {QStringLiteral("vc"), dec(c170, "vl_cofins")}, {QStringLiteral("m"), mod}, {QStringLiteral("s"), ser}},
-                              &nfe.ibtNFE);
+            ins.setParams({{QStringLiteral("i"), item}, {QStringLiteral("e"), txt(c100, "cod_est")}, {QStringLiteral("c"), control},
+                           {QStringLiteral("n"), num}, {QStringLiteral("cst"), cstPc}, {QStringLiteral("cfop"), cfop.left(4)},
+                           {QStringLiteral("ap"), dec(c170, "aliq_pis")}, {QStringLiteral("ac"), dec(c170, "aliq_cofins")},
+                           {QStringLiteral("nat"), c170.FieldByName(QStringLiteral("cod_nat_rec")).AsInteger()},
+                           {QStringLiteral("vi"), dec(c170, "vl_item")}, {QStringLiteral("bp"), dec(c170, "vl_bc_pis")},
+                           {QStringLiteral("vp"), dec(c170, "vl_pis")}, {QStringLiteral("bc"), dec(c170, "vl_bc_cofins")},
+                           {QStringLiteral("vc"), dec(c170, "vl_cofins")}, {QStringLiteral("m"), mod}, {QStringLiteral("s"), ser}});
             ins.ExecSQL();
         }
         c100.Edit();

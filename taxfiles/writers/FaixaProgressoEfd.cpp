@@ -60,10 +60,10 @@ void FaixaProgressoEfd::acompanha(vk::sped::EscritorEfd& escritor)
 
 bool FaixaProgressoEfd::passo(QChar modo, int posicao, int linhas)
 {
-    if (modo == QLatin1Char('C') && posicao == 0 && linhas > 0) {
+    // The label is drawn with the bar at the next paced step: painting it at once every 500
+    // lines took about a twentieth of a run.
+    if (modo == QLatin1Char('C') && posicao == 0 && linhas > 0)
         lblLin->setText(QString::fromUtf8(vk::sped::kRotuloLinhas) + QString::number(linhas));
-        lblLin->repaint();
-    }
     vk::ui::pacedStep(*p, posicao, m_ritmo);
     return !m_cancelado;
 }
