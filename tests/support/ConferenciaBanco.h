@@ -6,6 +6,7 @@
 #include <data/dtmAplicativo.h>
 #include <platform/db/Database.h>
 #include <platform/db/TwoPhase.h>
+#include <platform/db/icu/IcuLookup.h>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -28,6 +29,10 @@ inline QString gfixValida(const QString& caminho)
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    // gfix starts the engine: its ICU search answered as the backup's gbak gets it.
+    if (const QString lista = QString::fromStdString(vk::db::icu::preloadList(env.value(QStringLiteral("LD_PRELOAD")).toStdString()));
+        !lista.isEmpty())
+        env.insert(QStringLiteral("LD_PRELOAD"), lista);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(gfix, {QStringLiteral("-v"), QStringLiteral("-full"), caminho});
