@@ -30,7 +30,11 @@ set(VK_TESTS_PER_SHARD 8 CACHE STRING "Tests run by one test process")
 function(vk_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
-  target_link_libraries(test_${name} PRIVATE vk_testsupport ${A_DEPS} GTest::gtest)
+  # The engine's ICU look-up answered as the programs answer it (platform/db/icu): without it
+  # every test process, and every child it starts again, tried some 470 library names at its
+  # first attach.
+  target_link_libraries(test_${name} PRIVATE -Wl,--push-state,--no-as-needed vk_platform_db_icu -Wl,--pop-state
+                        vk_testsupport ${A_DEPS} GTest::gtest)
   # The number of shards follows the number of tests written in the sources.
   set(count 0)
   foreach(src ${A_SOURCES})

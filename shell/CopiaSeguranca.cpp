@@ -252,12 +252,9 @@ ResultadoCopia executaCopias(const QStringList& bancos, const QString& pastaDest
     if (!conta.password.isEmpty()) env.insert(QStringLiteral("ISC_PASSWORD"), conta.password);
     // gbak starts the embedded engine, whose search for ICU took most of each backup's time: it
     // gets the answer the program runs with.
-    // (The preload list is split at blanks and colons: a path with one is left out.)
-    if (const QString icu = QString::fromStdString(vk::db::icu::activeLibraryFile());
-        !icu.isEmpty() && !icu.contains(QLatin1Char(' ')) && !icu.contains(QLatin1Char(':'))) {
-        const QString antes = env.value(QStringLiteral("LD_PRELOAD"));
-        env.insert(QStringLiteral("LD_PRELOAD"), antes.isEmpty() ? icu : icu + QLatin1Char(':') + antes);
-    }
+    if (const QString lista = QString::fromStdString(vk::db::icu::preloadList(env.value(QStringLiteral("LD_PRELOAD")).toStdString()));
+        !lista.isEmpty())
+        env.insert(QStringLiteral("LD_PRELOAD"), lista);
 
     for (int i = 0; i < int(bancos.size()); ++i) {
         const QString& banco = bancos.at(i);

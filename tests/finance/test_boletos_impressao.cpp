@@ -119,34 +119,19 @@ Leitura leI2de5(const std::vector<uchar>& linha)
     return r;
 }
 
-// Renders page `pagina` of the PDF in grey at 600 dpi and reads the row of the bar code (the
-// row with the most bar edges) between the fractions `de` and `ate` of the page's height.
-Leitura leCodigoDaPagina(const QString& pdf, int pagina, const QString& pasta, double de = 0.5, double ate = 1.0)
+// Reads the row of the bar code (the row with the most bar edges) between the fractions `de` and
+// `ate` of the height of page `pagina`, drawn in grey at 600 dpi (that band only).
+Leitura leCodigoDaPagina(const QString& pdf, int pagina, double de = 0.5, double ate = 1.0)
 {
-    const QString base = pasta + QStringLiteral("/pagina");
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"), QStringLiteral("-f"),
-                                         QString::number(pagina), QStringLiteral("-l"), QString::number(pagina), QStringLiteral("-singlefile"),
-                                         pdf, base});
-    p.waitForFinished(60000);
-    QFile f(base + QStringLiteral(".pgm"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray dados = f.readAll();
-    // P5 header: magic, width, height, maxval, then one byte a pixel.
-    QList<QByteArray> campos;
-    int pos = 0;
-    while (campos.size() < 4 && pos < dados.size()) {
-        while (pos < dados.size() && QChar(dados[pos]).isSpace()) ++pos;
-        int ini = pos;
-        while (pos < dados.size() && !QChar(dados[pos]).isSpace()) ++pos;
-        campos << dados.mid(ini, pos - ini);
-    }
-    ++pos;
-    const int w = campos.value(1).toInt(), h = campos.value(2).toInt();
-    if (campos.value(0) != "P5" || w <= 0 || h <= 0 || dados.size() < pos + w * h) return {};
+    const int h = vk::test::pdfPageSize600(pdf, pagina).height();
+    if (h <= 0) return {};
+    const int y0 = int(h * de), y1 = std::min(int(h * ate), h);
+    const QImage faixa = vk::test::pdfPagePart600(pdf, pagina, QRect(0, y0, 0, y1 - y0));
+    if (faixa.isNull()) return {};
+    const int w = faixa.width();
     int melhor = -1, maxBordas = 0;
-    for (int y = int(h * de); y < int(h * ate) && y < h; ++y) {
-        const uchar* l = reinterpret_cast<const uchar*>(dados.constData()) + pos + qsizetype(y) * w;
+    for (int y = 0; y < faixa.height(); ++y) {
+        const uchar* l = faixa.constScanLine(y);
         int bordas = 0;
         for (int x = 1; x < w; ++x) bordas += (l[x] < 128) != (l[x - 1] < 128);
         if (bordas > maxBordas) {
@@ -155,7 +140,7 @@ Leitura leCodigoDaPagina(const QString& pdf, int pagina, const QString& pasta, d
         }
     }
     if (melhor < 0) return {};
-    const uchar* l = reinterpret_cast<const uchar*>(dados.constData()) + pos + qsizetype(melhor) * w;
+    const uchar* l = faixa.constScanLine(melhor);
     return leI2de5(std::vector<uchar>(l, l + w));
 }
 
@@ -244,7 +229,7 @@ TEST(ImpressaoBoletos, ThePdfHoldsTheFieldsAndItsBarCodeReadsBackDigitByDigit)
             EXPECT_TRUE(texto.contains(s)) << s.toStdString();
         EXPECT_TRUE(texto.contains(i == 0 ? QStringLiteral("1.234,56") : QStringLiteral("17,50")));
 
-        const Leitura l = leCodigoDaPagina(pdf, i + 1, pasta.path());
+        const Leitura l = leCodigoDaPagina(pdf, i + 1);
         EXPECT_EQ(l.digitos, boletos[size_t(i)].CODBARRA);
         // 0.254 mm at 600 dpi is 6 pixels; the wide bars three times that; quiet zones of
         // 6.35 mm (150 pixels) at least.
@@ -304,7 +289,7 @@ TEST(ImpressaoBoletos, TheCaixaAndBanrisulCarnesPrintThreeSlipsASheetEachBarCode
         // Each slip's bar code, read at the foot of its own third of the sheet (below its text).
         for (int k = 0; k < 4; ++k) {
             SCOPED_TRACE(k);
-            const Leitura l = leCodigoDaPagina(pdf, k / 3 + 1, pasta.path(), (k % 3 + 0.77) / 3.0, (k % 3 + 1) / 3.0);
+            const Leitura l = leCodigoDaPagina(pdf, k / 3 + 1, (k % 3 + 0.77) / 3.0, (k % 3 + 1) / 3.0);
             EXPECT_EQ(l.digitos, boletos[size_t(k)].CODBARRA);
             EXPECT_NEAR(l.estreita, 6.0, 1.0);
             EXPECT_NEAR(l.larga / l.estreita, 3.0, 0.4);

@@ -478,25 +478,21 @@ QString leCode39(const uchar* linha, int n)
     return r;
 }
 
-// The Code 39 between `de` and `ate` millimetres from the top of page `pagina`, and between
-// `esq` and `dir` millimetres from its left (inside the frame that holds it).
-QString leCode39DaPagina(const QString& pdf, int pagina, double de, double ate, double esq, double dir, const QString& pasta)
+// The Code 39 between `de` and `ate` millimetres from the top of page `pagina` (an A4 sheet), and
+// between `esq` and `dir` millimetres from its left (inside the frame that holds it), drawn at
+// 600 dpi (that part only).
+QString leCode39DaPagina(const QString& pdf, int pagina, double de, double ate, double esq, double dir)
 {
-    const QString base = pasta + QStringLiteral("/pagina");
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"), QStringLiteral("-f"),
-                                         QString::number(pagina), QStringLiteral("-l"), QString::number(pagina), QStringLiteral("-singlefile"),
-                                         pdf, base});
-    p.waitForFinished(60000);
-    QImageReader::setAllocationLimit(1024); // a page at 600 dpi
-    QImage img(base + QStringLiteral(".pgm"));
+    const QSize pagina600 = vk::test::pdfPageSize600(pdf, pagina);
+    const double pxMm = pagina600.height() / 297.0;
+    const int x0 = int(esq * pxMm), x1 = std::min(int(dir * pxMm), pagina600.width());
+    const int y0 = int(de * pxMm), y1 = std::min(int(ate * pxMm), pagina600.height());
+    if (x1 <= x0 || y1 <= y0) return {};
+    const QImage img = vk::test::pdfPagePart600(pdf, pagina, QRect(x0, y0, x1 - x0, y1 - y0));
     if (img.isNull()) return {};
-    img = img.convertToFormat(QImage::Format_Grayscale8);
-    const double pxMm = img.height() / 297.0;
-    const int x0 = int(esq * pxMm), x1 = std::min(int(dir * pxMm), img.width());
     int melhor = -1, maxBordas = 0;
-    for (int y = int(de * pxMm); y < int(ate * pxMm) && y < img.height(); ++y) {
-        const uchar* l = img.constScanLine(y) + x0;
+    for (int y = 0; y < img.height(); ++y) {
+        const uchar* l = img.constScanLine(y);
         int bordas = 0;
         for (int x = 1; x < x1 - x0; ++x) bordas += (l[x] < 128) != (l[x - 1] < 128);
         if (bordas > maxBordas) {
@@ -504,7 +500,7 @@ QString leCode39DaPagina(const QString& pdf, int pagina, double de, double ate, 
             melhor = y;
         }
     }
-    return melhor < 0 ? QString() : leCode39(img.constScanLine(melhor) + x0, x1 - x0);
+    return melhor < 0 ? QString() : leCode39(img.constScanLine(melhor), x1 - x0);
 }
 
 TEST_F(Carnes, ModelEightPrintsItsStubsWithTheLogoAndTheKeyInCode39)
@@ -543,8 +539,8 @@ TEST_F(Carnes, ModelEightPrintsItsStubsWithTheLogoAndTheKeyInCode39)
     QString erro;
     ASSERT_TRUE(vk::report::writePdf(doc, pdf, &erro)) << erro.toStdString();
     // Each band's Code 39 reads back to its own instalment's key.
-    EXPECT_EQ(leCode39DaPagina(pdf, 1, 8 + 49, 8 + 59, 135, 201, pasta.path()), QStringLiteral("*%1*").arg(a));
-    EXPECT_EQ(leCode39DaPagina(pdf, 1, 78 + 49, 78 + 59, 135, 201, pasta.path()), QStringLiteral("*%1*").arg(b));
+    EXPECT_EQ(leCode39DaPagina(pdf, 1, 8 + 49, 8 + 59, 135, 201), QStringLiteral("*%1*").arg(a));
+    EXPECT_EQ(leCode39DaPagina(pdf, 1, 78 + 49, 78 + 59, 135, 201), QStringLiteral("*%1*").arg(b));
     // The window previews it.
     int previas = 0;
     dialogs.inspect([&](QDialog& d) { previas += dynamic_cast<vk::report::PreviewWindow*>(&d) ? 1 : 0; }).click(QStringLiteral("Fechar"));
@@ -590,8 +586,8 @@ TEST_F(Carnes, ModelsTenAndTwentyFourPrintSignatureStubsWithTheKeyInCode39)
         QString erro;
         ASSERT_TRUE(vk::report::writePdf(doc, pdf, &erro)) << erro.toStdString();
         // The right stub's corner of each band holds its own instalment's key.
-        EXPECT_EQ(leCode39DaPagina(pdf, 1, 8 + 3, 8 + 10, 150, 201.5, pasta.path()), QStringLiteral("*%1*").arg(a));
-        EXPECT_EQ(leCode39DaPagina(pdf, 1, y2 + 3, y2 + 10, 150, 201.5, pasta.path()), QStringLiteral("*%1*").arg(b));
+        EXPECT_EQ(leCode39DaPagina(pdf, 1, 8 + 3, 8 + 10, 150, 201.5), QStringLiteral("*%1*").arg(a));
+        EXPECT_EQ(leCode39DaPagina(pdf, 1, y2 + 3, y2 + 10, 150, 201.5), QStringLiteral("*%1*").arg(b));
     }
 }
 
@@ -649,33 +645,38 @@ QList<QStringList> codigosDoDocumento(const vk::report::Document& doc, const QSt
     QString erro;
     if (!vk::report::writePdf(doc, pdf, &erro)) return paginas;
     for (int i = 0; i < doc.pageCount(); ++i) {
-        const QString base = pasta + QStringLiteral("/codigos");
-        QProcess p;
-        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"), QStringLiteral("-f"),
-                                             QString::number(i + 1), QStringLiteral("-l"), QString::number(i + 1), QStringLiteral("-singlefile"), pdf,
-                                             base});
-        p.waitForFinished(60000);
-        QImageReader::setAllocationLimit(1024);
-        const QImage img = QImage(base + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
-        QStringList l;
-        const double pxMm = img.height() / doc.pageHeightMm(i);
+        // Each picture's box in pixels of the page at 600 dpi; the page is drawn over their union only.
+        const QSize pagina = vk::test::pdfPageSize600(pdf, i + 1);
+        const double pxMm = pagina.height() / doc.pageHeightMm(i);
+        QList<QRect> caixas;
+        QRect uniao;
         for (const auto& item : doc.pages[size_t(i)].items) {
             const auto* f = std::get_if<vk::report::PictureItem>(&item);
-            if (!f || img.isNull()) continue;
+            if (!f) continue;
             const QRectF r = f->rectMm.adjusted(-1, 0.5, 1, -0.5);
-            const int x0 = std::max(0, int(r.left() * pxMm)), x1 = std::min(int(r.right() * pxMm), img.width());
+            const int x0 = std::max(0, int(r.left() * pxMm)), x1 = std::min(int(r.right() * pxMm), pagina.width());
+            const int y0 = int(r.top() * pxMm), y1 = std::min(int(r.bottom() * pxMm), pagina.height());
+            caixas << QRect(x0, y0, x1 - x0, y1 - y0);
+            if (x1 > x0 && y1 > y0) uniao = uniao.united(caixas.last());
+        }
+        const QImage img = uniao.isEmpty() ? QImage() : vk::test::pdfPagePart600(pdf, i + 1, uniao);
+        QStringList l;
+        for (const QRect& c : caixas) {
+            if (img.isNull() || c.width() <= 0 || c.height() <= 0) continue;
+            const int dx = c.x() - uniao.x();
             int melhor = -1, maxBordas = 0;
-            for (int y = int(r.top() * pxMm); y < int(r.bottom() * pxMm) && y < img.height(); ++y) {
-                const uchar* linha = img.constScanLine(y) + x0;
+            for (int y = c.y() - uniao.y(); y < c.y() - uniao.y() + c.height(); ++y) {
+                const uchar* linha = img.constScanLine(y) + dx;
                 int bordas = 0;
-                for (int x = 1; x < x1 - x0; ++x) bordas += (linha[x] < 128) != (linha[x - 1] < 128);
+                for (int x = 1; x < c.width(); ++x) bordas += (linha[x] < 128) != (linha[x - 1] < 128);
                 if (bordas > maxBordas) {
                     maxBordas = bordas;
                     melhor = y;
                 }
             }
-            const QString c = melhor < 0 ? QString() : leCode39(img.constScanLine(melhor) + x0, x1 - x0);
-            if (c.startsWith(QLatin1Char('*')) && c.endsWith(QLatin1Char('*')) && !c.contains(QLatin1Char('?'))) l << c.mid(1, c.size() - 2);
+            const QString codigo = melhor < 0 ? QString() : leCode39(img.constScanLine(melhor) + dx, c.width());
+            if (codigo.startsWith(QLatin1Char('*')) && codigo.endsWith(QLatin1Char('*')) && !codigo.contains(QLatin1Char('?')))
+                l << codigo.mid(1, codigo.size() - 2);
         }
         paginas << l;
     }

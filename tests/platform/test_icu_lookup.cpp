@@ -63,6 +63,9 @@ TEST(IcuLookup, TheProcessIcuLoadsAsBeforeAndAnAbsentVersionFailsWithItsError)
     const std::string arquivo = vk::db::icu::activeLibraryFile();
     EXPECT_TRUE(QFileInfo(QString::fromStdString(arquivo)).isAbsolute()) << arquivo;
     EXPECT_EQ(QFileInfo(QString::fromStdString(arquivo)).fileName(), QStringLiteral("libvk_platform_db_icu.so"));
+    // ... ahead of whatever the started program's preload list held.
+    EXPECT_EQ(vk::db::icu::preloadList(""), arquivo);
+    EXPECT_EQ(vk::db::icu::preloadList("/opt/x/libum.so"), arquivo + ":/opt/x/libum.so");
 
     // Any other library is searched for as before.
     void* c = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD);

@@ -6,10 +6,36 @@
 #include <core/ger_uteis.h>
 #include <platform/db/Query.h>
 #include <shell/DireitosMenu.h>
+#include <shell/MenuPrincipal.h>
 #include <shell/Usuarios.h>
 #include <tests/support/Fiacao.h>
 
+#include <optional>
+
 namespace vk::test {
+
+// A menu item's action replaced while the object lives; then the program's own is put back (or
+// none, where there was none). The actions belong to the process: a test run in one process with
+// the others must leave every item with the action the program gave it.
+class AcaoSubstituida {
+public:
+    AcaoSubstituida(QString nome, AcaoMenu acao) : m_nome(std::move(nome))
+    {
+        if (const AcaoMenu* antes = acaoMenu(m_nome)) m_anterior = *antes;
+        RegistraAcaoMenu(m_nome, std::move(acao));
+    }
+    ~AcaoSubstituida()
+    {
+        if (m_anterior) RegistraAcaoMenu(m_nome, *m_anterior);
+        else RemoveAcaoMenu(m_nome);
+    }
+    AcaoSubstituida(const AcaoSubstituida&) = delete;
+    AcaoSubstituida& operator=(const AcaoSubstituida&) = delete;
+
+private:
+    QString m_nome;
+    std::optional<AcaoMenu> m_anterior;
+};
 
 class ShellFixture : public DataModulesFixture {
 protected:

@@ -51,7 +51,6 @@ protected:
     }
     void TearDown() override
     {
-        RemoveAcaoMenu(QStringLiteral("Produtos1"));
         TfrmPrincipal::RegistraCriacaoInicial(QStringLiteral("frmTeste"), {});
         principal.reset();
         ShellFixture::TearDown();
@@ -97,7 +96,7 @@ TEST_F(ShellPrincipal, FeaturesNotInstalledAreShownDisabled)
     EXPECT_TRUE(habilitado("VeculosparaCTE1"));
     EXPECT_TRUE(habilitado("Usuarios1"));
     EXPECT_TRUE(habilitado("Sair1"));
-    RegistraAcaoMenu(QStringLiteral("Produtos1"), [] {});
+    const AcaoSubstituida produtos(QStringLiteral("Produtos1"), [] {});
     principal->AplicaNivelUsuario();
     EXPECT_TRUE(habilitado("Produtos1"));
 }
@@ -155,7 +154,7 @@ TEST_F(ShellPrincipal, LevelTenGetsTheCompactToolBarWindow)
 TEST_F(ShellPrincipal, ChamaMenuOpensTheRegisteredWindowByCodeOrKey)
 {
     int aberturas = 0;
-    RegistraAcaoMenu(QStringLiteral("Produtos1"), [&] {
+    const AcaoSubstituida produtos(QStringLiteral("Produtos1"), [&] {
         FormRegistro form;
         principal->MostraFormFilho(form);
         ++aberturas;

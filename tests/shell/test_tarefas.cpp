@@ -14,7 +14,6 @@ protected:
     void TearDown() override
     {
         RegistraTarefaDia(kTarefaPontosFidelidade, {});
-        RemoveAcaoMenu(QStringLiteral("Bloqueiodeclientes1"));
         ShellFixture::TearDown();
     }
     void log(const QDate& dia)
@@ -61,7 +60,7 @@ TEST_F(ShellTarefas, RunOncePerDayPurgingOldLogsAndSkippingFeaturesNotInstalled)
 TEST_F(ShellTarefas, MonthlyBlockingOfferIsAskedOncePerMonthWhenSwitchedOn)
 {
     int janelas = 0;
-    RegistraAcaoMenu(QStringLiteral("Bloqueiodeclientes1"), [&] { ++janelas; });
+    const AcaoSubstituida bloqueio(QStringLiteral("Bloqueiodeclientes1"), [&] { ++janelas; });
     config->Grava_Valor_Referencia(QStringLiteral("chkBloqMes"), QStringLiteral("NAO"));
     EXPECT_FALSE(OfereceBloqueioMensal(*config, QDate(2026, 3, 20), [&] { ++janelas; }));
 

@@ -6,6 +6,7 @@
 #include <data/dtmAplicativo.h>
 #include <platform/db/Database.h>
 #include <platform/db/TwoPhase.h>
+#include <platform/db/icu/IcuLookup.h>
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -32,6 +33,10 @@ inline QString gfixValida(const QStringList& caminhos)
     if (gfix.isEmpty()) return QStringLiteral("gfix não instalado");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ISC_USER"), QStringLiteral("SYSDBA"));
+    // gfix starts the engine: its ICU search answered as the backup's gbak gets it.
+    if (const QString lista = QString::fromStdString(vk::db::icu::preloadList(env.value(QStringLiteral("LD_PRELOAD")).toStdString()));
+        !lista.isEmpty())
+        env.insert(QStringLiteral("LD_PRELOAD"), lista);
     std::vector<std::unique_ptr<QProcess>> processos;
     for (const QString& caminho : caminhos) {
         auto& p = processos.emplace_back(std::make_unique<QProcess>());

@@ -1,7 +1,11 @@
 #include "tests/support/ReportFiles.h"
 
+#include <QImageReader>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <cmath>
 #include <QRegularExpression>
 
 namespace vk::test {
@@ -42,6 +46,35 @@ QList<QStringList> pdfPages(const QString& pdf)
         out << lines;
     }
     return out;
+}
+
+QSize pdfPageSize600(const QString& pdf, int pagina)
+{
+    const QString n = QString::number(pagina);
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf}));
+    const QRegularExpression tamanho(QStringLiteral("Page\\s+%1 size:\\s+([0-9.]+) x ([0-9.]+) pts").arg(n));
+    const QRegularExpressionMatch m = tamanho.match(info);
+    if (!m.hasMatch()) return {};
+    return QSize(int(std::ceil(m.captured(1).toDouble() * 600 / 72)), int(std::ceil(m.captured(2).toDouble() * 600 / 72)));
+}
+
+QImage pdfPagePart600(const QString& pdf, int pagina, const QRect& recorte)
+{
+    QTemporaryDir pasta;
+    if (!pasta.isValid() || recorte.height() <= 0) return {};
+    const QString base = pasta.filePath(QStringLiteral("pagina"));
+    const QString n = QString::number(pagina);
+    QStringList args{QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"), QStringLiteral("-f"), n, QStringLiteral("-l"), n,
+                     QStringLiteral("-x"), QString::number(recorte.x()), QStringLiteral("-y"), QString::number(recorte.y()),
+                     QStringLiteral("-H"), QString::number(recorte.height())};
+    if (recorte.width() > 0) args << QStringLiteral("-W") << QString::number(recorte.width());
+    args << QStringLiteral("-singlefile") << pdf << base;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    QImageReader::setAllocationLimit(1024);
+    const QImage img(base + QStringLiteral(".pgm"));
+    return img.isNull() ? img : img.convertToFormat(QImage::Format_Grayscale8);
 }
 
 QByteArray zipEntry(const QString& zip, const QString& entry)

@@ -2,7 +2,10 @@
 // Reading back what reports and exports wrote: a PDF's text through pdftotext (poppler-utils)
 // and one entry of a zip container (an .xlsx sheet) through unzip.
 #include <QByteArray>
+#include <QImage>
 #include <QMap>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +15,13 @@ namespace vk::test {
 QString pdfText(const QString& pdf);
 // The pages of the PDF's text, each as its lines (trailing blanks removed).
 QList<QStringList> pdfPages(const QString& pdf);
+// The size in pixels of page `pagina` (from 1) drawn at 600 dpi, as pdftoppm draws it (pdfinfo's
+// size in points, rounded up); empty when unknown.
+QSize pdfPageSize600(const QString& pdf, int pagina);
+// The part `recorte` (pixels of the whole page at 600 dpi; a width of 0 is the page's width) of
+// page `pagina` drawn in grey by pdftoppm, with the pixels the whole page has there. Only the part
+// is drawn: a whole page is some 35 MB to clear and copy. A null image when pdftoppm fails.
+QImage pdfPagePart600(const QString& pdf, int pagina, const QRect& recorte);
 // One file inside a zip container; empty when it is missing.
 QByteArray zipEntry(const QString& zip, const QString& entry);
 // The first sheet's cells of an .xlsx by reference ("B7"): texts as they stand, numbers marked

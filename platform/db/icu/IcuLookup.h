@@ -36,4 +36,15 @@ inline std::string activeLibraryFile()
     return info.dli_fname;
 }
 
+// The preload list (LD_PRELOAD) for a program this process starts that loads the engine (gbak,
+// gfix): this library ahead of `antes` while the process runs with it, so the program's search
+// for ICU gets the same answer; else `antes` as it was. A path with a blank or a colon is left
+// out: the list is split at them.
+inline std::string preloadList(const std::string& antes)
+{
+    const std::string esta = activeLibraryFile();
+    if (esta.empty() || esta.find_first_of(" :") != std::string::npos) return antes;
+    return antes.empty() ? esta : esta + ':' + antes;
+}
+
 } // namespace vk::db::icu
