@@ -77,7 +77,7 @@ TFrmOrdemServico_v2_Print::TFrmOrdemServico_v2_Print(const Contexto& ctx, QWidge
     auto* barra = new QHBoxLayout(tolBar);
     barra->setContentsMargins(0, 0, 0, 0);
     btnVoltar = botao(tolBar, barra, "btnVoltar", QStringLiteral("Voltar"));
-    btnPrint = botao(tolBar, barra, "btnPrint", QStringLiteral("Imprimir ordem de servico"));
+    btnPrint = botao(tolBar, barra, "btnPrint", QString::fromUtf8("Imprimir ordem de serviço"));
     btnPromissoria = botao(tolBar, barra, "btnPromissoria", QString::fromUtf8("Imprimir nota promissória"));
     btnEmail = botao(tolBar, barra, "btnEmail", QStringLiteral("Email"));
     btnPdf = botao(tolBar, barra, "btnPdf", QStringLiteral("Pdf"));

@@ -153,11 +153,11 @@ int TfrmFuncoesAplicativo::tomaNumeroNF(vk::db::Database& db, const QString& tip
                 t.ExecSQL();
                 if (t.RowsAffected() == 0) { // another workstation took it meanwhile: ask again
                     tx.rollback();
-                    if (tentativa >= kTentativas) throw vk::db::DbError(QStringLiteral("Numero de documento nao obtido"));
+                    if (tentativa >= kTentativas) throw vk::db::DbError(QString::fromUtf8("Número de documento não obtido"));
                     continue;
                 }
                 anotaTomado(t, tipo, n, serie, chave);
-                if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Numero de documento nao obtido"));
+                if (!tx.commit()) throw vk::db::DbError(QString::fromUtf8("Número de documento não obtido"));
                 return n;
             }
             t.Close();
@@ -192,7 +192,7 @@ int TfrmFuncoesAplicativo::tomaNumeroNF(vk::db::Database& db, const QString& tip
                 }
             }
             anotaTomado(t, tipo, n, serie, chave);
-            if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Numero de documento nao obtido"));
+            if (!tx.commit()) throw vk::db::DbError(QString::fromUtf8("Número de documento não obtido"));
             return n;
         } catch (const vk::db::DbError& e) {
             t.Close();
@@ -378,7 +378,7 @@ void fecha(vk::db::Database& db, const NumeroAberto& n)
                         &tx);
         q.ExecSQL();
     }
-    if (!tx.commit()) throw vk::db::DbError(QStringLiteral("Numero de documento nao fechado"));
+    if (!tx.commit()) throw vk::db::DbError(QString::fromUtf8("Número de documento não fechado"));
 }
 
 } // namespace vk::numeros

@@ -265,7 +265,7 @@ TfrmClientesContasJaPagas_V2::TfrmClientesContasJaPagas_V2(const Contexto& ctx, 
     gridCompras = novaGrade(tab2, "gridCompras");
     gridCompras->setDataSet(m_compras.get());
     gridCompras->setGridColumns({coluna(QStringLiteral("Operação"), QStringLiteral("TIPO"), 110), coluna(QStringLiteral("Número"), QStringLiteral("DOCUMENTO"), 80),
-                                 coluna(QString(), QStringLiteral("SERIE"), 40), coluna(QStringLiteral("Data"), QStringLiteral("DATA"), 85),
+                                 coluna(QStringLiteral("Série"), QStringLiteral("SERIE"), 40), coluna(QStringLiteral("Data"), QStringLiteral("DATA"), 85),
                                  coluna(QStringLiteral("Valor dos produtos"), QStringLiteral("VPROD"), 120),
                                  coluna(QStringLiteral("Valor total"), QStringLiteral("VTOTAL"), 100),
                                  coluna(QStringLiteral("Pagamento"), QStringLiteral("PAGAMENTO"), 180)});

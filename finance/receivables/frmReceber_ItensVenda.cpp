@@ -66,7 +66,7 @@ TfrmReceber_ItensVenda::TfrmReceber_ItensVenda(const Contexto& ctx, QWidget* par
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vk::ui::setAlign(grid, Align::Client);
     grid->setDataSet(&tblItens);
-    grid->setGridColumns({coluna(QStringLiteral("Codigo"), QStringLiteral("cod_pro"), 70), coluna(QString(), QStringLiteral("cod_bar"), 110),
+    grid->setGridColumns({coluna(QStringLiteral("Codigo"), QStringLiteral("cod_pro"), 70), coluna(QStringLiteral("Código de barras"), QStringLiteral("cod_bar"), 110),
                           coluna(QStringLiteral("Referencia"), QStringLiteral("Referencia"), 110),
                           coluna(QStringLiteral("Produto"), QStringLiteral("Produto"), 260),
                           coluna(QStringLiteral("Unitário"), QStringLiteral("vlr_uni"), 90),

@@ -26,7 +26,7 @@ QList<vk::ui::DataGrid::Column> colunas(std::initializer_list<vk::ui::DataGrid::
                                       coluna(QStringLiteral("Status"), QStringLiteral("DES_STATUS_CTE"), 170),
                                       coluna(QStringLiteral("Chave do CTE"), QStringLiteral("CHAVE_CTE"), 340),
                                       coluna(QStringLiteral("Retorno"), QStringLiteral("RESULTADO"), 60),
-                                      coluna(QString(), QStringLiteral("MENSAGEM"), 120)};
+                                      coluna(QStringLiteral("Mensagem"), QStringLiteral("MENSAGEM"), 120)};
     c.append(mensagens);
     return c;
 }

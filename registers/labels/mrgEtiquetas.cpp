@@ -302,7 +302,7 @@ void TmrgEtiquetas::reabreFila()
     edtOrdemChange();
     if (gridArg->gridColumns().isEmpty()) {
         gridArg->setDataSet(tblEtiquetaRead.get());
-        gridArg->setGridColumns({{QString(), QStringLiteral("CODIGO"), 70, true, QColor()},
+        gridArg->setGridColumns({{QString::fromUtf8("Código"), QStringLiteral("CODIGO"), 70, true, QColor()},
                                  {QString::fromUtf8("Código de Barras"), QStringLiteral("BARRAS"), 150, true, QColor()},
                                  {QStringLiteral("Nome do produto"), QStringLiteral("NOME"), 420, true, QColor()},
                                  {QStringLiteral("Valor de venda"), QStringLiteral("VLR_VEN"), 110, false, QColor()},

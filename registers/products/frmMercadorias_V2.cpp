@@ -489,7 +489,7 @@ void TFrmMercadorias_V2::montaTabAdicionais()
     edit(t, QString::fromUtf8("Peso líquido"), QStringLiteral("PESO_LIQ"), 18);
     edit(t, QString::fromUtf8("Sub classificação"), QStringLiteral("SUB_CLASSE"), 40, true);
     edit(t, QString::fromUtf8("Código importação"), QStringLiteral("COD_ANT"), 9);
-    edit(t, QStringLiteral("Codigo Numerama"), QStringLiteral("ID_PRO_NUMERAMA"), 10);
+    edit(t, QString::fromUtf8("Código Numerama"), QStringLiteral("ID_PRO_NUMERAMA"), 10);
     btnSimilares = botaoPequeno(dialogos, t, "btnSimilares", "Lista de produtos similares", "ico-list.bmp");
     btnSimilares->setText(QStringLiteral("Similares do produto"));
     btnSimilares->resize(200, 24);

@@ -135,7 +135,7 @@ void TmrgTotalizadorVendas::executa(bool)
     const auto d1 = dataDigitada(edtData1->text());
     const auto d2 = dataDigitada(edtData2->text());
     if (!d1 || !d2) {
-        avisa(QString::fromUtf8("Periodo: informe datas válidas no formato dd/mm/aaaa."));
+        avisa(QString::fromUtf8("Período: informe datas válidas no formato dd/mm/aaaa."));
         return;
     }
     OpcoesTotalizadorLucro o;

@@ -161,7 +161,7 @@ TEST_F(TotalizadorLucroTest, TheWindowStartsOnTheLastThirtyDaysAndRefusesABadPer
     for (const char* ruim : {"", "31/02/2026", "2026-12-01"}) {
         SCOPED_TRACE(ruim);
         w->edtData1->setText(u(ruim));
-        dialogs.expect(u("Periodo")).click(QStringLiteral("Fechar"));
+        dialogs.expect(u("Período")).click(QStringLiteral("Fechar"));
         w->btnImprimirClick();
         EXPECT_EQ(dialogs.pending(), 0);
     }

@@ -19,5 +19,6 @@ TEST_F(UmMes, DoPrimeiroDiaAoFechamentoDoMes)
     vk::test::TodosOsMenus menus;
     const QStringList falhas = menus.abreTodos(*frmPrincipal);
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(QStringLiteral("\n")).toStdString();
+    EXPECT_TRUE(menus.textosCrus.isEmpty()) << menus.textosCrus.join(QStringLiteral("\n")).toStdString();
     EXPECT_TRUE(menus.desabilitados.isEmpty()) << menus.desabilitados.join(QStringLiteral(", ")).toStdString();
 }

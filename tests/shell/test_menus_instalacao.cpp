@@ -34,6 +34,29 @@ vk::shell::OpcoesPrograma primeiroInicio()
 
 class MenusDaInstalacao : public DbFixture {};
 
+// What the walk lists as unread by a newcomer: field names as captions, words without accents.
+TEST(TextosCrus, FieldNamesAndWordsWithoutAccentsAreFoundWholeWordsOnly)
+{
+    const struct {
+        const char* caption;
+        const char* campo;
+        bool cru;
+    } colunas[] = {{"DATA_EMI", "", true},   {"NRO_PARC", "", true}, {"CODIGO", "CODIGO", true}, {"CFOP", "", false},
+                   {"Data emissão", "", false}, {"Nota_fiscal", "", false}, {"CNPJ", "", false}};
+    for (const auto& c : colunas)
+        EXPECT_EQ(TodosOsMenus::captionCru(QString::fromUtf8(c.caption), QString::fromUtf8(c.campo)), c.cru) << c.caption;
+    const struct {
+        const char* texto;
+        const char* palavra;
+    } textos[] = {{"Operação nao configurada.", "nao"},   {"Estorno de Titulos / Parcelas", "Titulos"},
+                  {"Endereco: Rua A", "Endereco"},         {"Pagina Numero: 2", "Pagina"},
+                  {"Não há títulos", ""},                  {"Nanão", ""},
+                  {"Código do cliente não informado.", ""}, {"naofoi", ""},
+                  {"DESCRICAO", "DESCRICAO"}};
+    for (const auto& t : textos)
+        EXPECT_EQ(TodosOsMenus::palavraSemAcento(QString::fromUtf8(t.texto)), QString::fromUtf8(t.palavra)) << t.texto;
+}
+
 TEST_F(MenusDaInstalacao, EveryMenuItemOpensWithoutASystemErrorAndEveryDayJobRuns)
 {
     vk::shell::ProgramaVorlen programa;
@@ -47,14 +70,17 @@ TEST_F(MenusDaInstalacao, EveryMenuItemOpensWithoutASystemErrorAndEveryDayJobRun
     EXPECT_EQ(tarefas.executadas.size(), 5) << tarefas.executadas.join(QStringLiteral(", ")).toStdString();
 
     QStringList falhas;
-    QStringList abertos, desabilitados;
+    QStringList abertos, desabilitados, crus;
     {
         TodosOsMenus menus;
         falhas = menus.abreTodos(*frmPrincipal);
         abertos = menus.abertos;
         desabilitados = menus.desabilitados;
+        crus = menus.textosCrus;
     }
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(QStringLiteral("\n")).toStdString();
+    // A newcomer reads captions, never field names, and Portuguese with its accents.
+    EXPECT_TRUE(crus.isEmpty()) << crus.join(QStringLiteral("\n")).toStdString();
     // Every item of the catalogue but those that leave the program has its window.
     EXPECT_TRUE(desabilitados.isEmpty()) << "without a window: " << desabilitados.join(QStringLiteral(", ")).toStdString();
     EXPECT_GT(abertos.size(), 150);
