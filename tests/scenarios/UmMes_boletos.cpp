@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -93,84 +92,6 @@ QString linhaDigitavel(const QString& cb)
     const QString d1 = c1 + QString::number(modulo10(c1)), d2 = c2 + QString::number(modulo10(c2)), d3 = c3 + QString::number(modulo10(c3));
     return d1.left(5) + QLatin1Char('.') + d1.mid(5) + QLatin1Char(' ') + d2.left(5) + QLatin1Char('.') + d2.mid(5) + QLatin1Char(' ') + d3.left(5) +
            QLatin1Char('.') + d3.mid(5) + QLatin1Char(' ') + cb.mid(4, 1) + QLatin1Char(' ') + cb.mid(5, 14);
-}
-
-// --- the printed bar code, read back from the page ----------------------------------------------
-
-// Interleaved 2 of 5 over one row of a grey picture: start (four narrow), pairs of digits, stop.
-QString leI2de5(const uchar* l, int n)
-{
-    int i = 0;
-    while (i < n && l[i] >= 128) ++i;
-    int fim = n;
-    while (fim > i && l[fim - 1] >= 128) --fim;
-    std::vector<int> runs;
-    while (i < fim) {
-        const bool preto = l[i] < 128;
-        int j = i;
-        while (j < fim && (l[j] < 128) == preto) ++j;
-        runs.push_back(j - i);
-        i = j;
-    }
-    if (runs.size() < 7 || (runs.size() - 7) % 10 != 0) return {};
-    const int menor = *std::min_element(runs.begin(), runs.end());
-    std::vector<bool> largo;
-    for (int w : runs) largo.push_back(w > menor * 2);
-    for (int k = 0; k < 4; ++k)
-        if (largo[size_t(k)]) return {};
-    const size_t s = runs.size() - 3;
-    if (!largo[s] || largo[s + 1] || largo[s + 2]) return {};
-    static const char* const padroes[10] = {"nnwwn", "wnnnw", "nwnnw", "wwnnn", "nnwnw", "wnwnn", "nwwnn", "nnnww", "wnnwn", "nwnwn"};
-    QString digitos;
-    for (size_t k = 4; k < s; k += 10) {
-        QString barras, espacos;
-        for (size_t m = 0; m < 10; ++m) (m % 2 ? espacos : barras) += largo[k + m] ? QLatin1Char('w') : QLatin1Char('n');
-        for (const QString& p : {barras, espacos}) {
-            int d = 0;
-            while (d < 10 && p != QLatin1String(padroes[d])) ++d;
-            digitos += d < 10 ? QChar('0' + d) : QChar('?');
-        }
-    }
-    return digitos;
-}
-
-// The bar code of a page of the PDF: the page rendered at 600 dpi in grey and the row of its
-// lower half with the most bar edges read.
-QString codigoDaPagina(const QString& pdf, int pagina, const QString& pasta)
-{
-    const QString base = QDir(pasta).filePath(QStringLiteral("pagina%1").arg(pagina));
-    QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-gray"), QStringLiteral("-f"), QString::number(pagina),
-                                         QStringLiteral("-l"), QString::number(pagina), QStringLiteral("-singlefile"), pdf, base});
-    p.waitForFinished(60000);
-    QFile f(base + QStringLiteral(".pgm"));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray dados = f.readAll();
-    f.close();
-    QFile::remove(base + QStringLiteral(".pgm"));
-    QList<QByteArray> campos;
-    int pos = 0;
-    while (campos.size() < 4 && pos < dados.size()) {
-        while (pos < dados.size() && QChar(dados[pos]).isSpace()) ++pos;
-        const int ini = pos;
-        while (pos < dados.size() && !QChar(dados[pos]).isSpace()) ++pos;
-        campos << dados.mid(ini, pos - ini);
-    }
-    ++pos;
-    const int w = campos.value(1).toInt(), h = campos.value(2).toInt();
-    if (campos.value(0) != "P5" || w <= 0 || h <= 0 || dados.size() < pos + qsizetype(w) * h) return {};
-    int melhor = -1, maxBordas = 0;
-    for (int y = h / 2; y < h; ++y) {
-        const uchar* l = reinterpret_cast<const uchar*>(dados.constData()) + pos + qsizetype(y) * w;
-        int bordas = 0;
-        for (int x = 1; x < w; ++x) bordas += (l[x] < 128) != (l[x - 1] < 128);
-        if (bordas > maxBordas) {
-            maxBordas = bordas;
-            melhor = y;
-        }
-    }
-    if (melhor < 0) return {};
-    return leI2de5(reinterpret_cast<const uchar*>(dados.constData()) + pos + qsizetype(melhor) * w, w);
 }
 
 // --- fixed-width records --------------------------------------------------------------------------
@@ -438,7 +359,7 @@ void UmMes::passo4_EmiteBoletos(int codigoCliente)
         const QString texto = paginas[pagina - 1].join(QLatin1Char('\n'));
         EXPECT_TRUE(texto.contains(x.vencimento.toString(QStringLiteral("dd/MM/yyyy")))) << x.numero;
         EXPECT_TRUE(texto.contains(reais(x.saldo))) << x.numero;
-        EXPECT_EQ(codigoDaPagina(pdfBoletos, pagina, folder()), cb) << "the printed bars of instalment " << x.numero;
+        EXPECT_EQ(vk::test::leCodigoDaPagina(pdfBoletos, pagina).digitos, cb) << "the printed bars of instalment " << x.numero;
         // What the slip row keeps is what was printed.
         const auto b = linhasSql(receber, QStringLiteral("SELECT CODBARRAS, LINHADIGITAVEL FROM BOLETOS WHERE CHAVEBOLETO = :k AND NRO_BANCO = 1"),
                                  {{QStringLiteral("k"), x.chave}});

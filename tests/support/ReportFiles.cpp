@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <QRegularExpression>
 
 namespace vk::test {
@@ -75,6 +77,77 @@ QImage pdfPagePart600(const QString& pdf, int pagina, const QRect& recorte)
     QImageReader::setAllocationLimit(1024);
     const QImage img(base + QStringLiteral(".pgm"));
     return img.isNull() ? img : img.convertToFormat(QImage::Format_Grayscale8);
+}
+
+LeituraI2de5 leI2de5(const uchar* linha, int n)
+{
+    LeituraI2de5 r;
+    std::vector<int> runs;
+    int i = 0;
+    while (i < n && linha[i] >= 128) ++i;
+    r.zonaEsquerda = i;
+    int fim = n;
+    while (fim > i && linha[fim - 1] >= 128) --fim;
+    r.zonaDireita = n - fim;
+    while (i < fim) {
+        const bool preto = linha[i] < 128;
+        int j = i;
+        while (j < fim && (linha[j] < 128) == preto) ++j;
+        runs.push_back(j - i);
+        i = j;
+    }
+    if (runs.size() < 7 || (runs.size() - 7) % 10 != 0) return r;
+    const int menor = *std::min_element(runs.begin(), runs.end());
+    const double limite = menor * 2.0;
+    std::vector<bool> largo;
+    double somaE = 0, somaL = 0;
+    int nE = 0, nL = 0;
+    for (int w : runs) {
+        largo.push_back(w > limite);
+        (w > limite ? somaL : somaE) += w;
+        ++(w > limite ? nL : nE);
+    }
+    r.estreita = nE ? somaE / nE : 0;
+    r.larga = nL ? somaL / nL : 0;
+    for (int k = 0; k < 4; ++k)
+        if (largo[size_t(k)]) return r;
+    const size_t s = runs.size() - 3;
+    if (!largo[s] || largo[s + 1] || largo[s + 2]) return r;
+    static const char* const padroes[10] = {"nnwwn", "wnnnw", "nwnnw", "wwnnn", "nnwnw", "wnwnn", "nwwnn", "nnnww", "wnnwn", "nwnwn"};
+    const auto digito = [&](const QString& p) {
+        for (int d = 0; d < 10; ++d)
+            if (p == QLatin1String(padroes[d])) return QChar('0' + d);
+        return QChar('?');
+    };
+    for (size_t k = 4; k < s; k += 10) {
+        QString barras, espacos;
+        for (size_t m = 0; m < 10; ++m) (m % 2 ? espacos : barras) += largo[k + m] ? QLatin1Char('w') : QLatin1Char('n');
+        r.digitos += digito(barras);
+        r.digitos += digito(espacos);
+    }
+    return r;
+}
+
+LeituraI2de5 leCodigoDaPagina(const QString& pdf, int pagina, double de, double ate)
+{
+    const int h = pdfPageSize600(pdf, pagina).height();
+    if (h <= 0) return {};
+    const int y0 = int(h * de), y1 = std::min(int(h * ate), h);
+    const QImage faixa = pdfPagePart600(pdf, pagina, QRect(0, y0, 0, y1 - y0));
+    if (faixa.isNull()) return {};
+    const int w = faixa.width();
+    int melhor = -1, maxBordas = 0;
+    for (int y = 0; y < faixa.height(); ++y) {
+        const uchar* l = faixa.constScanLine(y);
+        int bordas = 0;
+        for (int x = 1; x < w; ++x) bordas += (l[x] < 128) != (l[x - 1] < 128);
+        if (bordas > maxBordas) {
+            maxBordas = bordas;
+            melhor = y;
+        }
+    }
+    if (melhor < 0) return {};
+    return leI2de5(faixa.constScanLine(melhor), w);
 }
 
 QByteArray zipEntry(const QString& zip, const QString& entry)

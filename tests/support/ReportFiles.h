@@ -22,6 +22,19 @@ QSize pdfPageSize600(const QString& pdf, int pagina);
 // page `pagina` drawn in grey by pdftoppm, with the pixels the whole page has there. Only the part
 // is drawn: a whole page is some 35 MB to clear and copy. A null image when pdftoppm fails.
 QImage pdfPagePart600(const QString& pdf, int pagina, const QRect& recorte);
+// An Interleaved 2 of 5 bar code read from one row of a grey picture (dark below 128): the
+// digits ('?' for a pattern of no digit), the mean narrow and wide widths and the quiet zones in
+// pixels. No digits when the row holds no such code (start: four narrow; stop: wide, narrow,
+// narrow).
+struct LeituraI2de5 {
+    QString digitos;
+    double estreita = 0, larga = 0;
+    int zonaEsquerda = 0, zonaDireita = 0;
+};
+LeituraI2de5 leI2de5(const uchar* linha, int n);
+// The bar code of page `pagina` of a PDF between the fractions `de` and `ate` of the page's
+// height, drawn in grey at 600 dpi (that band only): the row with the most bar edges, read.
+LeituraI2de5 leCodigoDaPagina(const QString& pdf, int pagina, double de = 0.5, double ate = 1.0);
 // One file inside a zip container; empty when it is missing.
 QByteArray zipEntry(const QString& zip, const QString& entry);
 // The first sheet's cells of an .xlsx by reference ("B7"): texts as they stand, numbers marked
