@@ -1,4 +1,5 @@
 #include "NfePendente.h"
+#include "SituacaoNfe.h"
 
 #include <base/frmfuncvkq.h>
 #include <data/ConfigGeral.h>
@@ -15,8 +16,6 @@
 namespace vk::vendas {
 
 namespace {
-
-bool usoDenegado(int resultado) { return resultado == 110 || resultado == 301 || resultado == 302; }
 
 // Which state wins when a number has more than one emitter row (a row per branch, a resend).
 int peso(EstadoDaNota e)
@@ -94,10 +93,11 @@ const char* const kSoNfe = "coalesce(n.E_NFSE, 'F') <> 'T' and coalesce(n.TIPO_I
 EstadoDaNota estadoDaNfe(bool marcadaEmitida, std::optional<int> statusNfe, int resultado)
 {
     if (!statusNfe) return marcadaEmitida ? EstadoDaNota::Venda : EstadoDaNota::Pendente;
-    const int s = *statusNfe;
-    if (s >= 2 && s <= 5) return EstadoDaNota::Venda;
-    if (s == 6 || s == 7 || usoDenegado(resultado)) return EstadoDaNota::SemEfeito;
-    return EstadoDaNota::Pendente;
+    switch (vk::nfe::situacaoEletronica(*statusNfe, resultado)) {
+    case vk::nfe::SituacaoEletronica::Autorizado: return EstadoDaNota::Venda;
+    case vk::nfe::SituacaoEletronica::NaoAutorizado: return EstadoDaNota::Pendente;
+    default: return EstadoDaNota::SemEfeito;
+    }
 }
 
 bool emiteNfe(const Contexto& ctx)

@@ -4,20 +4,6 @@
 
 namespace vk::efd {
 
-bool usoDenegado(int resultado)
-{
-    return resultado == 110 || resultado == 301 || resultado == 302;
-}
-
-SituacaoEletronica situacaoEletronica(int statusNfe, int resultado)
-{
-    if (statusNfe >= 2 && statusNfe <= 5) return SituacaoEletronica::Autorizado;
-    if (statusNfe == 7) return SituacaoEletronica::Inutilizado;
-    if (usoDenegado(resultado)) return SituacaoEletronica::Denegado;
-    if (statusNfe == 6) return SituacaoEletronica::Cancelado;
-    return SituacaoEletronica::NaoAutorizado;
-}
-
 bool existeParaOFisco(int statusNfe, int resultado)
 {
     return situacaoEletronica(statusNfe, resultado) != SituacaoEletronica::NaoAutorizado;

@@ -3,20 +3,18 @@
 // EFD-Contribuições and Sintegra), so the files of one month agree: which electronic documents
 // exist for the authority and with which situation, who debits and credits own ICMS, and the
 // PIS/COFINS situation of an entry line.
+#include <core/rules/SituacaoNfe.h>
+
 #include <QString>
 
 namespace vk::efd {
 
 // ---- The documents that exist for the authority ----
 
-// The state of an electronic document as the emitter's table keeps it (DANFENFE.STATUS_NFE and
-// RESULTADO): 0 and 1 never authorised (written, sent, refused or waiting), 2 to 5 authorised, 6
-// closed: cancelled, or its use denied when the authority's answer was 110, 301 or 302 (a
-// denied one may also stay at 1); 7 its number voided.
-enum class SituacaoEletronica { NaoAutorizado, Autorizado, Cancelado, Denegado, Inutilizado };
-SituacaoEletronica situacaoEletronica(int statusNfe, int resultado = 0);
-// The authority's answers that deny the use of a document.
-bool usoDenegado(int resultado);
+// The state of an electronic document (core/rules/SituacaoNfe.h).
+using vk::nfe::SituacaoEletronica;
+using vk::nfe::situacaoEletronica;
+using vk::nfe::usoDenegado;
 // A document the authority knows: authorised, cancelled, denied or voided. A document never
 // authorised is no document in any tax file (nor a sale, nor a number to declare).
 bool existeParaOFisco(int statusNfe, int resultado = 0);
