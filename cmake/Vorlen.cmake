@@ -27,6 +27,35 @@ endfunction()
 # the program's start and the database engine's load are paid per shard, not per test. Every test
 # still builds its own databases, so any test runs alone with --gtest_filter.
 set(VK_TESTS_PER_SHARD 8 CACHE STRING "Tests run by one test process")
+
+# The tests' own Firebird root: the system's files linked, and its configuration with a page
+# cache of 256 pages. The engine's default (2,048 pages of 8 KB, 16 MB) is made at every attach
+# of every database, and a test attaches five databases of 2 to 6 MB each: the cache's pages were
+# about a third of a test process's page faults. The program keeps the system's root.
+execute_process(COMMAND fb_config --confdir OUTPUT_VARIABLE VK_FIREBIRD_SYSTEM_ROOT OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE vk_fb_config)
+set(VK_TEST_FIREBIRD_ENV "")
+if(vk_fb_config EQUAL 0 AND EXISTS "${VK_FIREBIRD_SYSTEM_ROOT}/firebird.conf")
+  set(VK_TEST_FIREBIRD_ROOT ${CMAKE_BINARY_DIR}/tests/firebird)
+  file(REMOVE_RECURSE ${VK_TEST_FIREBIRD_ROOT})
+  file(MAKE_DIRECTORY ${VK_TEST_FIREBIRD_ROOT}/intl)
+  file(GLOB vk_fb_entries RELATIVE ${VK_FIREBIRD_SYSTEM_ROOT} ${VK_FIREBIRD_SYSTEM_ROOT}/*)
+  foreach(entry ${vk_fb_entries})
+    if(NOT entry STREQUAL "firebird.conf" AND NOT entry STREQUAL "intl")
+      file(CREATE_LINK ${VK_FIREBIRD_SYSTEM_ROOT}/${entry} ${VK_TEST_FIREBIRD_ROOT}/${entry} SYMBOLIC)
+    endif()
+  endforeach()
+  # The engine does not load its character-set module through a linked folder: copied.
+  file(GLOB vk_fb_intl RELATIVE ${VK_FIREBIRD_SYSTEM_ROOT}/intl ${VK_FIREBIRD_SYSTEM_ROOT}/intl/*)
+  foreach(entry ${vk_fb_intl})
+    file(REAL_PATH ${VK_FIREBIRD_SYSTEM_ROOT}/intl/${entry} vk_fb_real)
+    file(COPY_FILE ${vk_fb_real} ${VK_TEST_FIREBIRD_ROOT}/intl/${entry})
+  endforeach()
+  file(READ ${VK_FIREBIRD_SYSTEM_ROOT}/firebird.conf vk_fb_conf)
+  file(WRITE ${VK_TEST_FIREBIRD_ROOT}/firebird.conf "${vk_fb_conf}\nDefaultDbCachePages = 256\n")
+  set(VK_TEST_FIREBIRD_ENV ";FIREBIRD=${VK_TEST_FIREBIRD_ROOT}")
+endif()
+
 function(vk_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
@@ -50,6 +79,6 @@ function(vk_test name)
   foreach(i RANGE ${last})
     add_test(NAME ${name}/${i} COMMAND test_${name} --gtest_brief=1)
     set_tests_properties(${name}/${i} PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}${VK_TEST_FIREBIRD_ENV}")
   endforeach()
 endfunction()
