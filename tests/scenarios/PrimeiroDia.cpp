@@ -184,6 +184,7 @@ void PrimeiroDia::usaPastaDeInstalacao()
 
 void PrimeiroDia::TearDown()
 {
+    bancosAbertos.fecha();
     if (programa) programa.reset();
     paraPeers();
     vk::os::setProgramFolder(QString());
@@ -305,11 +306,13 @@ void PrimeiroDia::iniciaPrograma(bool primeiraVez, const std::function<void()>& 
     frmPrincipal->setWindowState(Qt::WindowNoState);
     frmPrincipal->resize(1366, 768);
     QCoreApplication::processEvents();
+    bancosAbertos.abre(vk::os::localPath(vk::shell::kPastaBancos));
 }
 
 void PrimeiroDia::encerraPrograma()
 {
     ASSERT_TRUE(programa);
+    bancosAbertos.fecha();
     programa->encerra();
 }
 

@@ -7,6 +7,7 @@
 // (mapped as COM1 and COM2 by the program folder's vorlen.conf) and the fake TEF manager on the
 // PayGo exchange folders.
 #include "tests/support/DbFixture.h"
+#include "tests/support/BancosAbertos.h"
 #include "tests/devices/PortasTeste.h"
 #include "tests/pos/BalancaSimulada.h"
 
@@ -202,6 +203,9 @@ protected:
     QString roteiroTefVenda(const QString& opcoes = {});
 
     std::unique_ptr<vk::shell::ProgramaVorlen> programa;
+    // The installation's databases held open while the program runs (from its start to its
+    // close), so each check's own connection and each window's find them open.
+    BancosAbertos bancosAbertos;
     // Called by step 7 while the program is closed, before it starts again.
     std::function<void()> comProgramaFechado;
     int numeroCaixa = 0; // the desk step 4 opened (MOVCAIXA.NRO_CAI)
