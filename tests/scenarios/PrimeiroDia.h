@@ -62,8 +62,9 @@ public:
     void primeiroDia();
     // Where the tests of the month start: the state the whole day leaves, the program started
     // again through the login (`copiaGuardado` of the data folder step 7 closed). The first
-    // day's own test runs `primeiroDia()`.
-    void depoisDoPrimeiroDia();
+    // day's own test (`inteiro`) always works the day whole, and keeps it when the build has
+    // no such state yet.
+    void depoisDoPrimeiroDia(bool inteiro = false);
 
     // The shop's data typed in the windows, shared by the steps.
     static constexpr const char* kEmpresa = "Mercado Primeiro Dia";
@@ -96,8 +97,10 @@ protected:
     // when the test held throughout), keyed by the programs and libraries that made them and
     // the date. Later tests copy them in and get true: the program is not running then, and
     // the TEF manager runs on the kept script. A test that finds the state being made runs
-    // `faz` itself.
-    bool copiaGuardado(const QString& nome, const std::function<void(const std::function<void()>& guarda)>& faz);
+    // `faz` itself. The test that owns the state (`sempreFaz`) always does the work whole and
+    // keeps it when the build has none yet.
+    bool copiaGuardado(const QString& nome, const std::function<void(const std::function<void()>& guarda)>& faz,
+                       bool sempreFaz = false);
 
     // --- the program ---------------------------------------------------------------------
     // Starts the program as `make run` does (on a fresh folder the first-start form, then the
