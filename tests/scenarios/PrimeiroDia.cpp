@@ -184,6 +184,7 @@ void PrimeiroDia::usaPastaDeInstalacao()
 
 void PrimeiroDia::TearDown()
 {
+    bancosAbertos.fecha();
     if (programa) programa.reset();
     paraPeers();
     vk::os::setProgramFolder(QString());
@@ -210,12 +211,17 @@ void PrimeiroDia::primeiroDia()
     passo7_FechamentoEReinicio();
 }
 
-bool PrimeiroDia::copiaGuardado(const QString& nome, const std::function<void(const std::function<void()>& guarda)>& faz)
+bool PrimeiroDia::copiaGuardado(const QString& nome, const std::function<void(const std::function<void()>& guarda)>& faz,
+                                bool sempreFaz)
 {
     const QString raiz = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("estados_guardados"));
     const QString chave = nome + QLatin1Char('-') + chaveDoEstadoGuardado();
     const QDir guardado(QDir(raiz).filePath(chave));
     const QString dados = QDir(folder()).filePath(QStringLiteral("C")); // drive C: of the test
+    if (sempreFaz && guardado.exists()) {
+        faz([] {});
+        return false;
+    }
     if (!guardado.exists()) {
         // The first test to get here makes it; a test that finds it being made does the work
         // whole itself, which costs no more than waiting.
@@ -259,14 +265,17 @@ bool PrimeiroDia::copiaGuardado(const QString& nome, const std::function<void(co
     return true;
 }
 
-void PrimeiroDia::depoisDoPrimeiroDia()
+void PrimeiroDia::depoisDoPrimeiroDia(bool inteiro)
 {
     // Kept while step 7 has the program closed; started again as step 7 does.
-    const bool copiado = copiaGuardado(QStringLiteral("primeiro_dia"), [this](const std::function<void()>& guarda) {
-        comProgramaFechado = guarda;
-        primeiroDia();
-        comProgramaFechado = nullptr;
-    });
+    const bool copiado = copiaGuardado(
+        QStringLiteral("primeiro_dia"),
+        [this](const std::function<void()>& guarda) {
+            comProgramaFechado = guarda;
+            primeiroDia();
+            comProgramaFechado = nullptr;
+        },
+        inteiro);
     if (copiado && !HasFatalFailure()) iniciaPrograma(false);
 }
 
@@ -305,11 +314,13 @@ void PrimeiroDia::iniciaPrograma(bool primeiraVez, const std::function<void()>& 
     frmPrincipal->setWindowState(Qt::WindowNoState);
     frmPrincipal->resize(1366, 768);
     QCoreApplication::processEvents();
+    bancosAbertos.abre(vk::os::localPath(vk::shell::kPastaBancos));
 }
 
 void PrimeiroDia::encerraPrograma()
 {
     ASSERT_TRUE(programa);
+    bancosAbertos.fecha();
     programa->encerra();
 }
 

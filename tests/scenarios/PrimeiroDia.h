@@ -7,6 +7,7 @@
 // (mapped as COM1 and COM2 by the program folder's vorlen.conf) and the fake TEF manager on the
 // PayGo exchange folders.
 #include "tests/support/DbFixture.h"
+#include "tests/support/BancosAbertos.h"
 #include "tests/devices/PortasTeste.h"
 #include "tests/pos/BalancaSimulada.h"
 
@@ -61,8 +62,9 @@ public:
     void primeiroDia();
     // Where the tests of the month start: the state the whole day leaves, the program started
     // again through the login (`copiaGuardado` of the data folder step 7 closed). The first
-    // day's own test runs `primeiroDia()`.
-    void depoisDoPrimeiroDia();
+    // day's own test (`inteiro`) always works the day whole, and keeps it when the build has
+    // no such state yet.
+    void depoisDoPrimeiroDia(bool inteiro = false);
 
     // The shop's data typed in the windows, shared by the steps.
     static constexpr const char* kEmpresa = "Mercado Primeiro Dia";
@@ -95,8 +97,10 @@ protected:
     // when the test held throughout), keyed by the programs and libraries that made them and
     // the date. Later tests copy them in and get true: the program is not running then, and
     // the TEF manager runs on the kept script. A test that finds the state being made runs
-    // `faz` itself.
-    bool copiaGuardado(const QString& nome, const std::function<void(const std::function<void()>& guarda)>& faz);
+    // `faz` itself. The test that owns the state (`sempreFaz`) always does the work whole and
+    // keeps it when the build has none yet.
+    bool copiaGuardado(const QString& nome, const std::function<void(const std::function<void()>& guarda)>& faz,
+                       bool sempreFaz = false);
 
     // --- the program ---------------------------------------------------------------------
     // Starts the program as `make run` does (on a fresh folder the first-start form, then the
@@ -202,6 +206,9 @@ protected:
     QString roteiroTefVenda(const QString& opcoes = {});
 
     std::unique_ptr<vk::shell::ProgramaVorlen> programa;
+    // The installation's databases held open while the program runs (from its start to its
+    // close), so each check's own connection and each window's find them open.
+    BancosAbertos bancosAbertos;
     // Called by step 7 while the program is closed, before it starts again.
     std::function<void()> comProgramaFechado;
     int numeroCaixa = 0; // the desk step 4 opened (MOVCAIXA.NRO_CAI)

@@ -103,4 +103,19 @@ void UmMes::mesAtePagamentos()
     passo6_Pagamentos(fornecedor);
 }
 
+void UmMes::mesFechado(bool inteiro)
+{
+    const bool copiado = copiaGuardado(
+        QStringLiteral("mes_fechado"),
+        [this](const std::function<void()>& guarda) {
+            mesAtePagamentos();
+            if (HasFatalFailure()) return;
+            comProgramaFechado = guarda;
+            passo7_FechamentoDoMes();
+            comProgramaFechado = nullptr;
+        },
+        inteiro);
+    if (copiado && !HasFatalFailure()) iniciaPrograma(false);
+}
+
 } // namespace vk::test

@@ -81,6 +81,10 @@ public:
     // supplier's payments (step 6); the caller checks HasFatalFailure() after each.
     void mesAteTransporte();
     void mesAtePagamentos();
+    // The whole month up to its close (steps 1 to 7), kept once per build while step 7 has the
+    // program closed (`copiaGuardado` "mes_fechado"), then started again through the login as
+    // step 7 does. The month's own test (`inteiro`) always works it whole.
+    void mesFechado(bool inteiro = false);
 
 protected:
     void SetUp() override;

@@ -108,6 +108,7 @@ void UmMes::passo7_FechamentoDoMes()
         EXPECT_GT(QFileInfo(c).size(), 0) << c.toStdString();
     }
     programa.reset();
+    if (comProgramaFechado) comProgramaFechado();
     iniciaPrograma(false);
     ASSERT_FALSE(HasFatalFailure());
     foto(*frmPrincipal, QStringLiteral("mes7_reinicio"));

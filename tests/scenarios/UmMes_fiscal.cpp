@@ -53,9 +53,7 @@ void UmMesFiscal::SetUp()
 
 void UmMesFiscal::mesInteiro()
 {
-    mesAtePagamentos();
-    ASSERT_FALSE(HasFatalFailure());
-    passo7_FechamentoDoMes();
+    mesFechado();
 }
 
 QString UmMesFiscal::pastaSped() { return vk::os::localPath(QLatin1String(kPastaSped)); }

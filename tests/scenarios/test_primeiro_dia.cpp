@@ -5,5 +5,6 @@ using vk::test::PrimeiroDia;
 
 TEST_F(PrimeiroDia, DaPrimeiraExecucaoAoCaixaFechado)
 {
-    primeiroDia();
+    // The day worked whole; the month's tests start from what it keeps.
+    depoisDoPrimeiroDia(true);
 }

@@ -11,9 +11,8 @@ using vk::test::UmMes;
 
 TEST_F(UmMes, DoPrimeiroDiaAoFechamentoDoMes)
 {
-    mesAtePagamentos();
-    ASSERT_FALSE(HasFatalFailure());
-    passo7_FechamentoDoMes();
+    // The month worked whole; the other tests of the month's end start from what it keeps.
+    mesFechado(true);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(frmPrincipal, nullptr);
     vk::test::TodosOsMenus menus;

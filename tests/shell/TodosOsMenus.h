@@ -7,7 +7,11 @@
 // minute), or a chain of windows without end. A scenario may run it on its own databases.
 // What a newcomer must not read either is listed apart (`textosCrus`): a grid column captioned
 // with a raw field name, and a caption or message with a word missing its accent.
+#include "tests/support/BancosAbertos.h"
+
+#include <platform/os/Drives.h>
 #include <platform/ui/ModalDoor.h>
+#include <shell/Instalacao.h>
 #include <shell/MenuPrincipal.h>
 #include <shell/frmPrincipal.h>
 
@@ -54,6 +58,8 @@ public:
     {
         QStringList falhas;
         m_falhas = &falhas;
+        // The windows that connect to a database the program does not hold find it open.
+        const BancosAbertos bancos(vk::os::localPath(vk::shell::kPastaBancos));
         QTimer vigia;
         vigia.setInterval(1000);
         QObject::connect(&vigia, &QTimer::timeout, [this] {

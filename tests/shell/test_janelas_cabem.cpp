@@ -24,6 +24,7 @@
 #include <devices/tef/frmTEFSelect.h>
 #include <devices/tef/frmTEFSitef.h>
 #include <platform/db/MemTable.h>
+#include <platform/db/Query.h>
 #include <platform/db/Table.h>
 #include <platform/report/PageRenderer.h>
 #include <platform/ui/ItemGrid.h>
@@ -393,7 +394,9 @@ protected:
             return;
         uteis->FormCreate();
         usuarios = std::make_unique<Usuarios>(*gerencia);
-        usuarios->inclui(QStringLiteral("admin"), QStringLiteral("chefe123"), kNivelAdministrador, true);
+        incluiAdministrador();
+        if (HasFatalFailure())
+            return;
         direitos = std::make_unique<DireitosMenu>();
         direitos->carrega(*gerencia, kNivelAdministrador, kSistemaRetaguarda);
         direitosMenu = direitos.get();
@@ -407,6 +410,35 @@ protected:
         usuarios.reset();
         if (naTelaDoTeste())
             ProdutoFixture::TearDown();
+    }
+
+    // The administrator the windows are opened by, made by `Usuarios::inclui` in the process's
+    // first test. Its password's hash (Argon2id over 64 MB) was a third of this program's time,
+    // and no test here logs in: the tests after it store the row it stored, hash and all.
+    void incluiAdministrador()
+    {
+        static QVariantList linha;
+        const QString colunas = QStringLiteral("COD_USU, NOME_USU, SENHA_USU, NIVEL_USU, CAMPO_AUX1");
+        if (linha.isEmpty()) {
+            const int codigo = usuarios->inclui(QStringLiteral("admin"), QStringLiteral("chefe123"), kNivelAdministrador, true);
+            vk::db::Query q(gerencia->mainDb, QStringLiteral("SELECT %1 FROM USUARIO WHERE COD_USU = :c").arg(colunas),
+                            {{QStringLiteral("c"), codigo}});
+            q.Open();
+            ASSERT_FALSE(q.Eof());
+            for (int i = 0; i < q.FieldCount(); ++i)
+                linha << q.value(i);
+            return;
+        }
+        Operacao op({.gerencia = gerencia.get()});
+        op.gerencia();
+        vk::db::Query q(gerencia->mainDb, QStringLiteral("INSERT INTO USUARIO (%1) VALUES (:c, :n, :s, :l, :g)").arg(colunas),
+                        {{QStringLiteral("c"), linha[0]},
+                         {QStringLiteral("n"), linha[1]},
+                         {QStringLiteral("s"), linha[2]},
+                         {QStringLiteral("l"), linha[3]},
+                         {QStringLiteral("g"), linha[4]}});
+        q.ExecSQL();
+        ASSERT_TRUE(op.commit());
     }
 
     // The main window as the program shows it: maximised, after its first activation.

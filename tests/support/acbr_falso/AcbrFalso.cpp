@@ -16,13 +16,14 @@
 // A document sent is answered with the access key built from its INI (CHAVE<number> when the
 // INI lacks a part of it).
 // Every command taken is added to <script>.log; an INI named but missing is answered with ERRO.
+#include "tests/support/EsperaPastas.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
-#include <QThread>
 
 namespace {
 
@@ -186,6 +187,10 @@ int main(int argc, char** argv)
     QFile pronto(g_roteiro + QStringLiteral(".pronto"));
     if (pronto.open(QIODevice::WriteOnly)) pronto.close();
     const QString ent = g_pasta + QStringLiteral("/ent.txt");
+    // Asleep until a command is written or the stop is asked for.
+    vk::test::EsperaPastas pastas;
+    pastas.observa(g_pasta);
+    pastas.observa(QFileInfo(g_roteiro).absolutePath());
     while (!QFile::exists(g_roteiro + QStringLiteral(".parar"))) {
         QFile f(ent);
         if (f.exists() && f.open(QIODevice::ReadOnly)) {
@@ -197,7 +202,7 @@ int main(int argc, char** argv)
                 atende(QString::fromLatin1(b).trimmed());
             }
         }
-        QThread::msleep(10);
+        pastas.espera(50);
     }
     return 0;
 }

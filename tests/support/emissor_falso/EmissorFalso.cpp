@@ -20,6 +20,8 @@
 // consultacte (numbered by their last six digits), inutilizacte (restart and contingencia are
 // never answered). A CT-e given as the own emitter's staging dump is answered with its key.
 // Every file taken is copied to <script>.recebidos/ and its name added to <script>.log.
+#include "tests/support/EsperaPastas.h"
+
 #include <platform/db/Database.h>
 #include <platform/db/DbError.h>
 #include <platform/db/Field.h>
@@ -312,6 +314,11 @@ int main(int argc, char** argv)
     }
     QFile pronto(g_roteiro + QStringLiteral(".pronto"));
     if (pronto.open(QIODevice::WriteOnly)) pronto.close();
+    // Asleep until a file comes to its folder or the stop is asked for; the database's queue is
+    // looked at every 10 ms.
+    vk::test::EsperaPastas pastas;
+    pastas.observa(g_pasta + QStringLiteral("/-fil"));
+    pastas.observa(QFileInfo(g_roteiro).absolutePath());
     while (!QFile::exists(g_roteiro + QStringLiteral(".parar"))) {
         const QDir fil(g_pasta + QStringLiteral("/-fil"));
         for (const QString& nome : fil.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) trataArquivo(nome);
@@ -322,7 +329,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "emissor_falso: %s\n", e.what());
             }
         }
-        QThread::msleep(10);
+        pastas.espera(banco ? 10 : 50);
     }
     return 0;
 }

@@ -19,6 +19,8 @@
 // With --relogio the manager runs on the test's clock: the file holds the test's milliseconds,
 // and after each look at the folders the manager writes what it saw into <clock>.visto, so a
 // test that advances its clock knows the manager has acted on it.
+#include "tests/support/EsperaPastas.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -199,6 +201,11 @@ int main(int argc, char** argv)
     QElapsedTimer real;
     real.start();
     const QString pedido = raiz + QStringLiteral("/REQ/INTPOS.001");
+    // Asleep until a request comes or an answer is taken away, or the next event is due; on
+    // the test's clock, a look every 2 ms (the clock's file is the test's).
+    vk::test::EsperaPastas pastas;
+    pastas.observa(raiz + QStringLiteral("/REQ"));
+    pastas.observa(raiz + QStringLiteral("/RESP"));
     for (;;) {
         const qint64 t = agora(real);
         QFile f(pedido);
@@ -224,6 +231,13 @@ int main(int argc, char** argv)
             visto = t;
             grava(relogio + QStringLiteral(".visto"), QByteArray::number(t));
         }
-        QThread::msleep(2);
+        if (!relogio.isEmpty()) {
+            QThread::msleep(2);
+            continue;
+        }
+        qint64 espera = 50;
+        for (const Evento& e : eventos)
+            if (!e.esperaSumir) espera = std::min(espera, e.quando - agora(real));
+        pastas.espera(int(std::max<qint64>(espera, 1)));
     }
 }
