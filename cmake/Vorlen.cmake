@@ -27,6 +27,8 @@ endfunction()
 # the program's start and the database engine's load are paid per shard, not per test. Every test
 # still builds its own databases, so any test runs alone with --gtest_filter.
 set(VK_TESTS_PER_SHARD 8 CACHE STRING "Tests run by one test process")
+# A folder that sets VK_SHARDS_IN_BLOCKS has each shard run consecutive tests (tests/support/
+# test_main.cpp): for suites with a costly one-time set-up.
 function(vk_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
@@ -47,10 +49,14 @@ function(vk_test name)
     set(shards 1)
   endif()
   math(EXPR last "${shards} - 1")
+  set(blocks "")
+  if(VK_SHARDS_IN_BLOCKS)
+    set(blocks ";VK_SHARDS_EM_BLOCOS=1")
+  endif()
   foreach(i RANGE ${last})
     add_test(NAME ${name}/${i} COMMAND test_${name} --gtest_brief=1)
     set_tests_properties(${name}/${i} PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}${blocks}")
   endforeach()
 endfunction()
 
