@@ -21,8 +21,8 @@ smoke: build
 	@d=$$(mktemp -d) && VORLEN_DATA=$$d QT_QPA_PLATFORM=offscreen VORLEN_USER=admin VORLEN_PASSWORD=smoke123 \
 	  $(BUILD)/shell/vorlen --smoke; rc=$$?; rm -rf $$d; exit $$rc
 
+# The build has run scripts/check-layering and scripts/check-money (targets check_layering, check_money).
 test: build
-	@bash scripts/check-layering
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # Offscreen unless told otherwise; bench_startup also times the start on a screen of its own.

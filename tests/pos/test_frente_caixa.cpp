@@ -471,17 +471,20 @@ TEST_F(FrenteCaixa, AScaleAnsweringGarbageOrNothingGivesNoWeightAndF8SaysSo)
     ASSERT_TRUE(aplicativo->dtmCommit());
     abre();
     form->TimerBalanca->stop(); // polled by the test
-    const auto pesa = [&](int ms) {
+    // Polls the scale as the timer does until the weight is the one expected, for at most ms: a
+    // stale weight kept polls to the end and fails the check that follows.
+    const auto pesa = [&](int ms, const Decimal& esperado) {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < ms) {
-            form->TimerBalancaTimer();
-            QThread::msleep(50);
-        }
         form->TimerBalancaTimer();
+        while (form->PesoBalanca != esperado && t.elapsed() < ms) {
+            QThread::msleep(50);
+            form->TimerBalancaTimer();
+        }
     };
-    pesa(500);
-    ASSERT_EQ(form->PesoBalanca, Decimal::parse(QStringLiteral("2.5")));
+    const Decimal dois_e_meio = Decimal::parse(QStringLiteral("2.5"));
+    pesa(500, dois_e_meio);
+    ASSERT_EQ(form->PesoBalanca, dois_e_meio);
 
     struct Caso {
         const char* nome;
@@ -492,10 +495,10 @@ TEST_F(FrenteCaixa, AScaleAnsweringGarbageOrNothingGivesNoWeightAndF8SaysSo)
                           Caso{"nada", QByteArray(), 2600}}) {
         SCOPED_TRACE(c.nome);
         toledo.responde(QByteArray("\x02" "02500\x03"));
-        pesa(300);
-        ASSERT_EQ(form->PesoBalanca, Decimal::parse(QStringLiteral("2.5")));
+        pesa(300, dois_e_meio);
+        ASSERT_EQ(form->PesoBalanca, dois_e_meio);
         toledo.responde(c.resposta);
-        pesa(c.ms);
+        pesa(c.ms, Decimal());
         EXPECT_EQ(form->PesoBalanca, Decimal());
         EXPECT_EQ(form->status(), QStringLiteral("Pronto"));
         dialogs.expect(QStringLiteral("A balança não informou um peso válido.")).accept();
@@ -512,7 +515,7 @@ TEST_F(FrenteCaixa, AScaleAnsweringGarbageOrNothingGivesNoWeightAndF8SaysSo)
     }
     // A weight read at last sells the item at that weight.
     toledo.responde(QByteArray("\x02" "02500\x03"));
-    pesa(300);
+    pesa(300, dois_e_meio);
     tecla(Qt::Key_F8);
     digita(form->edtMercadorias, QStringLiteral("123"));
     EXPECT_EQ(form->SomaQuantidades, Decimal::parse(QStringLiteral("2.5")));

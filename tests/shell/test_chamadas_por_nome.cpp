@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -60,7 +61,10 @@ QMap<QString, QStringList> chamadasNasFontes(const QString& raiz)
 
 TEST(ChamadasPorNome, EveryMethodCalledByNameExistsOnTheClassesItReaches)
 {
-    const QString raiz = QStringLiteral(VK_PASTA_FONTES);
+    // The build names the source folder in a file beside the test programs.
+    QFile nome(QCoreApplication::applicationDirPath() + QStringLiteral("/pasta_fontes.txt"));
+    ASSERT_TRUE(nome.open(QIODevice::ReadOnly)) << nome.fileName().toStdString();
+    const QString raiz = QString::fromUtf8(nome.readAll()).trimmed();
     ASSERT_TRUE(QFile::exists(QDir(raiz).filePath(QStringLiteral("core/ger_uteis_menu.cpp")))) << raiz.toStdString();
     const QMap<QString, QStringList> achadas = chamadasNasFontes(raiz);
     // The scan sees the call it exists for.

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QDialog>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 QtMessageHandler g_standardHandler = nullptr;
@@ -31,6 +34,36 @@ public:
     }
 };
 
+// Shards in blocks (ctest sets VK_SHARDS_EM_BLOCOS for the folders that ask for it): shard i of n
+// runs the i-th run of n consecutive tests in the order they are registered, not GoogleTest's
+// every n-th test, so a suite's one-time set-up (a database server started for the suite) is
+// paid by one or two shards instead of every shard. Every test still runs in exactly one shard.
+// A filter given by hand keeps GoogleTest's own sharding.
+void shardsEmBlocos()
+{
+    bool totalOk = false, indiceOk = false;
+    const int total = qEnvironmentVariableIntValue("GTEST_TOTAL_SHARDS", &totalOk);
+    const int indice = qEnvironmentVariableIntValue("GTEST_SHARD_INDEX", &indiceOk);
+    if (qEnvironmentVariableIsEmpty("VK_SHARDS_EM_BLOCOS") || !totalOk || !indiceOk || total < 1 || indice < 0 ||
+        indice >= total || GTEST_FLAG_GET(filter) != "*")
+        return;
+    std::vector<std::string> nomes;
+    const ::testing::UnitTest& unidade = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unidade.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *unidade.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j)
+            nomes.push_back(std::string(suite.name()) + '.' + suite.GetTestInfo(j)->name());
+    }
+    const size_t de = nomes.size() * size_t(indice) / size_t(total);
+    const size_t ate = nomes.size() * size_t(indice + 1) / size_t(total);
+    std::string filtro;
+    for (size_t k = de; k < ate; ++k) filtro += (filtro.empty() ? "" : ":") + nomes[k];
+    // An empty positive filter would mean every test: a block with none matches no name.
+    GTEST_FLAG_SET(filter, filtro.empty() ? std::string("VkNenhumTeste.NoTest") : filtro);
+    qunsetenv("GTEST_TOTAL_SHARDS");
+    qunsetenv("GTEST_SHARD_INDEX");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -45,6 +78,7 @@ int main(int argc, char** argv)
     // user does, and the refusal's own test switch the program's rule on.
     vk::dados::defineEscritaSemOperacao(vk::dados::EscritaSemOperacao::Registrada);
     ::testing::InitGoogleTest(&argc, argv);
+    shardsEmBlocos();
     NoDialogsExpected guard;
     vk::ui::setModalHook(&guard);
     const int rc = RUN_ALL_TESTS();
