@@ -209,7 +209,8 @@ void MemTable::EmptyDataSet()
 
 void MemTable::loadBuffer(const std::vector<QVariant>& values)
 {
-    // Element by element: the buffer keeps its place, and the fields read it while editing.
+    // A posted record took the buffer's values with it: the buffer is made again for the next.
+    m_buffer.resize(m_defs.size());
     for (size_t i = 0; i < m_buffer.size(); ++i) m_buffer[i] = i < values.size() ? values[i] : QVariant();
     m_current = m_buffer.data();
 }
@@ -356,13 +357,16 @@ void MemTable::Post()
     int row;
     if (m_state == DataSetState::Insert) {
         row = m_insertAt >= 0 ? m_insertAt : int(m_rows.size());
-        m_rows.insert(m_rows.begin() + row, Row{m_nextId++, m_buffer});
+        // The record's values move into the row, not copied: the fields follow m_current, and
+        // the buffer is made again by the next edit or insert.
+        m_rows.insert(m_rows.begin() + row, Row{m_nextId++, std::move(m_buffer)});
+        m_buffer.clear();
         if (row + 1 < int(m_rows.size()))
             for (int& r : m_view)
                 if (r >= row) ++r;
     } else {
         row = m_view[size_t(m_pos)];
-        m_rows[size_t(row)].values = m_buffer;
+        m_rows[size_t(row)].values.swap(m_buffer);
         m_view.erase(m_view.begin() + m_pos);
     }
     const bool wasEdit = m_state == DataSetState::Edit;

@@ -859,9 +859,10 @@ bool Query::fetchOne()
             return false;
         }
         const unsigned n = unsigned(m_defs.size());
-        std::vector<QVariant> row(n);
+        std::vector<QVariant> row;
+        row.reserve(n);
         for (unsigned i = 0; i < n; ++i)
-            row[i] = decodeValue(m_db.handle(), m_tx->handle(), m_impl->outMeta, m_impl->outBuf.data(), i, m_defs[i]);
+            row.push_back(decodeValue(m_db.handle(), m_tx->handle(), m_impl->outMeta, m_impl->outBuf.data(), i, m_defs[i]));
         m_rows.push_back(std::move(row));
         return true;
     } catch (const FbException& e) {
