@@ -366,19 +366,26 @@ FieldType Field::type() const
     return m_def ? m_def->type : FieldType::String;
 }
 
+const QVariant& Field::current() const
+{
+    static const QVariant none;
+    const QVariant* v = slot();
+    return v ? *v : none;
+}
+
 QVariant Field::value() const
 {
-    return m_value ? *m_value : QVariant();
+    return current();
 }
 
 bool Field::IsNull() const
 {
-    return isNull(value());
+    return isNull(current());
 }
 
 QString Field::AsString() const
 {
-    const QVariant v = value();
+    const QVariant& v = current();
     if (isNull(v)) return {};
     if (v.typeId() == QMetaType::QDateTime) {
         if (type() == FieldType::Date) return formatDate(v.toDate());
@@ -389,33 +396,33 @@ QString Field::AsString() const
 
 int Field::AsInteger() const
 {
-    return toInt(value(), name());
+    return toInt(current(), name());
 }
 
 qint64 Field::AsInt64() const
 {
-    return toInt64(value(), name());
+    return toInt64(current(), name());
 }
 
 double Field::AsFloat() const
 {
-    return toDouble(value(), name());
+    return toDouble(current(), name());
 }
 
 Decimal Field::AsDecimal() const
 {
-    return toDecimal(value(), name());
+    return toDecimal(current(), name());
 }
 
 bool Field::AsBoolean() const
 {
-    return toBool(value(), name(), false);
+    return toBool(current(), name(), false);
 }
 
 QDate Field::AsDate() const
 {
     // A date as it is: a date-time made of it asks the time zone each time.
-    const QVariant v = value();
+    const QVariant& v = current();
     if (v.typeId() == QMetaType::QDate && v.toDate().isValid()) return v.toDate();
     return toDateTime(v, name(), false).date();
 }
@@ -423,22 +430,23 @@ QDate Field::AsDate() const
 QTime Field::AsTime() const
 {
     // Likewise a time.
-    const QVariant v = value();
+    const QVariant& v = current();
     if (v.typeId() == QMetaType::QTime && v.toTime().isValid()) return v.toTime();
     return toDateTime(v, name(), true).time();
 }
 
 QDateTime Field::AsDateTime() const
 {
-    return toDateTime(value(), name(), false);
+    return toDateTime(current(), name(), false);
 }
 
 void Field::setValue(const QVariant& v)
 {
-    if (!m_def || !m_value) throw DbError(QStringLiteral("Campo inexistente"));
+    if (!m_def || !slot()) throw DbError(QStringLiteral("Campo inexistente"));
     const bool writable = m_owner ? m_owner->fieldWritable() : m_writable;
     if (!writable) throw DbError(QStringLiteral("A tabela não está em modo de edição ou inclusão"));
-    *m_value = coerce(*m_def, v);
+    // Asked after the check: a cursor's values are those being edited only once editing.
+    *slot() = coerce(*m_def, v);
     if (m_owner) m_owner->fieldChanged(*m_def);
 }
 
@@ -476,10 +484,13 @@ QVariant Field::coerce(const FieldDef& def, const QVariant& v)
     case FieldType::Date:
         if (blankText) return {};
         if (v.typeId() == QMetaType::Bool) cannotRead(def.name, QStringLiteral("data"));
+        // A date stays as it is: a date-time made of it asks the time zone each time.
+        if (v.typeId() == QMetaType::QDate && v.toDate().isValid()) return v;
         return toDateTime(v, def.name, false).date();
     case FieldType::Time:
         if (blankText) return {};
         if (v.typeId() == QMetaType::Bool) cannotRead(def.name, QStringLiteral("hora"));
+        if (v.typeId() == QMetaType::QTime && v.toTime().isValid()) return v; // likewise a time
         return toDateTime(v, def.name, true).time();
     case FieldType::DateTime:
         if (blankText) return {};

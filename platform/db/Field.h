@@ -40,6 +40,12 @@ public:
     Field() = default;
     Field(const FieldDef* def, QVariant* value, bool writable) : m_def(def), m_value(value), m_writable(writable) {}
     Field(const FieldDef* def, QVariant* value, FieldOwner* owner) : m_def(def), m_value(value), m_owner(owner) {}
+    // A field that follows a cursor: the value is column `col` of the values `*row` points at
+    // when read, so moving the cursor is repointing `*row`, not copying a record.
+    Field(const FieldDef* def, QVariant* const* row, int col, FieldOwner* owner, bool writable = false)
+        : m_def(def), m_writable(writable), m_owner(owner), m_row(row), m_col(col)
+    {
+    }
 
     bool valid() const { return m_def != nullptr; }
     const QString& name() const;
@@ -80,10 +86,21 @@ public:
     static QString formatFloat(double v);
 
 private:
+    // Where the value is now: the cursor's current values (none while they are not there), or
+    // the value given.
+    QVariant* slot() const
+    {
+        if (!m_row) return m_value;
+        return *m_row ? *m_row + m_col : nullptr;
+    }
+    const QVariant& current() const; // the value read in place; a null one when there is none
+
     const FieldDef* m_def = nullptr;
     QVariant* m_value = nullptr;
     bool m_writable = false;
     FieldOwner* m_owner = nullptr;
+    QVariant* const* m_row = nullptr;
+    int m_col = 0;
 };
 
 } // namespace vk::db

@@ -64,6 +64,13 @@ int order(const T& a, const T& b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// The value a variant holds when it is of that type, read in place; nullptr otherwise.
+template <typename T>
+const T* held(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<T>() ? static_cast<const T*>(v.constData()) : nullptr;
+}
+
 [[noreturn]] void notEditing()
 {
     throw DbError(QStringLiteral("A tabela não está em modo de edição ou inclusão"));
@@ -94,6 +101,7 @@ void MemTable::addField(const QString& name, FieldType type, int size, int scale
     m_names.insert(key, int(m_defs.size()));
     m_defs.push_back(FieldDef{name.trimmed(), type, size, scale});
     m_buffer.assign(m_defs.size(), QVariant());
+    m_current = m_buffer.data();
 }
 
 void MemTable::clearFields()
@@ -102,7 +110,9 @@ void MemTable::clearFields()
     m_defs.clear();
     m_names.clear();
     m_spellings.clear();
+    m_latinSpellings.clear();
     m_buffer.clear();
+    m_current = nullptr;
     m_indexNames.clear();
     m_indexCols.clear();
 }
@@ -114,6 +124,23 @@ int MemTable::fieldIndex(const QString& name) const
     if (dita != m_spellings.cend()) return *dita;
     const int i = m_names.value(name.trimmed().toUpper(), -1);
     if (i >= 0) m_spellings.insert(name, i);
+    return i;
+}
+
+int MemTable::fieldIndex(QLatin1StringView name) const
+{
+    const std::string_view bytes(name.data(), size_t(name.size()));
+    const auto dita = m_latinSpellings.find(bytes);
+    if (dita != m_latinSpellings.end()) return dita->second;
+    const int i = fieldIndex(QString(name));
+    if (i >= 0) m_latinSpellings.emplace(std::string(bytes), i);
+    return i;
+}
+
+int MemTable::requireField(QLatin1StringView name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0) throw DbError(QStringLiteral("Campo '%1' não encontrado").arg(QString(name).trimmed()));
     return i;
 }
 
@@ -182,15 +209,18 @@ void MemTable::EmptyDataSet()
 
 void MemTable::loadBuffer(const std::vector<QVariant>& values)
 {
-    // Element by element, so Fields already handed out keep pointing at the buffer.
+    // A posted record took the buffer's values with it: the buffer is made again for the next.
+    m_buffer.resize(m_defs.size());
     for (size_t i = 0; i < m_buffer.size(); ++i) m_buffer[i] = i < values.size() ? values[i] : QVariant();
+    m_current = m_buffer.data();
 }
 
 void MemTable::setPos(int pos, bool announce)
 {
     if (pos >= int(m_view.size())) pos = int(m_view.size()) - 1;
     m_pos = pos;
-    if (pos >= 0) loadBuffer(m_rows[size_t(m_view[size_t(pos)])].values);
+    // A stored record is read where it is kept; no record reads as nulls.
+    if (pos >= 0) m_current = m_rows[size_t(m_view[size_t(pos)])].values.data();
     else loadBuffer({});
     if (announce) notify(Change::CurrentChanged, pos);
 }
@@ -312,6 +342,9 @@ void MemTable::Edit()
         Insert();
         return;
     }
+    if (m_pos < 0) setPos(0, false);
+    // The record is edited in the buffer and stored back by Post (Cancel drops it).
+    loadBuffer(m_rows[size_t(m_view[size_t(m_pos)])].values);
     m_state = DataSetState::Edit;
     m_modified = false;
 }
@@ -324,13 +357,16 @@ void MemTable::Post()
     int row;
     if (m_state == DataSetState::Insert) {
         row = m_insertAt >= 0 ? m_insertAt : int(m_rows.size());
-        m_rows.insert(m_rows.begin() + row, Row{m_nextId++, m_buffer});
+        // The record's values move into the row, not copied: the fields follow m_current, and
+        // the buffer is made again by the next edit or insert.
+        m_rows.insert(m_rows.begin() + row, Row{m_nextId++, std::move(m_buffer)});
+        m_buffer.clear();
         if (row + 1 < int(m_rows.size()))
             for (int& r : m_view)
                 if (r >= row) ++r;
     } else {
         row = m_view[size_t(m_pos)];
-        m_rows[size_t(row)].values = m_buffer;
+        m_rows[size_t(row)].values.swap(m_buffer);
         m_view.erase(m_view.begin() + m_pos);
     }
     const bool wasEdit = m_state == DataSetState::Edit;
@@ -338,11 +374,9 @@ void MemTable::Post()
     m_modified = false;
     int pos = m_pos;
     if (rowPasses(row)) pos = insertIntoView(row);
-    // A record the filter now hides leaves the cursor on its neighbour. On the record itself
-    // the buffer already holds what was stored.
-    pos = std::max(pos, m_view.empty() ? -1 : 0);
-    if (pos >= 0 && pos < int(m_view.size()) && m_view[size_t(pos)] == row) m_pos = pos;
-    else setPos(pos, false);
+    // A record the filter now hides leaves the cursor on its neighbour; the fields read the
+    // stored record, not the buffer.
+    setPos(std::max(pos, m_view.empty() ? -1 : 0), false);
     m_eof = m_bof = m_view.empty();
     if (wasEdit && m_pos == oldPos && m_pos >= 0 && m_view[size_t(m_pos)] == row) notify(Change::RowChanged, m_pos);
     else notify(Change::Reset, -1);
@@ -401,13 +435,13 @@ void MemTable::AppendRecord(const QVariantList& values)
 Field MemTable::Fields(int i)
 {
     if (i < 0 || i >= FieldCount()) throw DbError(QStringLiteral("Campo número %1 não existe").arg(i));
-    return Field(&m_defs[size_t(i)], &m_buffer[size_t(i)], static_cast<FieldOwner*>(this));
+    return Field(&m_defs[size_t(i)], &m_current, i, static_cast<FieldOwner*>(this));
 }
 
 Field MemTable::Fields(int i) const
 {
     if (i < 0 || i >= FieldCount()) throw DbError(QStringLiteral("Campo número %1 não existe").arg(i));
-    return Field(&m_defs[size_t(i)], const_cast<QVariant*>(&m_buffer[size_t(i)]), false);
+    return Field(&m_defs[size_t(i)], &m_current, i, nullptr);
 }
 
 Field MemTable::FieldByName(const QString& name)
@@ -416,6 +450,16 @@ Field MemTable::FieldByName(const QString& name)
 }
 
 Field MemTable::FieldByName(const QString& name) const
+{
+    return Fields(requireField(name));
+}
+
+Field MemTable::FieldByName(QLatin1StringView name)
+{
+    return Fields(requireField(name));
+}
+
+Field MemTable::FieldByName(QLatin1StringView name) const
 {
     return Fields(requireField(name));
 }
@@ -436,6 +480,27 @@ Field MemTable::FindField(const QString& name) const
 
 int MemTable::compareValues(int col, const QVariant& a, const QVariant& b) const
 {
+    // Rows hold what coerce made of each value (nothing for a null, else a value of the field's
+    // type): the usual types are compared where they are held, without converting them, as an
+    // index sort or search does many times over.
+    switch (m_defs[size_t(col)].type) {
+    case FieldType::String:
+    case FieldType::Memo:
+        if (const QString *x = held<QString>(a), *y = held<QString>(b); x && y) return collate(*x, *y);
+        break;
+    case FieldType::Integer:
+    case FieldType::Int64:
+        if (const int *x = held<int>(a), *y = held<int>(b); x && y) return order(*x, *y);
+        if (const qint64 *x = held<qint64>(a), *y = held<qint64>(b); x && y) return order(*x, *y);
+        break;
+    case FieldType::Numeric:
+        if (const Decimal *x = held<Decimal>(a), *y = held<Decimal>(b); x && y) return order(*x, *y);
+        break;
+    case FieldType::Date:
+        if (const QDate *x = held<QDate>(a), *y = held<QDate>(b); x && y) return order(*x, *y);
+        break;
+    default: break;
+    }
     const bool na = isNull(a), nb = isNull(b);
     if (na || nb) return na == nb ? 0 : (na ? -1 : 1); // nulls first
     switch (m_defs[size_t(col)].type) {
@@ -507,9 +572,9 @@ bool MemTable::rowPasses(int row)
         if (!ok) return false;
     }
     if (m_filterFn) {
-        // The function reads the candidate through the fields, so the buffer holds it for the
+        // The function reads the candidate through the fields, so they point at it for the
         // call; callers reposition afterwards.
-        loadBuffer(values);
+        m_current = const_cast<QVariant*>(values.data());
         m_evaluating = true;
         struct Reset {
             bool& flag;
@@ -594,7 +659,8 @@ void MemTable::setFilterFunction(FilterFunction fn)
 
 void MemTable::setIndexFieldNames(const QString& names)
 {
-    std::vector<int> cols = fieldList(names);
+    // Callers set the index they already have before each search: the same names need no parse.
+    std::vector<int> cols = names == m_indexNames && !m_indexNames.isEmpty() ? m_indexCols : fieldList(names);
     if (Active()) CheckBrowseMode();
     const Bookmark keep = bookmark();
     // Posts keep the view in index order, so the same fields need no new sort; a filter
@@ -606,6 +672,11 @@ void MemTable::setIndexFieldNames(const QString& names)
     const bool eof = m_eof, bof = m_bof;
     if (!sameOrder) rebuildView();
     notify(Change::Reset, -1);
+    // The same order leaves every record where it was: the cursor stays without a search.
+    if (keep && sameOrder) {
+        notify(Change::CurrentChanged, m_pos);
+        return;
+    }
     if (keep && gotoBookmark(keep)) {
         m_eof = eof;
         m_bof = bof;

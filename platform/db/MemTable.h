@@ -16,6 +16,9 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vk::db {
@@ -44,6 +47,7 @@ public:
     int FieldCount() const { return int(m_defs.size()); }
     const FieldDef& fieldDef(int i) const { return m_defs[size_t(i)]; }
     int fieldIndex(const QString& name) const; // case-insensitive; -1 when missing
+    int fieldIndex(QLatin1StringView name) const; // the same, without making a QString of it
 
     // CreateDataSet opens the table empty (closing it first when open). Close discards the
     // rows, as closing a client dataset does; Open on a closed table opens it empty.
@@ -83,6 +87,9 @@ public:
     // Fields of the current record. FieldByName throws DbError when the field is missing.
     Field FieldByName(const QString& name);
     Field FieldByName(const QString& name) const; // read-only
+    // A name given as QLatin1String("...") is looked up by its bytes, once per spelling.
+    Field FieldByName(QLatin1StringView name);
+    Field FieldByName(QLatin1StringView name) const;
     Field FindField(const QString& name);         // invalid Field when missing
     Field FindField(const QString& name) const;
     Field Fields(int i);
@@ -151,6 +158,7 @@ private:
     void requireActive() const;
     void requireClosed() const;
     int requireField(const QString& name) const;
+    int requireField(QLatin1StringView name) const;
     std::vector<int> fieldList(const QString& names) const;
     void setPos(int pos, bool announce = true);
     void loadBuffer(const std::vector<QVariant>& values);
@@ -168,9 +176,15 @@ private:
     std::vector<FieldDef> m_defs;
     QHash<QString, int> m_names; // upper-case name -> column
     mutable QHash<QString, int> m_spellings; // a name as callers spelt it -> column
+    struct BytesHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    mutable std::unordered_map<std::string, int, BytesHash, std::equal_to<>> m_latinSpellings;
     std::vector<Row> m_rows;
     std::vector<int> m_view; // rows in cursor order
-    std::vector<QVariant> m_buffer; // the current record
+    std::vector<QVariant> m_buffer; // the record being edited or inserted
+    QVariant* m_current = nullptr;  // the current record's values: its row's, or the buffer
     int m_pos = -1;
     bool m_eof = true;
     bool m_bof = true;

@@ -859,9 +859,10 @@ bool Query::fetchOne()
             return false;
         }
         const unsigned n = unsigned(m_defs.size());
-        std::vector<QVariant> row(n);
+        std::vector<QVariant> row;
+        row.reserve(n);
         for (unsigned i = 0; i < n; ++i)
-            row[i] = decodeValue(m_db.handle(), m_tx->handle(), m_impl->outMeta, m_impl->outBuf.data(), i, m_defs[i]);
+            row.push_back(decodeValue(m_db.handle(), m_tx->handle(), m_impl->outMeta, m_impl->outBuf.data(), i, m_defs[i]));
         m_rows.push_back(std::move(row));
         return true;
     } catch (const FbException& e) {
@@ -925,7 +926,11 @@ int Query::RecordCount()
 
 int Query::fieldIndex(const QString& name) const
 {
-    // Names of another length never match: most are passed over without comparing them.
+    // Names of another length never match: most are passed over without comparing them. Callers
+    // mostly spell a name as the select does, so an exact match is looked for first (a plain
+    // comparison of the characters), and letter case aside only when none is.
+    for (int i = 0; i < int(m_defs.size()); ++i)
+        if (m_defs[i].name.size() == name.size() && m_defs[i].name == name) return i;
     for (int i = 0; i < int(m_defs.size()); ++i)
         if (m_defs[i].name.size() == name.size() && m_defs[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;

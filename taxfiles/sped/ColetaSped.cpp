@@ -258,7 +258,8 @@ const ColetaSped::Cliente* ColetaSped::leCliente(int codigo)
     if (lido != m_clientes.end()) return lido->second.get();
     // Read whatever its status: a customer deactivated since the sale keeps its code.
     TdtmReceber& r = m_ctx.modReceber();
-    r.dtmConectBanco(true);
+    // Connected once a run: connecting again asks the generator's row every time.
+    if (!r.dtbReceber.connected()) r.dtmConectBanco(true);
     Query q(r.dtbReceber,
             QStringLiteral("SELECT COD_PAIS, CPF, CNPJ, TIPOCLI, IE, NOME, CIDADE, UF, CEP, ENDERECO, BAIRRO "
                            "FROM CLIENTES WHERE CODIGO = :c"),

@@ -604,3 +604,67 @@ TEST(MemTableIndex, SameIndexAgainKeepsTheSortedOrder)
     EXPECT_EQ(ordem(), mantida); // sorted again from scratch
     EXPECT_EQ(ordem().size(), 6);
 }
+
+// Fields read the current record where it is kept: taken once, they follow every move, the rows
+// growing past their storage, an insert in the middle, the current row deleted, an edit (the
+// stored row unchanged until Post) and a filter function reading the candidate; a closed table
+// reads nulls. Names as Latin-1 bytes find the same columns, in any case.
+TEST(MemTableCursor, HeldFieldsFollowTheCurrentRecord)
+{
+    MemTable m;
+    m.addField(QStringLiteral("n"), FieldType::Integer);
+    m.addField(QStringLiteral("nome"), FieldType::String, 10);
+    Field n = m.FieldByName(QStringLiteral("n"));
+    Field nome = m.FieldByName(QLatin1String("NOME"));
+    EXPECT_TRUE(nome.IsNull()); // closed: no record
+    m.CreateDataSet();
+    EXPECT_TRUE(n.IsNull()); // empty
+    for (int i = 1; i <= 200; ++i) {
+        m.AppendRecord({i, QStringLiteral("r%1").arg(i)});
+        ASSERT_EQ(n.AsInteger(), i);
+    }
+    int soma = 0;
+    for (m.First(); !m.Eof(); m.Next()) soma += n.AsInteger();
+    EXPECT_EQ(soma, 200 * 201 / 2);
+
+    m.setRecNo(100);
+    m.Insert(); // before row 100, moving every later row
+    EXPECT_TRUE(n.IsNull());
+    m.FieldByName(QLatin1String("n")).setAsInteger(1000);
+    m.Post();
+    EXPECT_EQ(n.AsInteger(), 1000);
+    m.Next();
+    EXPECT_EQ(nome.AsString(), QStringLiteral("r100"));
+
+    m.Edit();
+    nome.setAsString(QStringLiteral("novo"));
+    EXPECT_EQ(nome.AsString(), QStringLiteral("novo"));
+    EXPECT_EQ(m.valueAt(m.currentRow(), 1).toString(), QStringLiteral("r100")); // stored at Post
+    m.Post();
+    EXPECT_EQ(m.valueAt(m.currentRow(), 1).toString(), QStringLiteral("novo"));
+    m.Edit();
+    nome.setAsString(QStringLiteral("desfeito"));
+    m.Cancel();
+    EXPECT_EQ(nome.AsString(), QStringLiteral("novo"));
+
+    m.Delete(); // the held fields read the neighbour
+    EXPECT_EQ(nome.AsString(), QStringLiteral("r101"));
+    m.Last();
+    m.Delete();
+    EXPECT_EQ(n.AsInteger(), 199);
+
+    // The filter function reads each candidate through a field taken before; the cursor then
+    // stands on the first record that passes.
+    m.setFilterFunction([&](const MemTable& t) {
+        EXPECT_THROW(t.FieldByName(QLatin1String("n")).setAsInteger(0), DbError); // read-only
+        return n.AsInteger() % 50 == 0;
+    });
+    m.setFiltered(true);
+    EXPECT_EQ(m.RecordCount(), 3); // 50, 1000 and 150, in the order added
+    EXPECT_EQ(n.AsInteger(), 50);
+    EXPECT_EQ(dbErrorOf([&] { m.FieldByName(QLatin1String("nada")); }), QStringLiteral("Campo 'nada' não encontrado"));
+
+    m.Close();
+    EXPECT_TRUE(n.IsNull());
+    EXPECT_THROW(nome.setAsString(QStringLiteral("x")), DbError);
+}

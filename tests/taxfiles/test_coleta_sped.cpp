@@ -438,7 +438,7 @@ TEST_F(Coleta, ThePeriodsDocumentsAreReadInAFewSelects)
     documentos(1, 2);
     const int poucos = corre();
     documentos(3, 12);
-    EXPECT_EQ(corre(), poucos);
+    EXPECT_LE(corre(), poucos); // the first run also connected the customers' database
     vk::db::setReadHook({});
     EXPECT_EQ(escritor->registros.tblB_C100.RecordCount(), 24);
     EXPECT_EQ(escritor->registros.tblB_C170.RecordCount(), 36);
