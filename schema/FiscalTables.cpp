@@ -524,6 +524,8 @@ void addFiscalTables(Structure& s)
     s.indexes.push_back({DbKind::Danfe, "EFDPC170_B", "EFDPC170", "CST_PC, COD_NAT_REC"});
     s.indexes.push_back({DbKind::Danfe, "EFDP0200_A", "EFDP0200", "COD_ITEM"});
     s.indexes.push_back({DbKind::Danfe, "EFDCTBLOCO_A", "EFDCTBLOCO", "COD_BLOCO"});
+    // A key's staged lines are read back in the order they were stored, without a sort.
+    s.indexes.push_back({DbKind::Danfe, "EFDCONSOLIDA_A", "EFDCONSOLIDA", "CHAVE, SEQ"});
     s.indexes.push_back({DbKind::Danfe, "EFDPCC190_A", "EFDPCC190", "CST_ICMS, CFOP, ALIQ_ICMS"});
     s.indexes.push_back({DbKind::Danfe, "CARTA_CORRECAO_A", "CARTA_CORRECAO", "ID_CARTA"});
     s.indexes.push_back({DbKind::Danfe, "CARTA_CORRECAO_B", "CARTA_CORRECAO", "CHAVE_NFE"});
