@@ -39,7 +39,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -240,7 +239,7 @@ TFrmEFDGerarPisCofins::TFrmEFDGerarPisCofins(const Contexto& ctx, TdtmSped& sped
     g->addLayout(lAdc, 3, 0, 1, 3);
 
     lblprocesso = new QLabel(tabGera);
-    p = new QProgressBar(tabGera);
+    p = new vk::ui::PacedBar(tabGera);
     p->setRange(0, 500);
     p->setValue(0);
     g->addWidget(lblprocesso, 4, 0, 1, 3);
@@ -281,7 +280,7 @@ TFrmEFDGerarPisCofins::TFrmEFDGerarPisCofins(const Contexto& ctx, TdtmSped& sped
     lcb->addWidget(btnClearList);
     lcb->addStretch(1);
     lc->addLayout(lcb);
-    p2 = new QProgressBar(tabCons);
+    p2 = new vk::ui::PacedBar(tabCons);
     p2->setObjectName(QStringLiteral("p2"));
     p2->setRange(0, 500);
     p2->setValue(0);
@@ -471,8 +470,9 @@ void TFrmEFDGerarPisCofins::consolida()
     TFrmEFD_PC_Txt& w = *m_escritor;
     m_cancelado = false;
     btnCancelar->show();
-    w.progresso = [this, ritmo = vk::ui::StepPacer()](QChar modo, int posicao, int) mutable {
-        vk::ui::pacedStep(*p2, modo == QLatin1Char('Z') ? 0 : posicao, ritmo);
+    p2->restart();
+    w.progresso = [this](QChar modo, int posicao, int) {
+        p2->step(modo == QLatin1Char('Z') ? 0 : posicao);
         return !m_cancelado;
     };
     try {
@@ -539,8 +539,9 @@ void TFrmEFDGerarPisCofins::gera()
     // The window answers at the paced steps, so "Cancelar" stops the run within 50 ms.
     m_cancelado = false;
     btnCancelar->show();
-    w.progresso = [this, ritmo = vk::ui::StepPacer()](QChar modo, int posicao, int) mutable {
-        vk::ui::pacedStep(*p, modo == QLatin1Char('Z') ? 0 : posicao, ritmo);
+    p->restart();
+    w.progresso = [this](QChar modo, int posicao, int) {
+        p->step(modo == QLatin1Char('Z') ? 0 : posicao);
         return !m_cancelado;
     };
     try {

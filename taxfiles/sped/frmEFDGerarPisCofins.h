@@ -8,6 +8,7 @@
 #include "ExecucaoSped.h"
 
 #include <data/Contexto.h>
+#include <platform/ui/PacedBar.h>
 
 #include <QDialog>
 
@@ -18,7 +19,6 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -58,11 +58,11 @@ public:
     QCheckBox *rdTodos, *rdVenda, *rdCompra, *rdCupom, *rdNfce, *rdInventario, *rdLmc, *rdBlocoK, *rdextemporaneo,
         *rdInventarioST, *rdInventarioh020, *chkInverteCST, *chkRotSt, *chk0145, *chkverDados;
     QWidget* pnlMultiEmpresa;
-    QProgressBar* p;
+    vk::ui::PacedBar* p;
     QLabel* lblprocesso;
     QPlainTextEdit *memoRes, *files, *memores2;
     QRadioButton *rdConsolidaPC, *RdConsolidaFiscal;
-    QProgressBar* p2;
+    vk::ui::PacedBar* p2;
     QPushButton *btnGerar, *btnConsolida, *btnAddFile, *btnClearList, *btnVoltar, *btnCancelar;
     // The writer window of the last run (kept to show its staged data and critique).
     TFrmEFD_PC_Txt* escritor() const { return m_escritor.get(); }

@@ -5,7 +5,6 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 
 FaixaProgressoEfd::FaixaProgressoEfd(QWidget* parent) : QWidget(parent)
@@ -13,7 +12,7 @@ FaixaProgressoEfd::FaixaProgressoEfd(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("FaixaProgressoEfd"));
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(420, 80);
-    p = new QProgressBar(this);
+    p = new vk::ui::PacedBar(this);
     p->setObjectName(QStringLiteral("p"));
     p->setRange(0, 500);
     p->setValue(0);
@@ -47,8 +46,7 @@ void FaixaProgressoEfd::keyPressEvent(QKeyEvent* e)
 void FaixaProgressoEfd::reinicia()
 {
     m_cancelado = false;
-    m_ritmo = {};
-    p->setValue(0);
+    p->restart();
     lblLin->clear();
 }
 
@@ -64,6 +62,6 @@ bool FaixaProgressoEfd::passo(QChar modo, int posicao, int linhas)
     // lines took about a twentieth of a run.
     if (modo == QLatin1Char('C') && posicao == 0 && linhas > 0)
         lblLin->setText(QString::fromUtf8(vk::sped::kRotuloLinhas) + QString::number(linhas));
-    vk::ui::pacedStep(*p, posicao, m_ritmo);
+    p->step(posicao);
     return !m_cancelado;
 }

@@ -2,14 +2,13 @@
 // The progress strip of an EFD run: the bar of 500 steps, the label "Linhas processadas: " with
 // the lines done in steps of 500, and "Cancelar". The writer's frame steps it once per line;
 // the bar is drawn and window events are processed at the first step and then at most every
-// 50 ms (`vk::ui::StepPacer`), so "Cancelar" or Escape stops the run at the next paced step (the
+// 50 ms (`vk::ui::PacedBar`), so "Cancelar" or Escape stops the run at the next paced step (the
 // frame then ends the run without a file).
-#include <platform/ui/StepPacer.h>
+#include <platform/ui/PacedBar.h>
 
 #include <QWidget>
 
 class QLabel;
-class QProgressBar;
 class QPushButton;
 
 namespace vk::sped {
@@ -27,7 +26,7 @@ public:
     // A new run: the bar at 0, the label cleared, the stop forgotten.
     void reinicia();
 
-    QProgressBar* p;
+    vk::ui::PacedBar* p;
     QLabel* lblLin;
     QPushButton* btnCancelar;
 
@@ -38,5 +37,4 @@ protected:
 private:
     bool passo(QChar modo, int posicao, int linhas);
     bool m_cancelado = false;
-    vk::ui::StepPacer m_ritmo;
 };

@@ -29,6 +29,8 @@ TEST_F(Faixa, StepsPerLineShowsTheLinesEvery500AndFitsTheScreen)
     escritor->Open_File();
     escritor->Porcento(QLatin1Char('Z'));
     for (int i = 0; i < 1234; ++i) escritor->ContaBloco(QStringLiteral("C170"));
+    // The last step's value reaches the bar when the window's loop turns again.
+    QCoreApplication::processEvents();
     EXPECT_EQ(faixa->p->value(), 234);
     EXPECT_EQ(faixa->lblLin->text(), QStringLiteral("Linhas processadas: 1000"));
     EXPECT_TRUE(janela.rect().contains(faixa->btnCancelar->geometry()));

@@ -42,6 +42,7 @@ TEST_F(JanelaEfd, StartsARunAndShowsTheStagedDataOnRequest)
     janela.Open_File();
     janela.Porcento(QLatin1Char('Z'));
     for (int i = 0; i < 501; ++i) janela.ContaBloco(QStringLiteral("C170"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(janela.faixa->p->value(), 1);
     EXPECT_EQ(janela.faixa->lblLin->text(), QStringLiteral("Linhas processadas: 500"));
 
