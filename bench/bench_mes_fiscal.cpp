@@ -368,6 +368,12 @@ TEST_F(BancadaMesFiscal, TheMonthsTaxFilesAgainstTheirRawStatements)
         const QString feito = a.gera();
         ASSERT_FALSE(feito.isEmpty()) << a.nome;
         const QByteArray bytes = bytesDe(feito);
+        // VORLEN_BENCH_GUARDA=<folder> keeps a copy of each file written, to compare two builds.
+        if (const QString guarda = qEnvironmentVariable("VORLEN_BENCH_GUARDA"); !guarda.isEmpty()) {
+            QDir().mkpath(guarda);
+            QFile copia(QDir(guarda).filePath(QLatin1String(a.dump) + QStringLiteral(".txt")));
+            ASSERT_TRUE(copia.open(QIODevice::WriteOnly | QIODevice::Truncate) && copia.write(bytes) == bytes.size()) << qPrintable(copia.fileName());
+        }
         const QString destino = folder() + QStringLiteral("/bruto_") + QLatin1String(a.dump) + QStringLiteral(".txt");
         vk::bench::Rodadas obra, cru;
         // The statements a run sends (selects opened, statements run), its most repeated texts

@@ -314,13 +314,16 @@ void CriticaSped::notas()
             if (cstPc == 0)
                 IncluirCriticas(kRotuloItem, QStringLiteral("Produto = ") + item, deQuemItem, QStringLiteral("CST de PIS/COFINS não informado."),
                                 codigoItem);
-            ins.setParams({{QStringLiteral("i"), item}, {QStringLiteral("e"), txt(c100, "cod_est")}, {QStringLiteral("c"), control},
-                           {QStringLiteral("n"), num}, {QStringLiteral("cst"), cstPc}, {QStringLiteral("cfop"), cfop.left(4)},
-                           {QStringLiteral("ap"), dec(c170, "aliq_pis")}, {QStringLiteral("ac"), dec(c170, "aliq_cofins")},
-                           {QStringLiteral("nat"), c170.FieldByName(QStringLiteral("cod_nat_rec")).AsInteger()},
-                           {QStringLiteral("vi"), dec(c170, "vl_item")}, {QStringLiteral("bp"), dec(c170, "vl_bc_pis")},
-                           {QStringLiteral("vp"), dec(c170, "vl_pis")}, {QStringLiteral("bc"), dec(c170, "vl_bc_cofins")},
-                           {QStringLiteral("vc"), dec(c170, "vl_cofins")}, {QStringLiteral("m"), mod}, {QStringLiteral("s"), ser}});
+            // Bound in the statement's order: each value goes straight to its place.
+            const std::pair<QString, QVariant> valores[] = {
+                {QStringLiteral("i"), item}, {QStringLiteral("e"), txt(c100, "cod_est")}, {QStringLiteral("c"), control},
+                {QStringLiteral("n"), num}, {QStringLiteral("cst"), cstPc}, {QStringLiteral("cfop"), cfop.left(4)},
+                {QStringLiteral("ap"), dec(c170, "aliq_pis")}, {QStringLiteral("ac"), dec(c170, "aliq_cofins")},
+                {QStringLiteral("nat"), c170.FieldByName(QStringLiteral("cod_nat_rec")).AsInteger()},
+                {QStringLiteral("vi"), dec(c170, "vl_item")}, {QStringLiteral("bp"), dec(c170, "vl_bc_pis")},
+                {QStringLiteral("vp"), dec(c170, "vl_pis")}, {QStringLiteral("bc"), dec(c170, "vl_bc_cofins")},
+                {QStringLiteral("vc"), dec(c170, "vl_cofins")}, {QStringLiteral("m"), mod}, {QStringLiteral("s"), ser}};
+            for (const auto& [nome, valor] : valores) ins.setParam(nome, valor);
             ins.ExecSQL();
         }
         c100.Edit();

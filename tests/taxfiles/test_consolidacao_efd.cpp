@@ -303,11 +303,11 @@ TEST_F(ConsolidacaoFiscal, TheConsolidationTabMergesTheListedFilesAndShowsTheRes
 TEST_F(ConsolidacaoFiscal, KeptLinesComeBackInTheOrderTheyWereStored)
 {
     // Numbers that say nothing of the order (0 for every row, or falling) do not reorder a key.
-    vk::efd::guardaLinha(*escritor, QStringLiteral("0460"), QStringLiteral("|0460|001003|TERCEIRA GUARDADA PRIMEIRO|"), 9);
-    vk::efd::guardaLinha(*escritor, QStringLiteral("0460"), QStringLiteral("|0460|001001|SEGUNDA|"), 0);
-    vk::efd::guardaLinha(*escritor, QStringLiteral("0460"), QStringLiteral("|0460|001002|TERCEIRA|"), 0);
-    vk::efd::guardaLinha(*escritor, QStringLiteral("H010"), QStringLiteral("|H010|A|UN|1|10|10||||10|^|H020|000|10|1|"));
-    vk::efd::guardaLinha(*escritor, QStringLiteral("H010"), QStringLiteral("|H010|B|UN|1|5|5||||5|^"));
+    escritor->guardaLinha(QStringLiteral("0460"), QStringLiteral("|0460|001003|TERCEIRA GUARDADA PRIMEIRO|"), 9);
+    escritor->guardaLinha(QStringLiteral("0460"), QStringLiteral("|0460|001001|SEGUNDA|"), 0);
+    escritor->guardaLinha(QStringLiteral("0460"), QStringLiteral("|0460|001002|TERCEIRA|"), 0);
+    escritor->guardaLinha(QStringLiteral("H010"), QStringLiteral("|H010|A|UN|1|10|10||||10|^|H020|000|10|1|"));
+    escritor->guardaLinha(QStringLiteral("H010"), QStringLiteral("|H010|B|UN|1|5|5||||5|^"));
     const QString caminho = folder() + QStringLiteral("/guardadas.txt");
     escritor->CriaArquivo(caminho);
     vk::efd::GravaChaveConsolidade(*escritor, QStringLiteral("0460"));
@@ -324,14 +324,14 @@ TEST_F(ConsolidacaoFiscal, KeptLinesKeepEveryCharacterOfTheirCodePageAndRefuseOt
     // Accents, the euro sign and the quotes Windows-1252 has beyond Latin-1, stored as the table's
     // text and read back both ways: plainly by the engine and as the writers read it.
     const QString linha = QString::fromUtf8("|0460|000001|AÇÚCAR ÑANDU € “AVÓ” — 1ª LINHA ç|");
-    vk::efd::guardaLinha(*escritor, QStringLiteral("0460X"), linha);
+    escritor->guardaLinha(QStringLiteral("0460X"), linha);
     EXPECT_EQ(guardadas(QStringLiteral("0460X")), QStringList{linha});
     vk::db::Query q(nfe->dtbNFE, QStringLiteral("select ") + vk::efd::kLinhaLida + QStringLiteral(" from EFDCONSOLIDA where CHAVE = '0460X'"), {},
                     &nfe->ibtNFE);
     q.Open();
     EXPECT_EQ(q.FieldByName(QStringLiteral("LINE")).AsString(), linha);
     // A character outside the code page is refused with a message, and nothing is kept.
-    EXPECT_THROW(vk::efd::guardaLinha(*escritor, QStringLiteral("0460Y"), QString::fromUtf8("|0460|000002|SETA → |")), vk::db::DbError);
+    EXPECT_THROW(escritor->guardaLinha(QStringLiteral("0460Y"), QString::fromUtf8("|0460|000002|SETA → |")), vk::db::DbError);
     EXPECT_TRUE(guardadas(QStringLiteral("0460Y")).isEmpty());
 }
 

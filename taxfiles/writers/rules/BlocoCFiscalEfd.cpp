@@ -39,7 +39,7 @@ public:
         if (m_direto) m_e.EscreveLinha(l);
         else guarda(QStringLiteral("Z") + PreencheZeros(c, 8), l, 0);
     }
-    void guarda(const QString& chave, const QString& linha, int nReg) { guardaLinha(m_e, chave, linha, nReg); }
+    void guarda(const QString& chave, const QString& linha, int nReg) { m_e.guardaLinha(chave, linha, nReg); }
 
 private:
     EscritorEfd& m_e;

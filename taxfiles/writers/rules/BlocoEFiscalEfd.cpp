@@ -60,16 +60,7 @@ QString dataEfd(const QDate& d)
     return d.toString(QStringLiteral("ddMMyyyy"));
 }
 
-const QString kLinhaGravada = QStringLiteral("cast(:l as varchar(8191) character set win1252)");
 const QString kLinhaLida = QStringLiteral("cast(LINE as varchar(8191) character set win1252) LINE");
-
-void guardaLinha(vk::sped::EscritorEfd& e, const QString& chave, const QString& linha, int nReg)
-{
-    TdtmNFE& nfe = e.sped().nfe();
-    vk::db::Query q(nfe.dtbNFE, QStringLiteral("insert into EFDCONSOLIDA (CHAVE, LINE, N_REG) values (:c, ") + kLinhaGravada + QStringLiteral(", :n)"),
-                    {{QStringLiteral("c"), chave}, {QStringLiteral("l"), linha}, {QStringLiteral("n"), nReg}}, &nfe.ibtNFE);
-    q.ExecSQL();
-}
 
 void Soma_e200(vk::sped::EscritorEfd& e, const QString& modo, const QString& uf, const vk::Decimal& valor,
                const QString& cfop, const QString& tipo)

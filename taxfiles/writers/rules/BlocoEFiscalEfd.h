@@ -87,12 +87,10 @@ void escreveRegistro(vk::sped::EscritorEfd& e, const QString& registro, const QS
 // Amount with exactly two decimals and a decimal comma (the sign is not written).
 QString dc2(const vk::Decimal& v);
 QString dataEfd(const QDate& d);
-// Keeps a line in EFDCONSOLIDA under the key.
-// LINE as the statements write and read it: text in the table's character set (WIN1252), up to
-// 8,191 characters; a text blob the engine converts between character sets costs it about
-// 100 µs a line each way, more than the rest of the line's work.
-extern const QString kLinhaGravada; // the value of the parameter :l
-extern const QString kLinhaLida;    // the column LINE
-void guardaLinha(vk::sped::EscritorEfd& e, const QString& chave, const QString& linha, int nReg = 0);
+// LINE as the statements read it: text in the table's character set (WIN1252), up to 8,191
+// characters; a text blob the engine converts between character sets costs it about 100 µs a
+// line each way, more than the rest of the line's work. `EscritorEfd::guardaLinha` writes it the
+// same way.
+extern const QString kLinhaLida; // the column LINE
 
 } // namespace vk::efd

@@ -59,7 +59,7 @@ void Dados_inventario_FC(EscritorEfd& e, EstadoFiscal& estado)
             referente = QStringLiteral("COD: ") + f("cod_item").AsString();
             if (primeira && comConta && !estado.exportacaoContabil) {
                 ++e.contador(QStringLiteral("0"));
-                guardaLinha(e, QStringLiteral("0500"),
+                e.guardaLinha(QStringLiteral("0500"),
                             linhaRegistro(e, QStringLiteral("0500"), {QStringLiteral("0101") + QString::number(p.DataInicial.year()), p.Ctb_NCC.left(2),
                                                                       p.Ctb_TC.left(1), p.Ctb_NC.left(1), conta, p.Ctb_NmC.trimmed()}));
             }
@@ -77,13 +77,13 @@ void Dados_inventario_FC(EscritorEfd& e, EstadoFiscal& estado)
                 ++e.contador(QStringLiteral("H"));
                 linha += linhaRegistro(e, QStringLiteral("H020"), {f("CST").AsString(), vlr_sped(base), vlr_sped(r2(PorCento(base, aliq)))});
             }
-            guardaLinha(e, QStringLiteral("H010_1"), linha);
+            e.guardaLinha(QStringLiteral("H010_1"), linha);
         }
         // Every H010 has its H005, also when the stock is worth nothing.
         if (e.contador(QStringLiteral("H")) > 0) {
             ++e.contador(QStringLiteral("H"));
             const QString data = motivo == 1 ? QStringLiteral("3112") + PreencheZeros(p.DataFinal.year() - 1, 4) : dataEfd(p.DataFinal);
-            guardaLinha(e, QStringLiteral("H005_1"),
+            e.guardaLinha(QStringLiteral("H005_1"),
                         linhaRegistro(e, QStringLiteral("H005"), {data, vlr_sped(estado.ValorInventario), PreencheZeros(motivo, 2)}));
         }
     });
@@ -114,11 +114,11 @@ void Dados_inventario_FC_ST(EscritorEfd& e, EstadoFiscal& estado)
                                                                            contaInventarioCompleta(p) ? p.Ctb_CC.trimmed() : QString(),
                                                                            vlr_sped(item)});
             const QString h020 = linhaRegistro(e, QStringLiteral("H020"), {f("cst").AsString(), vlr_sped(item), vlr_sped(f("vlr_cred").AsDecimal())});
-            guardaLinha(e, QStringLiteral("H010_2"), h010 + QLatin1Char('^') + h020);
+            e.guardaLinha(QStringLiteral("H010_2"), h010 + QLatin1Char('^') + h020);
         }
         if (algum) {
             ++e.contador(QStringLiteral("H"));
-            guardaLinha(e, QStringLiteral("H005_2"),
+            e.guardaLinha(QStringLiteral("H005_2"),
                         linhaRegistro(e, QStringLiteral("H005"), {dataEfd(p.DataInicial.addDays(-1)), vlr_sped(total), QStringLiteral("05")}));
         }
     });

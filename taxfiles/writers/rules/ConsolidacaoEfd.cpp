@@ -81,7 +81,7 @@ public:
     void guarda(const QString& chave, const QString& linha, int nReg = -1)
     {
         ++m_seq;
-        guardaLinha(m_e, chave, linha, nReg < 0 ? m_seq : nReg);
+        m_e.guardaLinha(chave, linha, nReg < 0 ? m_seq : nReg);
     }
     // Counts a line read; commits every kLinhasPorCommit.
     void lida()

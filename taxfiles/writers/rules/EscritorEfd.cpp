@@ -140,6 +140,7 @@ void EscritorEfd::Close_File()
 {
     registros.fechaTodos();
     for (vk::db::Query* q : {&m_sped.qrySelect1, &m_sped.qrySelect2, &m_sped.qrySelect3}) q->Close();
+    m_guarda.reset();
     AbandonaArquivo();
     largaVez();
 }
@@ -173,6 +174,20 @@ QString EscritorEfd::ContaBloco(const QString& registro)
     Porcento(QLatin1Char('C'));
     ++m_pendentes[registro];
     return Separador + registro;
+}
+
+void EscritorEfd::guardaLinha(const QString& chave, const QString& linha, int nReg)
+{
+    if (!m_guarda) {
+        TdtmNFE& nfe = m_sped.nfe();
+        m_guarda = std::make_unique<vk::db::Query>(nfe.dtbNFE, &nfe.ibtNFE);
+        m_guarda->setSql(QStringLiteral("insert into EFDCONSOLIDA (CHAVE, LINE, N_REG) values (:c, cast(:l as varchar(8191) character set win1252), :n)"));
+    }
+    // Bound in the statement's order: each value goes straight to its place.
+    m_guarda->setParam(QStringLiteral("c"), chave);
+    m_guarda->setParam(QStringLiteral("l"), linha);
+    m_guarda->setParam(QStringLiteral("n"), nReg);
+    m_guarda->ExecSQL();
 }
 
 void EscritorEfd::gravaLinhasDoBloco9()

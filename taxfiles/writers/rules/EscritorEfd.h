@@ -74,6 +74,9 @@ public:
     // at every 500 steps and before block 9, or by gravaLinhasDoBloco9.
     QString ContaBloco(const QString& registro);
     void gravaLinhasDoBloco9();
+    // Keeps a line in EFDCONSOLIDA under the key (as WIN1252 text, up to 8,191 characters: a
+    // character the column cannot hold is refused), on one statement for the whole run.
+    void guardaLinha(const QString& chave, const QString& linha, int nReg = 0);
     void Porcento(QChar modo);
 
     // Block 9 of EFD-Contribuições and of EFD ICMS/IPI, written after the "1990" line.
@@ -127,6 +130,7 @@ private:
     bool m_noLugar = false;
     std::map<QString, int> m_contadores;
     std::map<QString, int> m_pendentes; // lines logged and not yet in EFDCTBLOCO, per register
+    std::unique_ptr<vk::db::Query> m_guarda; // the kept lines' insert, from the first to Close_File
     int m_posicao = 0;
     int m_linhas = 0;
     std::unique_ptr<vk::db::Database> m_vezDb;
