@@ -332,6 +332,7 @@ void Query::Prepare()
 void Query::Unprepare()
 {
     Close();
+    settleRowsAffected();
     m_impl->drop();
     m_stmt = nullptr;
 }
@@ -339,6 +340,7 @@ void Query::Unprepare()
 void Query::release()
 {
     Close();
+    settleRowsAffected();
     m_impl->cacheable = false; // the connection is going away
     m_impl->drop();
     m_stmt = nullptr;
@@ -768,6 +770,25 @@ void Query::reportRead()
     readHookRef()(m_db.params().database, sql(), byName(m_params), int(m_rows.size()));
 }
 
+qint64 Query::RowsAffected() const
+{
+    settleRowsAffected();
+    return m_rowsAffected;
+}
+
+void Query::settleRowsAffected() const
+{
+    if (!m_rowsAffectedPending) return;
+    m_rowsAffectedPending = false;
+    if (!m_impl->stmt) return;
+    try {
+        fb::Status st;
+        m_rowsAffected = qint64(m_impl->stmt->getAffectedRecords(&st));
+    } catch (const FbException& e) {
+        fb::rethrow(e, sql().left(400));
+    }
+}
+
 void Query::ExecSQL()
 {
     Close();
@@ -781,11 +802,13 @@ void Query::ExecSQL()
             Close();
             return;
         }
+        m_rowsAffectedPending = false;
+        m_rowsAffected = 0;
         const unsigned outLen = m_impl->shape->outLength;
         m_impl->outBuf.assign(outLen, 0);
         m_impl->stmt->execute(&st, m_tx->handle(), in.meta ? in.meta : m_impl->inMeta, in.buf.empty() ? nullptr : in.buf.data(),
                               outLen ? m_impl->outMeta : nullptr, outLen ? m_impl->outBuf.data() : nullptr);
-        m_rowsAffected = qint64(m_impl->stmt->getAffectedRecords(&st));
+        m_rowsAffectedPending = true;
         if (statementHookRef()) {
             statementHookRef()(m_db.params().database, sql(), byName(m_params));
         }

@@ -86,7 +86,9 @@ public:
     Field Fields(int i);
     QVariant value(int i) const;
 
-    qint64 RowsAffected() const { return m_rowsAffected; }
+    // The rows the last ExecSQL changed; asked of the engine only when wanted (most callers
+    // never ask, and the question is a call into the engine per statement run).
+    qint64 RowsAffected() const;
 
     Database& database() const { return m_db; }
     Transaction& transaction() const { return *m_tx; }
@@ -100,6 +102,7 @@ private:
     void release(); // drops engine handles (connection going away)
 
     void reportRead();
+    void settleRowsAffected() const;
 
     Database& m_db;
     bool m_databaseGone = false; // its Database was destroyed first: m_db must not be touched
@@ -116,7 +119,8 @@ private:
     bool m_active = false;
     bool m_eof = true;
     bool m_allFetched = true;
-    qint64 m_rowsAffected = 0;
+    mutable qint64 m_rowsAffected = 0;
+    mutable bool m_rowsAffectedPending = false; // run, not yet asked of the statement
     QVariant m_nullValue;
     mutable DataSetLifetime m_lifetime; // last: destroyed first
 };
