@@ -51,6 +51,13 @@ struct StatementShape {
         unsigned charset = 0; // a blob's: the text character set for text blobs, else octets
         unsigned length = 0;
     };
+    // An output column: where its value and null flag stand in the row's buffer, asked once
+    // (reading a row asked the engine these for every value of it).
+    struct Column {
+        unsigned type = 0; // without the nullable bit
+        int scale = 0;
+        unsigned length = 0, offset = 0, nullOffset = 0;
+    };
     // An input message built for one set of value kinds (`key`), with where each value goes.
     struct Layout {
         std::vector<unsigned> key;
@@ -68,6 +75,7 @@ struct StatementShape {
     unsigned type = 0;
     std::vector<Param> params;
     unsigned outCount = 0, outLength = 0;
+    std::vector<Column> columns; // outCount of them
     std::vector<Layout> layouts; // the latest last
 };
 

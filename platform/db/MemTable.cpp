@@ -111,6 +111,7 @@ void MemTable::clearFields()
     m_names.clear();
     m_spellings.clear();
     m_latinSpellings.clear();
+    m_spots = {};
     m_buffer.clear();
     m_current = nullptr;
     m_indexNames.clear();
@@ -130,10 +131,19 @@ int MemTable::fieldIndex(const QString& name) const
 int MemTable::fieldIndex(QLatin1StringView name) const
 {
     const std::string_view bytes(name.data(), size_t(name.size()));
-    const auto dita = m_latinSpellings.find(bytes);
-    if (dita != m_latinSpellings.end()) return dita->second;
-    const int i = fieldIndex(QString(name));
-    if (i >= 0) m_latinSpellings.emplace(std::string(bytes), i);
+    Spot& spot = m_spots[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % m_spots.size()];
+    if (spot.at == name.data() && spot.bytes == bytes) return spot.column;
+    int i;
+    if (const auto dita = m_latinSpellings.find(bytes); dita != m_latinSpellings.end()) {
+        i = dita->second;
+    } else {
+        i = fieldIndex(QString(name));
+        if (i < 0) return i;
+        m_latinSpellings.emplace(std::string(bytes), i);
+    }
+    spot.at = name.data();
+    spot.bytes.assign(bytes);
+    spot.column = i;
     return i;
 }
 
@@ -210,8 +220,10 @@ void MemTable::EmptyDataSet()
 void MemTable::loadBuffer(const std::vector<QVariant>& values)
 {
     // A posted record took the buffer's values with it: the buffer is made again for the next.
-    m_buffer.resize(m_defs.size());
-    for (size_t i = 0; i < m_buffer.size(); ++i) m_buffer[i] = i < values.size() ? values[i] : QVariant();
+    const size_t n = m_defs.size();
+    m_buffer.clear();
+    m_buffer.insert(m_buffer.end(), values.begin(), values.begin() + std::ptrdiff_t(std::min(values.size(), n)));
+    m_buffer.resize(n);
     m_current = m_buffer.data();
 }
 

@@ -15,6 +15,8 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -181,6 +183,14 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     mutable std::unordered_map<std::string, int, BytesHash, std::equal_to<>> m_latinSpellings;
+    // The latest spellings by where their characters stand (callers pass literals): found
+    // without hashing the name, its characters compared in case the place held another name.
+    struct Spot {
+        const char* at = nullptr;
+        std::string bytes;
+        int column = -1;
+    };
+    mutable std::array<Spot, 64> m_spots;
     std::vector<Row> m_rows;
     std::vector<int> m_view; // rows in cursor order
     std::vector<QVariant> m_buffer; // the record being edited or inserted

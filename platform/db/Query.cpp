@@ -103,6 +103,13 @@ struct Query::Impl {
     std::vector<unsigned char> outBuf;
     bool isSelect = false;
     bool defsReady = false; // the field definitions of the prepared statement are built
+    std::unique_ptr<fb::Status> fetchStatus; // one for every row fetched: a status is made by the engine
+
+    fb::Status& fetching()
+    {
+        if (!fetchStatus) fetchStatus = std::make_unique<fb::Status>();
+        return *fetchStatus;
+    }
 
     ~Impl() { drop(); }
     void closeCursor()
@@ -284,6 +291,15 @@ std::shared_ptr<fb::StatementShape> describe(IStatement* stmt)
     }
     shape->outCount = shape->outMeta->getCount(&st);
     shape->outLength = shape->outCount ? shape->outMeta->getMessageLength(&st) : 0;
+    shape->columns.resize(shape->outCount);
+    for (unsigned i = 0; i < shape->outCount; ++i) {
+        fb::StatementShape::Column& c = shape->columns[i];
+        c.type = shape->outMeta->getType(&st, i) & ~1u;
+        c.scale = shape->outMeta->getScale(&st, i);
+        c.length = shape->outMeta->getLength(&st, i);
+        c.offset = shape->outMeta->getOffset(&st, i);
+        c.nullOffset = shape->outMeta->getNullOffset(&st, i);
+    }
     return shape;
 }
 
@@ -640,14 +656,13 @@ FieldDef defFor(IMessageMetadata* meta, unsigned i)
     return d;
 }
 
-QVariant decodeValue(IAttachment* att, ITransaction* tra, IMessageMetadata* meta, const unsigned char* buf, unsigned i,
+QVariant decodeValue(IAttachment* att, ITransaction* tra, const fb::StatementShape::Column& col, const unsigned char* buf,
                      const FieldDef& def)
 {
-    fb::Status st;
-    if (*reinterpret_cast<const short*>(buf + meta->getNullOffset(&st, i))) return {};
-    const unsigned char* p = buf + meta->getOffset(&st, i);
-    const unsigned type = meta->getType(&st, i) & ~1u;
-    const int scale = meta->getScale(&st, i);
+    if (*reinterpret_cast<const short*>(buf + col.nullOffset)) return {};
+    const unsigned char* p = buf + col.offset;
+    const unsigned type = col.type;
+    const int scale = col.scale;
     auto scaled = [&](qint64 raw) -> QVariant {
         if (scale >= 0) return QVariant(raw * pow10(scale));
         // NUMERIC and DECIMAL columns come back exact, as their units with their scale.
@@ -655,10 +670,12 @@ QVariant decodeValue(IAttachment* att, ITransaction* tra, IMessageMetadata* meta
     };
     switch (type) {
     case SQL_TEXT: {
-        if (def.type == FieldType::Blob) return QByteArray(reinterpret_cast<const char*>(p), int(meta->getLength(&st, i)));
-        QString s = QString::fromUtf8(reinterpret_cast<const char*>(p), int(meta->getLength(&st, i)));
-        while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-        return s;
+        if (def.type == FieldType::Blob) return QByteArray(reinterpret_cast<const char*>(p), int(col.length));
+        // A CHAR value comes padded with blanks to its length in bytes (four per character in
+        // UTF-8): they are left out before decoding, not decoded and cut.
+        unsigned len = col.length;
+        while (len > 0 && p[len - 1] == ' ') --len;
+        return QString::fromUtf8(reinterpret_cast<const char*>(p), int(len));
     }
     case SQL_VARYING: {
         unsigned short len;
@@ -711,6 +728,7 @@ QVariant decodeValue(IAttachment* att, ITransaction* tra, IMessageMetadata* meta
     case SQL_BLOB: {
         ISC_QUAD id;
         memcpy(&id, p, sizeof id);
+        fb::Status st;
         OwnedBlob blob(att->openBlob(&st, tra, &id, 0, nullptr));
         QByteArray bytes;
         char chunk[16384];
@@ -821,7 +839,7 @@ void Query::ExecSQL()
             }
             std::vector<QVariant> row(n);
             for (unsigned i = 0; i < n; ++i)
-                row[i] = decodeValue(m_db.handle(), m_tx->handle(), m_impl->outMeta, m_impl->outBuf.data(), i, m_defs[i]);
+                row[i] = decodeValue(m_db.handle(), m_tx->handle(), m_impl->shape->columns[i], m_impl->outBuf.data(), m_defs[i]);
             m_rows.assign(1, std::move(row));
             m_pos = 0;
             m_eof = false;
@@ -875,8 +893,8 @@ bool Query::fetchOne()
 {
     if (m_allFetched || !m_impl->cursor) return false;
     try {
-        fb::Status st;
-        if (m_impl->cursor->fetchNext(&st, m_impl->outBuf.data()) != IStatus::RESULT_OK) {
+        // The wrapper clears what an earlier call left in the status before each call.
+        if (m_impl->cursor->fetchNext(&m_impl->fetching(), m_impl->outBuf.data()) != IStatus::RESULT_OK) {
             m_allFetched = true;
             m_impl->closeCursor();
             return false;
@@ -885,7 +903,7 @@ bool Query::fetchOne()
         std::vector<QVariant> row;
         row.reserve(n);
         for (unsigned i = 0; i < n; ++i)
-            row.push_back(decodeValue(m_db.handle(), m_tx->handle(), m_impl->outMeta, m_impl->outBuf.data(), i, m_defs[i]));
+            row.push_back(decodeValue(m_db.handle(), m_tx->handle(), m_impl->shape->columns[i], m_impl->outBuf.data(), m_defs[i]));
         m_rows.push_back(std::move(row));
         return true;
     } catch (const FbException& e) {

@@ -44,7 +44,7 @@ TEST_F(FirebirdTest, ValuesRoundTripInTheirTypes)
     ins.setParam(QStringLiteral("h"), QTime(9, 7, 3));
     ins.setParam(QStringLiteral("ts"), QDateTime(QDate(2024, 3, 5), QTime(23, 59, 58)));
     ins.setParam(QStringLiteral("s"), QStringLiteral("Ação D'Ávila"));
-    ins.setParam(QStringLiteral("c"), QStringLiteral("ab"));
+    ins.setParam(QStringLiteral("c"), QStringLiteral("á b"));
     ins.setParam(QStringLiteral("m"), QStringLiteral("linha 1\r\nçãõ"));
     ins.setParam(QStringLiteral("b"), QByteArray("\x00\x01\xff", 3));
     ins.ExecSQL();
@@ -62,7 +62,7 @@ TEST_F(FirebirdTest, ValuesRoundTripInTheirTypes)
     EXPECT_EQ(q.FieldByName("H").AsTime(), QTime(9, 7, 3));
     EXPECT_EQ(q.FieldByName("TS").AsDateTime(), QDateTime(QDate(2024, 3, 5), QTime(23, 59, 58)));
     EXPECT_EQ(q.FieldByName("S").AsString(), QStringLiteral("Ação D'Ávila")); // through WIN1252
-    EXPECT_EQ(q.FieldByName("C").AsString(), QStringLiteral("ab"));
+    EXPECT_EQ(q.FieldByName("C").AsString(), QStringLiteral("á b")); // the padding cut, the inner blank kept
     EXPECT_EQ(q.FieldByName("M").AsString(), QStringLiteral("linha 1\r\nçãõ"));
     EXPECT_EQ(q.FieldByName("B").value().toByteArray(), QByteArray("\x00\x01\xff", 3));
     q.Next();

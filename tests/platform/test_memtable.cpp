@@ -4,6 +4,7 @@
 #include "platform/db/FilterExpr.h"
 #include "platform/db/MemTable.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <QHash>
@@ -663,6 +664,13 @@ TEST(MemTableCursor, HeldFieldsFollowTheCurrentRecord)
     EXPECT_EQ(m.RecordCount(), 3); // 50, 1000 and 150, in the order added
     EXPECT_EQ(n.AsInteger(), 50);
     EXPECT_EQ(dbErrorOf([&] { m.FieldByName(QLatin1String("nada")); }), QStringLiteral("Campo 'nada' não encontrado"));
+    // A name read from a buffer that later holds another name finds each its own column.
+    char nomeCampo[8] = "n";
+    EXPECT_EQ(m.FieldByName(QLatin1String(nomeCampo)).AsInteger(), 50);
+    std::strcpy(nomeCampo, "nome");
+    EXPECT_EQ(m.FieldByName(QLatin1String(nomeCampo)).AsString(), QStringLiteral("r50"));
+    std::strcpy(nomeCampo, "nada");
+    EXPECT_THROW(m.FieldByName(QLatin1String(nomeCampo)), DbError);
 
     m.Close();
     EXPECT_TRUE(n.IsNull());
