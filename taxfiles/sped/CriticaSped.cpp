@@ -171,9 +171,12 @@ void CriticaSped::notas()
     c170.setIndexFieldNames(QStringLiteral("num_doc_not;ser;control;num_item"));
     TdtmNFE& nfe = m_sped.nfe();
     nfe.dtmConectBanco(true);
-    // One statement for every item, its values bound anew for each.
+    // One statement for every item, its values bound anew for each. The copies feed only the
+    // EFD-Contribuições registers (C175, F550, 1900, block M) and every run empties the table
+    // first: an ICMS/IPI run copies nothing.
     vk::db::Query ins(nfe.dtbNFE, &nfe.ibtNFE);
-    ins.setSql(QStringLiteral("INSERT INTO EFDPC170 (COD_ITEM, COD_EST, CONTROL_NT, NUM_DOC, CST_PC, CFOP, ALIQ_PIS, ALIQ_COFINS, "
+    if (execucaoPC)
+        ins.setSql(QStringLiteral("INSERT INTO EFDPC170 (COD_ITEM, COD_EST, CONTROL_NT, NUM_DOC, CST_PC, CFOP, ALIQ_PIS, ALIQ_COFINS, "
                               "COD_NAT_REC, VL_ITEM, VL_BC_PIS, VL_PIS, VL_BC_COFINS, VL_COFINS, COD_MOD_DOC, SER_DOC) "
                               "VALUES (:i, :e, :c, :n, :cst, :cfop, :ap, :ac, :nat, :vi, :bp, :vp, :bc, :vc, :m, :s)"));
     for (c100.First(); !c100.Eof(); c100.Next()) {
@@ -314,6 +317,7 @@ void CriticaSped::notas()
             if (cstPc == 0)
                 IncluirCriticas(kRotuloItem, QStringLiteral("Produto = ") + item, deQuemItem, QStringLiteral("CST de PIS/COFINS não informado."),
                                 codigoItem);
+            if (!execucaoPC) continue;
             // Bound in the statement's order: each value goes straight to its place.
             const std::pair<QString, QVariant> valores[] = {
                 {QStringLiteral("i"), item}, {QStringLiteral("e"), txt(c100, "cod_est")}, {QStringLiteral("c"), control},

@@ -3,7 +3,8 @@
 // problem that would make the file invalid becomes a row of tblCriticas (one per label and
 // product where a check names a product); the walk also corrects the staged note items that
 // give no right to credit, zeroes the own ICMS of ICMS-ST purchases when that credit is not
-// taken, sets the notes' sums from their items and copies every note item into EFDPC170.
+// taken, sets the notes' sums from their items and, in an EFD-Contribuições run, copies every note
+// item into EFDPC170.
 // Widget-free: the window shows the rows and prints them.
 #include <taxfiles/writers/rules/AuxiliaresEfd.h>
 

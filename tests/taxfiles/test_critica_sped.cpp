@@ -170,6 +170,8 @@ TEST_F(Critica, NoteTotalsWithinOneCentOfTheirItems)
     nota(1, "1", "J", "0", {{1, "5102"}}, {{"vl_bc_icms", "100.01"}, {"vl_icms", "18.02"}, {"vl_bc_imcs_st", "0"}, {"vl_icms_st", "0.01"}});
     critica->Testa_Campos_Obrigatorios();
     EXPECT_EQ(criticas(), QStringList{"NOTAS|Valor ICMS = 18.02|Nota Fiscal : 1/ 1  Venda|valor do ICMS difere dos itens."});
+    // The item copies feed only the EFD-Contribuições registers.
+    EXPECT_EQ(linhasEm(*nfe, "SELECT COUNT(*) FROM EFDPC170"), QStringList{"0"});
 }
 
 TEST_F(Critica, ParticipantsAndCouponItems)
