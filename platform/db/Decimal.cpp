@@ -1,4 +1,5 @@
 #include "Decimal.h"
+#include "VariantPeek.h"
 
 #include <QByteArray>
 
@@ -374,13 +375,13 @@ int Decimal::compare(const Decimal& a, const Decimal& b)
 
 bool isDecimal(const QVariant& v)
 {
-    return v.metaType() == QMetaType::fromType<Decimal>();
+    return db::peek::held<Decimal>(v) != nullptr;
 }
 
 std::optional<Decimal> decimalOf(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    switch (v.typeId()) {
+    if (db::peek::isNull(v)) return std::nullopt;
+    switch (db::peek::typeId(v)) {
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::Long:

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "ValueConvert.h"
+#include "VariantPeek.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -134,7 +135,7 @@ QDateTime fromSerial(double serial)
 
 bool isNumeric(const QVariant& v)
 {
-    switch (v.typeId()) {
+    switch (peek::typeId(v)) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -149,31 +150,28 @@ bool isNumeric(const QVariant& v)
 
 bool isTextual(const QVariant& v)
 {
-    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
+    return peek::typeId(v) == QMetaType::QString || peek::typeId(v) == QMetaType::QByteArray;
 }
 
 } // namespace conv
 
 namespace {
 
-bool isNull(const QVariant& v)
-{
-    return !v.isValid() || v.isNull();
-}
+using peek::isNull;
 
 bool isFloating(const QVariant& v)
 {
-    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+    return peek::typeId(v) == QMetaType::Double || peek::typeId(v) == QMetaType::Float;
 }
 
 bool isTemporal(const QVariant& v)
 {
-    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QTime || v.typeId() == QMetaType::QDateTime;
+    return peek::typeId(v) == QMetaType::QDate || peek::typeId(v) == QMetaType::QTime || peek::typeId(v) == QMetaType::QDateTime;
 }
 
 QString plainText(const QVariant& v)
 {
-    if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
+    if (peek::typeId(v) == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
     return v.toString();
 }
 
@@ -210,26 +208,26 @@ QString formatDateTime(const QDateTime& dt)
 double toDouble(const QVariant& v, const QString& field)
 {
     if (isNull(v)) return 0;
-    if (isDecimal(v)) return v.value<Decimal>().toDouble();
+    if (const Decimal* d = peek::held<Decimal>(v)) return d->toDouble();
     if (conv::isNumeric(v)) return v.toDouble();
-    if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+    if (peek::typeId(v) == QMetaType::Bool) return v.toBool() ? 1 : 0;
     if (conv::isTextual(v)) {
         const QString s = plainText(v);
         if (s.trimmed().isEmpty()) return 0;
         if (const auto d = conv::parseNumber(s)) return *d;
         notNumeric(s);
     }
-    if (v.typeId() == QMetaType::QDate) return conv::serialOf(QDateTime(v.toDate(), QTime(0, 0)));
-    if (v.typeId() == QMetaType::QDateTime) return conv::serialOf(v.toDateTime());
-    if (v.typeId() == QMetaType::QTime) return v.toTime().msecsSinceStartOfDay() / 86400000.0;
+    if (peek::typeId(v) == QMetaType::QDate) return conv::serialOf(QDateTime(v.toDate(), QTime(0, 0)));
+    if (peek::typeId(v) == QMetaType::QDateTime) return conv::serialOf(v.toDateTime());
+    if (peek::typeId(v) == QMetaType::QTime) return v.toTime().msecsSinceStartOfDay() / 86400000.0;
     cannotRead(field, QStringLiteral("número"));
 }
 
 Decimal toDecimal(const QVariant& v, const QString& field)
 {
     if (isNull(v)) return {};
-    if (isDecimal(v)) return v.value<Decimal>();
-    if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+    if (const Decimal* d = peek::held<Decimal>(v)) return *d;
+    if (peek::typeId(v) == QMetaType::Bool) return v.toBool() ? 1 : 0;
     if (conv::isTextual(v)) {
         const QString s = plainText(v);
         if (s.trimmed().isEmpty()) return {};
@@ -249,8 +247,8 @@ Decimal toDecimal(const QVariant& v, const QString& field)
 qint64 toInt64(const QVariant& v, const QString& field)
 {
     if (isNull(v)) return 0;
-    if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
-    if (isDecimal(v)) return v.value<Decimal>().toInt64(Rounding::HalfAwayFromZero);
+    if (peek::typeId(v) == QMetaType::Bool) return v.toBool() ? 1 : 0;
+    if (const Decimal* d = peek::held<Decimal>(v)) return d->toInt64(Rounding::HalfAwayFromZero);
     if (conv::isNumeric(v) && !isFloating(v)) return v.toLongLong();
     double d = 0;
     QString shown;
@@ -283,7 +281,7 @@ int toInt(const QVariant& v, const QString& field)
 bool toBool(const QVariant& v, const QString& field, bool strict)
 {
     if (isNull(v)) return false;
-    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    if (peek::typeId(v) == QMetaType::Bool) return v.toBool();
     if (conv::isNumeric(v)) return v.toDouble() != 0;
     if (conv::isTextual(v)) {
         const QString s = plainText(v);
@@ -298,7 +296,7 @@ bool toBool(const QVariant& v, const QString& field, bool strict)
 QDateTime toDateTime(const QVariant& v, const QString& field, bool timeWanted)
 {
     if (isNull(v)) return {};
-    switch (v.typeId()) {
+    switch (peek::typeId(v)) {
     case QMetaType::QDateTime: return v.toDateTime();
     case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
     case QMetaType::QTime: return QDateTime(conv::zeroDate(), v.toTime());
@@ -340,9 +338,10 @@ QString Field::formatFloat(double v)
 
 QString Field::textOf(const QVariant& v)
 {
+    if (const QString* s = peek::held<QString>(v)) return *s; // most values are texts
     if (isNull(v)) return {};
-    if (isDecimal(v)) return v.value<Decimal>().toShortString();
-    switch (v.typeId()) {
+    if (const Decimal* d = peek::held<Decimal>(v)) return d->toShortString();
+    switch (peek::typeId(v)) {
     case QMetaType::QString: return v.toString();
     case QMetaType::Double:
     case QMetaType::Float: return formatFloat(v.toDouble());
@@ -387,7 +386,7 @@ QString Field::AsString() const
 {
     const QVariant& v = current();
     if (isNull(v)) return {};
-    if (v.typeId() == QMetaType::QDateTime) {
+    if (peek::typeId(v) == QMetaType::QDateTime) {
         if (type() == FieldType::Date) return formatDate(v.toDate());
         if (type() == FieldType::Time) return formatTime(v.toTime());
     }
@@ -423,7 +422,7 @@ QDate Field::AsDate() const
 {
     // A date as it is: a date-time made of it asks the time zone each time.
     const QVariant& v = current();
-    if (v.typeId() == QMetaType::QDate && v.toDate().isValid()) return v.toDate();
+    if (peek::typeId(v) == QMetaType::QDate && v.toDate().isValid()) return v.toDate();
     return toDateTime(v, name(), false).date();
 }
 
@@ -431,7 +430,7 @@ QTime Field::AsTime() const
 {
     // Likewise a time.
     const QVariant& v = current();
-    if (v.typeId() == QMetaType::QTime && v.toTime().isValid()) return v.toTime();
+    if (peek::typeId(v) == QMetaType::QTime && v.toTime().isValid()) return v.toTime();
     return toDateTime(v, name(), true).time();
 }
 
@@ -453,12 +452,15 @@ void Field::setValue(const QVariant& v)
 QVariant Field::coerce(const FieldDef& def, const QVariant& v)
 {
     if (isNull(v)) return {};
+    // A text column keeps a text that fits as it is.
+    if (const QString* s = peek::held<QString>(v); s && (def.type == FieldType::Memo || (def.type == FieldType::String && (def.size <= 0 || s->size() <= def.size))))
+        return v;
     const bool blankText = conv::isTextual(v) && plainText(v).trimmed().isEmpty();
     switch (def.type) {
     case FieldType::String:
     case FieldType::Memo: {
         // A flag written as a boolean into a text column is stored "T"/"F", as Delphi does.
-        QString s = v.typeId() == QMetaType::Bool ? (v.toBool() ? QStringLiteral("T") : QStringLiteral("F")) : textOf(v);
+        QString s = peek::typeId(v) == QMetaType::Bool ? (v.toBool() ? QStringLiteral("T") : QStringLiteral("F")) : textOf(v);
         // Like a client dataset, a text longer than the column is cut rather than refused.
         if (def.type == FieldType::String && def.size > 0 && s.size() > def.size) s.truncate(def.size);
         return s;
@@ -483,24 +485,24 @@ QVariant Field::coerce(const FieldDef& def, const QVariant& v)
     }
     case FieldType::Date:
         if (blankText) return {};
-        if (v.typeId() == QMetaType::Bool) cannotRead(def.name, QStringLiteral("data"));
+        if (peek::typeId(v) == QMetaType::Bool) cannotRead(def.name, QStringLiteral("data"));
         // A date stays as it is: a date-time made of it asks the time zone each time.
-        if (v.typeId() == QMetaType::QDate && v.toDate().isValid()) return v;
+        if (peek::typeId(v) == QMetaType::QDate && v.toDate().isValid()) return v;
         return toDateTime(v, def.name, false).date();
     case FieldType::Time:
         if (blankText) return {};
-        if (v.typeId() == QMetaType::Bool) cannotRead(def.name, QStringLiteral("hora"));
-        if (v.typeId() == QMetaType::QTime && v.toTime().isValid()) return v; // likewise a time
+        if (peek::typeId(v) == QMetaType::Bool) cannotRead(def.name, QStringLiteral("hora"));
+        if (peek::typeId(v) == QMetaType::QTime && v.toTime().isValid()) return v; // likewise a time
         return toDateTime(v, def.name, true).time();
     case FieldType::DateTime:
         if (blankText) return {};
-        if (v.typeId() == QMetaType::Bool) cannotRead(def.name, QStringLiteral("data"));
+        if (peek::typeId(v) == QMetaType::Bool) cannotRead(def.name, QStringLiteral("data"));
         return toDateTime(v, def.name, false);
     case FieldType::Boolean:
         if (blankText) return {};
         return toBool(v, def.name, true);
     case FieldType::Blob:
-        if (v.typeId() == QMetaType::QByteArray) return v;
+        if (peek::typeId(v) == QMetaType::QByteArray) return v;
         return textOf(v).toUtf8();
     }
     return v;

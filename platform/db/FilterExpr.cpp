@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "Field.h"
 #include "ValueConvert.h"
+#include "VariantPeek.h"
 
 #include <algorithm>
 #include <cmath>
@@ -430,10 +431,7 @@ private:
 
 // ---- evaluation ----
 
-bool isNull(const QVariant& v)
-{
-    return !v.isValid() || v.isNull();
-}
+using peek::isNull;
 
 bool isTemporal(const QVariant& v)
 {

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "ValueConvert.h"
+#include "VariantPeek.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -11,10 +12,8 @@ namespace vk::db {
 
 namespace {
 
-bool isNull(const QVariant& v)
-{
-    return !v.isValid() || v.isNull();
-}
+using peek::held;
+using peek::isNull;
 
 // Texts of ASCII letters and digits only, as codes and references mostly are, are ordered as
 // the collation orders them (digits before letters, each in its order, letter case aside)
@@ -62,13 +61,6 @@ template <typename T>
 int order(const T& a, const T& b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-// The value a variant holds when it is of that type, read in place; nullptr otherwise.
-template <typename T>
-const T* held(const QVariant& v)
-{
-    return v.metaType() == QMetaType::fromType<T>() ? static_cast<const T*>(v.constData()) : nullptr;
 }
 
 [[noreturn]] void notEditing()

@@ -3,6 +3,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/FilterExpr.h"
 #include "platform/db/MemTable.h"
+#include "platform/db/VariantPeek.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -155,6 +156,24 @@ TEST(FieldConversion, CoerceToTheFieldsType)
     EXPECT_THROW(coerce(FieldType::Integer, QStringLiteral("x1")), DbError);
     EXPECT_THROW(coerce(FieldType::Integer, 1e12), DbError);
     EXPECT_THROW(coerce(FieldType::Date, QStringLiteral("99/99/2024")), DbError);
+}
+
+// The in-place answers agree with Qt's own for every kind of value the tables hold.
+TEST(FieldConversion, ValuesAskedInPlaceAnswerAsQtDoes)
+{
+    int x = 0;
+    const QList<QVariant> valores{QVariant(), QVariant(QMetaType::fromType<QString>()), QVariant(QString()), QVariant(QStringLiteral("a")),
+                                  QVariant(0), QVariant(qint64(7)), QVariant(2.5), QVariant(QDate()), QVariant(QDate(2024, 3, 5)),
+                                  QVariant(QByteArray()), QVariant::fromValue(vk::Decimal(3)), QVariant::fromValue<void*>(nullptr),
+                                  QVariant::fromValue<void*>(&x), QVariant(true)};
+    for (const QVariant& v : valores) {
+        SCOPED_TRACE(v.metaType().name() ? v.metaType().name() : "invalid");
+        EXPECT_EQ(vk::db::peek::isNull(v), !v.isValid() || v.isNull());
+        EXPECT_EQ(vk::db::peek::typeId(v), v.typeId());
+        EXPECT_EQ(vk::db::peek::held<QString>(v) != nullptr, v.metaType() == QMetaType::fromType<QString>());
+        if (const vk::Decimal* d = vk::db::peek::held<vk::Decimal>(v)) EXPECT_EQ(*d, v.value<vk::Decimal>());
+        if (const QString* t = vk::db::peek::held<QString>(v)) EXPECT_EQ(*t, v.toString());
+    }
 }
 
 TEST(FieldConversion, ReadOnlyFieldRefusesWrites)
