@@ -518,9 +518,13 @@ QString RemoveCaracter(const QString& texto, QChar caracter)
 
 QString SoNumeros(const QString& texto)
 {
+    const auto digito = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    // Codes, CFOPs and CSTs mostly come with digits only: the text itself, not a copy.
+    if (!texto.isEmpty() && std::all_of(texto.cbegin(), texto.cend(), digito)) return texto;
     QString r;
+    r.reserve(texto.size());
     for (QChar c : texto)
-        if (c >= u'0' && c <= u'9')
+        if (digito(c))
             r += c;
     return r;
 }

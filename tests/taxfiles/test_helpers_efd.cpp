@@ -40,6 +40,17 @@ TEST(AuxiliaresEfd, NumberFormatsOfTheFiles)
                  {"-3.456", "00", "3,46"},     {" 2,125 ", "00", "2,12"},     {"10", "000", "10,000"}, {"0,135", "00", "0,14"}};
     for (const auto& c : fixos)
         EXPECT_EQ(FtDc(QLatin1String(c.texto), QLatin1String(c.mascara)), QLatin1String(c.esperado)) << c.texto;
+    // An amount at fixed decimals reads as FtDc of its own text.
+    struct {
+        Decimal valor;
+        int casas;
+        const char* esperado;
+    } casas[] = {{d("1234.5"), 2, "1234,50"}, {d("-3.456"), 2, "3,46"}, {d("2.125"), 2, "2,12"}, {d("0.135"), 2, "0,14"},
+                 {Decimal(10), 3, "10,000"},  {Decimal(0), 2, "0,00"},   {d("0.05"), 2, "0,05"},  {d("7.5"), 0, "8"}};
+    for (const auto& c : casas) {
+        EXPECT_EQ(casasSped(c.valor, c.casas), QLatin1String(c.esperado)) << c.esperado;
+        EXPECT_EQ(casasSped(c.valor, c.casas), FtDc(c.valor.toString(), QString(c.casas, QLatin1Char('0')))) << c.esperado;
+    }
 
     EXPECT_EQ(flt(QStringLiteral("1234,56")), d("1234.56"));
     EXPECT_EQ(flt(QString()), Decimal(0));

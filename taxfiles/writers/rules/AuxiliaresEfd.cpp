@@ -26,6 +26,11 @@ QString FtDc(const QString& texto, const QString& mascara)
     return ArredondaCasas(casas, numero).toString().replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+QString casasSped(const vk::Decimal& valor, int casas)
+{
+    return ArredondaCasas(casas, valor.abs()).toString().replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 vk::Decimal flt(const QString& texto)
 {
     QString t = texto.trimmed();

@@ -37,6 +37,9 @@ QString vlr_sped(const vk::Decimal& valor);
 // decimal mark, every other non-digit (sign, thousands marks) dropped; formatted with the mask's
 // decimals ("00": two), ties to even, decimal comma. "1.234,5"/"00" -> "1234,50".
 QString FtDc(const QString& texto, const QString& mascara);
+// FtDc of an amount's own text, without writing it out and reading it back: its digits without
+// the sign at `casas` decimals, ties to even, decimal comma (-3.255, 2 -> "3,26").
+QString casasSped(const vk::Decimal& valor, int casas);
 // A number read back from a file (decimal comma); an empty text is 0. Throws vk::DecimalError
 // naming the text when it is no number.
 vk::Decimal flt(const QString& texto);

@@ -452,7 +452,7 @@ void LineC400_405_460_470Fc(EscritorEfd& e, EstadoFiscal& estado)
                             referente = QStringLiteral("COD: ") + fi("cod_orig_mer").AsString();
                             const QString cst = ConvCst_Icms(fi("cst_icms").AsString());
                             const Decimal aliq = fi("aliq_icms").AsDecimal(), item = fi("vl_item").AsDecimal();
-                            reg("C470", {fi("cod_orig_mer").AsString(), FtDc(fi("qtd_item").AsDecimal().toString(), QStringLiteral("000")), QString(),
+                            reg("C470", {fi("cod_orig_mer").AsString(), casasSped(fi("qtd_item").AsDecimal(), 3), QString(),
                                          fi("unid").AsString(), n2(item), cst, fi("cfop").AsString(), n2(aliq), n2(fi("vl_pis").AsDecimal()),
                                          n2(fi("vl_cofins").AsDecimal())});
                             const bool tributado = aliq > 0;

@@ -13,7 +13,7 @@ namespace vk::efd {
 
 namespace {
 
-QString volume(const Decimal& v) { return FtDc(v.toString(), QStringLiteral("000")); }
+QString volume(const Decimal& v) { return casasSped(v, 3); }
 QString data(const QDate& d) { return d.toString(QStringLiteral("ddMMyyyy")); }
 
 void linha(vk::sped::EscritorEfd& w, const QString& registro, const QStringList& campos)

@@ -52,7 +52,7 @@ void escreveRegistro(vk::sped::EscritorEfd& e, const QString& registro, const QS
 
 QString dc2(const vk::Decimal& v)
 {
-    return FtDc(v.toString(), QStringLiteral("00"));
+    return casasSped(v, 2);
 }
 
 QString dataEfd(const QDate& d)
