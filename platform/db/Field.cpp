@@ -453,8 +453,8 @@ QVariant Field::coerce(const FieldDef& def, const QVariant& v)
 {
     if (isNull(v)) return {};
     // A text column keeps a text that fits as it is.
-    if (const QString* s = peek::held<QString>(v); s && (def.type == FieldType::Memo || (def.type == FieldType::String && (def.size <= 0 || s->size() <= def.size))))
-        return v;
+    if (const QString* s = peek::held<QString>(v))
+        if (def.type == FieldType::Memo || (def.type == FieldType::String && (def.size <= 0 || s->size() <= def.size))) return v;
     const bool blankText = conv::isTextual(v) && plainText(v).trimmed().isEmpty();
     switch (def.type) {
     case FieldType::String:
