@@ -203,7 +203,7 @@ QString ColetaSped::codigoItem(int codMer) const
     return QString::number(m_vars.IncCodMer ? qint64(codMer) + m_vars.CodMerInc : qint64(codMer));
 }
 
-bool ColetaSped::leProduto(int codMer, Produto& p)
+const ColetaSped::Produto* ColetaSped::leProduto(int codMer)
 {
     auto lido = m_produtos.find(codMer);
     if (lido == m_produtos.end()) {
@@ -211,9 +211,7 @@ bool ColetaSped::leProduto(int codMer, Produto& p)
         if (!leProdutoDoBanco(codMer, *novo)) novo.reset();
         lido = m_produtos.emplace(codMer, std::move(novo)).first;
     }
-    if (!lido->second) return false;
-    p = *lido->second;
-    return true;
+    return lido->second.get();
 }
 
 bool ColetaSped::leProdutoDoBanco(int codMer, Produto& p)
@@ -395,8 +393,8 @@ QString ColetaSped::Gera_Codigo_Item_Merca(int codMer, bool verificaNcm, const D
     const auto unidade0190 = [&](const QString& un) {
         if (!t0190.FindKey({un})) t0190.AppendRecord({un, un});
     };
-    Produto p;
-    if (leProduto(codMer, p)) {
+    if (const Produto* lido = leProduto(codMer)) {
+        const Produto& p = *lido;
         if (p.naoProcSt == QLatin1String("T") || m_vars.chkRotSt) ProcessaST = 0;
         m_natRecProduto = p.codNatRec;
         if (!registra) return cod + QLatin1Char('^') + p.unidade;
@@ -482,7 +480,8 @@ QString ColetaSped::Gera_Codigo_Natureza(int codNat, const QString& descricao, b
 
 QString ColetaSped::BuscaChaveNfe(int numero, int serie, const QString& coluna, int modelo, int filial)
 {
-    const bool chave = coluna.toUpper() == QLatin1String("CHAVE_NFE"), resultado = coluna.toUpper() == QLatin1String("RESULTADO");
+    const bool chave = coluna.compare(QLatin1String("CHAVE_NFE"), Qt::CaseInsensitive) == 0,
+               resultado = coluna.compare(QLatin1String("RESULTADO"), Qt::CaseInsensitive) == 0;
     if (std::none_of(m_faixasLidas.begin(), m_faixasLidas.end(),
                      [&](const FaixaLida& f) { return f.modelo == modelo && numero >= f.de && numero <= f.ate; }))
         leEstados(modelo, numero, numero);
@@ -894,8 +893,9 @@ void ColetaSped::Dados_de_Nota_Fiscal_Compra()
             const QString codUn = Gera_Codigo_Item_Merca(codMer, true, Decimal(), QStringLiteral("F"), QStringLiteral("T"),
                                                          QStringLiteral("F"), true);
             const QString codItem = codUn.section(QLatin1Char('^'), 0, 0);
-            Produto p;
-            leProduto(codMer, p);
+            const Produto* lido = leProduto(codMer);
+            const Produto vazio;
+            const Produto& p = lido ? *lido : vazio;
             const Decimal subTot = it("SUB_TOT").AsDecimal();
             abreItem(codUn, true, nroNot, serie);
             const auto f = [&](const char* nome, const QVariant& v) { c170.FieldByName(QLatin1String(nome)).setValue(v); };
@@ -1305,8 +1305,10 @@ void ColetaSped::itemNota(vk::db::Query& nota, vk::db::Query& item, const QStrin
                                                  QStringLiteral("T"), registra);
     const QString codItem = codUn.section(QLatin1Char('^'), 0, 0);
     const int processaSt = ProcessaST;
-    Produto p;
-    const bool achou = leProduto(codMer, p);
+    const Produto* lido = leProduto(codMer);
+    const bool achou = lido != nullptr;
+    const Produto vazio;
+    const Produto& p = achou ? *lido : vazio;
     const Decimal subTot = it("SUB_TOT").AsDecimal(), vlrDesc = it("VLR_DESC").AsDecimal();
     const QString tipoNota = nota.FieldByName(QStringLiteral("TIPO_NOTA")).AsString();
     abreItem(codUn, registra, nota.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger(), ser);

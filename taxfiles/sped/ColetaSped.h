@@ -164,7 +164,7 @@ public:
 
 private:
     struct Produto;
-    bool leProduto(int codMer, Produto& p); // read once a run
+    const Produto* leProduto(int codMer); // read once a run; nullptr for a code not in the table
     bool leProdutoDoBanco(int codMer, Produto& p);
     QString codigoItem(int codMer) const;
     int natRecDoItem(const QString& codItem, bool registra);
