@@ -55,7 +55,7 @@ QString F(const char* chave, const QString& valor, int largura = 0)
 // KEY = the number with the mask's decimals, without sign.
 QString N(const char* chave, const vk::Decimal& valor, const char* mascara = "00")
 {
-    return Sp(QLatin1String(chave), vk::efd::casasSped(valor, int(std::strlen(mascara))), QString(), 0);
+    return Sp(QLatin1String(chave), casasSped(valor, int(std::strlen(mascara))), QString(), 0);
 }
 QString doisDigitos(int n)
 {
