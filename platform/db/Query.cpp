@@ -785,7 +785,7 @@ void setReadHook(ReadHook hook)
 void Query::reportRead()
 {
     if (!readHookRef() || !m_impl->isSelect) return;
-    readHookRef()(m_db.params().database, sql(), byName(m_params), int(m_rows.size()));
+    readHookRef()(m_db.params().database, sql(), byName(m_params), m_read);
 }
 
 qint64 Query::RowsAffected() const
@@ -842,6 +842,7 @@ void Query::ExecSQL()
                 row[i] = decodeValue(m_db.handle(), m_tx->handle(), m_impl->shape->columns[i], m_impl->outBuf.data(), m_defs[i]);
             m_rows.assign(1, std::move(row));
             m_pos = 0;
+            m_read = 1;
             m_eof = false;
             m_active = true;
             m_allFetched = true;
@@ -880,6 +881,7 @@ void Query::Open()
         m_allFetched = false;
         m_rows.clear();
         m_pos = 0;
+        m_read = 0;
         fetchOne();
         m_eof = m_rows.empty();
     } catch (const FbException& e) {
@@ -900,6 +902,13 @@ bool Query::fetchOne()
             return false;
         }
         const unsigned n = unsigned(m_defs.size());
+        ++m_read;
+        if (m_oneWay && !m_rows.empty()) { // the row read before gives its room
+            std::vector<QVariant>& row = m_rows.front();
+            for (unsigned i = 0; i < n; ++i)
+                row[i] = decodeValue(m_db.handle(), m_tx->handle(), m_impl->shape->columns[i], m_impl->outBuf.data(), m_defs[i]);
+            return true;
+        }
         std::vector<QVariant> row;
         row.reserve(n);
         for (unsigned i = 0; i < n; ++i)
@@ -920,13 +929,25 @@ void Query::Close()
     m_active = false;
     m_rows.clear();
     m_pos = 0;
+    m_read = 0;
     m_eof = true;
     m_allFetched = true;
 }
 
+namespace {
+[[noreturn]] void oneWayOnly()
+{
+    throw DbError(QStringLiteral("Esta consulta só avança: não volta a registros já lidos."));
+}
+} // namespace
+
 void Query::Next()
 {
     if (!m_active || m_eof) return;
+    if (m_oneWay) { // the next row takes the current one's place
+        if (!fetchOne()) m_eof = true;
+        return;
+    }
     if (m_pos + 1 < int(m_rows.size()) || fetchOne()) ++m_pos;
     else m_eof = true;
 }
@@ -938,12 +959,14 @@ void Query::Prior()
         m_eof = false;
         return;
     }
+    if (m_oneWay && m_read > 1) oneWayOnly();
     if (m_pos > 0) --m_pos;
 }
 
 void Query::First()
 {
     if (!m_active) return;
+    if (m_oneWay && m_read > 1) oneWayOnly();
     m_pos = 0;
     m_eof = m_rows.empty();
 }
@@ -953,13 +976,14 @@ void Query::Last()
     if (!m_active) return;
     while (fetchOne()) {
     }
-    m_pos = m_rows.empty() ? 0 : int(m_rows.size()) - 1;
+    m_pos = m_rows.empty() || m_oneWay ? 0 : int(m_rows.size()) - 1;
     m_eof = m_rows.empty();
 }
 
 int Query::RecordCount()
 {
     if (!m_active) return 0;
+    if (m_oneWay) oneWayOnly();
     while (fetchOne()) {
     }
     return int(m_rows.size());

@@ -52,6 +52,11 @@ public:
     // it runs.
     void setSelectOnly(bool on) { Unprepare(); m_selectOnly = on; }
 
+    // One way (set before Open): only the current row is kept, its room reused by the next, for
+    // a walk from the first row to the last over more rows than memory should hold at once.
+    // Going back (First or Prior past the first row, RecordCount) is refused with a DbError.
+    void setOneWay(bool on) { m_oneWay = on; }
+
     // Parameter values, bound by name (case-insensitive). A null QVariant binds NULL.
     void setParam(const QString& name, const QVariant& value);
     // Every value of the map bound under its key; parameters the map does not name keep theirs.
@@ -69,14 +74,14 @@ public:
     bool Active() const { return m_active; }
 
     bool Eof() const { return m_eof; }
-    bool Bof() const { return m_pos == 0; }
+    bool Bof() const { return m_oneWay ? m_read <= 1 : m_pos == 0; }
     void Next();
     void Prior();
     void First();
     void Last();
     int RecordCount();        // fetches every row
     bool IsEmpty() const { return m_active && m_rows.empty(); }
-    int RecNo() const { return m_pos + 1; }
+    int RecNo() const { return m_oneWay ? m_read : m_pos + 1; }
 
     int FieldCount() const { return static_cast<int>(m_defs.size()); }
     const FieldDef& fieldDef(int i) const { return m_defs[i]; }
@@ -116,6 +121,8 @@ private:
     std::vector<FieldDef> m_defs;
     std::vector<std::vector<QVariant>> m_rows;
     int m_pos = 0;
+    int m_read = 0; // rows fetched since Open
+    bool m_oneWay = false;
     bool m_active = false;
     bool m_eof = true;
     bool m_allFetched = true;

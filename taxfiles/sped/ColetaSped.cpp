@@ -117,10 +117,11 @@ ColetaSped::~ColetaSped() = default;
 
 void ColetaSped::passo() { m_escritor.Porcento(QLatin1Char('C')); }
 
-std::unique_ptr<Query> ColetaSped::principal(const QString& sql, const QVariantMap& params)
+std::unique_ptr<Query> ColetaSped::principal(const QString& sql, const QVariantMap& params, bool umSentido)
 {
     TdtmAplicativo& a = m_ctx.modAplicativo();
     auto q = std::make_unique<Query>(a.dtbAplicativo, sql, params, &a.ibtAplicativo);
+    q->setOneWay(umSentido);
     q->Open();
     return q;
 }
@@ -181,6 +182,7 @@ void ColetaSped::leEstados(int modelo, int de, int ate)
             QStringLiteral("SELECT NRO_NOTA, SERIE_NOTA, COD_FILIAL, STATUS_NFE, CHAVE_NFE, RESULTADO FROM DANFENFE "
                            "WHERE MODELO_NF = :m AND NRO_NOTA BETWEEN :de AND :ate"),
             {{QStringLiteral("m"), modelo}, {QStringLiteral("de"), de}, {QStringLiteral("ate"), ate}}, &nfe.ibtNFE);
+    q.setOneWay(true);
     for (q.Open(); !q.Eof(); q.Next()) {
         const vk::db::Field serie = q.FieldByName(QStringLiteral("SERIE_NOTA"));
         if (serie.IsNull()) continue;
@@ -535,7 +537,7 @@ void ColetaSped::Dados_de_NFCE(bool registra)
         principal(colunasItem + QStringLiteral("(") + doc.sql + QStringLiteral(") c JOIN ITENSCUPOM i ON i.NRO_CUPOM = c.NRO_CUPOM "
                                                                               "AND i.NRO_CX = c.NRO_CX AND i.DATA_CUPOM = c.DATA_CUPOM")
                       + juntaItem + QStringLiteral("ORDER BY i.DATA_CUPOM, i.NRO_CUPOM, i.NRO_CX, i.NRO_ITEM"),
-                  doc.params),
+                  doc.params, true),
         [](Query& l) {
             return LinhasPorDocumento::Chave{l.FieldByName(QStringLiteral("DATA_CUPOM")).AsDate().toJulianDay(),
                                              l.FieldByName(QStringLiteral("NRO_CUPOM")).AsInteger(),
@@ -1087,7 +1089,7 @@ void ColetaSped::Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo
         principal(QStringLiteral("SELECT i.* FROM (") + vendas.sql
                       + QStringLiteral(") d JOIN ITENS_NOTA i ON i.NRO_VEN = d.NRO_VEN AND i.INTEGRADOR = d.INTEGRADOR "
                                        "ORDER BY i.NRO_VEN, i.INTEGRADOR, i.RDB$DB_KEY"),
-                  vendas.params),
+                  vendas.params, true),
         porVenda, [&](const LinhasPorDocumento::Chave& k) {
             return principal(QStringLiteral("SELECT * FROM ITENS_NOTA WHERE NRO_VEN = :v AND INTEGRADOR = :i"),
                              {{QStringLiteral("v"), int(k[0])}, {QStringLiteral("i"), int(k[1])}});
@@ -1097,7 +1099,7 @@ void ColetaSped::Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo
         principal(QStringLiteral("SELECT o.* FROM (") + clientes.sql
                       + QStringLiteral(") d JOIN OBSCORPONOTA o ON o.NRO_NOTA = d.NRO_VEN AND o.COD_CLI = d.COD_CLI "
                                        "ORDER BY o.NRO_NOTA, o.COD_CLI, o.RDB$DB_KEY"),
-                  clientes.params),
+                  clientes.params, true),
         [](Query& l) {
             return LinhasPorDocumento::Chave{l.FieldByName(QStringLiteral("NRO_NOTA")).AsInteger(),
                                              l.FieldByName(QStringLiteral("COD_CLI")).AsInteger(), 0};

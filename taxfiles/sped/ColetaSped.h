@@ -184,7 +184,9 @@ private:
     int naturezaDoItem(int codCfopItem, int codNatNota, QString& tipoPc);
     vk::Decimal configValor(const char* chave);
     QString configTexto(const char* chave);
-    std::unique_ptr<vk::db::Query> principal(const QString& sql, const QVariantMap& params = {});
+    // A select of the main database, opened; `umSentido` keeps only its current row (a walk over
+    // the period's rows from the first to the last).
+    std::unique_ptr<vk::db::Query> principal(const QString& sql, const QVariantMap& params = {}, bool umSentido = false);
     // The rows of `select` (a WHERE already begun) whose date column is in the period, of the
     // chosen company when there is one, in that order.
     std::unique_ptr<vk::db::Query> doPeriodo(const QString& select, const QString& campoData, const QString& ordem);

@@ -435,4 +435,42 @@ TEST_F(FirebirdTest, TheReadHookRecordsTheQueriesWithTheRowsFetched)
     EXPECT_EQ(vistos, esperados);
 }
 
+// A one-way query hands out every row in order, keeping only the current one: it counts the rows
+// read, reaches the last, is reported with every row fetched, and refuses to go back.
+TEST_F(FirebirdTest, AOneWayQueryWalksEveryRowAndRefusesToGoBack)
+{
+    for (int i = 1; i <= 5; ++i)
+        Query(*db, QStringLiteral("INSERT INTO T (I, S, M) VALUES (:i, :s, :m)"),
+              {{QStringLiteral("i"), i}, {QStringLiteral("s"), QStringLiteral("linha %1").arg(i)}, {QStringLiteral("m"), QString(i * 100, QLatin1Char('a' + i))}})
+            .ExecSQL();
+    int lidas = -1;
+    vk::db::setReadHook([&](const QString&, const QString&, const QVariantMap&, int linhas) { lidas = linhas; });
+    Query q(*db, QStringLiteral("SELECT I, S, M FROM T ORDER BY I"), {});
+    q.setOneWay(true);
+    q.Open();
+    EXPECT_TRUE(q.Bof());
+    q.First(); // still on the first row: nothing to go back to
+    QStringList vistos;
+    for (; !q.Eof(); q.Next()) {
+        EXPECT_EQ(q.RecNo(), q.FieldByName(QStringLiteral("I")).AsInteger());
+        EXPECT_EQ(q.FieldByName(QStringLiteral("M")).AsString().size(), q.RecNo() * 100);
+        vistos << q.FieldByName(QStringLiteral("S")).AsString();
+    }
+    EXPECT_EQ(vistos, QStringList({QStringLiteral("linha 1"), QStringLiteral("linha 2"), QStringLiteral("linha 3"), QStringLiteral("linha 4"),
+                                   QStringLiteral("linha 5")}));
+    EXPECT_FALSE(q.Bof());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("I")).AsInteger(), 5); // past the end the last row stays readable
+    EXPECT_THROW(q.First(), DbError);
+    EXPECT_THROW(q.RecordCount(), DbError);
+    q.Close();
+    EXPECT_EQ(lidas, 5);
+
+    q.Open(); // opened again: from the first row, and Last reads on to the last
+    q.Next();
+    q.Last();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("I")).AsInteger(), 5);
+    EXPECT_THROW(q.Prior(), DbError);
+    vk::db::setReadHook({});
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <platform/db/MemTable.h>
 #include <platform/db/Query.h>
+#include <data/dtmNFE.h>
 #include <taxfiles/sped/rules/dtmSped.h>
 
 #include <base/frmfuncvkq.h>
@@ -37,21 +38,22 @@ struct GrupoC175 {
 std::map<std::pair<int, int>, std::vector<GrupoC175>> gruposC175(TdtmSped& sped, const QString& codEst)
 {
     std::map<std::pair<int, int>, std::vector<GrupoC175>> grupos;
-    vk::db::Query& q = sped.qrySelect1;
-    abreConsulta(q,
-                 QStringLiteral("select control_nt, num_doc, cst_pc, cfop, aliq_pis, aliq_cofins, sum(vl_item) vl_item, "
-                                "sum(vl_bc_pis) vl_bc_pis, sum(vl_pis) vl_pis, sum(vl_bc_cofins) vl_bc_cofins, sum(vl_cofins) vl_cofins "
-                                "from efdpc170 where cod_est = :est and cod_mod_doc = '65' "
-                                "group by control_nt, num_doc, cst_pc, cfop, aliq_pis, aliq_cofins "
-                                "order by control_nt, num_doc, cst_pc, cfop, aliq_pis, aliq_cofins"),
-                 {{QStringLiteral("est"), codEst}});
-    for (; !q.Eof(); q.Next()) {
+    // Read once, one way: a group a row, as many as the month's NFC-e.
+    TdtmNFE& nfe = sped.nfe();
+    vk::db::Query q(nfe.dtbNFE,
+                    QStringLiteral("select control_nt, num_doc, cst_pc, cfop, aliq_pis, aliq_cofins, sum(vl_item) vl_item, "
+                                   "sum(vl_bc_pis) vl_bc_pis, sum(vl_pis) vl_pis, sum(vl_bc_cofins) vl_bc_cofins, sum(vl_cofins) vl_cofins "
+                                   "from efdpc170 where cod_est = :est and cod_mod_doc = '65' "
+                                   "group by control_nt, num_doc, cst_pc, cfop, aliq_pis, aliq_cofins "
+                                   "order by control_nt, num_doc, cst_pc, cfop, aliq_pis, aliq_cofins"),
+                    {{QStringLiteral("est"), codEst}}, &nfe.ibtNFE);
+    q.setOneWay(true);
+    for (q.Open(); !q.Eof(); q.Next()) {
         if (q.FieldByName(QStringLiteral("control_nt")).IsNull() || q.FieldByName(QStringLiteral("num_doc")).IsNull()) continue;
         grupos[{qi(q, "control_nt"), qi(q, "num_doc")}].push_back({qi(q, "cst_pc"), qs(q, "cfop"), qv(q, "vl_item"), qv(q, "vl_bc_pis"),
                                                                    qv(q, "aliq_pis"), qv(q, "vl_pis"), qv(q, "vl_bc_cofins"),
                                                                    qv(q, "aliq_cofins"), qv(q, "vl_cofins")});
     }
-    q.Close();
     return grupos;
 }
 

@@ -223,6 +223,7 @@ void GravaChaveConsolidade(EscritorEfd& e, const QString& chave)
     TdtmNFE& nfe = e.sped().nfe();
     vk::db::Query q(nfe.dtbNFE, QStringLiteral("select ") + kLinhaLida + QStringLiteral(" from EFDCONSOLIDA where CHAVE = :c order by SEQ"),
                     {{QStringLiteral("c"), chave}}, &nfe.ibtNFE);
+    q.setOneWay(true);
     for (q.Open(); !q.Eof(); q.Next()) {
         const QString linha = q.FieldByName(QStringLiteral("LINE")).AsString();
         e.Porcento(QLatin1Char('C'));

@@ -111,6 +111,7 @@ QString escreveArquivoFiscal(EscritorEfd& e, EstadoFiscal& estado, const OpcoesF
             TdtmNFE& nfe = e.sped().nfe();
             vk::db::Query z(nfe.dtbNFE, QStringLiteral("select ") + kLinhaLida + QStringLiteral(" from EFDCONSOLIDA where CHAVE like 'Z%' order by CHAVE"), {},
                             &nfe.ibtNFE);
+            z.setOneWay(true); // a month's block C: its lines are not all held at once
             for (z.Open(); !z.Eof(); z.Next()) e.EscreveLinha(z.FieldByName(QStringLiteral("LINE")).AsString());
         } else {
             // The export closes block 0 first: the 0460 and 0500 lines of block C and of the
