@@ -746,6 +746,14 @@ QVariant decodeValue(IAttachment* att, ITransaction* tra, const fb::StatementSha
     }
 }
 
+// A row's values from the message buffer, into `row` (the room it has is reused).
+void decodeRow(IAttachment* att, ITransaction* tra, const fb::StatementShape& shape, const unsigned char* buf,
+               const std::vector<FieldDef>& defs, std::vector<QVariant>& row)
+{
+    row.resize(defs.size());
+    for (size_t i = 0; i < defs.size(); ++i) row[i] = decodeValue(att, tra, shape.columns[i], buf, defs[i]);
+}
+
 } // namespace
 
 namespace {
@@ -837,9 +845,8 @@ void Query::ExecSQL()
                 for (unsigned i = 0; i < n; ++i) m_defs.push_back(defFor(m_impl->outMeta, i));
                 m_impl->defsReady = true;
             }
-            std::vector<QVariant> row(n);
-            for (unsigned i = 0; i < n; ++i)
-                row[i] = decodeValue(m_db.handle(), m_tx->handle(), m_impl->shape->columns[i], m_impl->outBuf.data(), m_defs[i]);
+            std::vector<QVariant> row;
+            decodeRow(m_db.handle(), m_tx->handle(), *m_impl->shape, m_impl->outBuf.data(), m_defs, row);
             m_rows.assign(1, std::move(row));
             m_pos = 0;
             m_read = 1;
@@ -901,18 +908,13 @@ bool Query::fetchOne()
             m_impl->closeCursor();
             return false;
         }
-        const unsigned n = unsigned(m_defs.size());
         ++m_read;
         if (m_oneWay && !m_rows.empty()) { // the row read before gives its room
-            std::vector<QVariant>& row = m_rows.front();
-            for (unsigned i = 0; i < n; ++i)
-                row[i] = decodeValue(m_db.handle(), m_tx->handle(), m_impl->shape->columns[i], m_impl->outBuf.data(), m_defs[i]);
+            decodeRow(m_db.handle(), m_tx->handle(), *m_impl->shape, m_impl->outBuf.data(), m_defs, m_rows.front());
             return true;
         }
         std::vector<QVariant> row;
-        row.reserve(n);
-        for (unsigned i = 0; i < n; ++i)
-            row.push_back(decodeValue(m_db.handle(), m_tx->handle(), m_impl->shape->columns[i], m_impl->outBuf.data(), m_defs[i]));
+        decodeRow(m_db.handle(), m_tx->handle(), *m_impl->shape, m_impl->outBuf.data(), m_defs, row);
         m_rows.push_back(std::move(row));
         return true;
     } catch (const FbException& e) {
