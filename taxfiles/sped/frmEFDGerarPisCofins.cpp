@@ -646,7 +646,7 @@ void TFrmEFDGerarPisCofins::gera()
                                              .arg(w.registros.tblCriticas.RecordCount()));
                 mostraCriticas();
             } else if (!w.parametros.Resultado.isEmpty()) {
-                memoRes->appendPlainText(w.parametros.Resultado);
+                resultadoDoArquivo(w.parametros.Resultado);
                 // Where the sections went: the export's folder and its PIS/COFINS folder (none
                 // when the folder was refused before any file).
                 const vk::efd::ArquivosAlfasig& a = exportacao.arquivos();

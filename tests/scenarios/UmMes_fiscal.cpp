@@ -200,6 +200,8 @@ QString UmMesFiscal::rodaGeracao(bool fiscal, Oferta oferta, const QString& nome
         if (oferta != Oferta::Nenhuma) respondeGeracao(oferta, nomeFoto);
         clica(j->btnGerar);
         resultado = j->memoRes->toPlainText();
+        // Files written: the bar says the run is whole.
+        if (resultado.contains(QStringLiteral("Arquivo gerado com sucesso"))) EXPECT_EQ(j->p->value(), j->p->maximum()) << qPrintable(nomeFoto);
         foto(*j, nomeFoto + QStringLiteral("_resultado"));
         clica(j->btnVoltar);
     });
