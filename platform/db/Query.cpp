@@ -1,4 +1,5 @@
 #include "Query.h"
+#include "VariantPeek.h"
 
 #include "Decimal.h"
 #include "FbApi.h"
@@ -487,47 +488,47 @@ void buildInput(Database& db, const QString& sql, bool writes, IAttachment* att,
 {
     const unsigned count = unsigned(shape.params.size());
     if (count == 0) return;
-    std::vector<QVariant> values(count);
+    // The values are read where the caller keeps them: a statement run for every row of a
+    // month sends tens of thousands of them.
+    std::vector<const QVariant*> values(count);
     std::vector<QByteArray> texts(count); // the bytes of text values, made once
     std::vector<unsigned> key(2 * std::size_t(count));
+    static const QString noName;
     for (unsigned i = 0; i < count; ++i) {
-        const QString name = i < unsigned(order.size()) ? order[int(i)] : QString();
-        bool found = false;
+        const QString& name = i < unsigned(order.size()) ? order[int(i)] : noName;
+        const QVariant* found = nullptr;
         // Values are mostly bound in the order the statement names them: that one first.
-        if (i < unsigned(params.size()) && params[int(i)].first == name) {
-            values[i] = params[int(i)].second;
-            found = true;
-        }
+        if (i < unsigned(params.size()) && params[int(i)].first == name) found = &params[int(i)].second;
         for (qsizetype k = 0; !found && k < params.size(); ++k)
-            if (params[k].first == name) {
-                values[i] = params[k].second;
-                found = true;
-            }
+            if (params[k].first == name) found = &params[k].second;
         if (!found) {
             throw DbError(QStringLiteral("Parâmetro '%1' sem valor.").arg(name));
         }
-        const QVariant& v = values[i];
+        values[i] = found;
+        const QVariant& v = *found;
         const fb::StatementShape::Param& param = shape.params[i];
         const unsigned orig = param.type;
-        if (!v.isNull() && v.typeId() == QMetaType::QString) {
+        const bool null = peek::isNull(v);
+        const QString* text = null ? nullptr : peek::held<QString>(v);
+        if (text) {
             // A text its column cannot hold is refused naming the field, before the engine
             // answers with its own words and the statement.
             const unsigned cs = param.charset;
             if ((orig == SQL_VARYING || orig == SQL_TEXT || orig == SQL_BLOB) && cs != kOctets && cs != 0) {
                 const unsigned len = orig == SQL_BLOB ? 0 : param.length;
-                checkTextParam(db, sql, name.isEmpty() ? QStringLiteral("texto") : name, v.toString(),
+                checkTextParam(db, sql, name.isEmpty() ? QStringLiteral("texto") : name, *text,
                                int(cs == kUtf8 ? len / 4 : len), writes);
             }
         }
         Kind kind = Kind::Column;
         unsigned extra = 0;
-        if (v.isNull() || orig == SQL_BLOB) {
+        if (null || orig == SQL_BLOB) {
             kind = Kind::Column; // keep the column's own type
-        } else if (isDecimal(v)) {
+        } else if (const Decimal* d = peek::held<Decimal>(v)) {
             kind = Kind::Decimal;
-            extra = unsigned(v.value<Decimal>().scale());
+            extra = unsigned(d->scale());
         } else {
-            switch (v.typeId()) {
+            switch (peek::typeId(v)) {
             case QMetaType::Int:
             case QMetaType::UInt:
             case QMetaType::LongLong:
@@ -541,8 +542,8 @@ void buildInput(Database& db, const QString& sql, bool writes, IAttachment* att,
             case QMetaType::QDateTime: kind = Kind::Timestamp; break;
             case QMetaType::Bool: kind = Kind::Boolean; break;
             default: {
-                const bool binary = v.typeId() == QMetaType::QByteArray;
-                texts[i] = binary ? v.toByteArray() : v.toString().toUtf8();
+                const bool binary = peek::typeId(v) == QMetaType::QByteArray;
+                texts[i] = binary ? v.toByteArray() : text ? text->toUtf8() : v.toString().toUtf8();
                 kind = binary ? Kind::Bytes : Kind::Text;
                 extra = textRoom(texts[i].size());
             }
@@ -557,17 +558,18 @@ void buildInput(Database& db, const QString& sql, bool writes, IAttachment* att,
     unsigned char* buf = msg.buf.data();
     fb::Status st;
     for (unsigned i = 0; i < count; ++i) {
-        const QVariant& v = values[i];
+        const QVariant& v = *values[i];
         short* nullInd = reinterpret_cast<short*>(buf + layout.nullOffsets[i]);
         unsigned char* p = buf + layout.offsets[i];
-        if (v.isNull()) {
+        if (peek::isNull(v)) {
             *nullInd = -1;
             continue;
         }
         *nullInd = 0;
         switch (layout.types[i]) {
         case SQL_INT64: {
-            const ISC_INT64 x = isDecimal(v) ? v.value<Decimal>().units() : v.toLongLong();
+            const Decimal* d = peek::held<Decimal>(v);
+            const ISC_INT64 x = d ? d->units() : v.toLongLong();
             memcpy(p, &x, sizeof x);
             break;
         }
