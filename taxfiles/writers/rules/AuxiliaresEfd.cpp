@@ -22,8 +22,7 @@ QString FtDc(const QString& texto, const QString& mascara)
     const vk::Decimal inteiro = vk::Decimal::parse(digitos.isEmpty() ? QStringLiteral("0") : digitos);
     const vk::Decimal numero =
         escala > 0 ? vk::Decimal::fromUnits(inteiro.units(), std::min(escala, vk::Decimal::kMaxScale)) : inteiro;
-    const int casas = int(mascara.size());
-    return ArredondaCasas(casas, numero).toString().replace(QLatin1Char('.'), QLatin1Char(','));
+    return casasSped(numero, int(mascara.size()));
 }
 
 QString casasSped(const vk::Decimal& valor, int casas)
