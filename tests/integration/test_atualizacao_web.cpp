@@ -16,7 +16,9 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -174,6 +176,7 @@ protected:
     {
         at::Ganchos g;
         g.limiteDownload = m_limiteDownload;
+        g.paradoSegundos = m_paradoSegundos;
         g.pergunta = [this](const QString& texto) {
             m_perguntas << texto;
             return !m_respostas.isEmpty() && m_respostas.takeFirst();
@@ -198,6 +201,7 @@ protected:
     static inline std::unique_ptr<MySqlServer> servidor;
     QMap<QString, QString> m_resumos; // published file -> SHA-256 hex
     qint64 m_limiteDownload = 0;
+    int m_paradoSegundos = 0;
     QTemporaryDir m_prog;
     QString m_progAntes;
     QByteArray m_pk, m_sk;
@@ -407,6 +411,62 @@ TEST_F(AtualizacaoWeb, ArchiveGivesOnlyTheExpectedFile)
         EXPECT_EQ(le(QLatin1String(f)), QByteArray("<ausente>")) << f;
     EXPECT_FALSE(QFile::exists(QDir(m_prog.path()).absoluteFilePath(QStringLiteral("../x.txt"))));
     EXPECT_FALSE(QFile::exists(QDir(m_prog.path()).absoluteFilePath(QStringLiteral("../../x.txt"))));
+}
+
+// A small signed archive that unpacks far beyond the limit, or holds more entries than an
+// update ever has, is refused before anything is written; a server that drips a byte every half
+// second is cut off by the lowest speed. Each outcome says which limit stopped it.
+TEST_F(AtualizacaoWeb, AnArchiveBombAndADrippingServerAreRefusedWithinTheirLimits)
+{
+    HttpPeer peer;
+    ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
+    m_limiteDownload = 4 * 1024 * 1024;
+    m_paradoSegundos = 2;
+    // Zip files made by Python: 64 MB of zeros in one entry (about 64 KB packed), and 1,001
+    // small entries besides the expected one.
+    const auto compacta = [&](const QString& nome, const QString& programa) {
+        const QString arq = m_prog.filePath(QStringLiteral("origem_") + nome);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("python3"),
+                                    {QStringLiteral("-c"), QStringLiteral("import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', "
+                                                                          "zipfile.ZIP_DEFLATED)\n") + programa + QStringLiteral("\nz.close()"),
+                                     arq}),
+                  0);
+        QFile f(arq);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        publicaArquivo(peer, nome, f.readAll());
+        f.close();
+        QFile::remove(arq);
+    };
+    compacta(QStringLiteral("bomba.rar"), QStringLiteral("with z.open('bomba.txt', 'w') as e:\n    for i in range(64): e.write(bytes(1 << 20))"));
+    compacta(QStringLiteral("muitas.rar"), QStringLiteral("for i in range(1001): z.writestr('f%d.txt' % i, 'x')\nz.writestr('muitas.txt', 'ok')"));
+    const auto item = [&](const QString& linha) { return QStringLiteral("<copiatxt>\n<inicio>\n") + linha + QStringLiteral("\n<fim>"); };
+    const QString b = peer.base();
+    publicaAssinado(job(1, item(QStringLiteral("a=%1bomba.rar^d=raiz=bomba.txt").arg(b))));
+    publicaAssinado(job(2, item(QStringLiteral("a=%1muitas.rar^d=raiz=muitas.txt").arg(b))));
+    publicaAssinado(job(3, item(QStringLiteral("a=%1gotejando/lento.txt^d=raiz=lento.txt").arg(b))));
+    QElapsedTimer t;
+    t.start();
+    poll();
+    EXPECT_LT(t.elapsed(), 15000);
+    EXPECT_TRUE(estado(1).startsWith(QStringLiteral("LIMITE-TAMANHO-DOWNLOAD-ERRO-TXT"))) << estado(1).toStdString();
+    EXPECT_TRUE(estado(2).startsWith(QStringLiteral("LIMITE-TAMANHO-DOWNLOAD-ERRO-TXT"))) << estado(2).toStdString();
+    EXPECT_TRUE(estado(3).startsWith(QStringLiteral("LIMITE-TEMPO-DOWNLOAD-ERRO-TXT"))) << estado(3).toStdString();
+    // Nothing was unpacked: no target, no partial file.
+    for (const char* f : {"bomba.txt", "muitas.txt", "lento.txt", "download/raiz/bomba.txt", "download/raiz/bomba.txt.part",
+                          "download/raiz/muitas.txt", "download/raiz/lento.txt", "download/raiz/lento.txt.part", "f0.txt"})
+        EXPECT_EQ(bytes(m_prog.filePath(QLatin1String(f))), QByteArray("<ausente>")) << f;
+
+    // The same archive whole within a limit it fits: the entry arrives.
+    EXPECT_EQ(at::extraiArquivo(m_prog.filePath(QStringLiteral("download/raiz/bomba.rar")), QStringLiteral("bomba.txt"),
+                                m_prog.filePath(QStringLiteral("inteiro.txt")), 64LL << 20),
+              at::Extracao::Extraido);
+    EXPECT_EQ(QFileInfo(m_prog.filePath(QStringLiteral("inteiro.txt"))).size(), 64LL << 20);
+    // One byte short of it: refused, nothing left.
+    EXPECT_EQ(at::extraiArquivo(m_prog.filePath(QStringLiteral("download/raiz/bomba.rar")), QStringLiteral("bomba.txt"),
+                                m_prog.filePath(QStringLiteral("curto.txt")), (64LL << 20) - 1),
+              at::Extracao::PassaDoLimite);
+    EXPECT_FALSE(QFile::exists(m_prog.filePath(QStringLiteral("curto.txt"))));
+    EXPECT_FALSE(QFile::exists(m_prog.filePath(QStringLiteral("curto.txt.part"))));
 }
 
 TEST_F(AtualizacaoWeb, SchemaUpgradeWaitsForPendingJobs)

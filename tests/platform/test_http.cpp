@@ -4,6 +4,7 @@
 #include "platform/net/HttpClient.h"
 #include "tests/support/HttpPeer.h"
 #include "tests/support/QtApp.h"
+#include "tests/support/SmtpSink.h" // closedPort
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -76,6 +77,7 @@ TEST(Http, RefusesAnUntrustedCertificateAndOtherSchemes)
     qputenv("VORLEN_HTTP_CA_FILE", ca);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("não é de uma autoridade confiável"))) << r.error.toStdString();
     for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", ""}) {
         req.url = QString::fromLatin1(url);
         EXPECT_FALSE(vk::net::get(req).ok) << url;
@@ -140,9 +142,8 @@ TEST(Http, ADownloadStopsAtItsSizeLimitAndAtAStall)
     EXPECT_TRUE(vk::net::download(req, destino).ok) << "a file of the limit's size arrives";
     EXPECT_EQ(QFileInfo(destino).size(), 300000);
 
-    // No whole-transfer limit, a stall of one second: 2.5 s of steady blocks arrive.
+    // A stall window of one second: 2.5 s of steady blocks arrive.
     req = vk::net::Request{};
-    req.timeoutSeconds = 0;
     req.stallSeconds = 1;
     req.url = peer.base() + QStringLiteral("devagar");
     vk::net::Response r = vk::net::download(req, destino);
@@ -156,6 +157,70 @@ TEST(Http, ADownloadStopsAtItsSizeLimitAndAtAStall)
     EXPECT_TRUE(r.error.contains(QStringLiteral("sem receber"))) << r.error.toStdString();
     EXPECT_LT(t.elapsed(), 10000);
     EXPECT_EQ(QFileInfo(destino).size(), 2500) << "the earlier file stays";
+}
+
+// A server that drips a byte every half second is cut off by the lowest speed, or else by the
+// whole-transfer limit, well within either, and leaves no file; the clerk reads why.
+TEST(Http, ADrippingServerIsCutOffWithinItsLimits)
+{
+    vk::test::ensureApp();
+    HttpPeer peer;
+    ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
+    QTemporaryDir dir;
+    const QString destino = dir.filePath(QStringLiteral("gotas.bin"));
+    struct Caso {
+        const char* nome;
+        int total, janela;
+        qint64 minimo;
+        bool lento;
+        const char* texto;
+    } casos[] = {
+        {"lowest speed", 60, 2, 100, true, "O servidor enviou menos de 100 bytes por segundo durante 2 segundos"},
+        {"whole limit", 2, 0, 1, false, "A transferência passou do limite de 2 segundos e foi interrompida."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        vk::net::Request req;
+        req.url = peer.base() + QStringLiteral("gotejando/") + QString::fromLatin1(c.nome).replace(u' ', u'-');
+        req.timeoutSeconds = c.total;
+        req.stallSeconds = c.janela;
+        req.lowestSpeed = c.minimo;
+        QElapsedTimer t;
+        t.start();
+        const vk::net::Response r = vk::net::download(req, destino);
+        EXPECT_LT(t.elapsed(), 6000);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.tooSlow, c.lento);
+        EXPECT_EQ(r.timedOut, !c.lento);
+        EXPECT_TRUE(r.error.startsWith(QString::fromUtf8(c.texto))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QStringLiteral("Confira a conexão com a internet")));
+        EXPECT_FALSE(QFile::exists(destino));
+        EXPECT_FALSE(QFile::exists(destino + QStringLiteral(".part")));
+    }
+}
+
+// Every failure is told in Portuguese by its cause, with what to do; libcurl's English never.
+TEST(Http, FailuresAreToldByTheirCause)
+{
+    vk::test::ensureApp();
+    HttpPeer peer;
+    ASSERT_TRUE(peer.ok()) << peer.error().toStdString();
+    const struct {
+        QString url;
+        const char* causa;
+    } casos[] = {
+        {QStringLiteral("http://127.0.0.1:%1/x").arg(vk::test::closedPort()), "O servidor recusou a conexão. Confira o endereço e a porta"},
+        {peer.base() + QStringLiteral("falta.pdf"), "O servidor respondeu com o código 404: o endereço não existe no servidor"},
+        {QStringLiteral("ftp://127.0.0.1/x"), "Endereço inválido: só http e https são aceitos."},
+    };
+    for (const auto& c : casos) {
+        vk::net::Request req;
+        req.url = c.url;
+        const vk::net::Response r = vk::net::get(req);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.startsWith(QString::fromUtf8(c.causa))) << r.error.toStdString();
+        for (const char* ingles : {"Couldn't", "failed", "Failure"}) EXPECT_FALSE(r.error.contains(QLatin1String(ingles))) << r.error.toStdString();
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // A real HTTP(S) server for tests (tests/support/http_peer.py) on 127.0.0.1: it serves the files
 // put under files(), answers a script address line by line from "<name>.respostas", records
-// every request's path and query, and sends "/lento" a byte a second. With TLS it has a
+// every request's path and query, sends "/lento" a byte a second and "/gotejando/<name>" a byte
+// every half second. With TLS it has a
 // self-signed certificate made for the test, which $VORLEN_HTTP_CA_FILE names while it runs.
 #include <QByteArray>
 #include <QProcess>

@@ -52,6 +52,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     return
                 time.sleep(1)
             return
+        if caminho.startswith("gotejando/"):
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            try:
+                for _ in range(1000):
+                    self.wfile.write(b"g")
+                    self.wfile.flush()
+                    time.sleep(0.5)
+            except OSError:
+                pass
+            return
         if caminho in ("devagar", "para"):
             blocos, tamanho, pausa = (25, 100, 0.1) if caminho == "devagar" else (1, 0, 60)
             self.send_response(200)

@@ -114,12 +114,12 @@ bool conferePorArquivo(const QString& arquivo, const QByteArray& assinaturaBase6
 
 // A staged file checked again before it replaces a program file: its signed file against the
 // signature kept beside it (an archive's entry written again from it) and its digest.
-bool confereArquivoPreparado(const ArquivoPreparado& p, const QDir& raiz, const QByteArray& chave)
+bool confereArquivoPreparado(const ArquivoPreparado& p, const QDir& raiz, const QByteArray& chave, qint64 limiteBytes)
 {
     QFile sig(raiz.filePath(p.assinado + QStringLiteral(".sig")));
     if (!sig.open(QIODevice::ReadOnly) || !conferePorArquivo(raiz.filePath(p.assinado), sig.readAll(), chave)) return false;
     if (!p.entrada.isEmpty()) {
-        if (!extraiArquivo(raiz.filePath(p.assinado), p.entrada, raiz.filePath(p.local))) return false;
+        if (extraiArquivo(raiz.filePath(p.assinado), p.entrada, raiz.filePath(p.local), limiteBytes) != Extracao::Extraido) return false;
         // Written again: its time is the one the list keeps, which the placed file will carry.
         QFile f(raiz.filePath(p.local));
         if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(QDateTime::fromSecsSinceEpoch(p.tempo), QFileDevice::FileModificationTime))
@@ -347,41 +347,84 @@ QString arquivoEsperado(const QString& url, const QString& nomeDestino)
     return nome.left(ponto) + (exe ? QStringLiteral(".exe") : nomeDestino.right(4));
 }
 
-bool extraiArquivo(const QString& arquivo, const QString& entrada, const QString& destino)
-{
+namespace {
+
+struct LeitorArquivo {
     archive* a = archive_read_new();
-    archive_read_support_filter_all(a);
-    archive_read_support_format_all(a);
-    const QByteArray caminho = QFile::encodeName(arquivo);
-    bool achou = false, ok = false;
-    if (archive_read_open_filename(a, caminho.constData(), 65536) == ARCHIVE_OK) {
+    ~LeitorArquivo() { archive_read_free(a); }
+    bool abre(const QString& arquivo)
+    {
+        archive_read_support_filter_all(a);
+        archive_read_support_format_all(a);
+        const QByteArray caminho = QFile::encodeName(arquivo);
+        return archive_read_open_filename(a, caminho.constData(), 65536) == ARCHIVE_OK;
+    }
+};
+
+QString nomeDaEntrada(archive_entry* e)
+{
+    const char* n = archive_entry_pathname(e);
+    QString nome = n ? QString::fromUtf8(n) : QString();
+    if (nome.startsWith(QLatin1String("./"))) nome = nome.mid(2);
+    return nome;
+}
+
+} // namespace
+
+Extracao extraiArquivo(const QString& arquivo, const QString& entrada, const QString& destino, qint64 limiteBytes)
+{
+    // First the headers alone: the number of entries and what they say they unpack to.
+    {
+        LeitorArquivo l;
+        if (!l.abre(arquivo)) return Extracao::Falhou;
         archive_entry* e = nullptr;
-        while (!achou && archive_read_next_header(a, &e) == ARCHIVE_OK) {
-            QString nome = QString::fromUtf8(archive_entry_pathname(e));
-            if (nome.startsWith(QLatin1String("./"))) nome = nome.mid(2);
-            // Only the plain entry of that name: a path inside the archive is never followed.
-            if (archive_entry_filetype(e) != AE_IFREG || nome.compare(entrada, Qt::CaseInsensitive) != 0) continue;
-            achou = true;
-            const QString parte = destino + QStringLiteral(".part");
-            QFile f(parte);
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) break;
-            ok = true;
-            char bloco[65536];
-            la_ssize_t n;
-            while ((n = archive_read_data(a, bloco, sizeof bloco)) > 0)
-                if (f.write(bloco, n) != n) ok = false;
-            if (n < 0) ok = false;
-            f.close();
-            std::error_code ec;
-            if (ok) std::filesystem::rename(parte.toStdString(), destino.toStdString(), ec);
-            if (!ok || ec) {
-                ok = false;
-                QFile::remove(parte);
+        int entradas = 0;
+        qint64 soma = 0;
+        int rc;
+        while ((rc = archive_read_next_header(l.a, &e)) == ARCHIVE_OK) {
+            if (++entradas > kLimiteEntradas) return Extracao::PassaDoLimite;
+            if (archive_entry_size_is_set(e)) soma += qMax<qint64>(0, archive_entry_size(e));
+            if (soma > limiteBytes) return Extracao::PassaDoLimite;
+            if (archive_read_data_skip(l.a) != ARCHIVE_OK) return Extracao::Falhou;
+        }
+        if (rc != ARCHIVE_EOF) return Extracao::Falhou;
+    }
+    LeitorArquivo l;
+    if (!l.abre(arquivo)) return Extracao::Falhou;
+    archive_entry* e = nullptr;
+    while (archive_read_next_header(l.a, &e) == ARCHIVE_OK) {
+        // Only the plain entry of that name: a path inside the archive is never followed.
+        if (archive_entry_filetype(e) != AE_IFREG || nomeDaEntrada(e).compare(entrada, Qt::CaseInsensitive) != 0) continue;
+        const QString parte = destino + QStringLiteral(".part");
+        QFile f(parte);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return Extracao::Falhou;
+        Extracao r = Extracao::Extraido;
+        qint64 escritos = 0;
+        char bloco[65536];
+        la_ssize_t n;
+        while ((n = archive_read_data(l.a, bloco, sizeof bloco)) > 0) {
+            // A header may lie about the size: the bytes written are counted too.
+            escritos += n;
+            if (escritos > limiteBytes) {
+                r = Extracao::PassaDoLimite;
+                break;
+            }
+            if (f.write(bloco, n) != n) {
+                r = Extracao::Falhou;
+                break;
             }
         }
+        if (n < 0) r = Extracao::Falhou;
+        f.close();
+        std::error_code ec;
+        if (r == Extracao::Extraido) std::filesystem::rename(parte.toStdString(), destino.toStdString(), ec);
+        if (r != Extracao::Extraido || ec) {
+            QFile::remove(parte);
+            return r == Extracao::Extraido ? Extracao::Falhou : r;
+        }
+        return r;
     }
-    archive_read_free(a);
-    return ok;
+    return Extracao::Falhou;
 }
 
 vk::rede::ContaRede contaCatalogo(const Contexto& ctx)
@@ -566,14 +609,16 @@ bool TfrmAtualizacaoWeb::baixa(const LinhaDownload& l, const QByteArray& chave, 
         QFile::remove(arquivo + QStringLiteral(".sig"));
         vk::net::Request req;
         req.url = l.url;
-        // Bounded in size and by a stall, not by its whole time: a large program on a slow
-        // line arrives, an endless one stops at the limit.
-        req.timeoutSeconds = 0;
-        req.stallSeconds = kDownloadParadoSegundos;
-        req.maxBytes = m_g.limiteDownload > 0 ? m_g.limiteDownload : kLimiteDownload;
+        // Bounded in size, in its whole time and by a lowest speed: a large program on a slow
+        // line arrives, an endless or dripping one stops.
+        req.timeoutSeconds = kDownloadTempoMaximo;
+        req.stallSeconds = m_g.paradoSegundos > 0 ? m_g.paradoSegundos : kDownloadParadoSegundos;
+        req.lowestSpeed = kDownloadVelocidadeMinima;
+        req.maxBytes = limiteBytes();
         const vk::net::Response baixado = vk::net::download(req, arquivo);
         if (!baixado.ok) {
             if (baixado.tooLarge) m_prefixoErro = QStringLiteral("LIMITE-TAMANHO");
+            else if (baixado.tooSlow || baixado.timedOut) m_prefixoErro = QStringLiteral("LIMITE-TEMPO");
             return false;
         }
         // The very file the signed job names, when it names one.
@@ -583,6 +628,7 @@ bool TfrmAtualizacaoWeb::baixa(const LinhaDownload& l, const QByteArray& chave, 
         }
         req = vk::net::Request{};
         req.url = l.url + QStringLiteral(".sig");
+        req.stallSeconds = m_g.paradoSegundos > 0 ? m_g.paradoSegundos : kDownloadParadoSegundos;
         const vk::net::Response sig = vk::net::get(req, 4096);
         bool assinado = sig.ok && conferePorArquivo(arquivo, sig.body, chave);
         if (assinado) {
@@ -597,11 +643,14 @@ bool TfrmAtualizacaoWeb::baixa(const LinhaDownload& l, const QByteArray& chave, 
         b.entrada = arquivoEsperado(l.url, l.nome);
         b.assinado = raiz.filePath(pastaDownload + u'/' + nomeArquivoCompactado(l.url));
         QFile::remove(b.local);
-        if (b.entrada.isEmpty() || !baixaAssinado(b.assinado) || !extraiArquivo(b.assinado, b.entrada, b.local)) {
+        if (b.entrada.isEmpty() || !baixaAssinado(b.assinado)) {
             if (m_prefixoErro.isEmpty()) m_prefixoErro = QStringLiteral("WINRAR");
             return false;
         }
-        return true;
+        const Extracao x = extraiArquivo(b.assinado, b.entrada, b.local, limiteBytes());
+        if (x == Extracao::Extraido) return true;
+        if (m_prefixoErro.isEmpty()) m_prefixoErro = QLatin1String(x == Extracao::PassaDoLimite ? "LIMITE-TAMANHO" : "WINRAR");
+        return false;
     }
     b.assinado = b.local;
     b.entrada.clear();
@@ -730,7 +779,7 @@ bool TfrmAtualizacaoWeb::trocaAgora(int id, const QString& chaveRef, const QStri
     // Nothing is put in place unless every staged file still checks.
     for (const QString& linha : lista.split(u'\n', Qt::SkipEmptyParts)) {
         const std::optional<ArquivoPreparado> p = ArquivoPreparado::le(linha);
-        if (!ok || !p || !doJob->contains(resumoArquivo(raiz.filePath(p->assinado))) || !confereArquivoPreparado(*p, raiz, chave)) {
+        if (!ok || !p || !doJob->contains(resumoArquivo(raiz.filePath(p->assinado))) || !confereArquivoPreparado(*p, raiz, chave, limiteBytes())) {
             ok = false;
             break;
         }

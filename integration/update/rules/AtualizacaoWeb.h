@@ -102,9 +102,13 @@ std::optional<LinhaDownload> leLinhaDownload(const QString& linha);
 QString nomeArquivoCompactado(const QString& url);
 QString arquivoEsperado(const QString& url, const QString& nomeDestino);
 // Writes the archive's entry named `entrada` (a plain name, any case; nothing else of the
-// archive is written) into `destino`, whole or not at all. False when the archive cannot be
-// read or holds no such entry.
-bool extraiArquivo(const QString& arquivo, const QString& entrada, const QString& destino);
+// archive is written) into `destino`, whole or not at all. Before anything is written the
+// archive's entries are counted (at most kLimiteEntradas) and their unpacked sizes summed (at
+// most `limiteBytes`); the entry is cut off there too while it is written, whatever its header
+// said, so a small archive that unpacks to gigabytes is refused and leaves no file.
+enum class Extracao { Extraido, Falhou, PassaDoLimite };
+inline constexpr int kLimiteEntradas = 1000;
+Extracao extraiArquivo(const QString& arquivo, const QString& entrada, const QString& destino, qint64 limiteBytes);
 
 // The catalogue account: settings of the general configuration form.
 vk::rede::ContaRede contaCatalogo(const Contexto& ctx);
@@ -127,13 +131,19 @@ struct Ganchos {
     std::function<void(const QString&)> reinicia; // starts the new program, this one closes (reiniciaPrograma)
     QString versao;                               // the program's version (VersaoVorlen)
     QString executavel;                           // the executable's file name
-    qint64 limiteDownload = 0;                    // bytes a download may take (0: kLimiteDownload)
+    qint64 limiteDownload = 0;                    // bytes a download, or an archive unpacked, may take (0: kLimiteDownload)
+    int paradoSegundos = 0;                       // the lowest speed's window (0: kDownloadParadoSegundos)
 };
 
-// The largest file a job may download; a larger one is stopped there ("LIMITE-TAMANHO").
+// The largest file a job may download, and the most an archive it downloads may unpack to; a
+// larger one is stopped there ("LIMITE-TAMANHO").
 inline constexpr qint64 kLimiteDownload = 512LL * 1024 * 1024;
-// A download that receives nothing for this long stops; there is no limit on its whole time.
+// A download slower than kDownloadVelocidadeMinima bytes a second over kDownloadParadoSegundos
+// stops, and none takes longer than kDownloadTempoMaximo seconds ("LIMITE-TEMPO"): a large
+// program on a slow line still arrives, a server that drips is cut off.
 inline constexpr int kDownloadParadoSegundos = 60;
+inline constexpr qint64 kDownloadVelocidadeMinima = 1024;
+inline constexpr int kDownloadTempoMaximo = 3600;
 
 class TfrmAtualizacaoWeb {
 public:
@@ -182,7 +192,8 @@ private:
     Ganchos m_g;
     std::unique_ptr<TConexaoLojasRede> m_con;
     QString m_idCliente = QStringLiteral("0");
-    QString m_prefixoErro; // "WINRAR" when an archive was not unpacked
+    qint64 limiteBytes() const { return m_g.limiteDownload > 0 ? m_g.limiteDownload : kLimiteDownload; }
+    QString m_prefixoErro; // "WINRAR" when an archive was not unpacked, "LIMITE-..." past a limit
     QList<int> m_trocaFalhou; // jobs whose replacement failed in this poll: tried at the next
 };
 
