@@ -217,7 +217,8 @@ void TfrmEnviarEmail::btnEmailClick()
             m_enviados << destinatario;
             mensagem(QStringLiteral("email enviado com sucesso"));
         } else {
-            mensagem(QStringLiteral("Erro ao enviar a mensagem para o email ") + destinatario);
+            // The cause and what to do follow the failure.
+            mensagem(QStringLiteral("Erro ao enviar a mensagem para o email ") + destinatario + QStringLiteral("\r\n") + r.error);
         }
         if (ger_uteis)
             ger_uteis->Aguarde(QStringLiteral("FECHAR"));

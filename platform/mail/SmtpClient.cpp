@@ -54,6 +54,79 @@ struct MimeDeleter {
     void operator()(curl_mime* m) const { curl_mime_free(m); }
 };
 
+// What went wrong, for the user: the cause and what to do. libcurl's texts are English and
+// name no cause a clerk can act on; the SMTP reply code tells a refusal from a dropped line.
+QString failure(CURLcode rc, long smtpCode, const char* detail, const QString& server, int port, const QString& to,
+                const QString& from)
+{
+    const QString d = QString::fromUtf8(detail);
+    const QString codigo = smtpCode > 0 ? QStringLiteral(" (código %1)").arg(smtpCode) : QString();
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("O servidor de e-mail \"%1\" não foi encontrado. Confira o servidor SMTP na configuração do e-mail e "
+                              "a conexão com a internet.")
+            .arg(server);
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("O servidor de e-mail %1 não aceitou conexão na porta %2. Confira o servidor e a porta na "
+                              "configuração do e-mail; o servidor pode estar fora do ar: tente de novo mais tarde.")
+            .arg(server)
+            .arg(port);
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("O servidor de e-mail não respondeu a tempo e a mensagem não foi enviada. Tente de novo mais tarde; "
+                              "se persistir, confira a conexão com a internet ou envie anexos menores.");
+    case CURLE_LOGIN_DENIED:
+    case CURLE_AUTH_ERROR:
+        return QStringLiteral("O servidor de e-mail recusou a conta ou a senha%1. Confira a conta e a senha na configuração do "
+                              "e-mail.")
+            .arg(codigo);
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("O servidor de e-mail %1 não oferece conexão segura na porta %2, e a senha não é enviada sem ela. "
+                              "Use na configuração do e-mail a porta 587 (STARTTLS) ou 465 (TLS) do seu provedor.")
+            .arg(server)
+            .arg(port);
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("O certificado do servidor de e-mail não é de uma autoridade confiável ou não é do nome \"%1\", e "
+                              "a conexão foi recusada. Confira o servidor SMTP na configuração do e-mail; se estiver certo, "
+                              "avise o seu provedor de e-mail.")
+            .arg(server);
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("Não foi possível estabelecer a conexão segura com o servidor de e-mail. Confira a porta na "
+                              "configuração do e-mail: 465 usa TLS direto e 587, STARTTLS.");
+    case CURLE_READ_ERROR:
+        return QStringLiteral("Não foi possível ler um dos anexos durante o envio, e a mensagem não foi enviada. Confira se os "
+                              "anexos ainda estão na pasta e tente de novo.");
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        if (smtpCode >= 400 && d.startsWith(QLatin1String("RCPT")))
+            return QStringLiteral("O servidor de e-mail recusou o destinatário %1%2. Confira o endereço do destinatário.").arg(to, codigo);
+        if (smtpCode >= 400 && d.startsWith(QLatin1String("MAIL")))
+            return QStringLiteral("O servidor de e-mail recusou o remetente %1%2. Confira a conta na configuração do e-mail: o "
+                                  "remetente deve ser a própria conta.")
+                .arg(from, codigo);
+        return QStringLiteral("A conexão com o servidor de e-mail caiu durante o envio e a mensagem não foi enviada. Tente enviar "
+                              "de novo; se voltar a falhar, confira a conexão com a internet ou envie anexos menores.");
+    case CURLE_WEIRD_SERVER_REPLY:
+        if (smtpCode == 552 || smtpCode == 523)
+            return QStringLiteral("O servidor de e-mail recusou a mensagem por ser grande demais%1. Envie anexos menores ou em "
+                                  "mensagens separadas.")
+                .arg(codigo);
+        if (smtpCode >= 400)
+            return QStringLiteral("O servidor de e-mail recusou a mensagem%1. Tente de novo mais tarde; se persistir, avise o seu "
+                                  "provedor de e-mail.")
+                .arg(codigo);
+        return QStringLiteral("O servidor na porta %1 de %2 não responde como um servidor de e-mail (SMTP). Confira o servidor e "
+                              "a porta na configuração do e-mail.")
+            .arg(port)
+            .arg(server);
+    default:
+        return QStringLiteral("Falha ao enviar o e-mail (código %1 do cliente de e-mail)%2. Tente de novo; se persistir, avise o "
+                              "suporte.")
+            .arg(int(rc))
+            .arg(codigo);
+    }
+}
+
 } // namespace
 
 bool isAddress(const QString& text)
@@ -76,13 +149,23 @@ SendResult send(const SmtpAccount& account, const Message& message)
         return result;
     }
     QStringList files;
+    qint64 attachmentBytes = 0;
     for (const QString& a : message.attachments) {
         const QString path = vk::os::localPath(a.trimmed());
         if (!QFileInfo(path).isFile()) {
-            result.error = QStringLiteral("Anexo não encontrado: ") + a;
+            result.error = QStringLiteral("Anexo não encontrado: ") + a + QStringLiteral(". Confira o nome e a pasta do anexo.");
             return result;
         }
+        attachmentBytes += QFileInfo(path).size();
         files << path;
+    }
+    // Mail servers commonly refuse more; the refusal would come only after the whole upload.
+    if (attachmentBytes > kMaxAttachmentBytes) {
+        result.error = QStringLiteral("Os anexos somam %1 MB, acima do limite de %2 MB de uma mensagem. Envie menos anexos ou "
+                                      "arquivos menores, em mensagens separadas.")
+                           .arg((attachmentBytes + 1024 * 1024 - 1) / (1024 * 1024))
+                           .arg(kMaxAttachmentBytes / (1024 * 1024));
+        return result;
     }
 
     globalInit();
@@ -115,7 +198,11 @@ SendResult send(const SmtpAccount& account, const Message& message)
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 20L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, 300L);
+    // Two minutes and the attachments at 16 KB a second; nothing moving for a minute stops it
+    // sooner (the server may think a while after the data, never a minute).
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(120 + attachmentBytes / 16384));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
 
     const QString name = message.fromName.trimmed();
@@ -159,7 +246,9 @@ SendResult send(const SmtpAccount& account, const Message& message)
 
     const CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK) {
-        result.error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc));
+        long smtpCode = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &smtpCode);
+        result.error = failure(rc, smtpCode, errorBuffer, oneLine(account.server.trimmed()), port, to, from);
         return result;
     }
     result.ok = true;

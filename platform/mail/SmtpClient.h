@@ -3,7 +3,9 @@
 // any other port, so the account's password never travels in the clear; the server's
 // certificate is checked against the system's authorities, or against the file named by
 // $VORLEN_SMTP_CA_FILE for a mail server with a private authority. Login authentication.
-// Nothing of the exchange is logged.
+// Nothing of the exchange is logged. A message's attachments add up to kMaxAttachmentBytes at
+// most; a send is bounded in time (its whole time grows with the attachments) and stops when
+// nothing moves for a minute. A failure is told in Portuguese, naming its cause and what to do.
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,8 @@ struct Message {
     QString body; // plain text
     QStringList attachments; // file paths (Windows-style paths go through the drive mapping)
 };
+
+inline constexpr qint64 kMaxAttachmentBytes = 25LL * 1024 * 1024;
 
 struct SendResult {
     bool ok = false;

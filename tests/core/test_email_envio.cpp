@@ -106,18 +106,29 @@ TEST_F(EnvioEmail, EachRecipientGetsOneMessageWithEveryAttachment)
     EXPECT_EQ(vk::os::decryptSecret(guardada).value_or(QString()), kSenha);
 }
 
+// Each failure is told to the clerk after "Erro ao enviar...", in Portuguese, by its cause and
+// with what to do; the client library's English ("Send failure: Broken pipe") never shows.
 TEST_F(EnvioEmail, AFailedSendIsReportedAndNeverCountedAsSent)
 {
+    // 300 KB of attachment: the server that drops the line does so in the middle of it.
+    const QString anexo = arquivo(QStringLiteral("grande.pdf"), QByteArray(300 * 1024, 'x'));
     struct Caso {
         const char* nome;
         bool servidorNoAr;
         SmtpSink::Mode modo;
         QString senha;
+        const char* destinatario;
+        const char* causa;
     } casos[] = {
-        {"server down", false, SmtpSink::Mode::Tls, kSenha},
-        {"wrong password", true, SmtpSink::Mode::Tls, QStringLiteral("errada")},
+        {"server down", false, SmtpSink::Mode::Tls, kSenha, "ana@cliente.com", "não aceitou conexão na porta"},
+        {"wrong password", true, SmtpSink::Mode::Tls, QStringLiteral("errada"), "ana@cliente.com",
+         "recusou a conta ou a senha (código 535). Confira a conta e a senha na configuração do e-mail."},
         // A server without TLS never gets the password.
-        {"no TLS offered", true, SmtpSink::Mode::Plain, kSenha},
+        {"no TLS offered", true, SmtpSink::Mode::Plain, kSenha, "ana@cliente.com", "não oferece conexão segura"},
+        {"line dropped mid-attachment", true, SmtpSink::Mode::DropsData, kSenha, "ana@cliente.com",
+         "A conexão com o servidor de e-mail caiu durante o envio e a mensagem não foi enviada. Tente enviar de novo"},
+        {"recipient refused", true, SmtpSink::Mode::Tls, kSenha, "recusado@cliente.com",
+         "recusou o destinatário recusado@cliente.com (código 550). Confira o endereço do destinatário."},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -126,12 +137,19 @@ TEST_F(EnvioEmail, AFailedSendIsReportedAndNeverCountedAsSent)
         const int porta = c.servidorNoAr ? sink.port() : vk::test::closedPort();
         conta(QStringLiteral("127.0.0.1"), kConta, c.senha, QString::number(porta));
         TfrmEnviarEmail form;
-        form.edtDestinatarios->setText(QStringLiteral("ana@cliente.com"));
+        const QString destinatario = QString::fromUtf8(c.destinatario);
+        form.edtDestinatarios->setText(destinatario);
         form.edtAssunto->setText(QStringLiteral("Teste"));
-        dialogs.expect(QStringLiteral("Erro ao enviar a mensagem para o email ana@cliente.com")).click(QStringLiteral("Fechar"));
+        form.edtAnexos->setText(anexo);
+        dialogs.expect(QStringLiteral("Erro ao enviar a mensagem para o email ") + destinatario)
+            .expect(QString::fromUtf8(c.causa))
+            .click(QStringLiteral("Fechar"));
         form.btnEmailClick();
+        const QString lido = dialogs.shown().isEmpty() ? QString() : dialogs.shown().last();
         EXPECT_TRUE(form.enviados().isEmpty());
         EXPECT_TRUE(sink.files().isEmpty());
+        for (const char* ingles : {"failure", "Weird", "Broken", "denied", "Couldn't", "Failed"})
+            EXPECT_FALSE(lido.contains(QLatin1String(ingles), Qt::CaseInsensitive)) << lido.toStdString();
     }
 }
 

@@ -34,12 +34,13 @@ SmtpSink::SmtpSink(const QString& user, const QString& password, Mode mode)
     const QProcessEnvironment ambiente = peerEnvironment(dir);
     const QString cert = dir + QStringLiteral("/cert.pem");
     const QString key = dir + QStringLiteral("/key.pem");
-    if (mode == Mode::Tls && !selfSignedCertificate(ambiente, cert, key, &m_error)) return;
+    const bool tls = mode != Mode::Plain;
+    if (tls && !selfSignedCertificate(ambiente, cert, key, &m_error)) return;
     // The build puts the server script beside the test programs.
     const QString script = QCoreApplication::applicationDirPath() + QStringLiteral("/smtp_sink.py");
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.setProcessEnvironment(ambiente);
-    m_process.start(python(), {script, dir + QStringLiteral("/mail"), mode == Mode::Tls ? QStringLiteral("tls") : QStringLiteral("plain"),
+    m_process.start(python(), {script, dir + QStringLiteral("/mail"), mode == Mode::Tls ? QStringLiteral("tls") : mode == Mode::Plain ? QStringLiteral("plain") : QStringLiteral("corta"),
                                cert, key, user, password});
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("python3 did not start");
@@ -56,7 +57,7 @@ SmtpSink::SmtpSink(const QString& user, const QString& password, Mode mode)
         return;
     }
     m_oldCa = qgetenv("VORLEN_SMTP_CA_FILE");
-    if (mode == Mode::Tls)
+    if (tls)
         qputenv("VORLEN_SMTP_CA_FILE", cert.toLocal8Bit());
 }
 

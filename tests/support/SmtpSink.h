@@ -15,7 +15,8 @@ namespace vk::test {
 
 class SmtpSink {
 public:
-    enum class Mode { Tls, Plain };
+    // DropsData: as Tls, but the connection is dropped once 4 KB of a message's data arrived.
+    enum class Mode { Tls, Plain, DropsData };
     // Starts the server; check ok() (and error()) before use.
     SmtpSink(const QString& user, const QString& password, Mode mode = Mode::Tls);
     ~SmtpSink();

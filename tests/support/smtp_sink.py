@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """A mail server for tests on 127.0.0.1: STARTTLS required and LOGIN/PLAIN authentication
-with one account ("tls" mode), or a plain server that offers neither ("plain" mode). Every
+with one account ("tls" mode), or a plain server that offers neither ("plain" mode); "corta"
+is the "tls" server dropping the connection once 4 KB of a message's data arrived. Every
 message accepted is written into FOLDER as NNNN.eml, its decoded attachments as
 NNNN-<file name>, and NNNN.txt with the envelope, the subject and the plain-text body.
 Prints the port it listens on, then serves until stdin closes.
@@ -15,7 +16,7 @@ import ssl
 import sys
 
 from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 folder, mode, cert, key, user, password = sys.argv[1:7]
 
@@ -67,11 +68,30 @@ def free_port():
     return port
 
 
+class CortaNoMeio(SMTP):
+    """Takes the first lines of the data, then drops the connection without a word."""
+
+    async def smtp_DATA(self, arg):
+        if await self.check_helo_needed() or await self.check_auth_needed("DATA"):
+            return
+        await self.push("354 End data with <CR><LF>.<CR><LF>")
+        recebidos = 0
+        while recebidos < 4096:
+            recebidos += len(await self._reader.readuntil(b"\r\n"))
+        self.transport.abort()
+
+
+class ControladorCorta(Controller):
+    def factory(self):
+        return CortaNoMeio(self.handler, **self.SMTP_kwargs)
+
+
 def controller_on(port):
-    if mode == "tls":
+    if mode in ("tls", "corta"):
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(cert, key)
-        return Controller(Handler(), hostname="127.0.0.1", port=port, tls_context=context,
+        classe = ControladorCorta if mode == "corta" else Controller
+        return classe(Handler(), hostname="127.0.0.1", port=port, tls_context=context,
                           require_starttls=True, authenticator=authenticator,
                           auth_required=True, auth_require_tls=True)
     return Controller(Handler(), hostname="127.0.0.1", port=port)
