@@ -79,7 +79,7 @@ OutrasLojas saldosOutrasLojas(const Contexto& ctx, TdtmReceber& receber, int cod
 
     TConexaoLojasRede web(ctx);
     if (!web.ConectBanco()) {
-        quem.mostra(QString::fromUtf8(TConexaoLojasRede::kMsgSemConexao));
+        quem.mostra(web.mensagemSemConexao());
         return r;
     }
     if (web.SelcionarContas(documento)) {

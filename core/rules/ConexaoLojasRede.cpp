@@ -37,6 +37,85 @@ ContaRede contaDaConfiguracao(const Contexto& ctx)
     return c;
 }
 
+QString motivoFalha(unsigned codigo, const QString& texto, const ContaRede& conta, bool conectando)
+{
+    static const QString onde =
+        QString::fromUtf8("em Gerência > Configurações gerais, aba \"Integração WEB - Contas a receber e Estoque\"");
+    const QString servidor = QLatin1Char('"') + conta.host + QLatin1Char('"');
+    switch (codigo) {
+    case CR_SSL_CONNECTION_ERROR:
+        // The client library tells these apart only by its text.
+        if (texto.contains(QLatin1String("does not support"), Qt::CaseInsensitive))
+            return QString::fromUtf8("O servidor da rede %1 não oferece conexão segura (TLS), e a senha e os dados dos clientes não "
+                                     "são enviados sem ela. Peça ao responsável pelo servidor da rede que habilite o TLS.")
+                .arg(servidor);
+        if (texto.contains(QLatin1String("Validation of SSL server certificate failed"), Qt::CaseInsensitive))
+            return QString::fromUtf8("O certificado do servidor da rede não é do nome %1 informado na configuração, e a conexão foi "
+                                     "recusada. Confira o \"Servidor do banco WEB\" %2; se estiver certo, peça ao responsável pelo "
+                                     "servidor da rede um certificado com esse nome.")
+                .arg(servidor, onde);
+        if (texto.contains(QLatin1String("certificate"), Qt::CaseInsensitive))
+            return QString::fromUtf8("O certificado do servidor da rede %1 não é de uma autoridade confiável, e a conexão foi recusada "
+                                     "para proteger a senha e os dados. Peça ao responsável pelo servidor da rede que instale um "
+                                     "certificado válido.")
+                .arg(servidor);
+        return QString::fromUtf8("Não foi possível estabelecer a conexão segura (TLS) com o servidor da rede %1. Tente de novo mais "
+                                 "tarde; se persistir, avise o responsável pelo servidor da rede.")
+            .arg(servidor);
+    case 1045: // ER_ACCESS_DENIED_ERROR
+        return QString::fromUtf8("O servidor da rede recusou o usuário \"%1\" ou a senha. Confira o \"Usuário\" e a \"Senha\" %2.")
+            .arg(conta.usuario, onde);
+    case 1044: // ER_DBACCESS_DENIED_ERROR
+    case 1049: // ER_BAD_DB_ERROR
+        return QString::fromUtf8("O banco \"%1\" não existe no servidor da rede ou o usuário não tem acesso a ele. Confira o banco %2, "
+                                 "ou peça ao responsável pelo servidor da rede que dê o acesso.")
+            .arg(conta.banco, onde);
+    case CR_UNKNOWN_HOST:
+        return QString::fromUtf8("O servidor da rede %1 não foi encontrado. Confira o \"Servidor do banco WEB\" %2 e a conexão com a "
+                                 "internet.")
+            .arg(servidor, onde);
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+        return QString::fromUtf8("O servidor da rede %1 não aceitou conexão na porta %2. Confira o servidor e a porta %3 e a conexão "
+                                 "com a internet; o servidor pode estar fora do ar: tente de novo mais tarde.")
+            .arg(servidor)
+            .arg(conta.porta)
+            .arg(onde);
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_ERR_NET_READ:
+    case CR_ERR_NET_WRITE:
+        return conectando ? QString::fromUtf8("O servidor da rede %1 não respondeu a tempo. Confira a conexão com a internet e tente de "
+                                              "novo mais tarde.")
+                                .arg(servidor)
+                          : QString::fromUtf8("A conexão com o servidor da rede caiu ou ele não respondeu a tempo. Confira a conexão "
+                                              "com a internet e tente de novo.");
+    case 1146: // ER_NO_SUCH_TABLE
+        return QString::fromUtf8("uma tabela da rede não existe no servidor. Confira o \"CNPJ Principal\" %1; se estiver certo, peça "
+                                 "ao responsável pelo servidor da rede que crie as tabelas.")
+            .arg(onde);
+    case 1054: // ER_BAD_FIELD_ERROR
+        return QString::fromUtf8("uma coluna esperada não existe na tabela do servidor da rede. Peça ao responsável pelo servidor da "
+                                 "rede que atualize as tabelas.");
+    case 1406: // ER_DATA_TOO_LONG
+    case 1264: // ER_WARN_DATA_OUT_OF_RANGE
+    case 1366: // ER_TRUNCATED_WRONG_VALUE_FOR_FIELD
+        return QString::fromUtf8("um valor não cabe na coluna do servidor da rede. Corrija o cadastro desta linha ou peça ao "
+                                 "responsável pelo servidor da rede que aumente a coluna.");
+    case 1142: // ER_TABLEACCESS_DENIED_ERROR
+        return QString::fromUtf8("o usuário da rede não tem permissão de gravar nesta tabela. Peça ao responsável pelo servidor da rede "
+                                 "que dê a permissão.");
+    default:
+        return conectando ? QString::fromUtf8("O servidor da rede %1 recusou a conexão (erro %2). Tente de novo mais tarde; se persistir, "
+                                              "avise o responsável pelo servidor da rede.")
+                                .arg(servidor)
+                                .arg(codigo)
+                          : QString::fromUtf8("o servidor da rede recusou o comando (erro %1). Se persistir, avise o responsável pelo "
+                                              "servidor da rede.")
+                                .arg(codigo);
+    }
+}
+
 vk::Decimal valorRemoto(const QString& texto)
 {
     return vk::Decimal::fromString(texto.trimmed()).value_or(vk::Decimal());
@@ -98,11 +177,27 @@ bool TConexaoLojasRede::ConectBanco()
     m_falhou = false;
     m_perdida = false;
     m_erro.clear();
+    m_erroServidor.clear();
     // No server configured: there is nothing to connect to (an empty host would mean this
     // machine to the client library).
-    if (m_conta.host.isEmpty()) return false;
+    if (m_conta.host.isEmpty()) {
+        m_erro = QString::fromUtf8("Não há servidor da rede configurado. Informe o \"Servidor do banco WEB\" em Gerência > "
+                                   "Configurações gerais, aba \"Integração WEB - Contas a receber e Estoque\".");
+        return false;
+    }
     m_mysql = mysql_init(nullptr);
-    if (!m_mysql) return false;
+    if (!m_mysql) {
+        m_erro = QString::fromUtf8("O cliente do banco da rede não pôde ser iniciado (memória insuficiente). Feche outros programas "
+                                   "e tente de novo.");
+        return false;
+    }
+    // Always over the network: a server named "localhost" is reached (and its certificate
+    // checked) like any other, never through a local socket.
+    const unsigned tcp = MYSQL_PROTOCOL_TCP;
+    mysql_options(m_mysql, MYSQL_OPT_PROTOCOL, &tcp);
+    // No result may take more than this in one packet: a row beyond it fails the statement.
+    const unsigned long pacote = 16UL * 1024 * 1024;
+    mysql_options(m_mysql, MYSQL_OPT_MAX_ALLOWED_PACKET, &pacote);
     const unsigned espera = 10;
     mysql_options(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &espera);
     mysql_options(m_mysql, MYSQL_OPT_READ_TIMEOUT, &espera);
@@ -123,9 +218,23 @@ bool TConexaoLojasRede::ConectBanco()
     if (mysql_real_connect(m_mysql, m_conta.host.toUtf8().constData(), m_conta.usuario.toUtf8().constData(),
                            m_conta.senha.toUtf8().constData(), nullptr, m_conta.porta, nullptr, 0))
         return true;
+    guardaFalha(true);
     mysql_close(m_mysql);
     m_mysql = nullptr;
     return false;
+}
+
+void TConexaoLojasRede::guardaFalha(bool conectando)
+{
+    const unsigned codigo = mysql_errno(m_mysql);
+    m_erroServidor = QString::fromUtf8(mysql_error(m_mysql));
+    m_erro = vk::rede::motivoFalha(codigo, m_erroServidor, m_conta, conectando);
+    m_perdida = !conectando && perdida(codigo);
+}
+
+QString TConexaoLojasRede::mensagemSemConexao() const
+{
+    return m_erro.isEmpty() ? QString::fromUtf8(kMsgSemConexao) : QString::fromUtf8(kMsgSemConexao) + QStringLiteral(".\r\n") + m_erro;
 }
 
 void TConexaoLojasRede::liberaResultado()
@@ -141,6 +250,7 @@ bool TConexaoLojasRede::executa(const QString& sql)
     liberaResultado();
     m_falhou = false;
     m_erro.clear();
+    m_erroServidor.clear();
     if (!m_mysql) {
         m_falhou = m_perdida = true;
         m_erro = QString::fromUtf8(kMsgSemConexao);
@@ -151,8 +261,7 @@ bool TConexaoLojasRede::executa(const QString& sql)
     if (mysql_select_db(m_mysql, m_conta.banco.toUtf8().constData()) != 0
         || mysql_real_query(m_mysql, texto.constData(), texto.size()) != 0) {
         m_falhou = true;
-        m_perdida = perdida(mysql_errno(m_mysql));
-        m_erro = QString::fromUtf8(mysql_error(m_mysql));
+        guardaFalha(false);
         return false;
     }
     return true;
@@ -164,8 +273,7 @@ bool TConexaoLojasRede::selectFile(const QString& sql)
     m_resultado = mysql_store_result(m_mysql);
     if (!m_resultado) {
         m_falhou = true;
-        m_perdida = perdida(mysql_errno(m_mysql));
-        m_erro = QString::fromUtf8(mysql_error(m_mysql));
+        guardaFalha(false);
         return false;
     }
     m_linhas = int(mysql_num_rows(m_resultado));

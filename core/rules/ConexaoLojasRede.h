@@ -2,7 +2,9 @@
 // The chain-store exchange's connection to the chain's remote MySQL database, its statement
 // routines and the query of the balances a customer has at the chain's other stores, which the
 // credit test, the customer balance screen and the exchange window use. No window: a caller
-// that cannot connect shows kMsgSemConexao itself. Every remote table is named after the main
+// that cannot connect shows mensagemSemConexao() itself: kMsgSemConexao, then the cause in
+// Portuguese and what to do (an untrusted certificate, a certificate of another name, a server
+// without TLS, a refused account, an unknown or unreachable server, no answer in time). Every remote table is named after the main
 // store's CNPJ digits ("<digits>_conta").
 //
 // The account is a set of settings of the tab "Integração WEB": recWeb_servidor, recWeb_porta,
@@ -39,6 +41,10 @@ inline constexpr const char* kChaveSemTls = "recWeb_sem_tls";
 // The setting that keeps the sealed password.
 inline constexpr const char* kChaveSenha = "recWeb_senha";
 
+// Why the client library failed, in Portuguese, naming the cause and what to do: `codigo` and
+// `texto` are mysql_errno and mysql_error, `conectando` whether it was the connection.
+QString motivoFalha(unsigned codigo, const QString& texto, const ContaRede& conta, bool conectando);
+
 // A remote amount exactly, with its sign ("-12.50", "123.5"); empty or unreadable is zero.
 vk::Decimal valorRemoto(const QString& texto);
 
@@ -55,8 +61,10 @@ public:
     TConexaoLojasRede& operator=(const TConexaoLojasRede&) = delete;
 
     // True when connected. No server in the settings, a refused account or an unreachable
-    // server: false (the caller shows kMsgSemConexao).
+    // server: false, erro() telling why (the caller shows mensagemSemConexao()).
     bool ConectBanco();
+    // kMsgSemConexao followed by why the last ConectBanco failed and what to do.
+    QString mensagemSemConexao() const;
     // Runs a SELECT and keeps its whole result; true when it has a first row, whose columns
     // campo() reads until the next statement. A failing statement answers false with falhou().
     bool selectFile(const QString& sql);
@@ -67,10 +75,12 @@ public:
     void DisConectBanco();
     bool conectado() const { return m_mysql != nullptr; }
 
-    // The outcome of the last statement: failed, the server's message, and whether the
+    // The outcome of the last statement or connection: failed, why in Portuguese (with what to
+    // do), the server's own English text (for support, never shown to a clerk), and whether the
     // connection itself was lost (no later statement can succeed).
     bool falhou() const { return m_falhou; }
     const QString& erro() const { return m_erro; }
+    const QString& erroServidor() const { return m_erroServidor; }
     bool conexaoPerdida() const { return m_perdida; }
 
     // Fills tblContas with the customer's balances at the other stores (masked CPF or CNPJ);
@@ -99,6 +109,8 @@ public:
 private:
     bool executa(const QString& sql);
     void liberaResultado();
+    // Keeps the client library's last failure: the server's text and its Portuguese telling.
+    void guardaFalha(bool conectando);
 
     st_mysql* m_mysql = nullptr;
     st_mysql_res* m_resultado = nullptr;
@@ -107,6 +119,7 @@ private:
     bool m_falhou = false;
     bool m_perdida = false;
     QString m_erro;
+    QString m_erroServidor;
     vk::rede::ContaRede m_conta;
     QString m_prefixo;
     int m_loja = 0;

@@ -138,7 +138,7 @@ void TfrmClientesSaldoContas_V2::LoadDados()
         if (!m_web)
             m_web = std::make_unique<TConexaoLojasRede>(m_ctx);
         // A server that does not answer is told to the user; the local titles still count.
-        if (!m_web->ConectBanco()) vk::ui::ShowMessage(QString::fromUtf8(TConexaoLojasRede::kMsgSemConexao));
+        if (!m_web->ConectBanco()) vk::ui::ShowMessage(m_web->mensagemSemConexao());
         else {
             const QVariantMap c = m_receber.primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"),
                                                           {{QStringLiteral("c"), Codigo}}, QStringLiteral("TIPOCLI,CPF,CNPJ"));

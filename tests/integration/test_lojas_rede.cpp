@@ -10,6 +10,7 @@
 #include "tests/support/BusinessFixture.h"
 #include "tests/support/MySqlServer.h"
 #include "tests/support/ProcessoFilho.h"
+#include "tests/support/SmtpSink.h" // closedPort
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -142,14 +143,54 @@ TEST_F(LojasRede, TheConnectionIsTlsWithTheServersCertificateChecked)
         ASSERT_TRUE(con.selectFile(QStringLiteral("show session status like 'Ssl_version'")));
         EXPECT_TRUE(con.campo(1).startsWith(QStringLiteral("TLS"))) << con.campo(1).toStdString();
     }
-    const QByteArray ca = qgetenv("VORLEN_MYSQL_CA_FILE");
-    qunsetenv("VORLEN_MYSQL_CA_FILE");
-    EXPECT_FALSE(TConexaoLojasRede(contexto()).ConectBanco()) << "a certificate no authority vouches for";
-    qputenv("VORLEN_MYSQL_CA_FILE", ca);
     ajuste(QLatin1String(vk::rede::kChaveSemTls), QStringLiteral("SIM"));
     EXPECT_FALSE(TConexaoLojasRede(contexto()).ConectBanco()) << "without TLS this server refuses";
     ajuste(QLatin1String(vk::rede::kChaveSemTls), QStringLiteral("NAO"));
     EXPECT_TRUE(TConexaoLojasRede(contexto()).ConectBanco());
+}
+
+// What the clerk reads when the exchange cannot connect: the window's message names the cause
+// in Portuguese and what to do, one text per cause; the client library's English never shows.
+TEST_F(LojasRede, EachConnectionFailureIsToldByItsCause)
+{
+    // A server set up without TLS at all.
+    MySqlServer semTls(QStringLiteral("evorlen"), QStringLiteral("evorlen"), QString::fromUtf8(kSenha), false);
+    ASSERT_TRUE(semTls.ok()) << semTls.error().toStdString();
+    const QByteArray ca = qgetenv("VORLEN_MYSQL_CA_FILE");
+    const struct {
+        const char* nome;
+        const char* variavel;
+        QByteArray valor;
+        const char* causa;
+    } casos[] = {
+        {"untrusted certificate", "VORLEN_MYSQL_CA_FILE", QByteArray(),
+         "O certificado do servidor da rede \"127.0.0.1\" não é de uma autoridade confiável"},
+        {"a certificate of another name", "VORLEN_WEB_HOST", "localhost",
+         "O certificado do servidor da rede não é do nome \"localhost\" informado na configuração"},
+        {"server without TLS", "VORLEN_WEB_PORT", QByteArray::number(semTls.port()),
+         "O servidor da rede \"127.0.0.1\" não oferece conexão segura (TLS)"},
+        {"wrong password", "VORLEN_WEB_PASSWORD", "senha errada",
+         "O servidor da rede recusou o usuário \"evorlen\" ou a senha. Confira o \"Usuário\" e a \"Senha\" em Gerência"},
+        {"closed port", "VORLEN_WEB_PORT", QByteArray::number(closedPort()), "não aceitou conexão na porta"},
+        {"unknown server", "VORLEN_WEB_HOST", "servidor.inexistente.invalid", "O servidor da rede \"servidor.inexistente.invalid\" não foi encontrado"},
+        {"no server set", "VORLEN_WEB_HOST", QByteArray(), "Não há servidor da rede configurado. Informe o \"Servidor do banco WEB\""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        apontaLojasRede(*servidor, "evorlen", kSenha);
+        qputenv("VORLEN_MYSQL_CA_FILE", ca);
+        if (c.valor.isEmpty()) qunsetenv(c.variavel);
+        else qputenv(c.variavel, c.valor);
+        TFrmReceberLancaWeb w(contexto());
+        dialogs.expect(QString::fromUtf8(TConexaoLojasRede::kMsgSemConexao)).expect(QString::fromUtf8(c.causa)).accept();
+        EXPECT_FALSE(w.btnLancaWebClick());
+        const QString lido = dialogs.shown().isEmpty() ? QString() : dialogs.shown().last();
+        for (const char* ingles : {"TLS/SSL error", "Access denied", "Can't connect", "Unknown", "failed"})
+            EXPECT_FALSE(lido.contains(QLatin1String(ingles))) << lido.toStdString();
+    }
+    qputenv("VORLEN_MYSQL_CA_FILE", ca);
+    apontaLojasRede(*servidor, "evorlen", kSenha);
+    EXPECT_EQ(remoto(QStringLiteral("select count(*) from %1_loja")), QStringLiteral("0"));
 }
 
 TEST_F(LojasRede, ANewInstallationHasTheSharedAccountSealedAndNoClearPassword)
@@ -171,10 +212,12 @@ TEST_F(LojasRede, ANewInstallationHasTheSharedAccountSealedAndNoClearPassword)
     ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
     EXPECT_FALSE(conf.readAll().contains("k3w8q2t5r9d4"));
 
-    // Without a server nothing is sent.
+    // Without a server nothing is sent, and the message says where to set it.
     const vk::rede::ResultadoEnvio r = envia();
     EXPECT_EQ(r.fim, Fim::SemConexao);
-    EXPECT_EQ(r.mensagem, QString::fromUtf8("Nao foi possivel a Conexão com Banco de Dados na Internet"));
+    EXPECT_TRUE(r.mensagem.startsWith(QString::fromUtf8("Nao foi possivel a Conexão com Banco de Dados na Internet.\r\nNão há servidor da rede "
+                                                        "configurado. Informe o \"Servidor do banco WEB\" em Gerência > Configurações gerais")))
+        << r.mensagem.toStdString();
     EXPECT_EQ(remoto(QStringLiteral("select count(*) from %1_loja")), QStringLiteral("0"));
 }
 
@@ -491,8 +534,10 @@ TEST_F(CadastrosRede, ABranchCopiesTheMainStoresRegistrationsKeepingItsStockAndT
               (QStringList{QStringLiteral("01|ICMS NOVO|19.5"), QStringLiteral("02|ICMS 7|7")}));
     EXPECT_EQ(valor(QStringLiteral("SELECT NOM_DEP FROM DEPARTAMENTOS WHERE COD_DEP = 3")).toString(), QStringLiteral("BEBIDAS"));
     EXPECT_EQ(valor(QStringLiteral("SELECT NOME FROM FORNECEDORES WHERE CODIGO = 8")).toString(), QStringLiteral("ATACADO SUL"));
-    // The branch's stock (sent before the copy) went up, never the products.
-    EXPECT_EQ(remoto(QStringLiteral("select count(*) from %1_estoque where id_loj = 2")), QStringLiteral("3"));
+    // The branch's stock, sent once the copy is in (the copied product's too), went up, never
+    // the products.
+    EXPECT_EQ(remoto(QStringLiteral("select group_concat(concat(cod_red,':',estoque) order by cod_red) from %1_estoque where id_loj = 2")),
+              QStringLiteral("10:15.500,11:16.500,12:17.500,20:0.000"));
 
     // A copy stopped after its local commit leaves its rows claimed: the next run takes them
     // again, and nothing is doubled.
@@ -504,42 +549,81 @@ TEST_F(CadastrosRede, ABranchCopiesTheMainStoresRegistrationsKeepingItsStockAndT
     EXPECT_EQ(valor(QStringLiteral("SELECT NOM_MER FROM MERCADORIAS WHERE COD_RED = 10")).toString(), QStringLiteral("CAFE NOVISSIMO"));
 }
 
-// A branch's copy killed after its local commit and before it marks the rows taken: the next
-// run takes them again, and nothing is doubled.
-TEST_F(CadastrosRede, ACopyKilledBeforeItsFlagsIsTakenAgainWithNothingDoubled)
+// A branch run killed at each stage of its copy and stock upload (a product being copied, the
+// products stored before their rows are marked taken, halfway through the stock) and run again
+// leaves on the server and here what one whole run leaves: the same stock rows, every product
+// taken once, nothing doubled.
+TEST_F(CadastrosRede, ABranchRunKilledAnywhereAndRunAgainLeavesWhatAWholeRunLeaves)
 {
     ajuste(QStringLiteral("recWeb_nro_loja"), QStringLiteral("2"));
-    ASSERT_TRUE(servidor->sql(QStringLiteral(
-        "insert into %1_departamentos values (3, 1.5, 'REVENDA', 'BEBIDAS');"
-        "insert into %1_mercadorias (COD_RED, NOM_MER, VLR_VEN, QTD_EST, DEP_MER, STS_LJ1, STS_LJ2, STS_LJ3, STS_LJ4) values "
-        "(20, 'CHA', 4.25, 999, 3, 0, 0, 0, 0), (21, 'MATE', 9.5, 999, 3, 0, 0, 0, 0)").arg(kP)));
-    fechaModulos();
-    const vk::test::FimDoFilho fim =
-        vk::test::rodaTesteFilho(QStringLiteral("CadastrosRedeFilho.*"), {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}});
-    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
-    ASSERT_TRUE(fim.saida.contains(QStringLiteral("PARADA mercadorias_gravadas"))) << fim.saida.toStdString();
-    reabreModulos();
-    // The products are stored, their rows still claimed.
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MERCADORIAS WHERE COD_RED IN (20, 21)")).toInt(), 2);
-    EXPECT_EQ(remoto(QStringLiteral("select group_concat(concat(COD_RED,':',STS_LJ2) order by COD_RED) from %1_mercadorias")),
-              QStringLiteral("20:2,21:2"));
-    const vk::rede::ResultadoEnvio r = envia();
-    EXPECT_EQ(r.falhas, 0) << memo.join('\n').toStdString();
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MERCADORIAS WHERE COD_RED IN (20, 21)")).toInt(), 2);
-    EXPECT_EQ(remoto(QStringLiteral("select group_concat(concat(COD_RED,':',STS_LJ2) order by COD_RED) from %1_mercadorias")),
-              QStringLiteral("20:1,21:1"));
+    const auto prepara = [&] {
+        ASSERT_TRUE(servidor->sql(QStringLiteral(
+            "delete from %1_departamentos; delete from %1_mercadorias; delete from %1_estoque;"
+            "insert into %1_departamentos values (3, 1.5, 'REVENDA', 'BEBIDAS');"
+            "insert into %1_mercadorias (COD_RED, NOM_MER, VLR_VEN, QTD_EST, DEP_MER, STS_LJ1, STS_LJ2, STS_LJ3, STS_LJ4) values "
+            "(20, 'CHA', 4.25, 999, 3, 0, 0, 0, 0), (21, 'MATE', 9.5, 999, 3, 0, 0, 0, 0), (22, 'CAFE', 12, 999, 3, 0, 0, 0, 0), "
+            "(23, 'SUCO', 6, 999, 3, 0, 0, 0, 0)").arg(kP)));
+        sql(QStringLiteral("DELETE FROM MERCADORIAS WHERE COD_RED >= 20"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    };
+    // What a run leaves: this store's stock rows, the products' flags, the products here.
+    const auto estado = [&] {
+        return QStringList{remoto(QStringLiteral("select group_concat(concat(cod_red,':',id_loj,':',estoque) order by cod_red, id_loj) from %1_estoque")),
+                           remoto(QStringLiteral("select group_concat(concat(COD_RED,':',STS_LJ2) order by COD_RED) from %1_mercadorias")),
+                           linhas(QStringLiteral("SELECT COD_RED, NOM_MER, QTD_EST FROM MERCADORIAS ORDER BY COD_RED")).join(u';')};
+    };
+    prepara();
+    vk::rede::ResultadoEnvio r = envia();
+    ASSERT_EQ(r.fim, Fim::Concluido);
+    ASSERT_EQ(r.falhas, 0) << memo.join('\n').toStdString();
+    const QStringList inteiro = estado();
+    // The whole run publishes the stock of every product the store has once the copy is in.
+    EXPECT_EQ(inteiro.value(0), QStringLiteral("10:2:15.500,11:2:16.500,12:2:17.500,20:2:0.000,21:2:0.000,22:2:0.000,23:2:0.000"));
+    EXPECT_EQ(inteiro.value(1), QStringLiteral("20:1,21:1,22:1,23:1"));
+
+    const struct {
+        const char* onde;
+        const char* flagsNaParada; // the products' flags the killed run left
+    } paradas[] = {
+        {"Copiando Mercadoria = 22", "20:2,21:2,22:2,23:2"},
+        {"etapa:mercadorias_gravadas", "20:2,21:2,22:2,23:2"},
+        {"Estoque Mercadoria = 21", "20:1,21:1,22:1,23:1"},
+    };
+    for (const auto& p : paradas) {
+        SCOPED_TRACE(p.onde);
+        prepara();
+        fechaModulos();
+        const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+            QStringLiteral("CadastrosRedeFilho.*"),
+            {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}, {QStringLiteral("VORLEN_TESTE_PARADA"), QString::fromUtf8(p.onde)}});
+        reabreModulos();
+        ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+        ASSERT_TRUE(fim.saida.contains(QStringLiteral("PARADA ") + QString::fromUtf8(p.onde))) << fim.saida.toStdString();
+        EXPECT_EQ(remoto(QStringLiteral("select group_concat(concat(COD_RED,':',STS_LJ2) order by COD_RED) from %1_mercadorias")),
+                  QString::fromUtf8(p.flagsNaParada));
+        r = envia();
+        EXPECT_EQ(r.fim, Fim::Concluido);
+        EXPECT_EQ(r.falhas, 0) << memo.join('\n').toStdString();
+        EXPECT_EQ(estado(), inteiro);
+    }
 }
 
 class CadastrosRedeFilho : public vk::test::SoComoFilho<CadastrosRede> {};
 
-TEST_F(CadastrosRedeFilho, StopsOnceTheProductsAreStored)
+// Run as a child: the branch run dies where $VORLEN_TESTE_PARADA says (the start of a memo
+// line, or "etapa:" and a committed step).
+TEST_F(CadastrosRedeFilho, StopsWhereItIsTold)
 {
-    envia(false, {}, false, [](const char* etapa) {
-        std::printf("PARADA %s\n", etapa);
+    const QString parada = qEnvironmentVariable("VORLEN_TESTE_PARADA");
+    const auto morre = [&](bool aqui) {
+        if (!aqui) return;
+        std::printf("PARADA %s\n", parada.toUtf8().constData());
         std::fflush(stdout);
         std::raise(SIGKILL);
-    });
-    ADD_FAILURE() << "the copy went through without stopping";
+    };
+    envia(false, [&](const QString& linha) { morre(!parada.startsWith(QLatin1String("etapa:")) && linha.startsWith(parada)); }, false,
+          [&](const char* etapa) { morre(parada == QStringLiteral("etapa:") + QLatin1String(etapa)); });
+    ADD_FAILURE() << "the run went through without stopping at " << parada.toStdString();
 }
 
 TEST_F(LojasRede, CancelarStopsBetweenRowsAndWritesNoLastRunDate)

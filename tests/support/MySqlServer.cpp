@@ -20,7 +20,7 @@ QString texto(const QString& t)
 
 } // namespace
 
-MySqlServer::MySqlServer(const QString& banco, const QString& usuario, const QString& senha) : m_banco(banco)
+MySqlServer::MySqlServer(const QString& banco, const QString& usuario, const QString& senha, bool tls) : m_banco(banco)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no folder for the server: ") + m_dir.errorString();
@@ -37,8 +37,9 @@ MySqlServer::MySqlServer(const QString& banco, const QString& usuario, const QSt
     // TLS only, with a certificate made for the test, which the program is told to trust.
     const QString cert = m_dir.filePath(QStringLiteral("cert.pem")), chave = m_dir.filePath(QStringLiteral("key.pem"));
     if (!selfSignedCertificate(ambiente, cert, chave, &m_error)) return;
-    const QStringList tls{QStringLiteral("--ssl-cert=") + cert, QStringLiteral("--ssl-key=") + chave,
-                          QStringLiteral("--require-secure-transport=ON")};
+    const QStringList opcoesTls = tls ? QStringList{QStringLiteral("--ssl-cert=") + cert, QStringLiteral("--ssl-key=") + chave,
+                                                    QStringLiteral("--require-secure-transport=ON")}
+                                      : QStringList{QStringLiteral("--skip-ssl")};
     QProcess install;
     install.setProcessEnvironment(ambiente);
     install.start(QStringLiteral("mariadb-install-db"),
@@ -63,7 +64,7 @@ MySqlServer::MySqlServer(const QString& banco, const QString& usuario, const QSt
                                     QStringLiteral("--bind-address=127.0.0.1"),
                                     QStringLiteral("--pid-file=") + m_dir.filePath(QStringLiteral("pid")),
                                     QStringLiteral("--skip-log-bin"), QStringLiteral("--innodb-buffer-pool-size=16M")}
-                            + tls + usuarioSistema);
+                            + opcoesTls + usuarioSistema);
         if (!m_process.waitForStarted(10000)) {
             m_error = QStringLiteral("mariadbd did not start");
             return;
@@ -86,9 +87,11 @@ MySqlServer::MySqlServer(const QString& banco, const QString& usuario, const QSt
         m_error = QStringLiteral("mariadbd did not answer: ") + QString::fromLocal8Bit(m_process.readAll());
         return;
     }
-    m_caAntes = qgetenv("VORLEN_MYSQL_CA_FILE");
-    m_caPosto = true;
-    qputenv("VORLEN_MYSQL_CA_FILE", cert.toLocal8Bit());
+    if (tls) {
+        m_caAntes = qgetenv("VORLEN_MYSQL_CA_FILE");
+        m_caPosto = true;
+        qputenv("VORLEN_MYSQL_CA_FILE", cert.toLocal8Bit());
+    }
     const QString conta = texto(usuario) + QStringLiteral("@'127.0.0.1'");
     if (!cliente(QString(), QStringLiteral("create database `%1`; create user %2 identified by %3; "
                                            "grant all on `%1`.* to %2")

@@ -15,7 +15,8 @@ namespace vk::test {
 class MySqlServer {
 public:
     // Starts the server and creates the database and the account; check ok() (and error()).
-    MySqlServer(const QString& banco, const QString& usuario, const QString& senha);
+    // Without `tls` the server offers no TLS at all (a server set up without it).
+    MySqlServer(const QString& banco, const QString& usuario, const QString& senha, bool tls = true);
     ~MySqlServer();
 
     bool ok() const { return m_port > 0; }

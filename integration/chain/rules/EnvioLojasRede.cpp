@@ -9,6 +9,8 @@
 #include <data/Operacao.h>
 #include <platform/db/Query.h>
 
+#include <QDebug>
+
 #include <optional>
 
 namespace vk::rede {
@@ -85,6 +87,8 @@ private:
     {
         ++falhas;
         memo(QStringLiteral("Falha em %1 (%2): %3").arg(tabela, chave, m_con.erro()));
+        // The server's own text goes to the log for support, never to the memo.
+        qWarning().noquote() << "Envio para a rede:" << tabela << chave << m_con.erroServidor();
         if (m_con.conexaoPerdida()) m_perdida = true;
     }
     // Whether the row exists; none when the query failed (that row is then skipped).
@@ -719,7 +723,7 @@ ResultadoEnvio executaEnvio(const Contexto& ctx, TConexaoLojasRede& conexao, con
     memo(QStringLiteral("Conectando banco de dados WEB"));
     if (!conexao.ConectBanco()) {
         r.fim = ResultadoEnvio::Fim::SemConexao;
-        r.mensagem = QString::fromUtf8(TConexaoLojasRede::kMsgSemConexao);
+        r.mensagem = conexao.mensagemSemConexao();
         return r;
     }
     memo(QStringLiteral("Conectado"));
@@ -728,10 +732,11 @@ ResultadoEnvio executaEnvio(const Contexto& ctx, TConexaoLojasRede& conexao, con
     e.loja();
     if (!e.parar()) e.clientes();
     if (!e.parar() && ligado(ctx, "EstWeb_Habilitado")) {
-        // The main store publishes its registrations, stock and suppliers; a branch its stock.
+        // The main store publishes its registrations, stock and suppliers; a branch copies them,
+        // then publishes its stock of every product it has once the copy is in. A branch run
+        // stopped anywhere and run again thus leaves what one whole run leaves: the stock rows
+        // are keyed upserts, the claimed products are taken again.
         const bool principal = numeroLoja(ajuste(ctx, "estWeb_loja_master")) == numeroLoja(ajuste(ctx, "recWeb_nro_loja"));
-        e.ProcessaEnvioEstoque(principal);
-        if (principal && !e.parar()) e.ProcessaEnvioFornecedor();
         // A local write the database refuses undoes that group (its operation is not committed)
         // and counts as a failure; the remote flags stay as they were.
         const auto local = [&](void (Envio::*passo)()) {
@@ -742,8 +747,14 @@ ResultadoEnvio executaEnvio(const Contexto& ctx, TConexaoLojasRede& conexao, con
                 memo(QString::fromUtf8("Falha ao gravar a cópia nesta loja: a etapa foi desfeita e será refeita no próximo envio."));
             }
         };
-        if (!principal && !e.parar()) local(&Envio::ProcessaCopiaDeCadsatro);
-        if (!principal && !e.parar()) local(&Envio::ProcessaCopiaDeFornecedores);
+        if (principal) {
+            e.ProcessaEnvioEstoque(true);
+            if (!e.parar()) e.ProcessaEnvioFornecedor();
+        } else {
+            local(&Envio::ProcessaCopiaDeCadsatro);
+            if (!e.parar()) local(&Envio::ProcessaCopiaDeFornecedores);
+            if (!e.parar()) e.ProcessaEnvioEstoque(false);
+        }
     }
     r.falhas = e.falhas;
     if (e.m_perdida) {
