@@ -1109,6 +1109,119 @@ TEST_F(RetornoTest, Cnab400Banks)
                              "Linha 2, campo valor pago (posições 254 a 266): \"000000000  12\" não é um valor."));
 }
 
+// A Santander CNAB 400 return as the bank writes it today, laid down byte by byte at the
+// positions of Santander's public CNAB 400 layout (return header, detail type 1, trailer 9): each
+// slip's detail is followed by its type 2 record (the slip's Pix data, a QR code). The details are
+// read and settled, the Pix records passed over and named. Then the same file as editors and old
+// transfer programs leave it: a UTF-8 byte-order mark (and a name in UTF-8), lines ended by CR
+// alone, Ctrl-Z after the last line; and one converted to UTF-16, refused naming why.
+TEST_F(RetornoTest, SantanderPixRecordsAndEditorMarksAreReadRight)
+{
+    boleto(QStringLiteral("S1"), 1, 20.00_dec, QStringLiteral("87654321"), 33);
+    QStringList l;
+    const auto seq = [&] { return QString::number(l.size() + 1).rightJustified(6, QLatin1Char('0')); };
+    const QString zeros13(13, QLatin1Char('0'));
+    // Header: 1 type "0", 2 return "2", 3-9 "RETORNO", 10-11 "01", 12-26 "COBRANCA", 27-30 agency,
+    // 31-38 account, 39-46 collection account, 47-76 company, 77-79 "033", 80-94 bank's name,
+    // 95-100 date, 101-110 zeros, 392-394 version, 395-400 sequence.
+    l << linha400({{1, QStringLiteral("02RETORNO01COBRANCA")}, {27, QStringLiteral("3456")}, {31, QStringLiteral("01234567")},
+                   {39, QStringLiteral("01234567")}, {47, QStringLiteral("LOJA DO JOÃO")}, {77, QStringLiteral("033")},
+                   {80, QStringLiteral("SANTANDER")}, {95, QStringLiteral("050199")}, {101, QStringLiteral("0000000000")},
+                   {392, QStringLiteral("000")}, {395, seq()}});
+    // Detail: 2-3 kind of inscription, 4-17 CNPJ, 18-21 agency, 22-29 account, 30-37 collection
+    // account, 38-62 company's control, 63-70 nosso número, 108 wallet, 109-110 occurrence,
+    // 111-116 its date, 117-126 seu número, 127-134 nosso número, 147-152 due date, 153-165 face
+    // value, 166-168 collecting bank, 169-173 agency, 174-175 kind, 176-188 fee, 189-201 other
+    // expenses, 202-214 late interest, 215-227 IOF, 228-240 rebate, 241-253 discount, 254-266
+    // amount received, 267-279 interest, 280-292 other credits, 294 acceptance, 296-301 credit
+    // date, 302-337 payer, 395-400 sequence.
+    const auto detalhe = [&](const QString& ocorrencia, const QString& valor, const QString& pago) {
+        return linha400({{1, QStringLiteral("102")}, {4, QStringLiteral("12345678000195")}, {18, QStringLiteral("3456")},
+                         {22, QStringLiteral("01234567")}, {30, QStringLiteral("01234567")}, {38, QStringLiteral("S1-1")},
+                         {63, QStringLiteral("87654321")}, {108, QStringLiteral("5")}, {109, ocorrencia}, {111, QStringLiteral("050199")},
+                         {117, QStringLiteral("S1-1")}, {127, QStringLiteral("87654321")}, {147, QStringLiteral("050199")},
+                         {153, valor.rightJustified(13, QLatin1Char('0'))}, {166, QStringLiteral("03300001")}, {174, QStringLiteral("01")},
+                         {176, QStringLiteral("0000000000250")}, {189, zeros13}, {202, zeros13}, {215, zeros13}, {228, zeros13},
+                         {241, zeros13}, {254, pago.rightJustified(13, QLatin1Char('0'))}, {267, zeros13}, {280, zeros13},
+                         {294, QStringLiteral("N")}, {296, QStringLiteral("060199")}, {302, QStringLiteral("JOANA PRADO")}, {395, seq()}});
+    };
+    // The Pix record: type "2", the slip's QR code (a BR Code), the sequence.
+    const auto pix = [&] {
+        return linha400({{1, QStringLiteral("2")},
+                         {2, QStringLiteral("00020101021226870014br.gov.bcb.pix2565qrpix.santander.com.br/qr/v2/cobv/"
+                                            "9f2c1a7e5204000053039865802BR5912LOJA DO JOAO6008CURITIBA62070503***6304A1B2")},
+                         {395, seq()}});
+    };
+    l << detalhe(QStringLiteral("02"), QStringLiteral("2000"), QStringLiteral("0"));
+    l << pix();
+    l << detalhe(QStringLiteral("06"), QStringLiteral("2000"), QStringLiteral("2000"));
+    l << pix();
+    l << linha400({{1, QStringLiteral("9201033")}, {395, seq()}});
+    for (const QString& x : l) ASSERT_EQ(x.size(), 400);
+
+    const auto confere = [&](const Leitura& r, const char* caso) {
+        SCOPED_TRACE(caso);
+        ASSERT_TRUE(r.ok()) << r.erro.toStdString();
+        EXPECT_EQ(r.banco, QStringLiteral("SANTANDER"));
+        ASSERT_EQ(r.linhas.size(), 2);
+        EXPECT_EQ(r.linhas[0].linhaArquivo, 2);
+        EXPECT_EQ(r.linhas[1].linhaArquivo, 4);
+        EXPECT_EQ(r.linhas[1].codOcorrencia, 6);
+        EXPECT_EQ(r.linhas[1].vlrPago.toString(), QStringLiteral("20.00"));
+        EXPECT_GT(r.linhas[1].chaveBoleto, 0);
+        EXPECT_EQ(r.avisos, QStringList{QStringLiteral("2 registros do tipo 2 (dados do Pix do boleto), linhas 3, 5, não trazem títulos a baixar "
+                                                       "e foram pulados.")});
+        EXPECT_EQ(linhasParaBaixar(r), 1);
+    };
+    const auto bytes = [&](const QByteArray& inicio, const char* fim, const QByteArray& depois, bool utf8) {
+        QByteArray b = inicio;
+        for (const QString& x : l) b += (utf8 ? x.toUtf8() : x.toLatin1()) + fim;
+        return b + depois;
+    };
+    const auto arquivo = [&](const char* nome, const QByteArray& b) {
+        QFile f(pasta.filePath(QLatin1String(nome)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(b);
+        return f.fileName();
+    };
+    confere(le(arquivo("pix.ret", bytes({}, "\r\n", {}, false))), "as the bank writes it");
+    confere(le(arquivo("bom.ret", bytes("\xEF\xBB\xBF", "\r\n", {}, true))), "UTF-8 with its mark");
+    confere(le(arquivo("cr.ret", bytes({}, "\r", {}, false))), "CR alone");
+    confere(le(arquivo("ctrlz.ret", bytes({}, "\r\n", "\x1A", false))), "Ctrl-Z after the last line");
+    confere(le(arquivo("tudo.ret", bytes("\xEF\xBB\xBF", "\r", "\x1A\x1A", true))), "all three");
+    {
+        QByteArray b("\xFF\xFE");
+        const QString texto = l.join(QStringLiteral("\r\n"));
+        for (QChar c : texto) b += char(c.unicode() & 0xFF), b += char(c.unicode() >> 8);
+        const Leitura r = le(arquivo("utf16.ret", b));
+        EXPECT_EQ(r.erro, QStringLiteral("O arquivo utf16.ret foi recusado, nada dele pode ser baixado.\nO arquivo está gravado em UTF-16 "
+                                         "(um editor de texto o converteu); os bancos gravam um byte por posição. Use o arquivo como o banco o enviou."));
+        EXPECT_TRUE(r.linhas.isEmpty());
+    }
+    // The bank of a first line with the mark, as the window asks before reading.
+    EXPECT_EQ(identificaBanco(QString::fromLatin1("\xEF\xBB\xBF") + l[0]), QStringLiteral("SANTANDER"));
+    EXPECT_EQ(identificaBanco(QChar(0xFEFF) + l[0]), QStringLiteral("SANTANDER"));
+    EXPECT_EQ(identificaBanco(QString::fromLatin1("\xEF\xBB\xBF") + l.join(QLatin1Char('\r'))), QStringLiteral("SANTANDER"));
+
+    // A Pix record whose sequence is not its line's is still a damaged file.
+    QStringList trocado = l;
+    trocado[2].replace(394, 6, QStringLiteral("000009"));
+    EXPECT_EQ(le(grava(QStringLiteral("seq.ret"), trocado)).erro,
+              QStringLiteral("O arquivo seq.ret foi recusado, nada dele pode ser baixado.\n"
+                             "Linha 3, campo número sequencial do registro (posições 395 a 400): \"000009\" não é o número da linha."));
+    Leitura r = le(arquivo("pix2.ret", bytes("\xEF\xBB\xBF", "\r", "\x1A", true)));
+    EXPECT_EQ(baixa(r).mensagem, QStringLiteral("Foram baixados 1 títulos"));
+    EXPECT_EQ(abertas(), QStringList());
+    // A Banco do Brasil CNAB 240 return with the same marks reads as the bank wrote it.
+    QList<Titulo> titulos{Titulo{QStringLiteral("77"), 6, 10.00_dec, 10.00_dec}};
+    QByteArray bb240("\xEF\xBB\xBF");
+    for (const QString& x : arquivoBB(bb, titulos)) bb240 += x.toUtf8() + "\r";
+    const Leitura b = le(arquivo("bb.ret", bb240 + "\x1A"));
+    ASSERT_TRUE(b.ok()) << b.erro.toStdString();
+    EXPECT_EQ(b.linhas.size(), 1);
+    EXPECT_TRUE(b.avisos.isEmpty());
+}
+
 // Sicredi and Banrisul: their positions (Sicredi's customer code from the file, its amounts by
 // their digits so a blank one reads 0; Banrisul's customer code read as 0), texts and motives.
 TEST_F(RetornoTest, SicrediAndBanrisul)

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <QMap>
+
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -21,18 +23,36 @@ namespace {
 // ---- The file as lines ----
 
 // The lines of a file (single bytes), their ends and trailing blanks taken off: a line a bank
-// or a mail program trimmed is read as if padded to its layout's width.
-QStringList linhasDoArquivo(const QString& caminho, bool& abriu, bool& finaisMisturados)
+// or a mail program trimmed is read as if padded to its layout's width. What editors and old
+// transfer programs add is taken off too: a UTF-8 byte-order mark (the rest is then read as
+// UTF-8, one character a position), the end-of-file marks (Ctrl-Z) after the last line, and
+// lines ended by CR alone are read as lines. A file in UTF-16 is named as such (`causa`).
+QStringList linhasDoArquivo(const QString& caminho, bool& abriu, bool& finaisMisturados, QString& causa)
 {
     QFile f(caminho);
     abriu = f.open(QIODevice::ReadOnly);
     finaisMisturados = false;
     if (!abriu) return {};
-    QStringList l = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
+    QByteArray bytes = f.readAll();
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        causa = QStringLiteral("está gravado em UTF-16 (um editor de texto o converteu); os bancos gravam um byte por posição. "
+                               "Use o arquivo como o banco o enviou");
+        return {};
+    }
+    const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
+    if (utf8) bytes.remove(0, 3);
+    // Ctrl-Z after the last line, with the line ends around it (the last line's own end goes
+    // anyway).
+    while (!bytes.isEmpty() && (bytes.back() == '\x1A' || bytes.back() == '\r' || bytes.back() == '\n')) bytes.chop(1);
+    const QString texto = utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    // CR alone ends every line (an old Mac editor): read as lines, never as one long line.
+    const bool soCr = !texto.contains(QLatin1Char('\n')) && texto.contains(QLatin1Char('\r'));
+    QStringList l = texto.split(QLatin1Char(soCr ? '\r' : '\n'));
     // A bank writes every line with the same end: CR LF and LF together are a file edited or
     // joined by hand.
     int comCr = 0, semCr = 0;
-    for (int i = 0; i + 1 < l.size(); ++i) (l[i].endsWith(QLatin1Char('\r')) ? comCr : semCr) += 1;
+    if (!soCr)
+        for (int i = 0; i + 1 < l.size(); ++i) (l[i].endsWith(QLatin1Char('\r')) ? comCr : semCr) += 1;
     finaisMisturados = comCr > 0 && semCr > 0;
     for (QString& x : l) {
         while (!x.isEmpty() && (x.back() == QLatin1Char('\r') || x.back() == QLatin1Char(' '))) x.chop(1);
@@ -47,6 +67,30 @@ struct Recusa {
 };
 
 QString nomeDoArquivo(const QString& caminho) { return QFileInfo(caminho).fileName(); }
+
+// Records of other kinds the layout defines beside the details (Pix data, credit splits): no
+// title in them, so they are passed over and the reading says which lines were.
+struct Pulados {
+    QMap<QString, QList<int>> linhas; // by record type
+    void anota(const QString& tipo, int linha) { linhas[tipo] << linha; }
+    QStringList avisos(const char* (*descricao)(const QString&)) const
+    {
+        QStringList r;
+        for (auto it = linhas.cbegin(); it != linhas.cend(); ++it) {
+            QStringList ns;
+            for (int n : it.value()) ns << QString::number(n);
+            r << QStringLiteral("%1 %2 do tipo %3 (%4), %5 %6, não %7 títulos a baixar e %8 pulado%9.")
+                     .arg(it.value().size())
+                     .arg(it.value().size() == 1 ? QStringLiteral("registro") : QStringLiteral("registros"))
+                     .arg(it.key(), QString::fromUtf8(descricao(it.key())))
+                     .arg(it.value().size() == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"), ns.join(QStringLiteral(", ")))
+                     .arg(it.value().size() == 1 ? QStringLiteral("traz") : QStringLiteral("trazem"))
+                     .arg(it.value().size() == 1 ? QStringLiteral("foi") : QStringLiteral("foram"))
+                     .arg(it.value().size() == 1 ? QString() : QStringLiteral("s"));
+        }
+        return r;
+    }
+};
 
 Recusa recusaLinha(int linha, const QString& campo, int de, int ate, const QString& lido, const QString& porque)
 {
@@ -336,7 +380,9 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
 
 // ---- Itaú CNAB 400 ----
 
-QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas, const std::function<void()>& aCadaLinha)
+const char* descricaoItau(const QString&) { return "rateio de crédito"; }
+
+QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas, const std::function<void()>& aCadaLinha, Pulados& pulados)
 {
     constexpr int kLargura = 400;
     for (int i = 0; i < linhas.size(); ++i) {
@@ -367,7 +413,10 @@ QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas, c
             fim = true;
             continue;
         }
-        if (tipo == QLatin1String("4")) continue; // credit split: nothing the settlement uses
+        if (tipo == QLatin1String("4")) { // credit split: nothing the settlement uses
+            pulados.anota(tipo, n);
+            continue;
+        }
         if (tipo != QLatin1String("1")) c.falha("tipo de registro", 1, 1, tipo, QStringLiteral("não é um registro do leiaute"));
         if (campo(l, 22, 23) != QLatin1String("00")) c.falha("zeros", 22, 23, campo(l, 22, 23), QStringLiteral("não são zeros"));
         LinhaRetorno r;
@@ -427,7 +476,7 @@ struct Layout400 {
     bool nnComoLido;             // the slip looked up by the characters as read (Bradesco, Cressol)
     Motivos400 motivos;
     QString (*ocorrencia)(const QString&);
-    const char* extras;          // record types besides 0, 1 and 9 the bank's layout defines
+    const char* extras;          // record types besides 0, 1 and 9 the bank's layout defines (no title in them)
     bool valorEmBrancoZero = false; // Sicredi: an amount left all blank reads 0
 };
 
@@ -435,7 +484,8 @@ const Layout400 kLayouts400[] = {
     {"SICREDI", 748, 48, 62, Cliente400::DoArquivo, false, Motivos400::Sicredi, &ocorrenciaSicredi, "", true},
     {"BANRISUL", 41, 63, 72, Cliente400::Zero, false, Motivos400::Banrisul, &ocorrenciaBanrisul, ""},
     {"HSBC", 399, 63, 73, Cliente400::DoBoleto, false, Motivos400::RepeteOcorrencia, &ocorrenciaHsbc, ""},
-    {"SANTANDER", 33, 63, 70, Cliente400::DoBoleto, false, Motivos400::RepeteOcorrencia, &ocorrenciaSantander, ""},
+    // Santander's type 2 carries a slip's Pix data (its QR code), beside the slip's detail.
+    {"SANTANDER", 33, 63, 70, Cliente400::DoBoleto, false, Motivos400::RepeteOcorrencia, &ocorrenciaSantander, "2"},
     {"BRADESCO", 237, 135, 146, Cliente400::DoBoleto, true, Motivos400::Bradesco, &ocorrenciaBradesco, "3"},
     {"CRESSOL", 2372, 71, 82, Cliente400::DoBoleto, true, Motivos400::Bradesco, &ocorrenciaBradesco, "3"},
 };
@@ -447,7 +497,16 @@ const Layout400* layout400(const QString& chave)
     return nullptr;
 }
 
-QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStringList& linhas, const std::function<void()>& aCadaLinha)
+// What a record type beside the details holds, as the reading names it.
+const char* descricao400(const QString& tipo)
+{
+    if (tipo == QLatin1String("2")) return "dados do Pix do boleto";
+    if (tipo == QLatin1String("3")) return "rateio de crédito";
+    return "sem títulos";
+}
+
+QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStringList& linhas, const std::function<void()>& aCadaLinha,
+                          Pulados& pulados)
 {
     constexpr int kLargura = 400;
     for (int i = 0; i < linhas.size(); ++i) {
@@ -478,7 +537,10 @@ QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStr
             continue;
         }
         if (tipo != QLatin1String("1")) {
-            if (!tipo.trimmed().isEmpty() && QString::fromLatin1(lay.extras).contains(tipo)) continue;
+            if (!tipo.trimmed().isEmpty() && QString::fromLatin1(lay.extras).contains(tipo)) {
+                pulados.anota(tipo, n);
+                continue;
+            }
             c.falha("tipo de registro", 1, 1, tipo, QStringLiteral("não é um registro do leiaute"));
         }
         LinhaRetorno r;
@@ -558,7 +620,15 @@ QStringList linhasDaLista(const QString& pasta, const QString& nome, QStringList
 
 QString identificaBanco(const QString& primeiraLinha, const QStringList& conveniosCressol)
 {
-    QString l = RemoveAcentos(primeiraLinha);
+    QString l = primeiraLinha;
+    // A byte-order mark an editor put before the first line (read as UTF-8 or as single bytes).
+    if (l.startsWith(QChar(0xFEFF))) l.remove(0, 1);
+    else if (l.startsWith(QStringLiteral("\u00EF\u00BB\u00BF"))) l.remove(0, 3);
+    // The first line only, whatever ends it (a file whose lines end in CR alone is one "line" to
+    // a reader that looks for LF).
+    const qsizetype fim = l.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    if (fim >= 0) l.truncate(fim);
+    l = RemoveAcentos(l);
     while (!l.isEmpty() && (l.back() == QLatin1Char(' ') || l.back() == QLatin1Char('\r'))) l.chop(1);
     if (l.size() <= 240) {
         const QString b = l.left(3);
@@ -1208,9 +1278,14 @@ Leitura leArquivo(TdtmReceber& receber, const QString& caminho, const QString& p
         return r;
     }
     bool abriu = false, finaisMisturados = false;
-    const QStringList linhas = linhasDoArquivo(caminho, abriu, finaisMisturados);
+    QString causa;
+    const QStringList linhas = linhasDoArquivo(caminho, abriu, finaisMisturados, causa);
     if (!abriu) {
         r.erro = QStringLiteral("O arquivo %1 não pôde ser aberto.").arg(nome);
+        return r;
+    }
+    if (!causa.isEmpty()) {
+        r.erro = QStringLiteral("O arquivo %1 foi recusado, nada dele pode ser baixado.\nO arquivo %2.").arg(nome, causa);
         return r;
     }
     if (linhas.isEmpty()) {
@@ -1240,15 +1315,20 @@ Leitura leArquivo(TdtmReceber& receber, const QString& caminho, const QString& p
             const ListasCodigos listas(pastaCodigos);
             r.linhas = le240(receber, *lay, linhas, listas, aCadaLinha);
         } else if (const Layout400* l4 = layout400(banco); l4 && linhas.first().size() > 240) {
-            r.linhas = le400(receber, *l4, linhas, aCadaLinha);
+            Pulados pulados;
+            r.linhas = le400(receber, *l4, linhas, aCadaLinha, pulados);
+            r.avisos = pulados.avisos(&descricao400);
         } else if (banco == QLatin1String("ITAU")) {
-            r.linhas = le400Itau(receber, linhas, aCadaLinha);
+            Pulados pulados;
+            r.linhas = le400Itau(receber, linhas, aCadaLinha, pulados);
+            r.avisos = pulados.avisos(&descricaoItau);
         } else {
             r.erro = QStringLiteral("O arquivo %1 é um retorno do banco %2 num leiaute que o programa não lê. Nada foi lido.").arg(nome, banco);
             r.banco = QString::fromLatin1(kSemBanco);
         }
     } catch (const Recusa& e) {
         r.linhas.clear();
+        r.avisos.clear();
         r.erro = QStringLiteral("O arquivo %1 foi recusado, nada dele pode ser baixado.\n%2").arg(nome, e.texto);
     }
     return r;

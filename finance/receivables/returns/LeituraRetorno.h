@@ -3,7 +3,8 @@
 // Bank return files: the bank recognised from the first line, every detail record read into a
 // return row by the bank's layout table (positions, conversions, slip look-up, texts). A file
 // that is foreign or malformed is refused whole, with a message naming the file and, for a bad
-// line, its number and field: nothing of it can be settled. No widgets.
+// line, its number and field: nothing of it can be settled. Records of other kinds the layout
+// defines (Pix data, credit splits) are passed over and named in `avisos`. No widgets.
 #include <platform/db/Decimal.h>
 
 #include <QDate>
@@ -50,6 +51,7 @@ struct Leitura {
     QString arquivo;
     QList<LinhaRetorno> linhas;
     QString erro;                // why the file was refused (empty: read)
+    QStringList avisos;          // what a file read was told of (records of other kinds passed over)
     bool ok() const { return erro.isEmpty(); }
 };
 

@@ -378,6 +378,9 @@ void TfrmBoletosLerRetorno_V2::btnLerClick()
     if (!leitura.ok()) {
         if (leitura.banco == QLatin1String(kSemBanco)) leitura.banco = anterior;
         if (u) u->Confirma(leitura.erro, QStringLiteral("Mensagem"), 3);
+    } else if (!leitura.avisos.isEmpty() && u) {
+        // Records of other kinds passed over are told, so no line of the file goes unsaid.
+        u->Confirma(leitura.avisos.join(QLatin1Char('\n')), QStringLiteral("Mensagem"), 3);
     }
     const QList<LinhaRetorno> linhas = leitura.linhas;
     ZeraV();
