@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -156,6 +157,18 @@ TEST(RemessaFormatacao, FieldsKeepTheirWidthAndMoneyIsExactCents)
         {QString(), 3, QStringLiteral("   ")},
     };
     for (const Caso& c : casos) EXPECT_EQ(PreparaString(c.texto, c.largura), c.esperado) << c.texto.toStdString();
+    // Every letter the database stores (Windows-1252, decoded by Qt's own codec, not by this
+    // code) reaches the bank as letters A to Z, never as a blank.
+    EXPECT_EQ(PreparaString(QStringLiteral("Nuñez ƒ µ"), 9), QStringLiteral("NUNEZ F U"));
+    QStringDecoder cp1252("windows-1252");
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const QString c = cp1252.decode(QByteArray(1, char(b)));
+        // "ˆ" is a spacing accent Unicode files among the letters (a modifier): no letter of a name.
+        if (c.size() != 1 || !c.at(0).isLetter() || c.at(0).category() == QChar::Letter_Modifier) continue;
+        const QString escrito = PreparaString(c, 2).trimmed();
+        EXPECT_FALSE(escrito.isEmpty()) << "byte 0x" << std::hex << b;
+        for (QChar x : escrito) EXPECT_TRUE(x >= QLatin1Char('A') && x <= QLatin1Char('Z')) << "byte 0x" << std::hex << b;
+    }
     EXPECT_EQ(StrZeroCentavos(15, 1234.56_dec), QStringLiteral("000000000123456"));
     EXPECT_EQ(StrZeroCentavos(13, 1234.56_dec), QStringLiteral("0000000123456"));
     EXPECT_EQ(StrZeroCentavos(15, 0.1_dec), QStringLiteral("000000000000010"));

@@ -78,6 +78,10 @@ QString transliterado(QChar c)
     case u'Đ': case u'đ': case u'Ð': case u'ð': return QStringLiteral("D");
     case u'Þ': case u'þ': return QStringLiteral("TH");
     case u'ı': return QStringLiteral("I");
+    // Windows-1252's own letters that no decomposition turns into Latin ones: the hooked f and
+    // the micro sign (whose decomposition is the Greek mu).
+    case u'ƒ': return QStringLiteral("F");
+    case u'µ': case u'μ': return QStringLiteral("U");
     case u'‐': case u'‑': case u'‒': case u'–': case u'—': case u'―': case u'−': return QStringLiteral("-");
     default: return QString(c);
     }
