@@ -270,6 +270,52 @@ TEST_F(Nfse, RepliesAndPdfNames)
     EXPECT_FALSE(QDir(m_prog.path() + QStringLiteral("/NFE")).exists(QStringLiteral("x.pdf")));
 }
 
+// The reply is read by its keys, as the JSON it is: a comma, a colon or a brace in the service's
+// message moves no value into another (the number stays the number, the PDF's name its name);
+// the service's older form without quotes is read by its keys too.
+TEST_F(Nfse, AReplyIsReadByItsKeysWhateverItsMessageHolds)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray resposta;
+        bool ok;
+        const char* numero;
+        const char* mensagem; // shown to the clerk
+    } casos[] = {
+        {"comma in the message", R"({"erro":"false","mensagem":"NFS-e gerada com sucesso, aguarde o PDF","arquivo":"nfse_9.pdf","numero":"9","processando":"false"})",
+         true, "9", nullptr},
+        {"booleans and a number", R"({"erro":false,"mensagem":"ok, emitida","arquivo":"nfse_9.pdf","numero":9,"processando":false})", true, "9", nullptr},
+        {"other order, marks in the message",
+         R"({"numero":"2026000000000009","arquivo":"nfse_9.pdf","processando":"false","mensagem":"Status: {ok}, \"emitida\"","erro":"false"})", true,
+         "2026000000000009", nullptr},
+        {"without quotes", "{erro:false,mensagem:Recebido, emitida: aguarde,arquivo:nfse_9.pdf,numero:9,processando:false}", true, "9", nullptr},
+        {"refused with a comma", R"({"erro":"true","mensagem":"CNPJ invalido, verifique o cadastro","arquivo":"","numero":"","processando":"false"})",
+         false, "", "CNPJ invalido, verifique o cadastro"},
+    };
+    m_peer.put(QStringLiteral("pdf/NFSE/12345678000190/nfse_9.pdf"), "%PDF-1.4 nove");
+    int nro = 40;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++nro;
+        nota(nro, QStringLiteral("10.00"), {{1, QStringLiteral("1"), QStringLiteral("10.00")}});
+        m_peer.put(kScript + QStringLiteral(".respostas"), "{\"erro\":\"false\",\"mensagem\":\"Pessoa gravada, ok\",\"arquivo\":\"\",\"numero\":\"\","
+                                                           "\"processando\":\"false\"}\n" + c.resposta);
+        ScriptedDialogs dialogos;
+        if (c.mensagem) dialogos.expect(QString::fromUtf8(c.mensagem)).accept();
+        TfrmVendasPostUrl f(contexto());
+        EXPECT_EQ(f.Enviar_Pedido(QStringLiteral("NFSE"), nro), c.ok);
+        EXPECT_EQ(f.retorno().numero, QString::fromUtf8(c.numero));
+        EXPECT_EQ(f.retorno().arquivo, c.ok ? QStringLiteral("nfse_9.pdf") : QString());
+        EXPECT_EQ(QFile::exists(pdf(nro)), c.ok);
+        if (c.ok) {
+            QFile arquivo(pdf(nro));
+            ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+            EXPECT_EQ(arquivo.readAll(), QByteArray("%PDF-1.4 nove"));
+        }
+        EXPECT_EQ(dialogos.pending(), 0);
+    }
+}
+
 // Through the invoice list's hook: an error page answering the customer's posting stops there
 // (no invoice asked, no number handed to the list, the clerk told why); a reply of the service
 // with its number hands the number.

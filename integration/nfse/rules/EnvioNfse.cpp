@@ -15,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QRegularExpression>
 
 namespace vk::nfse {
@@ -77,26 +80,66 @@ QString codifica(const QString& valor)
     return r;
 }
 
+namespace {
+
+const char* const kChavesRetorno[5] = {"erro", "mensagem", "arquivo", "numero", "processando"};
+
+// A JSON value as text: strings as they are, true/false and whole numbers as written.
+QString textoJson(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::String: return v.toString();
+    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: return v.toVariant().toString();
+    default: return {};
+    }
+}
+
+// The service's unquoted form ("{erro:false,mensagem:...}"), read by its keys: a value runs to
+// the next known key, so a comma inside a message stays in it.
+bool leSemAspas(const QString& inteiro, QString (&valores)[5])
+{
+    static const QRegularExpression chave(QStringLiteral("(?:^\\{|,)\\s*(erro|mensagem|arquivo|numero|processando)\\s*:"));
+    const QString corpo = inteiro.chopped(1); // without the closing brace
+    QList<QRegularExpressionMatch> achados;
+    for (auto it = chave.globalMatch(corpo); it.hasNext();) achados << it.next();
+    if (achados.isEmpty() || achados.first().capturedStart() != 0) return false;
+    for (int i = 0; i < achados.size(); ++i) {
+        const qsizetype de = achados[i].capturedEnd();
+        const qsizetype ate = i + 1 < achados.size() ? achados[i + 1].capturedStart() : corpo.size();
+        for (int k = 0; k < 5; ++k)
+            if (achados[i].captured(1) == QLatin1String(kChavesRetorno[k])) valores[k] = corpo.mid(de, ate - de);
+    }
+    return true;
+}
+
+} // namespace
+
 Retorno leRetorno(const QByteArray& corpo)
 {
     Retorno r;
-    QString t = QString::fromUtf8(corpo);
-    const QString inteiro = t.trimmed();
-    const bool objeto = inteiro.startsWith(u'{') && inteiro.endsWith(u'}');
-    t.remove(u'"').remove(u'{').remove(u'}');
-    r.limpo = t;
-    const QStringList itens = t.split(u',');
+    const QString inteiro = QString::fromUtf8(corpo).trimmed();
+    QString limpo = inteiro;
+    r.limpo = limpo.remove(u'"').remove(u'{').remove(u'}');
+    // The reply is one JSON object read field by field by its keys: a comma or a colon in the
+    // service's message never moves a value into another.
     QString valores[5];
-    for (int i = 0; i < 5 && i < itens.size(); ++i) {
-        const qsizetype p = itens.at(i).indexOf(u':');
-        valores[i] = p < 0 ? QString() : itens.at(i).mid(p + 1);
+    bool lido = false;
+    QJsonParseError erro{};
+    const QJsonDocument doc = QJsonDocument::fromJson(inteiro.toUtf8(), &erro);
+    if (erro.error == QJsonParseError::NoError && doc.isObject()) {
+        const QJsonObject o = doc.object();
+        for (int k = 0; k < 5; ++k) valores[k] = textoJson(o.value(QLatin1String(kChavesRetorno[k])));
+        lido = true;
+    } else if (inteiro.startsWith(u'{') && inteiro.endsWith(u'}')) {
+        lido = leSemAspas(inteiro, valores);
     }
     r.erro = valores[0].trimmed().toUpper();
     r.mensagem = valores[1];
     r.arquivo = valores[2].trimmed();
     r.numero = valores[3].trimmed();
     r.processando = valores[4].trimmed().toLower();
-    r.doServico = objeto && (r.erro == QLatin1String("TRUE") || r.erro == QLatin1String("FALSE"));
+    r.doServico = lido && (r.erro == QLatin1String("TRUE") || r.erro == QLatin1String("FALSE"));
     return r;
 }
 

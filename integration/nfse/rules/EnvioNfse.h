@@ -1,6 +1,6 @@
 #pragma once
 // The service invoice and its customer posted to the NFS-e web service through its proxy script:
-// one GET whose query carries the whole document, a short reply read by position, up to ten
+// one GET whose query carries the whole document, a short JSON reply read by its keys, up to ten
 // more asks while the service is still processing, then the NFS-e's PDF saved where the invoice
 // list opens it. The token travels only in the request: the trace masks it, and no message or
 // log carries the address.
@@ -21,7 +21,8 @@ QString ajustaFonePadrao(const QString& fone);
 // and the URL's reserved marks).
 QString codifica(const QString& valor);
 
-// The reply's five values, by position (keys are not looked at).
+// The reply's five values, by their keys ("erro", "mensagem", "arquivo", "numero",
+// "processando"): a JSON object, or the service's older form without quotes.
 struct Retorno {
     QString erro;        // upper case; "TRUE" = refused
     QString mensagem;
