@@ -37,10 +37,10 @@ QByteArray encode(const QString& text, const QByteArray& codePage, const QString
 
 // A whole-file write lock: the desk program (through the file server) holds the same kind of lock
 // on a table it has open.
-bool lockExclusive(int fd)
+bool lockExclusive(int fd, bool readOnly = false)
 {
     struct flock lock {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = readOnly ? F_RDLCK : F_WRLCK;
     lock.l_whence = SEEK_SET;
     return fcntl(fd, F_SETLK, &lock) == 0;
 }
@@ -68,7 +68,66 @@ QByteArray codePageOf(quint8 driver)
     }
 }
 
+quint32 be32(const QByteArray& b, int at)
+{
+    return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8 | quint32(quint8(b[at + 3]));
+}
+
+bool visualFoxPro(quint8 version) { return version == 0x30 || version == 0x31 || version == 0x32; }
+
 } // namespace
+
+// The memo file beside a table: FoxPro's .fpt (blocks of the header's size, each a type and a
+// length, big-endian), dBase IV's .dbt (a block starting FF FF 08 00 and its length) or dBase
+// III's .dbt (512-byte blocks, the text up to its end mark). Read whole at the opening: the
+// desk tables' memos are small.
+class MemoFile {
+public:
+    MemoFile(const QString& path, const QString& table, bool dBase3) : m_table(table), m_name(QFileInfo(path).fileName())
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw DbfError(QStringLiteral("O arquivo de memos %1 da tabela %2 não pode ser aberto.").arg(m_name, table));
+        m_bytes = f.readAll();
+        m_fpt = path.endsWith(QLatin1String(".fpt"), Qt::CaseInsensitive);
+        if (m_bytes.size() < 512)
+            throw DbfError(QStringLiteral("O arquivo de memos %1 da tabela %2 está incompleto.").arg(m_name, table));
+        if (m_fpt) m_block = quint16(quint8(m_bytes[6]) << 8 | quint8(m_bytes[7]));
+        else if (!dBase3) m_block = le16(m_bytes, 20); // dBase IV keeps it there; dBase III's are 512
+        if (m_block == 0) m_block = 512;
+    }
+    // The text of block `block` (0: none), as bytes.
+    QByteArray text(quint32 block, const QString& field) const
+    {
+        if (block == 0) return {};
+        const qint64 at = qint64(block) * m_block;
+        const auto damaged = [&] {
+            return DbfError(QStringLiteral("O campo memo %1 da tabela %2 aponta para o bloco %3, que o arquivo de memos %4 não tem.")
+                                .arg(field, m_table)
+                                .arg(block)
+                                .arg(m_name));
+        };
+        if (at + 8 > m_bytes.size()) throw damaged();
+        if (m_fpt) {
+            const qint64 length = be32(m_bytes, int(at + 4));
+            if (at + 8 + length > m_bytes.size()) throw damaged();
+            return m_bytes.mid(at + 8, length);
+        }
+        if (m_bytes.mid(at, 4) == QByteArray("\xFF\xFF\x08\x00", 4)) {
+            const qint64 length = le32(m_bytes, int(at + 4));
+            if (length < 8 || at + length > m_bytes.size()) throw damaged();
+            return m_bytes.mid(at + 8, length - 8);
+        }
+        const qsizetype end = m_bytes.indexOf(kEndOfFile, at);
+        return m_bytes.mid(at, (end < 0 ? m_bytes.size() : end) - at);
+    }
+
+private:
+    QString m_table, m_name;
+    QByteArray m_bytes;
+    bool m_fpt = false;
+    int m_block = 0;
+};
 
 DbfError::DbfError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
@@ -102,6 +161,26 @@ QString Record::text(const QString& name) const
 {
     const Field& f = field(name);
     QStringDecoder decoder(m_codePage.constData(), QStringDecoder::Flag::Stateless);
+    if (f.type == 'M') {
+        // The block number: ten digits (dBase, FoxPro 2) or four bytes (Visual FoxPro).
+        const QByteArray at = raw(f);
+        quint32 block = 0;
+        if (f.length == 4) block = le32(at, 0);
+        else {
+            bool ok = false;
+            block = at.trimmed().isEmpty() ? 0 : at.trimmed().toUInt(&ok);
+            if (!at.trimmed().isEmpty() && !ok)
+                throw DbfError(QStringLiteral("O campo memo %1 da tabela %2 não tem um número de bloco: \"%3\".")
+                                   .arg(f.name, m_table, QString::fromLatin1(at)));
+        }
+        if (!m_memo) return {};
+        QString s = decoder.decode(m_memo->text(block, f.name));
+        while (s.endsWith(QChar(0)) || s.endsWith(QLatin1Char(' '))) s.chop(1);
+        return s;
+    }
+    if (f.type != 'C' && f.type != 'N' && f.type != 'F' && f.type != 'L' && f.type != 'D')
+        throw DbfError(QStringLiteral("O campo %1 da tabela %2 é de um tipo (%3) que não é lido como texto.")
+                           .arg(f.name, m_table, QString(QLatin1Char(f.type))));
     QString s = decoder.decode(raw(f));
     qsizetype end = s.size();
     while (end > 0 && (s[end - 1] == QLatin1Char(' ') || s[end - 1] == QChar(0))) --end;
@@ -111,6 +190,17 @@ QString Record::text(const QString& name) const
 vk::Decimal Record::decimal(const QString& name) const
 {
     const Field& f = field(name);
+    // Visual FoxPro's binary numbers: whole (I, four bytes) and currency (Y, eight, in ten
+    // thousandths).
+    if (f.type == 'I') return vk::Decimal::fromUnits(qint32(le32(raw(f), 0)), 0);
+    if (f.type == 'Y') {
+        const QByteArray b = raw(f);
+        const qint64 v = qint64(quint64(le32(b, 0)) | quint64(le32(b, 4)) << 32);
+        return vk::Decimal::fromUnits(v, 4);
+    }
+    if (f.type != 'N' && f.type != 'F' && f.type != 'C')
+        throw DbfError(QStringLiteral("O campo %1 da tabela %2 é de um tipo (%3) que não é lido como número.")
+                           .arg(f.name, m_table, QString(QLatin1Char(f.type))));
     const QString t = QString::fromLatin1(raw(f)).trimmed();
     if (t.isEmpty()) return vk::Decimal();
     const auto d = vk::Decimal::fromString(t);
@@ -127,7 +217,13 @@ bool Record::boolean(const QString& name) const
 
 QDate Record::date(const QString& name) const
 {
-    const QByteArray v = raw(field(name)).trimmed();
+    const Field& f = field(name);
+    // Visual FoxPro's date and time: the Julian day, then the milliseconds.
+    if (f.type == 'T') {
+        const quint32 jd = le32(raw(f), 0);
+        return jd == 0 ? QDate() : QDate::fromJulianDay(jd);
+    }
+    const QByteArray v = raw(f).trimmed();
     if (v.isEmpty()) return {};
     return QDate::fromString(QString::fromLatin1(v), QStringLiteral("yyyyMMdd"));
 }
@@ -187,15 +283,17 @@ Table::~Table() = default;
 
 QString Table::path() const { return m_file ? m_file->fileName() : QString(); }
 
-Table Table::open(const QString& path, const QString& shownName)
+Table Table::open(const QString& path, const QString& shownName, Access access)
 {
     const QString name = shownName.isEmpty() ? tableName(path) : shownName;
+    const bool leitura = access == Access::ReadOnly;
     Table t;
     t.m_name = name;
+    t.m_access = access;
     t.m_file = std::make_unique<QFile>(path);
-    if (!QFileInfo(path).isFile() || !t.m_file->open(QIODevice::ReadWrite))
+    if (!QFileInfo(path).isFile() || !t.m_file->open(leitura ? QIODevice::ReadOnly : QIODevice::ReadWrite))
         throw DbfError(QStringLiteral("A tabela %1 não foi encontrada ou não pode ser aberta (%2).").arg(name, path));
-    if (!lockExclusive(t.m_file->handle()))
+    if (!lockExclusive(t.m_file->handle(), leitura))
         throw DbfBusy(QStringLiteral("A tabela %1 está em uso por outro programa.").arg(name));
 
     const QByteArray head = t.m_file->read(32);
@@ -205,13 +303,21 @@ Table Table::open(const QString& path, const QString& shownName)
     t.m_count = int(le32(head, 4));
     t.m_headerLength = le16(head, 8);
     t.m_recordLength = le16(head, 10);
-    const bool knownVersion = (version & 0x07) == 0x03 || version == 0x04 || version == 0x05;
+    const bool vfp = visualFoxPro(version);
+    const bool knownVersion = (version & 0x07) == 0x03 || version == 0x04 || version == 0x05 || version == 0xF5 || vfp;
     if (!knownVersion || t.m_headerLength < 33 || t.m_recordLength < 1)
         throw DbfError(QStringLiteral("O arquivo %1 não é uma tabela dBase.").arg(name));
-    if (version & 0x80)
+    // Written here: what the desk programs' tables are (dBase III, no memo, no index), so a row
+    // written is one every reader of the table sees.
+    if (!leitura && vfp)
+        throw DbfError(QStringLiteral("A tabela %1 é do Visual FoxPro, que não é atualizada aqui. Grave-a no programa do caixa "
+                                      "como tabela dBase (dBase III ou FoxPro 2) e repita a operação.")
+                           .arg(name));
+    const bool temMemo = (version & 0x80) || (vfp && (quint8(head[28]) & 0x02));
+    if (!leitura && temMemo)
         throw DbfError(QStringLiteral("A tabela %1 tem campos memo, que não são atualizados aqui.").arg(name));
-    // A production index (.mdx) would be left stale by rows written here.
-    if (quint8(head[28]) & 0x01)
+    // A production index (.mdx, .cdx) would be left stale by rows written here.
+    if (!leitura && (quint8(head[28]) & 0x01))
         throw DbfError(QStringLiteral("A tabela %1 tem um índice de produção, que ficaria desatualizado.").arg(name));
     t.m_codePage = codePageOf(quint8(head[29]));
     if (t.m_codePage.isEmpty() || !QStringDecoder(t.m_codePage.constData()).isValid())
@@ -232,15 +338,33 @@ Table Table::open(const QString& path, const QString& shownName)
         f.length = quint8(descriptors[at + 16]);
         f.decimals = quint8(descriptors[at + 17]);
         // dBase III's long character fields keep the high byte of the length in the decimals.
-        if (f.type == 'C') { f.length += f.decimals * 256; f.decimals = 0; }
+        if (f.type == 'C' && !vfp) { f.length += f.decimals * 256; f.decimals = 0; }
         f.offset = offset;
         offset += f.length;
-        if (f.type == 'M' || f.type == 'B' || f.type == 'G')
+        if (!leitura && (f.type == 'M' || f.type == 'B' || f.type == 'G'))
             throw DbfError(QStringLiteral("A tabela %1 tem campos memo, que não são atualizados aqui (%2).").arg(name, f.name));
-        if (f.type != 'C' && f.type != 'N' && f.type != 'F' && f.type != 'L' && f.type != 'D')
+        if (!leitura && f.type != 'C' && f.type != 'N' && f.type != 'F' && f.type != 'L' && f.type != 'D')
             throw DbfError(QStringLiteral("A tabela %1 tem o campo %2 de um tipo (%3) que não é atualizado aqui.")
                                .arg(name, f.name, QString(QLatin1Char(f.type))));
+        // A memo field read where a dBase III table (or Visual FoxPro's other memo kinds) has one.
+        if (f.type == 'G' || f.type == 'P' || f.type == 'W' || (f.type == 'B' && !vfp)) f.type = 'M';
         fields->append(f);
+    }
+    if (leitura) {
+        bool memoField = false;
+        for (const Field& f : *fields) memoField = memoField || f.type == 'M';
+        if (temMemo || memoField) {
+            // The memo file beside the table: .fpt for FoxPro, .dbt for dBase.
+            const QFileInfo info(path);
+            const QString base = info.completeBaseName();
+            QString memo = findNoCase(info.absolutePath(), base + QStringLiteral(".fpt"));
+            if (memo.isEmpty()) memo = findNoCase(info.absolutePath(), base + QStringLiteral(".dbt"));
+            if (memo.isEmpty())
+                throw DbfError(QStringLiteral("A tabela %1 tem campos memo e o arquivo de memos dela (%2.fpt ou %2.dbt) não está na pasta %3. "
+                                              "Copie a tabela com o arquivo de memos.")
+                                   .arg(name, QFileInfo(name).completeBaseName(), info.absolutePath()));
+            t.m_memo = std::make_shared<const MemoFile>(memo, name, version == 0x83);
+        }
     }
     if (fields->isEmpty() || offset + 1 != t.m_recordLength)
         throw DbfError(QStringLiteral("O arquivo %1 não é uma tabela dBase.").arg(name));
@@ -265,6 +389,7 @@ Record Table::blank() const
 {
     Record r;
     r.m_fields = m_fields;
+    r.m_memo = m_memo;
     r.m_table = m_name;
     r.m_codePage = m_codePage;
     r.m_bytes = QByteArray(m_recordLength, ' ');
@@ -298,6 +423,7 @@ void Table::writeHeaderCounts()
 
 void Table::append(const Record& record)
 {
+    if (m_access == Access::ReadOnly) throw std::logic_error("dbf table opened to be read");
     if (record.m_bytes.size() != m_recordLength || record.m_fields != m_fields)
         throw std::logic_error("dbf record of another table");
     m_file->seek(recordPos(m_count));
@@ -314,6 +440,7 @@ void Table::append(const Record& record)
 
 void Table::update(int index, const Record& record)
 {
+    if (m_access == Access::ReadOnly) throw std::logic_error("dbf table opened to be read");
     if (index < 0 || index >= m_count) throw std::out_of_range("dbf record index");
     if (record.m_bytes.size() != m_recordLength || record.m_fields != m_fields)
         throw std::logic_error("dbf record of another table");
@@ -325,6 +452,7 @@ void Table::update(int index, const Record& record)
 
 void Table::zap()
 {
+    if (m_access == Access::ReadOnly) throw std::logic_error("dbf table opened to be read");
     m_count = 0;
     if (!m_file->resize(m_headerLength)) throw DbfError(QStringLiteral("Não foi possível esvaziar a tabela %1.").arg(m_name));
     m_file->seek(m_headerLength);

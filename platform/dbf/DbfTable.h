@@ -2,7 +2,8 @@
 // dBase III/IV tables filled by programs of other makers (the desk programs' tables). The table
 // and its structure belong to that program: this layer opens an existing table exclusively,
 // reads its header and field descriptors, empties it, appends and edits rows and reads them. It
-// never creates or restructures a table. Texts are in the code page the table's language driver
+// never creates or restructures a table. A table opened only to be read may also be a FoxPro 2 or
+// Visual FoxPro one and have memo fields (read from its .dbt or .fpt file). Texts are in the code page the table's language driver
 // names (Windows-1252 when it names none); numbers are written exactly from vk::Decimal in the
 // field's width and decimals.
 #include "platform/db/Decimal.h"
@@ -33,11 +34,13 @@ public:
 
 struct Field {
     QString name;   // as stored, upper or mixed case
-    char type = 'C'; // C, N, F, L, D
+    char type = 'C'; // C, N, F, L, D; read only: M (memo), and Visual FoxPro's I, Y, T and others
     int length = 0;
     int decimals = 0;
     int offset = 0; // within the record, after the deletion flag
 };
+
+class MemoFile; // the memo texts of a table opened to be read
 
 // One row's bytes with typed access by field name (found without regard to case).
 class Record {
@@ -45,10 +48,10 @@ public:
     Record() = default;
     bool isDeleted() const { return !m_bytes.isEmpty() && m_bytes.at(0) == '*'; }
 
-    QString text(const QString& field) const;
-    vk::Decimal decimal(const QString& field) const; // empty = 0
+    QString text(const QString& field) const;        // a memo field: its text in the memo file
+    vk::Decimal decimal(const QString& field) const; // empty = 0; I and Y of Visual FoxPro too
     bool boolean(const QString& field) const;
-    QDate date(const QString& field) const; // null when blank
+    QDate date(const QString& field) const; // null when blank; T of Visual FoxPro its day
 
     // Texts are cut to the field's width; a character outside the table's code page is refused.
     void set(const QString& field, const QString& value);
@@ -70,20 +73,24 @@ private:
     void put(const Field& f, const QByteArray& value);
 
     std::shared_ptr<const QVector<Field>> m_fields;
+    std::shared_ptr<const MemoFile> m_memo;
     QString m_table;
     QByteArray m_codePage;
     QByteArray m_bytes;
 };
 
+enum class Access { ReadWrite, ReadOnly };
+
 class Table {
 public:
     // Opens the table exclusively. Throws DbfBusy when another program holds it and DbfError
-    // when it is missing, not a dBase table, or has a memo field, a production index, a field
-    // kind this layer does not fill, a code page it does not read, or whole rows beyond the
-    // count of its header.
+    // when it is missing, not a dBase table, has a code page it does not read, or whole rows
+    // beyond the count of its header; to be written also when it is a Visual FoxPro table or has
+    // a memo field, a production index or a field kind this layer does not fill; to be read,
+    // when its memo file is missing.
     // `shownName` is the name messages give the table (its file's name when empty): a copy
     // being filled is named as the table it will replace.
-    static Table open(const QString& path, const QString& shownName = {});
+    static Table open(const QString& path, const QString& shownName = {}, Access access = Access::ReadWrite);
     Table(Table&&) noexcept;
     Table& operator=(Table&&) noexcept;
     ~Table();
@@ -106,6 +113,8 @@ private:
 
     std::unique_ptr<QFile> m_file;
     std::shared_ptr<QVector<Field>> m_fields;
+    std::shared_ptr<const MemoFile> m_memo;
+    Access m_access = Access::ReadWrite;
     int m_headerLength = 0;
     int m_recordLength = 0;
     int m_count = 0;

@@ -227,6 +227,85 @@ TEST_F(Dbf, RefusesWhatItWouldDamage)
     EXPECT_THROW(vk::dbf::Table::open(m_dir.filePath(QStringLiteral("absent.dbf"))), vk::dbf::DbfError);
 }
 
+// Tables with memo fields and Visual FoxPro tables, made by an independent writer
+// (python3-dbf): dBase III with its .dbt, FoxPro 2 and Visual FoxPro with their .fpt. Opened to
+// be read, every field reads as the writer wrote it (the memo's text from its file, Visual
+// FoxPro's binary integer, currency and date-time); opened to be written, each is refused
+// naming the table and what it is; a memo file missing refuses the table naming it.
+TEST_F(Dbf, ReadsMemoFieldsAndVisualFoxProTablesAnotherWriterMade)
+{
+    const QString pasta = m_dir.path();
+    vk::test::pythonDebian(QStringLiteral("import sys, dbf, datetime\n"
+                                          "pasta = sys.argv[1]\n"
+                                          "for nome, tipo, extra in [('memo_db3', 'db3', ''), ('memo_fp', 'fp', ''),\n"
+                                          "                          ('memo_vfp', 'vfp', '; Qtd I; Preco Y; Quando T')]:\n"
+                                          "    t = dbf.Table(pasta + '/' + nome, 'Nro_Cupom N(8,0); Obs M; Data_Ven D; Qtd_Ven N(12,3)' + extra,\n"
+                                          "                  dbf_type=tipo, codepage='cp1252')\n"
+                                          "    t.open(dbf.READ_WRITE)\n"
+                                          "    r = {'nro_cupom': 7, 'obs': 'Entregar após as 18h, ' * 40 + 'fim', 'data_ven': datetime.date(2025, 1, 10),\n"
+                                          "         'qtd_ven': 1.5}\n"
+                                          "    if tipo == 'vfp':\n"
+                                          "        r.update(qtd=-42, preco=12.25, quando=datetime.datetime(2025, 1, 10, 18, 30))\n"
+                                          "    t.append(r)\n"
+                                          "    t.append({'nro_cupom': 8, 'data_ven': datetime.date(2025, 1, 11), 'qtd_ven': 2})\n"
+                                          "    t.close()\n"),
+                           {pasta});
+    const QString longa = QStringLiteral("Entregar após as 18h, ").repeated(40) + QStringLiteral("fim");
+    for (const char* nome : {"memo_db3.dbf", "memo_fp.dbf", "memo_vfp.dbf"}) {
+        SCOPED_TRACE(nome);
+        const QString p = m_dir.filePath(QLatin1String(nome));
+        const vk::dbf::Table t = vk::dbf::Table::open(p, {}, vk::dbf::Access::ReadOnly);
+        ASSERT_EQ(t.recordCount(), 2);
+        const vk::dbf::Record a = t.read(0), b = t.read(1);
+        EXPECT_EQ(a.decimal(QStringLiteral("Nro_Cupom")).toString(), QStringLiteral("7"));
+        EXPECT_EQ(a.text(QStringLiteral("Obs")), longa);
+        EXPECT_EQ(a.date(QStringLiteral("Data_Ven")), QDate(2025, 1, 10));
+        EXPECT_EQ(a.decimal(QStringLiteral("Qtd_Ven")).toString(), QStringLiteral("1.500"));
+        EXPECT_EQ(b.text(QStringLiteral("Obs")), QString());
+        EXPECT_EQ(b.date(QStringLiteral("Data_Ven")), QDate(2025, 1, 11));
+        if (QLatin1String(nome) == QLatin1String("memo_vfp.dbf")) {
+            EXPECT_EQ(a.decimal(QStringLiteral("Qtd")).toString(), QStringLiteral("-42"));
+            EXPECT_EQ(a.decimal(QStringLiteral("Preco")).toString(), QStringLiteral("12.2500"));
+            EXPECT_EQ(a.date(QStringLiteral("Quando")), QDate(2025, 1, 10));
+        }
+        // To be written: refused, naming the table and why.
+        try {
+            vk::dbf::Table::open(p);
+            ADD_FAILURE() << "opened to be written";
+        } catch (const vk::dbf::DbfError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(nome))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("campos memo")) || e.message().contains(QStringLiteral("Visual FoxPro"))) << e.what();
+        }
+    }
+    try {
+        vk::dbf::Table::open(m_dir.filePath(QStringLiteral("memo_vfp.dbf")));
+        ADD_FAILURE() << "a Visual FoxPro table opened to be written";
+    } catch (const vk::dbf::DbfError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("A tabela memo_vfp.dbf é do Visual FoxPro"))) << e.what();
+    }
+    // Without its memo file the table is refused at the opening, naming both.
+    ASSERT_TRUE(QFile::remove(m_dir.filePath(QStringLiteral("memo_db3.dbt"))));
+    try {
+        vk::dbf::Table::open(m_dir.filePath(QStringLiteral("memo_db3.dbf")), {}, vk::dbf::Access::ReadOnly);
+        ADD_FAILURE() << "opened without its memo file";
+    } catch (const vk::dbf::DbfError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("memo_db3.dbf"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("memo_db3.fpt ou memo_db3.dbt"))) << e.what();
+    }
+    // A memo block beyond its file (a memo file of another day) names the field and the block.
+    QFile fpt(m_dir.filePath(QStringLiteral("memo_fp.fpt")));
+    ASSERT_TRUE(fpt.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(fpt.resize(512));
+    fpt.close();
+    const vk::dbf::Table t = vk::dbf::Table::open(m_dir.filePath(QStringLiteral("memo_fp.dbf")), {}, vk::dbf::Access::ReadOnly);
+    try {
+        t.read(0).text(QStringLiteral("Obs"));
+        ADD_FAILURE() << "a block beyond the memo file read";
+    } catch (const vk::dbf::DbfError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("O campo memo OBS da tabela memo_fp.dbf aponta para o bloco"))) << e.what();
+    }
+}
+
 TEST_F(Dbf, RefusesValuesThatDoNotFit)
 {
     const QString p = write(QStringLiteral("Vendas.dbf"), dbase3(kVendas, {}));
