@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 
 namespace vk::caixas {
 
@@ -38,7 +40,9 @@ bool CaixaLiberado(const QString& pasta, const QString& servidor, QString* mensa
         return false;
     }
     QFile f(vk::dbf::findNoCase(servidor, QStringLiteral("FluxoCx.txt")));
-    const QByteArray primeira = f.open(QIODevice::ReadOnly) ? f.readLine() : QByteArray();
+    QByteArray primeira = f.open(QIODevice::ReadOnly) ? f.readLine() : QByteArray();
+    // A byte-order mark an editor left before the word is no part of it.
+    if (primeira.startsWith("\xEF\xBB\xBF")) primeira.remove(0, 3);
     if (!primeira.startsWith("LIBERADO")) {
         if (mensagem) *mensagem = kMsgCaixaEmUso;
         return false;
@@ -232,12 +236,11 @@ QString planoRecusado(const Venda& v)
     return {};
 }
 
-// One receipt: its coupon and, on credit, its instalments, in one operation.
-void gravaCupom(const Contexto& ctx, BibliotecaFechamento& funcoes, const Caixa& caixa, const Venda& v, const QString& planoContas)
+// A receipt's coupon and, on credit, its instalments, in the receipt's operation.
+void gravaCupom(Operacao& op, const Contexto& ctx, BibliotecaFechamento& funcoes, const Caixa& caixa, const Venda& v, const QString& planoContas)
 {
     TdtmReceber& receber = ctx.modReceber();
     const ClienteDaVenda cli = clienteDaVenda(receber, v);
-    Operacao op(ctx);
     TdtmAplicativo& app = op.aplicativo();
     const QString empresa = funcoes.codEmpresa();
     const auto vazioNulo = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
@@ -279,19 +282,19 @@ void gravaCupom(const Contexto& ctx, BibliotecaFechamento& funcoes, const Caixa&
                                 QString::number(v.caixa), empresa, planoContas);
         }
     }
-    op.commit().exige();
 }
 
 struct Item {
+    int linha = 0; // its record in ItensVenda, from 1
     int cupom = 0, caixa = 0, item = 0, produto = 0;
     QDate data;
     vk::Decimal unitario, quantidade, total;
 };
 
-// One item: the stock write-off (production, stock, log) and its coupon item, in one operation.
-void gravaItem(const Contexto& ctx, BibliotecaFechamento& funcoes, const Caixa& caixa, const Item& it, int codCli)
+// One item in its receipt's operation: the stock write-off (production, stock, log) and its
+// coupon item.
+void gravaItem(Operacao& op, BibliotecaFechamento& funcoes, const Caixa& caixa, const Item& it, int codCli)
 {
-    Operacao op(ctx);
     TdtmAplicativo& app = op.aplicativo();
     funcoes.baixaMercadoria(it.produto, it.data, it.quantidade, it.cupom);
     const QVariantMap m = app.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"), {{QStringLiteral("c"), it.produto}},
@@ -312,7 +315,6 @@ void gravaItem(const Contexto& ctx, BibliotecaFechamento& funcoes, const Caixa& 
             {QStringLiteral("VLR_COM"), m.value(QStringLiteral("VLR_COM"))},
             {QStringLiteral("VLR_CUS"), m.value(QStringLiteral("VLR_CUS"))},
             {QStringLiteral("ALIQUOTA"), m.value(QStringLiteral("ICM_PROG"))}});
-    op.commit().exige();
 }
 
 // The reason for the user: an engine failure in the user's words, never the engine's text.
@@ -320,6 +322,38 @@ QString motivo(const std::exception& e)
 {
     if (const auto* db = dynamic_cast<const vk::db::DbError*>(&e)) return textoParaUsuario(*db);
     return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+namespace {
+
+// A desk table read whole before anything of it is stored: a row that does not read (a number
+// the desk program overflowed into asterisks, a field of a kind not read) refuses the table,
+// naming it, the record and the field.
+template <class Linha, class Le>
+QList<Linha> leTabela(const vk::dbf::Table& tabela, const QString& nome, Le le)
+{
+    QList<Linha> linhas;
+    for (int i = 0; i < tabela.recordCount(); ++i) {
+        const vk::dbf::Record row = tabela.read(i);
+        if (row.isDeleted()) continue;
+        try {
+            linhas << le(row, i + 1);
+        } catch (const vk::dbf::DbfError& e) {
+            throw vk::dbf::DbfError(QString::fromUtf8("A tabela %1 foi recusada e nada dela foi gravado. Registro %2: %3")
+                                        .arg(nome)
+                                        .arg(i + 1)
+                                        .arg(e.message()));
+        }
+    }
+    return linhas;
+}
+
+vk::dbf::Table abreParaLer(const QString& pasta, const QString& nome)
+{
+    const QString caminho = vk::dbf::findNoCase(pasta, nome);
+    return vk::dbf::Table::open(caminho.isEmpty() ? QDir(pasta).filePath(nome) : caminho, {}, vk::dbf::Access::ReadOnly);
 }
 
 } // namespace
@@ -333,58 +367,15 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
     const auto parar = [&] { return opcoes.cancelado && opcoes.cancelado(); };
     int falhas = 0;
 
-    // The customers of the receipts, for their items.
-    QMap<QPair<int, int>, int> clientes;
-    vk::dbf::Table vendas = vk::dbf::Table::open(vk::dbf::findNoCase(caixa.pastaServidor, QStringLiteral("Vendas.Dbf")));
-    barra(1, 2, vendas.recordCount());
-    for (int i = 0; i < vendas.recordCount(); ++i) {
-        barra(1, 3);
-        if (parar()) {
-            r.estado = FechamentoDoCaixa::Interrompido;
-            return;
-        }
-        const vk::dbf::Record row = vendas.read(i);
-        if (row.isDeleted()) continue;
-        const Venda v = leVenda(row);
-        if (v.cupom <= 0 || v.subTot.sign() <= 0) continue;
-        if (opcoes.cupom) opcoes.cupom(v.cupom);
-        r.maiorCupom = qMax(r.maiorCupom, v.cupom);
-        if (v.forma != 3) r.vendasAVista = r.vendasAVista + v.subTot;
-        // Known for the items whether the receipt is stored now or was before.
-        if (v.codCli > 0) clientes.insert({v.cupom, v.caixa}, v.codCli);
-        if (!v.data.isValid()) {
-            ++falhas;
-            r.mensagens << QString::fromUtf8("O cupom %1 do caixa %2 não tem data de venda e não foi gravado.").arg(v.cupom).arg(caixa.nro);
-            continue;
-        }
-        if (existe(app, QStringLiteral("CUPOM_FISCAL"), QStringLiteral("NRO_CUPOM = :c and NRO_CX = :x and DATA_CUPOM = :d"),
-                   {{QStringLiteral("c"), v.cupom}, {QStringLiteral("x"), v.caixa}, {QStringLiteral("d"), v.data}}))
-            continue;
-        if (const QString recusa = planoRecusado(v); !recusa.isEmpty()) {
-            ++falhas;
-            r.mensagens << QString::fromUtf8("O cupom %1 do caixa %2 não foi gravado: %3.").arg(v.cupom).arg(caixa.nro).arg(recusa);
-            continue;
-        }
-        try {
-            gravaCupom(ctx, *funcoes, caixa, v, opcoes.planoContas);
-            ++r.cupons;
-        } catch (const std::exception& e) {
-            ++falhas;
-            r.mensagens << QString::fromUtf8("O cupom %1 do caixa %2 não foi gravado: %3").arg(v.cupom).arg(caixa.nro).arg(motivo(e));
-        }
-    }
-    r.leuVendas = true;
-
-    vk::dbf::Table itens = vk::dbf::Table::open(vk::dbf::findNoCase(caixa.pastaServidor, QStringLiteral("ItensVenda.Dbf")));
-    barra(2, 2, itens.recordCount());
-    for (int i = 0; i < itens.recordCount(); ++i) {
-        if (parar()) {
-            r.estado = FechamentoDoCaixa::Interrompido;
-            return;
-        }
-        const vk::dbf::Record row = itens.read(i);
-        if (row.isDeleted()) continue;
+    // Both tables are opened and read whole first: one that cannot be read is refused before
+    // any receipt of the day is stored.
+    const vk::dbf::Table tabVendas = abreParaLer(caixa.pastaServidor, QStringLiteral("Vendas.Dbf"));
+    const vk::dbf::Table tabItens = abreParaLer(caixa.pastaServidor, QStringLiteral("ItensVenda.Dbf"));
+    const QList<Venda> vendas = leTabela<Venda>(tabVendas, QFileInfo(tabVendas.path()).fileName(),
+                                                [](const vk::dbf::Record& row, int) { return leVenda(row); });
+    const QList<Item> itens = leTabela<Item>(tabItens, QFileInfo(tabItens.path()).fileName(), [](const vk::dbf::Record& row, int linha) {
         Item it;
+        it.linha = linha;
         it.cupom = inteiro(row, "Nro_Cupom");
         it.caixa = inteiro(row, "Nro_Cai");
         it.data = row.date(QStringLiteral("Data_Ven"));
@@ -393,31 +384,120 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
         it.unitario = row.decimal(QStringLiteral("Vlr_Uni"));
         it.quantidade = row.decimal(QStringLiteral("Qtd_Ven"));
         it.total = row.decimal(QStringLiteral("Sub_Tot"));
+        return it;
+    });
+
+    // The items of each receipt, in the table's order; rows of nothing sold are passed over.
+    using Chave = QPair<int, int>;
+    QMap<Chave, QList<Item>> itensDoCupom;
+    QList<Chave> ordemItens;
+    for (const Item& it : itens) {
         if (it.produto <= 0 || it.unitario.sign() <= 0 || it.quantidade.sign() <= 0 || it.total.sign() <= 0) continue;
-        barra(2, 3);
-        if (opcoes.cupom) opcoes.cupom(it.cupom);
-        if (!it.data.isValid()) {
-            ++falhas;
-            r.mensagens << QString::fromUtf8("O item %1 do cupom %2 não tem data de venda e não foi gravado.").arg(it.item).arg(it.cupom);
-            continue;
-        }
-        if (existe(app, QStringLiteral("ITENSCUPOM"),
-                   QStringLiteral("NRO_CUPOM = :c and NRO_CX = :x and NRO_ITEM = :i and COD_MER = :m and DATA_CUPOM = :d"),
-                   {{QStringLiteral("c"), it.cupom}, {QStringLiteral("x"), it.caixa}, {QStringLiteral("i"), it.item},
-                    {QStringLiteral("m"), it.produto}, {QStringLiteral("d"), it.data}}))
-            continue;
+        const Chave k{it.cupom, it.caixa};
+        if (!itensDoCupom.contains(k)) ordemItens << k;
+        itensDoCupom[k] << it;
+    }
+
+    // What of a receipt is not stored yet: the coupon itself, and each item.
+    const auto cupomGravado = [&](const Venda& v) {
+        return existe(app, QStringLiteral("CUPOM_FISCAL"), QStringLiteral("NRO_CUPOM = :c and NRO_CX = :x and DATA_CUPOM = :d"),
+                      {{QStringLiteral("c"), v.cupom}, {QStringLiteral("x"), v.caixa}, {QStringLiteral("d"), v.data}});
+    };
+    const auto itemGravado = [&](const Item& it) {
+        return existe(app, QStringLiteral("ITENSCUPOM"),
+                      QStringLiteral("NRO_CUPOM = :c and NRO_CX = :x and NRO_ITEM = :i and COD_MER = :m and DATA_CUPOM = :d"),
+                      {{QStringLiteral("c"), it.cupom}, {QStringLiteral("x"), it.caixa}, {QStringLiteral("i"), it.item},
+                       {QStringLiteral("m"), it.produto}, {QStringLiteral("d"), it.data}});
+    };
+    // A receipt's items that cannot be stored refuse the receipt with them: the reason, or empty.
+    const auto itemRecusado = [&](const QList<Item>& lista) -> QString {
+        for (const Item& it : lista)
+            if (!it.data.isValid())
+                return QString::fromUtf8("o item %1 (registro %2 de ItensVenda) não tem data de venda").arg(it.item).arg(it.linha);
+        return {};
+    };
+    // Stores what is missing of one receipt in one operation: its coupon (when `v`), instalments
+    // and every item with its stock, or nothing. The item being stored names the failure.
+    const auto grava = [&](const Venda* v, const QList<Item>& faltam, int codCli) {
+        const Item* atual = nullptr;
         try {
-            gravaItem(ctx, *funcoes, caixa, it, clientes.value({it.cupom, it.caixa}, 0));
-            ++r.itens;
+            Operacao op(ctx);
+            if (v) gravaCupom(op, ctx, *funcoes, caixa, *v, opcoes.planoContas);
+            for (const Item& it : faltam) {
+                atual = &it;
+                gravaItem(op, *funcoes, caixa, it, codCli);
+                barra(2, 3);
+            }
+            atual = nullptr;
+            op.commit().exige();
+            if (v) ++r.cupons;
+            r.itens += int(faltam.size());
         } catch (const std::exception& e) {
             ++falhas;
-            r.mensagens << QString::fromUtf8("O item %1 do cupom %2 do caixa %3 não foi gravado: %4")
-                               .arg(it.item)
-                               .arg(it.cupom)
-                               .arg(caixa.nro)
-                               .arg(motivo(e));
+            const int cupom = v ? v->cupom : faltam.first().cupom;
+            r.mensagens << (atual ? QString::fromUtf8("O cupom %1 do caixa %2 não foi gravado (item %3, registro %4 de ItensVenda): %5")
+                                        .arg(cupom)
+                                        .arg(caixa.nro)
+                                        .arg(atual->item)
+                                        .arg(atual->linha)
+                                        .arg(motivo(e))
+                                  : QString::fromUtf8("O cupom %1 do caixa %2 não foi gravado: %3").arg(cupom).arg(caixa.nro).arg(motivo(e)));
         }
+    };
+    const auto faltando = [&](const Chave& k) {
+        QList<Item> f;
+        for (const Item& it : itensDoCupom.value(k))
+            if (!itemGravado(it)) f << it;
+        return f;
+    };
+
+    barra(1, 2, int(vendas.size()));
+    barra(2, 2, int(itens.size()));
+    QSet<Chave> dosCupons; // keys of the receipt rows: their items go only with them
+    for (const Venda& v : vendas) {
+        barra(1, 3);
+        if (parar()) {
+            r.estado = FechamentoDoCaixa::Interrompido;
+            return;
+        }
+        if (v.cupom <= 0 || v.subTot.sign() <= 0) continue;
+        const Chave k{v.cupom, v.caixa};
+        dosCupons.insert(k);
+        if (opcoes.cupom) opcoes.cupom(v.cupom);
+        r.maiorCupom = qMax(r.maiorCupom, v.cupom);
+        if (v.forma != 3) r.vendasAVista = r.vendasAVista + v.subTot;
+        QString recusa;
+        if (!v.data.isValid()) recusa = QString::fromUtf8("não tem data de venda");
+        else if (const QString plano = planoRecusado(v); !plano.isEmpty()) recusa = plano;
+        else recusa = itemRecusado(itensDoCupom.value(k));
+        if (!recusa.isEmpty()) {
+            ++falhas;
+            r.mensagens << QString::fromUtf8("O cupom %1 do caixa %2 não foi gravado: %3.").arg(v.cupom).arg(caixa.nro).arg(recusa);
+            continue;
+        }
+        const bool gravado = cupomGravado(v);
+        const QList<Item> faltam = faltando(k);
+        if (gravado && faltam.isEmpty()) continue;
+        grava(gravado ? nullptr : &v, faltam, v.codCli);
     }
+    // Items whose receipt is not a row of the day's sales (or one of nothing sold): each
+    // receipt's items together.
+    for (const Chave& k : ordemItens) {
+        if (dosCupons.contains(k)) continue;
+        if (parar()) {
+            r.estado = FechamentoDoCaixa::Interrompido;
+            return;
+        }
+        if (opcoes.cupom) opcoes.cupom(k.first);
+        if (const QString recusa = itemRecusado(itensDoCupom.value(k)); !recusa.isEmpty()) {
+            ++falhas;
+            r.mensagens << QString::fromUtf8("Os itens do cupom %1 do caixa %2 não foram gravados: %3.").arg(k.first).arg(caixa.nro).arg(recusa);
+            continue;
+        }
+        const QList<Item> faltam = faltando(k);
+        if (!faltam.isEmpty()) grava(nullptr, faltam, 0);
+    }
+    r.leuVendas = true;
     r.estado = falhas == 0 ? FechamentoDoCaixa::Fechado : FechamentoDoCaixa::Incompleto;
 }
 

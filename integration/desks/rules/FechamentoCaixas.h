@@ -1,9 +1,10 @@
 #pragma once
 // The desk closing without windows: the release test, the dated backup of the desk's sales
 // files, and the sales and items of its tables stored as sale coupons with their stock
-// write-off and, for sales on credit, their instalments. Every receipt (its coupon and its
-// instalments) is one operation, every item (production, stock, log, its coupon item) another:
-// a failure keeps neither, so a run again stores only what is missing.
+// write-off and, for sales on credit, their instalments. Both tables are read whole before
+// anything is stored (a row that does not read refuses its table, naming it, the record and the
+// field); then every receipt with its instalments and its items (production, stock, log, coupon
+// item) is one operation: stored whole or not at all, so a run again stores only what is missing.
 #include "AberturaCaixas.h"
 
 #include "platform/db/Decimal.h"

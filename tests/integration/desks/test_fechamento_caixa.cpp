@@ -431,6 +431,167 @@ TEST_F(FechamentoCaixas, AnInstalmentPlanBeyondTheBoundIsRefusedNamingTheField)
     EXPECT_EQ(estado(1), QStringLiteral("F"));
 }
 
+// The desk program's tables as other versions of it write them, made by python3-dbf: the items
+// with a memo field (dBase III with its .dbt), and the sales and items in Visual FoxPro (with
+// its .fpt), the release word after a byte-order mark. Each is read whole and its day stored; a
+// memo file left behind on the desk refuses
+// the table before anything is stored, naming it.
+TEST_F(FechamentoCaixas, TablesWithMemoFieldsOrOfVisualFoxProAreReadWhole)
+{
+    const auto refaz = [&](int nro, const QString& arquivo, const char* estrutura, const char* tipo) {
+        QFile::remove(vk::dbf::findNoCase(pastaDo(nro), arquivo));
+        vk::test::pythonDebian(QStringLiteral("import sys, dbf\n"
+                                              "dbf.Table(sys.argv[1], sys.argv[2], dbf_type=sys.argv[3], codepage='cp1252').close()\n"),
+                               {pastaDo(nro) + arquivo, QLatin1String(estrutura), QLatin1String(tipo)});
+    };
+    const char* kItens = "Nro_Cupom N(8,0); Nro_Cai N(3,0); Data_Ven D; Nro_Item N(4,0); Cod_Mer N(8,0); Vlr_Uni N(12,2); "
+                         "Qtd_Ven N(12,3); Sub_Tot N(12,2); Obs M";
+    const char* kVendas = "Nro_Cupom N(8,0); Nro_Cai N(3,0); Data_Ven D; Operador C(15); For_Pag C(2); Tip_Ven C(1); Sub_tot N(12,2); "
+                          "Vlr_Pag N(12,2); Vlr_Tro N(12,2); Cod_Cli N(8,0); Linha_Adc1 C(80); Linha_Adc2 C(40); Linha_Adc3 C(80); Obs M";
+    struct Caso {
+        const char* tipo;
+        bool vendasTambem;
+    } casos[] = {{"db3", false}, {"vfp", true}};
+    int nro = 1;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        // Its FluxoCx.txt saved by an editor that puts a byte-order mark first.
+        caixa(nro, "\xEF\xBB\xBFLIBERADO\r\n");
+        refaz(nro, QStringLiteral("ItensVenda.dbf"), kItens, c.tipo);
+        if (c.vendasTambem) refaz(nro, QStringLiteral("Vendas.dbf"), kVendas, c.tipo);
+        vendas(nro, QStringLiteral(R"([{"Nro_Cupom": 1, "Nro_Cai": %1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Tip_Ven": "V",
+                                        "Sub_tot": 15.00%2}])")
+                        .arg(nro)
+                        .arg(c.vendasTambem ? QStringLiteral(R"(, "Obs": "Cliente pediu nota, entregar às 18h")") : QString())
+                        .toUtf8());
+        itens(nro, QStringLiteral(R"([{"Nro_Cupom": 1, "Nro_Cai": %1, "Data_Ven": "2025-01-10", "Nro_Item": 1, "Cod_Mer": 1, "Vlr_Uni": 10.00,
+                                       "Qtd_Ven": 1.5, "Sub_Tot": 15.00, "Obs": "sem cebola"}])")
+                       .arg(nro)
+                       .toUtf8());
+        const FechamentoDoCaixa r = fecha(nro);
+        EXPECT_EQ(r.estado, FechamentoDoCaixa::Fechado) << r.mensagens.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM WHERE NRO_CX = %1").arg(nro)), 1);
+        EXPECT_EQ(estado(nro), QStringLiteral("T"));
+        ++nro;
+    }
+    EXPECT_EQ(estoque(1), QStringLiteral("7"));
+
+    // The memo file left behind: refused, naming the table, before any receipt is stored.
+    caixa(3);
+    refaz(3, QStringLiteral("ItensVenda.dbf"), kItens, "db3");
+    vendas(3, R"([{"Nro_Cupom": 1, "Nro_Cai": 3, "Data_Ven": "2025-01-10", "For_Pag": "00", "Sub_tot": 15.00}])");
+    itens(3, R"([{"Nro_Cupom": 1, "Nro_Cai": 3, "Data_Ven": "2025-01-10", "Nro_Item": 1, "Cod_Mer": 1, "Vlr_Uni": 10.00, "Qtd_Ven": 1.5,
+                  "Sub_Tot": 15.00, "Obs": "sem cebola"}])");
+    ASSERT_TRUE(QFile::remove(vk::dbf::findNoCase(pastaDo(3), QStringLiteral("ItensVenda.dbt"))));
+    const FechamentoDoCaixa r = fecha(3);
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Incompleto);
+    ASSERT_EQ(r.mensagens.size(), 1);
+    EXPECT_TRUE(r.mensagens[0].startsWith(QStringLiteral("A tabela ItensVenda.dbf tem campos memo"))) << r.mensagens[0].toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL WHERE NRO_CX = 3")), 0);
+    EXPECT_EQ(estado(3), QStringLiteral("F"));
+    EXPECT_EQ(estoque(1), QStringLiteral("7"));
+}
+
+// A receipt and its items are stored whole or not at all: a receipt without a date keeps its
+// item out and the stock unmoved; an item without a date keeps its receipt out; an item the
+// database refuses undoes its receipt and the other items' stock. The run again stores what
+// could not be stored then, once.
+TEST_F(FechamentoCaixas, AReceiptAndItsItemsAreStoredWholeOrNotAtAll)
+{
+    caixa(1);
+    vendas(1, R"([{"Nro_Cupom": 1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Sub_tot": 10.00},
+                  {"Nro_Cupom": 2, "Nro_Cai": 1, "For_Pag": "00", "Sub_tot": 10.00},
+                  {"Nro_Cupom": 3, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Sub_tot": 10.00},
+                  {"Nro_Cupom": 4, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "03", "Tip_Ven": "P", "Sub_tot": 50.00,
+                   "Cod_Cli": 5, "Linha_Adc2": "30^2^"}])");
+    itens(1, R"([{"Nro_Cupom": 1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "Nro_Item": 1, "Cod_Mer": 1, "Vlr_Uni": 10.00, "Qtd_Ven": 1, "Sub_Tot": 10.00},
+                 {"Nro_Cupom": 2, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "Nro_Item": 1, "Cod_Mer": 2, "Vlr_Uni": 10.00, "Qtd_Ven": 1, "Sub_Tot": 10.00},
+                 {"Nro_Cupom": 3, "Nro_Cai": 1, "Nro_Item": 1, "Cod_Mer": 2, "Vlr_Uni": 10.00, "Qtd_Ven": 1, "Sub_Tot": 10.00},
+                 {"Nro_Cupom": 4, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "Nro_Item": 1, "Cod_Mer": 1, "Vlr_Uni": 10.00, "Qtd_Ven": 2, "Sub_Tot": 20.00},
+                 {"Nro_Cupom": 4, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "Nro_Item": 2, "Cod_Mer": 2, "Vlr_Uni": 10.00, "Qtd_Ven": 3, "Sub_Tot": 30.00}])");
+    FechamentoDoCaixa r;
+    {
+        // The database refuses receipt 4's second item.
+        int inseridos = 0;
+        vk::db::setStatementHook([&inseridos](const QString&, const QString& sql, const QVariantMap&) {
+            if (sql.trimmed().startsWith(QLatin1String("insert into ITENSCUPOM"), Qt::CaseInsensitive) && ++inseridos == 3)
+                throw vk::db::DbError(QStringLiteral("falha de teste"));
+        });
+        r = fecha(1);
+        vk::db::setStatementHook({});
+    }
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Incompleto);
+    const QString todas = r.mensagens.join(QLatin1Char('\n'));
+    EXPECT_TRUE(todas.contains(QStringLiteral("O cupom 2 do caixa 1 não foi gravado: não tem data de venda."))) << todas.toStdString();
+    EXPECT_TRUE(todas.contains(QStringLiteral("O cupom 3 do caixa 1 não foi gravado: o item 1 (registro 3 de ItensVenda) não tem data de venda.")))
+        << todas.toStdString();
+    EXPECT_TRUE(todas.contains(QStringLiteral("O cupom 4 do caixa 1 não foi gravado (item 2, registro 5 de ItensVenda): "))) << todas.toStdString();
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_CUPOM FROM CUPOM_FISCAL ORDER BY 1")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_CUPOM, NRO_ITEM FROM ITENSCUPOM ORDER BY 1, 2")), QStringList{QStringLiteral("1|1")});
+    EXPECT_TRUE(parcelas().isEmpty());
+    EXPECT_EQ(estoque(1), QStringLiteral("9"));
+    EXPECT_EQ(estoque(2), QStringLiteral("10"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LOGESTOQUE")), 1);
+    EXPECT_EQ(estado(1), QStringLiteral("F"));
+
+    // Again: receipt 4 whole, once; the receipts without dates still out.
+    r = fecha(1);
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Incompleto);
+    EXPECT_EQ(r.cupons, 1);
+    EXPECT_EQ(r.itens, 2);
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_CUPOM, NRO_ITEM FROM ITENSCUPOM ORDER BY 1, 2")),
+              (QStringList{QStringLiteral("1|1"), QStringLiteral("4|1"), QStringLiteral("4|2")}));
+    EXPECT_EQ(parcelas().size(), 2);
+    EXPECT_EQ(estoque(1), QStringLiteral("7"));
+    EXPECT_EQ(estoque(2), QStringLiteral("7"));
+    r = fecha(1);
+    EXPECT_EQ(r.cupons + r.itens, 0);
+    EXPECT_EQ(estoque(2), QStringLiteral("7"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LOGESTOQUE")), 3);
+}
+
+// A quantity the desk program overflowed (dBase fills the field with asterisks) refuses the
+// items table before anything of the day is stored, naming the table, the record and the field;
+// mended, the run again stores the whole day.
+TEST_F(FechamentoCaixas, AnOverflowedNumberRefusesItsTableBeforeAnythingIsStored)
+{
+    caixa(1);
+    vendas(1, R"([{"Nro_Cupom": 1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Sub_tot": 10.00},
+                  {"Nro_Cupom": 2, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Sub_tot": 10.00}])");
+    itens(1, R"([{"Nro_Cupom": 1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "Nro_Item": 1, "Cod_Mer": 1, "Vlr_Uni": 10.00, "Qtd_Ven": 1, "Sub_Tot": 10.00},
+                 {"Nro_Cupom": 2, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "Nro_Item": 1, "Cod_Mer": 2, "Vlr_Uni": 10.00, "Qtd_Ven": 1, "Sub_Tot": 10.00}])");
+    // Qtd_Ven of the second record: after the deletion flag and Nro_Cupom (8), Nro_Cai (3),
+    // Data_Ven (8), Nro_Item (4), Cod_Mer (8) and Vlr_Uni (12), 12 wide.
+    const auto qtdDoSegundo = [&](const QByteArray& texto) {
+        QFile f(pastaDo(1) + QStringLiteral("ItensVenda.dbf"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray h = f.read(12);
+        const int cabecalho = quint8(h[8]) | quint8(h[9]) << 8, registro = quint8(h[10]) | quint8(h[11]) << 8;
+        ASSERT_EQ(registro, 1 + 8 + 3 + 8 + 4 + 8 + 12 + 12 + 12);
+        f.seek(cabecalho + registro + 1 + 8 + 3 + 8 + 4 + 8 + 12);
+        f.write(texto);
+    };
+    qtdDoSegundo("************");
+    FechamentoDoCaixa r = fecha(1);
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Incompleto);
+    ASSERT_EQ(r.mensagens.size(), 1);
+    EXPECT_TRUE(r.mensagens[0].startsWith(QStringLiteral("A tabela ItensVenda.dbf foi recusada e nada dela foi gravado. Registro 2: ")))
+        << r.mensagens[0].toStdString();
+    EXPECT_TRUE(r.mensagens[0].contains(QStringLiteral("QTD_VEN"), Qt::CaseInsensitive)) << r.mensagens[0].toStdString();
+    EXPECT_TRUE(r.mensagens[0].contains(QStringLiteral("\"************\""))) << r.mensagens[0].toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM")), 0);
+    EXPECT_EQ(estoque(1), QStringLiteral("10"));
+    EXPECT_EQ(estado(1), QStringLiteral("F"));
+
+    qtdDoSegundo("       1.000");
+    r = fecha(1);
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Fechado) << r.mensagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM")), 2);
+    EXPECT_EQ(estoque(1), QStringLiteral("9"));
+    EXPECT_EQ(estoque(2), QStringLiteral("9"));
+}
+
 // A desk left open because one receipt failed is not posted to the cash book; the run again
 // stores the missing receipt, closes the desk and posts its whole day once.
 TEST_F(FechamentoCaixas, ADeskLeftOpenIsPostedOnlyWhenItClosesAndOnce)
