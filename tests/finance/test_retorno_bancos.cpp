@@ -1674,3 +1674,20 @@ TEST_F(JanelaRetorno, NothingToSettleSaysWhy)
     EXPECT_EQ(dialogs.pending(), 0);
     EXPECT_EQ(recebidas(), QStringList());
 }
+
+// The records a return carries beside its slips' details are told when the file is read: no
+// line of the file passes unsaid.
+TEST_F(JanelaRetorno, RecordsPassedOverAreTold)
+{
+    boleto(QStringLiteral("S1"), 1, 20.00_dec, QStringLiteral("87654321"), 33);
+    QStringList l = arquivo400(QStringLiteral("033"), {{63, QStringLiteral("87654321"), QStringLiteral("06"), QStringLiteral("2000"), QStringLiteral("2000")}});
+    // The slip's Pix record after its detail; the trailer numbered after it.
+    l.insert(2, linha400({{1, QStringLiteral("2")}, {2, QStringLiteral("00020101021226870014br.gov.bcb.pix")}, {395, QStringLiteral("000003")}}));
+    l[3].replace(394, 6, QStringLiteral("000004"));
+    dialogs.expect(QStringLiteral("1 registro do tipo 2 (dados do Pix do boleto), linha 3, não traz títulos a baixar e foi pulado."))
+        .click(QStringLiteral("Fechar"));
+    auto f = abre(grava(QStringLiteral("pix.ret"), l));
+    EXPECT_EQ(dialogs.pending(), 0);
+    ASSERT_EQ(f->Grid->rowCount(), 1);
+    EXPECT_EQ(f->lblBanco->text(), QStringLiteral("Banco: SANTANDER"));
+}
