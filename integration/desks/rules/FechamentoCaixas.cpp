@@ -426,7 +426,6 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
             for (const Item& it : faltam) {
                 atual = &it;
                 gravaItem(op, *funcoes, caixa, it, codCli);
-                barra(2, 3);
             }
             atual = nullptr;
             op.commit().exige();
@@ -451,8 +450,14 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
         return f;
     };
 
+    // The items' bar steps by each receipt's items, whatever became of them.
+    const auto avancaItens = [&](const Chave& k) {
+        for (qsizetype j = 0; j < itensDoCupom.value(k).size(); ++j) barra(2, 3);
+    };
     barra(1, 2, int(vendas.size()));
-    barra(2, 2, int(itens.size()));
+    qsizetype itensVendidos = 0;
+    for (const QList<Item>& lista : itensDoCupom) itensVendidos += lista.size();
+    barra(2, 2, int(itensVendidos));
     QSet<Chave> dosCupons; // keys of the receipt rows: their items go only with them
     for (const Venda& v : vendas) {
         barra(1, 3);
@@ -462,6 +467,7 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
         }
         if (v.cupom <= 0 || v.subTot.sign() <= 0) continue;
         const Chave k{v.cupom, v.caixa};
+        if (!dosCupons.contains(k)) avancaItens(k);
         dosCupons.insert(k);
         if (opcoes.cupom) opcoes.cupom(v.cupom);
         r.maiorCupom = qMax(r.maiorCupom, v.cupom);
@@ -489,6 +495,7 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
             return;
         }
         if (opcoes.cupom) opcoes.cupom(k.first);
+        avancaItens(k);
         if (const QString recusa = itemRecusado(itensDoCupom.value(k)); !recusa.isEmpty()) {
             ++falhas;
             r.mensagens << QString::fromUtf8("Os itens do cupom %1 do caixa %2 não foram gravados: %3.").arg(k.first).arg(caixa.nro).arg(recusa);
