@@ -289,6 +289,9 @@ TEST_F(Nfse, AReplyIsReadByItsKeysWhateverItsMessageHolds)
          R"({"numero":"2026000000000009","arquivo":"nfse_9.pdf","processando":"false","mensagem":"Status: {ok}, \"emitida\"","erro":"false"})", true,
          "2026000000000009", nullptr},
         {"without quotes", "{erro:false,mensagem:Recebido, emitida: aguarde,arquivo:nfse_9.pdf,numero:9,processando:false}", true, "9", nullptr},
+        // The proxy script's file saved with a byte-order mark, which the server sends first.
+        {"after a byte-order mark", "\xEF\xBB\xBF{\"erro\":\"false\",\"mensagem\":\"ok\",\"arquivo\":\"nfse_9.pdf\",\"numero\":\"9\",\"processando\":\"false\"}\r\n",
+         true, "9", nullptr},
         {"refused with a comma", R"({"erro":"true","mensagem":"CNPJ invalido, verifique o cadastro","arquivo":"","numero":"","processando":"false"})",
          false, "", "CNPJ invalido, verifique o cadastro"},
     };

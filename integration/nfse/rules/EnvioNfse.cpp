@@ -118,7 +118,9 @@ bool leSemAspas(const QString& inteiro, QString (&valores)[5])
 Retorno leRetorno(const QByteArray& corpo)
 {
     Retorno r;
-    const QString inteiro = QString::fromUtf8(corpo).trimmed();
+    QString inteiro = QString::fromUtf8(corpo).trimmed();
+    // A byte-order mark a script's file put before the reply is no part of it.
+    if (inteiro.startsWith(QChar(0xFEFF))) inteiro = inteiro.mid(1).trimmed();
     QString limpo = inteiro;
     r.limpo = limpo.remove(u'"').remove(u'{').remove(u'}');
     // The reply is one JSON object read field by field by its keys: a comma or a colon in the
