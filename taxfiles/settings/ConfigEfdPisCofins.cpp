@@ -47,7 +47,8 @@ const QStringList& chavesConfigEfd()
                               "s_p_c_chk_rdzSimul", "s_p_c_chk_usa_trib_p", "s_p_c_chkGeraBlocoK", "s_p_c_Versao_PC",
                               "s_p_c_Versao_Fiscal", "IcmsStJunho", "IcmsStMarco", "IcmsStNenhum", "icmsFimSt", "s_p_c_Ctb_NCC",
                               "s_p_c_Ctb_TC", "s_p_c_Ctb_NC", "s_p_c_Ctb_CC", "s_p_c_Ctb_NmC", "s_p_c_Ctb_NCC_PC", "s_p_c_Ctb_TC_PC",
-                              "s_p_c_Ctb_NC_PC", "s_p_c_Ctb_CC_PC", "s_p_c_Ctb_NmC_PC", "s_p_c_Ctb_DATA_PC"})
+                              "s_p_c_Ctb_NC_PC", "s_p_c_Ctb_CC_PC", "s_p_c_Ctb_NmC_PC", "s_p_c_Ctb_DATA_PC",
+                              "s_p_c_CodRecIcms", "s_p_c_CodRecSt"})
             l << QLatin1String(c);
         return l;
     }();
@@ -128,6 +129,17 @@ QString validaConfigEfd(const ConfigEfd& c)
     const QString data = c.valor("s_p_c_Ctb_DATA_PC").trimmed();
     if (!digitos(data).isEmpty() && !QDate::fromString(data, QStringLiteral("dd/MM/yyyy")).isValid())
         return campo(QStringLiteral("Data de inclusao da Conta")) + QStringLiteral("não contém uma data válida (dd/mm/aaaa).");
+    // The state's revenue codes of the obligations (E116, E250): letters, digits, "-", "." or "/".
+    const struct {
+        const char* chave;
+        const char* legenda;
+    } receitas[] = {{"s_p_c_CodRecIcms", "Código de receita do ICMS próprio"}, {"s_p_c_CodRecSt", "Código de receita do ICMS-ST do estado"}};
+    for (const auto& r : receitas) {
+        static const QRegularExpression codigo(QStringLiteral("^[0-9A-Za-z./-]{0,%1}$").arg(kTamanhoCodigoReceita));
+        if (!codigo.match(c.valor(r.chave).trimmed()).hasMatch())
+            return campo(QString::fromUtf8(r.legenda))
+                   + QStringLiteral("aceita até %1 letras, dígitos, \"-\", \".\" ou \"/\".").arg(kTamanhoCodigoReceita);
+    }
     for (int i = 0; i < c.impressoras.size(); ++i) {
         const ImpressoraEcf& e = c.impressoras[i];
         const QString linha = QStringLiteral(" na linha %1 das impressoras fiscais ").arg(i + 1);

@@ -43,6 +43,8 @@ bool chaveMarcavel(const QString& chave);
 constexpr int kTamanhoDuasChaves = 100;
 constexpr int kTamanhoModeloEcf = 30;
 constexpr int kTamanhoSerieEcf = 20;
+// A state's revenue code of an obligation (COD_REC of E116 and E250).
+constexpr int kTamanhoCodigoReceita = 20;
 
 // Reads the settings and the printers (ordered by number). A key never saved reads empty, and
 // the two layout versions, when empty, are those in force for the period that starts in the

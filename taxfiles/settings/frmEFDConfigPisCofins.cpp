@@ -278,6 +278,9 @@ void TFrmEFDConfigPisCofins::montaAbas()
                           "Utilizar tributos do produto para dados do ECF ao inves\ndos dados do item de venda gravado ?", 7, 2);
     usaTrib->setMinimumHeight(36);
     marca(g, "s_p_c_chkGeraBlocoK", "Geração estoque dp Bloco K", 8, 2);
+    // The state's revenue codes of the ICMS and own-state ICMS-ST obligations (empty: the defaults).
+    caixa(g, "s_p_c_CodRecIcms", "Código de receita do ICMS próprio", 9, 2, vk::efd::kTamanhoCodigoReceita);
+    caixa(g, "s_p_c_CodRecSt", "Código de receita do ICMS-ST do estado", 10, 2, vk::efd::kTamanhoCodigoReceita);
 
     // ---- The desk fiscal printers ----
     {

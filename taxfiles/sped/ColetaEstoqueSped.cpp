@@ -68,6 +68,8 @@ void ColetaSped::Dados_Inventario_Efd_Express(int mes, int ano)
         t.FieldByName(QStringLiteral("nom_mer")).setAsString(temItem ? t0200.FieldByName(QStringLiteral("desc_item")).AsString() : QString());
         t.FieldByName(QStringLiteral("tipo_item")).setAsInteger(temItem ? t0200.FieldByName(QStringLiteral("tipo_item")).AsInteger() : 0);
         t.FieldByName(QStringLiteral("Motivo")).setAsInteger(motivo);
+        // The inventory is of the book's month: its last day.
+        t.FieldByName(QStringLiteral("dt_inv")).setValue(QDate(ano, mes, 1).addMonths(1).addDays(-1));
         if (detalhe) {
             auto r = principal(QStringLiteral("SELECT t.BASE_ICMS, t.CST, t.ICMS_V FROM MERCADORIAS m "
                                               "LEFT JOIN TRIBUTOS_ICM t ON t.COD_TRIB = m.COD_TRI_ICM WHERE m.COD_RED = :c"),

@@ -58,6 +58,17 @@ bool umDe(int v, std::initializer_list<int> l) { return std::find(l.begin(), l.e
 // Nacional's CSOSN 201, 202, 203 and 900.
 bool cobraSubstituicao(int cst) { return umDe(cst, {10, 30, 70, 90, 201, 202, 203, 900}); }
 
+// The IPI situation of a line that carries IPI: the product's, or when it names none, a taxed
+// exit (50) or an entry with credit (00) for an IPI taxpayer (IND_ATIV 0), another entry (49)
+// for a shop that takes no IPI credit. CST_IPI is never empty beside an IPI value.
+QString cstIpiTributado(const QString& doProduto, bool entrada, const QString& indAtiv)
+{
+    const QString c = SoNumeros(doProduto).left(2);
+    if (c.size() == 2) return c;
+    if (!entrada) return QStringLiteral("50");
+    return indAtiv.trimmed().startsWith(QLatin1Char('0')) ? QStringLiteral("00") : QStringLiteral("49");
+}
+
 } // namespace
 
 // The rows of one set query ordered by document (the key columns first in its ORDER BY), handed
@@ -986,7 +997,7 @@ void ColetaSped::Dados_de_Nota_Fiscal_Compra()
             f("cst_ipi", QStringLiteral("02"));
             const Decimal pIpi = it("P_IPI").AsDecimal();
             if (pIpi > Decimal()) {
-                f("cst_ipi", p.cstIpiC.left(2));
+                f("cst_ipi", cstIpiTributado(p.cstIpiC, true, m_escritor.parametros.Ind_ativ));
                 f("vl_bc_ipi", subTot);
                 f("aliq_ipi", pIpi);
                 f("vl_ipi", porCento(pIpi, subTot));
@@ -1223,6 +1234,8 @@ void ColetaSped::Dados_de_Nota_Fiscal_Formulario_NFE_Servico(const QString& modo
         cab("vbc_st_ret", somas.baseRet);
         cab("vlr_st_ret", somas.ret);
         cab("vlr_fcp", somas.fcp);
+        cab("vl_icms_uf_dest", somas.difal);
+        cab("vl_fcp_uf_dest", somas.fcpDestino);
         // Observations and transport: the first row of the note's.
         observacoes.documento({nroVen, codCli, 0});
         Query* obs = observacoes.fim() ? nullptr : &observacoes.linha();
@@ -1343,6 +1356,19 @@ void ColetaSped::itemNota(vk::db::Query& nota, vk::db::Query& item, const QStrin
         somas.fcp = (somas.fcp + vlrFcp).round(2);
     }
     const int cst = vk::compras::cstDoItem(cstIcms);
+    // The destination state's ICMS and poverty fund of an interstate sale to a final consumer
+    // who is no contributor (EC 87/2015), as the invoice computed them from its stored rates: the
+    // item's ICMS base at the difference between the destination's and the interstate rate, and
+    // at the fund's rate. None for a Simples Nacional company (its invoice carries zeros).
+    {
+        const Decimal inter = it("ICMS_INTER").AsDecimal(), destino = it("ICMS_UF_DEST").AsDecimal();
+        if ((inter > Decimal() || destino > Decimal()) && vk::efd::debitaIcmsProprio(m_escritor.parametros.CrtEmpresa)) {
+            const Decimal base = it("BASE_ICMS").AsDecimal();
+            const Decimal diferenca = destino > inter ? destino - inter : Decimal();
+            somas.difal = (somas.difal + porCento(base, diferenca)).round(2);
+            somas.fcpDestino = (somas.fcpDestino + porCento(base, it("ALIQ_FCP").AsDecimal())).round(2);
+        }
+    }
     // Own ICMS: an exit debits it and an own entry (a return) credits it, never for a Simples
     // Nacional company nor on an ST entry for resale.
     const int crt = m_escritor.parametros.CrtEmpresa;
@@ -1390,7 +1416,7 @@ void ColetaSped::itemNota(vk::db::Query& nota, vk::db::Query& item, const QStrin
     f("cod_enq", p.enqIpi.left(3));
     f("cst_ipi", tipoNota != QLatin1String("E") ? QStringLiteral("52") : QStringLiteral("02"));
     if (it("P_IPI").AsDecimal() > Decimal()) {
-        f("cst_ipi", (tipoNota != QLatin1String("E") ? p.cstIpi : p.cstIpiC).left(2));
+        f("cst_ipi", tipoNota != QLatin1String("E") ? cstIpiTributado(p.cstIpi, false, m_escritor.parametros.Ind_ativ) : cstIpiTributado(p.cstIpiC, true, m_escritor.parametros.Ind_ativ));
         f("vl_bc_ipi", subTot);
         f("aliq_ipi", it("P_IPI").AsDecimal());
         f("vl_ipi", it("VLR_IPI").AsDecimal());

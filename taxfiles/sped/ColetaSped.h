@@ -172,6 +172,7 @@ private:
     void abreItem(const QString& codUn, bool registra, int numDoc, const QString& ser);
     struct SomasNota {
         vk::Decimal pis, cofins, baseIss, iss, baseRet, ret, fcp;
+        vk::Decimal difal, fcpDestino; // the destination state's ICMS and poverty fund (EC 87/2015)
     };
     void itemNota(vk::db::Query& nota, vk::db::Query& item, const QString& ser, bool registra, vk::efd::RateioNota& rateio,
                   SomasNota& somas, const vk::Decimal& aliqPis, const vk::Decimal& aliqCofins);

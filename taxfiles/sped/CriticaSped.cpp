@@ -195,6 +195,12 @@ void CriticaSped::notas()
                 for (const QString& m : resposta.split(QLatin1Char('^'), Qt::SkipEmptyParts))
                     IncluirCriticas(QStringLiteral("NOTAS"), QStringLiteral("Chave NFE = ") + txt(c100, "chv_nfe"), deQuem, m, 0);
         }
+        // The destination state's ICMS (E300) is assessed by the customer's state: a note that
+        // carries it for a customer without one cannot be written whole.
+        if (!execucaoPC && (dec(c100, "vl_icms_uf_dest") > 0 || dec(c100, "vl_fcp_uf_dest") > 0)
+            && vk::efd::Busca_Cli_For_UF(m_escritor.registros.tblB_0150, txt(c100, "cod_part")).trimmed().isEmpty())
+            IncluirCriticas(QStringLiteral("NOTAS"), QStringLiteral("UF do destinatário"), deQuem,
+                            QString::fromUtf8("Nota com ICMS do estado de destino (DIFAL) sem a UF do destinatário (registros C101 e E300)."), 0);
         const auto daNota = [&] {
             return !c170.Eof() && !c170.IsEmpty() && c170.FieldByName(QStringLiteral("num_doc_not")).AsInteger() == num
                    && txt(c170, "ser") == ser && c170.FieldByName(QStringLiteral("control")).AsInteger() == control;

@@ -135,6 +135,8 @@ void Dados_da_Empresa_Contador(const Contexto& ctx, EscritorEfd& escritor, const
     p.Ctb_CC_Pc = cfg("s_p_c_Ctb_CC_Pc");
     p.Ctb_NmC_Pc = cfg("s_p_c_Ctb_NmC_Pc");
     p.Ctb_DATA_PC = cfg("s_p_c_Ctb_DATA_PC");
+    p.CodRecIcms = cfg("s_p_c_CodRecIcms").trimmed();
+    p.CodRecSt = cfg("s_p_c_CodRecSt").trimmed();
     p.TextoAdicional = e.textoAdicional;
     vars.UfEmpresa = p.UfEmpresa;
     vars.CodFilial = SoNumeros(p.CnpjEmpresa).mid(8, 6).toInt();

@@ -161,7 +161,7 @@ void TFrmEFD_PC_Txt::mostraFalha(const std::exception& e)
 
 QString TFrmEFD_PC_Txt::GeraFile_FISCAL_PVA(int versao, const QString& pasta, bool visualiza, bool exportacaoContabil,
                                             bool creditoIcmsSt, const vk::Decimal& creditoIcms,
-                                            const vk::Decimal& creditoIcmsStAnterior, const vk::Decimal& /*creditoIpi*/)
+                                            const vk::Decimal& creditoIcmsStAnterior, const vk::Decimal& creditoIpi)
 {
     vk::efd::OpcoesFiscal o;
     o.versao = versao;
@@ -171,6 +171,7 @@ QString TFrmEFD_PC_Txt::GeraFile_FISCAL_PVA(int versao, const QString& pasta, bo
     if (!exportacaoContabil) {
         o.creditoAnterior = creditoIcms;
         o.creditoAnteriorSt = creditoIcmsStAnterior;
+        o.creditoAnteriorIpi = creditoIpi;
     }
     o.confirma = confirmaFiscal;
     o.pergunta = perguntaUnidade();

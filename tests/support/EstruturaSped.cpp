@@ -277,6 +277,8 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
     // The month's documents against E110 and E210.
     vk::Decimal debitosDocumentos, creditosDocumentos;
     QString ufEmpresa;
+    QDate dtFinal;
+    QStringList erros0; // about the whole file
     QHash<QString, QString> ufPorParticipante;
     QMap<QString, vk::Decimal> retencaoPorUf, retencaoDeclarada;
     // Regular documents (00, 06 complementary, 08 special regime) make the period's debits and
@@ -327,6 +329,40 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
         e200 = e210 = nullptr;
         vlOrSt = vk::Decimal();
     };
+    // C101 against E300/E310/E316 (the destination states' ICMS and poverty fund, EC 87/2015) and
+    // E510 against E520 and the documents' IPI (E500 of an IPI taxpayer).
+    struct Difal {
+        vk::Decimal debDifal, credDifal, debFcp, credFcp;
+    };
+    QMap<QString, Difal> difalDocumentos, difalDeclarado;
+    const LinhaEfd *e310 = nullptr;
+    QString ufE300;
+    vk::Decimal vlOrDifal;
+    const auto fechaE310 = [&] {
+        if (!e310) return;
+        const QStringList& c = e310->campos;
+        const auto confere = [&](const char* nome, int campo, const vk::Decimal& esperado) {
+            if (num(c, campo) != esperado)
+                erro(e310->n, QStringLiteral("E310 %1 %2 (esperado %3)").arg(QLatin1String(nome), c.value(campo), txt(esperado)));
+        };
+        for (const int b : {2, 12}) { // the DIFAL's fields, then the poverty fund's
+            const vk::Decimal saldo = (num(c, b + 1) + num(c, b + 2)) - (num(c, b) + num(c, b + 3) + num(c, b + 4));
+            const bool fcp = b == 12;
+            confere(fcp ? "VL_SLD_DEV_ANT_FCP" : "VL_SLD_DEV_ANT_DIFAL", b + 5, saldo > 0 ? saldo : vk::Decimal());
+            confere(fcp ? "VL_RECOL_FCP" : "VL_RECOL_DIFAL", b + 7, num(c, b + 5) - num(c, b + 6));
+            confere(fcp ? "VL_SLD_CRED_TRANSPORTAR_FCP" : "VL_SLD_CRED_TRANSPORTAR_DIFAL", b + 8, saldo < 0 ? -saldo : vk::Decimal());
+        }
+        const vk::Decimal aPagar = num(c, 9) + num(c, 11) + num(c, 19) + num(c, 21);
+        if (vlOrDifal != aPagar)
+            erro(e310->n, QStringLiteral("E310 a recolher %1 (DIFAL e FCP com os débitos especiais) e os seus E316 somam %2").arg(txt(aPagar), txt(vlOrDifal)));
+        difalDeclarado[ufE300] = {num(c, 3), num(c, 5), num(c, 13), num(c, 15)};
+        e310 = nullptr;
+        vlOrDifal = vk::Decimal();
+    };
+    QString indAtiv;
+    bool temE500 = false;
+    const LinhaEfd* e520 = nullptr;
+    vk::Decimal ipiSaidasE510, ipiEntradasE510, ipiSaidasDocumentos;
     const LinhaEfd* h005 = nullptr;
     vk::Decimal inventario;
     const auto fechaH005 = [&] {
@@ -345,13 +381,35 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
         if (li.reg == QLatin1String("C100")) {
             c100 = &li;
             if (c.value(5) == QLatin1String("01") || c.value(5) == QLatin1String("07")) debitosExtemporaneos += num(c, 21);
+        } else if (li.reg == QLatin1String("C101")) {
+            // A regular document's destination-state ICMS, by the participant's state: exits debit, entries credit.
+            if (c100 && regular(codSitPai)) {
+                Difal& d = difalDocumentos[ufDoParticipante(c100->campos.value(3))];
+                const bool saida = c100->campos.value(1) == QLatin1String("1");
+                (saida ? d.debDifal : d.credDifal) += num(c, 2);
+                (saida ? d.debFcp : d.credFcp) += num(c, 1);
+            }
         } else if (li.reg == QLatin1String("C170")) {
+            // Entry ST and IPI are declared whole: an ST base carries its ST, an IPI its situation.
+            if (num(c, 15) > 0 && num(c, 17) == 0) erro(li.n, QStringLiteral("C170 com VL_BC_ICMS_ST %1 e VL_ICMS_ST 0").arg(c.value(15)));
+            if (num(c, 23) > 0 && c.value(19).trimmed().isEmpty()) erro(li.n, QStringLiteral("C170 com VL_IPI %1 e CST_IPI vazio").arg(c.value(23)));
             Soma& s = itens[chave(c, 9, 10, 13)];
             s.bc += num(c, 12);
             s.icms += num(c, 14);
             s.bcst += num(c, 15);
             s.st += num(c, 17);
         } else if (li.reg == QLatin1String("C190")) {
+            if (num(c, 7) > 0 && num(c, 8) == 0) erro(li.n, QStringLiteral("C190 com VL_BC_ICMS_ST %1 e VL_ICMS_ST 0").arg(c.value(7)));
+            {
+                const QChar d0 = c.value(2).isEmpty() ? QChar() : c.value(2).at(0);
+                // An exit at CST x00 is taxed in full: one with no base is not x00 (a CSOSN is
+                // written as such); an entry without credit keeps its supplier's CST.
+                if ((d0 == QLatin1Char('5') || d0 == QLatin1Char('6') || d0 == QLatin1Char('7')) && c.value(1).size() == 3
+                    && c.value(1).mid(1) == QLatin1String("00") && num(c, 4) > 0 && num(c, 5) == 0)
+                    erro(li.n, QStringLiteral("C190 CST %1 tributado integralmente sem base de cálculo").arg(c.value(1)));
+                if (c100 && regular(codSitPai) && (d0 == QLatin1Char('5') || d0 == QLatin1Char('6') || d0 == QLatin1Char('7')))
+                    ipiSaidasDocumentos += num(c, 10);
+            }
             ++grupos;
             opr += num(c, 4);
             bc += num(c, 5);
@@ -379,6 +437,8 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
             else debitosDocumentos += num(c, 6);
         } else if (li.reg == QLatin1String("0000")) {
             ufEmpresa = c.value(c.size() == 15 ? 8 : 9);
+            if (c.size() == 15) indAtiv = c.value(14);
+            dtFinal = QDate::fromString(c.value(4), QStringLiteral("ddMMyyyy"));
         } else if (li.reg == QLatin1String("0150")) {
             ufPorParticipante[c.value(1)] = ufDoIbge(c.value(7));
         } else if (li.reg == QLatin1String("E200")) {
@@ -391,6 +451,25 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
             e210 = &li;
         } else if (li.reg == QLatin1String("E250")) {
             vlOrSt += num(c, 2);
+        } else if (li.reg == QLatin1String("E300")) {
+            fechaE200();
+            fechaE310();
+            ufE300 = c.value(1);
+            if (difalDeclarado.contains(ufE300)) erro(li.n, QStringLiteral("E300 repetido para a UF %1").arg(ufE300));
+            difalDeclarado[ufE300] = {};
+        } else if (li.reg == QLatin1String("E310")) {
+            e310 = &li;
+        } else if (li.reg == QLatin1String("E316")) {
+            vlOrDifal += num(c, 2);
+        } else if (li.reg == QLatin1String("E500")) {
+            fechaE200();
+            fechaE310();
+            temE500 = true;
+        } else if (li.reg == QLatin1String("E510")) {
+            const QChar d0 = c.value(1).isEmpty() ? QChar() : c.value(1).at(0);
+            ((d0 == QLatin1Char('5') || d0 == QLatin1Char('6') || d0 == QLatin1Char('7')) ? ipiSaidasE510 : ipiEntradasE510) += num(c, 5);
+        } else if (li.reg == QLatin1String("E520")) {
+            e520 = &li;
         } else if (li.reg == QLatin1String("E110")) {
             e110 = &li;
         } else if (li.reg == QLatin1String("E111") && c.value(1).size() == 8 && c.value(1).at(2) == QLatin1Char('0')) {
@@ -400,9 +479,13 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
             vlOr += num(c, 2);
         } else if (li.reg == QLatin1String("E990")) {
             fechaE200();
+            fechaE310();
         } else if (li.reg == QLatin1String("H005")) {
             fechaH005();
             h005 = &li;
+            // The inventory's date is never after the file's period.
+            const QDate dt = QDate::fromString(c.value(1), QStringLiteral("ddMMyyyy"));
+            if (dt.isValid() && dtFinal.isValid() && dt > dtFinal) erro(li.n, QStringLiteral("H005 DT_INV %1 depois do fim do período").arg(c.value(1)));
         } else if (li.reg == QLatin1String("H010")) {
             inventario += num(c, 5);
         } else if (li.reg == QLatin1String("H990")) {
@@ -433,7 +516,39 @@ void aritmeticaIcmsIpi(const QList<LinhaEfd>& linhas, const std::function<void(i
         }
     }
     fechaE200();
+    fechaE310();
+    if (e520) {
+        const QStringList& c = e520->campos;
+        const auto confere = [&](const char* nome, int campo, const vk::Decimal& esperado) {
+            if (num(c, campo) != esperado)
+                erro(e520->n, QStringLiteral("E520 %1 %2 (esperado %3)").arg(QLatin1String(nome), c.value(campo), txt(esperado)));
+        };
+        confere("VL_DEB_IPI (E510 de saída)", 2, ipiSaidasE510);
+        confere("VL_CRED_IPI (E510 de entrada)", 3, ipiEntradasE510);
+        const vk::Decimal saldo = (num(c, 2) + num(c, 4)) - (num(c, 1) + num(c, 3) + num(c, 5));
+        confere("VL_SC_IPI", 6, saldo < 0 ? -saldo : vk::Decimal());
+        confere("VL_SD_IPI", 7, saldo > 0 ? saldo : vk::Decimal());
+    } else if (temE500) {
+        erros0 << QStringLiteral("E500 sem o seu E520");
+    }
+    if (indAtiv == QLatin1String("0") && !temE500) erros0 << QStringLiteral("contribuinte do IPI (IND_ATIV 0) sem a apuração do IPI (E500)");
+    for (const QString& t : erros0) erro(0, t);
     if (!comDocumentos) return;
+    // The documents' IPI is the assessment's (an IPI taxpayer's file).
+    if (e520 && num(e520->campos, 2) != ipiSaidasDocumentos)
+        erroApuracao(e520->n, QStringLiteral("E520 VL_DEB_IPI %1 e o IPI dos C190 de saída soma %2").arg(e520->campos.value(2), txt(ipiSaidasDocumentos)));
+    // The destination states' ICMS and fund of the documents, state by state, is the E310's.
+    for (auto it = difalDocumentos.begin(); it != difalDocumentos.end(); ++it) {
+        const Difal d = difalDeclarado.value(it.key());
+        if (!difalDeclarado.contains(it.key()) || d.debDifal != it->debDifal || d.credDifal != it->credDifal || d.debFcp != it->debFcp
+            || d.credFcp != it->credFcp)
+            erroApuracao(0, QStringLiteral("C101 de %1 somam DIFAL %2/%3 e FCP %4/%5 (débitos/créditos); o E310 da UF declara %6/%7 e %8/%9")
+                                .arg(it.key(), txt(it->debDifal), txt(it->credDifal), txt(it->debFcp), txt(it->credFcp), txt(d.debDifal),
+                                     txt(d.credDifal), txt(d.debFcp), txt(d.credFcp)));
+    }
+    for (auto it = difalDeclarado.begin(); it != difalDeclarado.end(); ++it)
+        if (!difalDocumentos.contains(it.key()) && (it->debDifal > 0 || it->debFcp > 0))
+            erroApuracao(0, QStringLiteral("E310 de %1 declara débitos sem C101").arg(it.key()));
     // The ST retained on the shop's exits, state by state, is the E210's.
     for (auto it = retencaoPorUf.begin(); it != retencaoPorUf.end(); ++it)
         if (retencaoDeclarada.value(it.key()) != it.value())

@@ -122,7 +122,8 @@ protected:
         int& c0 = escritor->contador(QStringLiteral("0"));
         const int guardados0 = c0; // the 0460 and 0500 lines the writers kept
         c0 = 0;
-        linha(QStringLiteral("0000"), {versao, "0", ini, fim, "LOJA EXEMPLO LTDA", "11222333000181", "", "RS", "1234567890", "4314902", "", "", "A", "1"},
+        const QString indAtiv = escritor->parametros.Ind_ativ.startsWith(QLatin1Char('0')) ? QStringLiteral("0") : QStringLiteral("1");
+        linha(QStringLiteral("0000"), {versao, "0", ini, fim, "LOJA EXEMPLO LTDA", "11222333000181", "", "RS", "1234567890", "4314902", "", "", "A", indAtiv},
               QStringLiteral("0"));
         linha(QStringLiteral("0001"), {"0"}, QStringLiteral("0"));
         linha(QStringLiteral("0005"), {"LOJA EXEMPLO", "90000000", "RUA DO COMERCIO", "50", "", "CENTRO", "5133334444", "", ""}, QStringLiteral("0"));

@@ -67,4 +67,67 @@ TEST_F(AritmeticaFiscal, EachBrokenSumFailsNamingItsLine)
     EXPECT_EQ(muda("|C170|1|", "||||0|", "|||0|", "|C170|1|"), "");                            // the 012 field list in a 018 file
 }
 
+TEST_F(AritmeticaFiscal, DifalIpiAndEntryStAreCheckedAgainstTheirAssessment)
+{
+    // An IPI taxpayer: a supplier's ST purchase with IPI credit and an own interstate sale to a
+    // final consumer with its destination state's ICMS (C101) and IPI.
+    escritor->parametros.Ind_ativ = QStringLiteral("0");
+    estado.apuraIpi = true;
+    nota({{"ind_oper", "0"}, {"ind_emit", "1"}, {"cod_part", "F1"}, {"vl_doc", 112.20_dec}, {"vl_merc", 100.00_dec},
+          {"vl_bc_imcs_st", 140.00_dec}, {"vl_icms_st", 7.20_dec}});
+    item({{"cfop", "1403"}, {"cst_icms", "010"}, {"vl_item", 100.00_dec}, {"vl_bc_icms_st", 140.00_dec}, {"aliq_st", 18_dec},
+          {"vl_icms_st", 7.20_dec}, {"cst_ipi", "00"}, {"vl_bc_ipi", 100.00_dec}, {"aliq_ipi", 5_dec}, {"vl_ipi", 5.00_dec}});
+    nota({{"num_doc_not", 2}, {"control", 2}, {"chv_nfe", "43240111222333000181550010000000021000000024"}, {"vl_doc", 1100.00_dec},
+          {"vl_merc", 1000.00_dec}, {"vl_bc_icms", 1000.00_dec}, {"vl_icms", 120.00_dec}, {"vl_icms_uf_dest", 75.00_dec},
+          {"vl_fcp_uf_dest", 10.00_dec}});
+    item({{"num_doc_not", 2}, {"control", 2}, {"cfop", "6108"}, {"vl_item", 1000.00_dec}, {"vl_bc_icms", 1000.00_dec}, {"aliq_icms", 12_dec},
+          {"vl_icms", 120.00_dec}, {"cst_ipi", "50"}, {"vl_bc_ipi", 1000.00_dec}, {"aliq_ipi", 10_dec}, {"vl_ipi", 100.00_dec}});
+    const QByteArray dados = geraArquivo({[&] { vk::efd::LineC100_C170_C110Fc(*escritor, estado, true); },
+                                          [&] { vk::efd::LineBloco_E(*escritor, estado); }, {}, {}, true});
+    ASSERT_EQ(problemas(dados), "");
+    EXPECT_EQ(vk::test::sped::confereApuracao(dados).join('\n').toStdString(), "");
+    EXPECT_EQ(registros(dados, "C101"), QStringList{"|C101|10|75|0|"});
+    EXPECT_EQ(registros(dados, "E310"), QStringList{"|E310|1|0|75|0|0|0|75|0|75|0|0|0|10|0|0|0|10|0|10|0|0|"});
+    EXPECT_EQ(registros(dados, "E316").size(), 2);
+    EXPECT_EQ(registros(dados, "E510"), (QStringList{"|E510|1403|00|112,2|100|5|", "|E510|6108|50|1100|1000|100|"}));
+    EXPECT_EQ(registros(dados, "E520"), QStringList{"|E520|0|100|5|0|0|0|95|"});
+    // The supplier's ST is declared where the document carries it.
+    EXPECT_TRUE(registros(dados, "C170").value(0).contains(QLatin1String("|140|18|7,2|"))) << registros(dados, "C170").value(0).toStdString();
+
+    const QStringList linhas = linhasDe(dados);
+    const auto muda = [&](const QString& inicio, const QString& de, const QString& para, const QString& linhaNomeada) {
+        QStringList l = linhas;
+        int alvo = -1, nomeada = -1;
+        for (int i = 0; i < l.size(); ++i) {
+            if (alvo < 0 && l[i].startsWith(inicio)) alvo = i;
+            if (nomeada < 0 && l[i].startsWith(linhaNomeada)) nomeada = i + 1;
+        }
+        EXPECT_GE(alvo, 0) << inicio.toStdString();
+        if (alvo >= 0) l[alvo].replace(de, para);
+        const QStringList erros = vk::test::sped::verificaEfd((l.join("\r\n") + "\r\n").toLatin1(), vk::test::sped::TipoEfd::IcmsIpi);
+        bool achou = false;
+        for (const QString& e : erros) achou = achou || e.startsWith(QStringLiteral("linha %1:").arg(nomeada));
+        return achou ? std::string() : inicio.toStdString() + " -> " + erros.join("; ").toStdString();
+    };
+    EXPECT_EQ(muda("|E310|", "|75|0|75|0|0|0|10|", "|75|0|74|0|0|0|10|", "|E310|"), "");   // VL_RECOL_DIFAL
+    EXPECT_EQ(muda("|E316|000|", "|75|", "|74|", "|E310|"), "");                          // the obligations against E310
+    EXPECT_EQ(muda("|E520|", "|100|5|", "|101|5|", "|E520|"), "");                        // VL_DEB_IPI against E510
+    EXPECT_EQ(muda("|E520|", "|0|95|", "|0|96|", "|E520|"), "");                          // the IPI balance
+    EXPECT_EQ(muda("|C170|1|", "|140|18|7,2|", "|140|18|0|", "|C170|1|"), "");             // entry ST base without its ST
+    EXPECT_EQ(muda("|C170|1|", "|00||100|", "|||100|", "|C170|1|"), "");                  // IPI without its situation
+    EXPECT_EQ(muda("|C190|000|6108|", "|1100|1000,00|", "|1100|0|", "|C190|000|6108|"), ""); // 000 without a base
+    // An IPI taxpayer's file without its IPI assessment.
+    {
+        QStringList l;
+        for (const QString& x : linhas)
+            if (!x.startsWith(QLatin1String("|E5"))) l << x;
+        const QStringList erros = vk::test::sped::verificaEfd((l.join("\r\n") + "\r\n").toLatin1(), vk::test::sped::TipoEfd::IcmsIpi);
+        EXPECT_TRUE(erros.join('\n').contains(QStringLiteral("sem a apuração do IPI (E500)"))) << erros.join('\n').toStdString();
+    }
+    // The documents against the assessment: C101 and E310 of the state.
+    QString c101 = QString::fromLatin1(dados);
+    c101.replace(QStringLiteral("|C101|10|75|0|"), QStringLiteral("|C101|10|76|0|"));
+    EXPECT_FALSE(vk::test::sped::confereApuracao(c101.toLatin1()).isEmpty());
+}
+
 } // namespace

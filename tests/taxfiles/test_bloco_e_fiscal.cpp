@@ -83,6 +83,32 @@ TEST_F(BlocoE, TheOwnCreditPaysTheStDueAndTheRestIsCarried)
     }
 }
 
+TEST_F(BlocoE, ObligationsCarryTheRevenueCodesOfTheShopsStateFromTheSettings)
+{
+    // An SP shop: its own ICMS and own-state ST due under SP's codes as the settings hold them;
+    // another state's ST through GNRE. Without codes in the settings, the defaults.
+    const struct {
+        const char *icms, *st, *e116, *e250;
+    } casos[] = {{"046-2", "063-2", "046-2", "063-2"}, {"", "", "0211", "100099"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.icms);
+        escritor->Close_File();
+        escritor->Open_File();
+        estado = vk::efd::EstadoFiscal();
+        escritor->parametros.UfEmpresa = QStringLiteral("SP");
+        escritor->parametros.CodRecIcms = QLatin1String(c.icms);
+        escritor->parametros.CodRecSt = QLatin1String(c.st);
+        estado.apuracao.TotalDebitos = 100.00_dec;
+        vk::efd::Soma_e200(*escritor, "GRAVAR", "SP", 30.00_dec, "5403", "D");
+        vk::efd::Soma_e200(*escritor, "GRAVAR", "RJ", 12.00_dec, "6403", "D");
+        const QByteArray dados = gera();
+        EXPECT_EQ(problemas(dados), "");
+        EXPECT_EQ(registros(dados, "E116"), QStringList{QStringLiteral("|E116|000|100|31012024|%1|||||012024|").arg(QLatin1String(c.e116))});
+        EXPECT_EQ(registros(dados, "E250"), (QStringList{QStringLiteral("|E250|002|30|20022024|%1|||||012024|").arg(QLatin1String(c.e250)),
+                                                         QStringLiteral("|E250|999|12|20022024|100099|||||012024|")}));
+    }
+}
+
 TEST_F(BlocoE, StOfOtherStatesGoesToItsKindByCfop)
 {
     const struct {

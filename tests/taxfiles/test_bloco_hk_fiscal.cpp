@@ -11,11 +11,11 @@ namespace {
 
 class Estoque : public FiscalFixture {
 protected:
-    void inventario(const QString& cod, int motivo, const Decimal& qtd, const Decimal& unit, const Decimal& aliq)
+    void inventario(const QString& cod, int motivo, const Decimal& qtd, const Decimal& unit, const Decimal& aliq, const QDate& data = {})
     {
         linhaDe(escritor->registros.tblInventario, {},
                 {{"cod_item", cod}, {"unidade", "UN"}, {"qtd", qtd}, {"vl_uni", unit}, {"vl_item", ArredondaQ(qtd * unit)}, {"Motivo", motivo},
-                 {"CST", aliq > 0 ? "000" : "040"}, {"aliq_icms", aliq}, {"Perc_BC_Icms", 100_dec}});
+                 {"CST", aliq > 0 ? "000" : "040"}, {"aliq_icms", aliq}, {"Perc_BC_Icms", 100_dec}, {"dt_inv", data.isValid() ? QVariant(data) : QVariant()}});
     }
     static Decimal ArredondaQ(const Decimal& d) { return d.round(2); }
     void inventarioSt(const QString& cod, const Decimal& qtd, const Decimal& custo, const Decimal& cred)
@@ -34,8 +34,8 @@ TEST_F(Estoque, AYearEndInventoryIsDatedTheLastDayOfThePreviousYear)
     escritor->parametros.Ctb_NC = "5";
     escritor->parametros.Ctb_CC = "1.1.3.01";
     escritor->parametros.Ctb_NmC = "ESTOQUE";
-    inventario("1001", 1, 2.5_dec, 10.00_dec, 18_dec);
-    inventario("1002", 1, 3_dec, 4.00_dec, Decimal());
+    inventario("1001", 1, 2.5_dec, 10.00_dec, 18_dec, QDate(2023, 12, 31));
+    inventario("1002", 1, 3_dec, 4.00_dec, Decimal(), QDate(2023, 12, 31));
     vk::efd::Dados_inventario_FC(*escritor, estado);
     EXPECT_EQ(estado.ValorInventario, 37.00_dec);
     const QByteArray dados = geraArquivo({});
@@ -44,6 +44,18 @@ TEST_F(Estoque, AYearEndInventoryIsDatedTheLastDayOfThePreviousYear)
     EXPECT_EQ(registros(dados, "H005"), QStringList{"|H005|31122023|37|01|"});
     EXPECT_EQ(registros(dados, "H010").value(0), "|H010|1001|UN|2,5|10|25|0|||1.1.3.01|25|");
     EXPECT_EQ(registros(dados, "H020"), (QStringList{"|H020|000|10|1,8|", "|H020|040|0|0|"}));
+}
+
+TEST_F(Estoque, AnInventoryOfAnotherMonthCarriesItsOwnDate)
+{
+    // An end-of-period inventory (reason 01) of August in the August file: dated 31/08, never
+    // 31/12 of the year before.
+    periodo(QDate(2026, 8, 1));
+    inventario("1001", 1, 2_dec, 10.00_dec, 18_dec, QDate(2026, 8, 31));
+    vk::efd::Dados_inventario_FC(*escritor, estado);
+    const QByteArray dados = geraArquivo({});
+    EXPECT_EQ(problemas(dados), "");
+    EXPECT_EQ(registros(dados, "H005"), QStringList{"|H005|31082026|20|01|"});
 }
 
 TEST_F(Estoque, AnInventoryWorthNothingStillHasItsH005AndTheAccountingExportNoAccountLine)

@@ -177,6 +177,9 @@ TEST_F(ConfigEfd, BadInputIsNamedAndNothingIsSaved)
         {"s_p_c_Versao_Fiscal", "2O", "\"Versão de layout Sped Fiscal\""},
         {"s_p_c_Cod_Mer_Inc", "1,5", "\"Incremento de código do produto\""},
         {"s_p_c_Ctb_DATA_PC", "31/02/2024", "\"Data de inclusao da Conta\""},
+        {"s_p_c_CodRecIcms", "046|2", "\"Código de receita do ICMS próprio\""},
+        {"s_p_c_CodRecSt", "063 2", "\"Código de receita do ICMS-ST do estado\""},
+        {"s_p_c_CodRecSt", "063-2;", "\"Código de receita do ICMS-ST do estado\""},
         {"ecf_numero", "A1", "\"Número da ECF\""},
     };
     for (const Caso& c : casos) {
@@ -216,8 +219,10 @@ TEST_F(ConfigEfd, BadInputIsNamedAndNothingIsSaved)
     j->edit(QStringLiteral("s_p_c_CepCtb"))->setText(QStringLiteral("93.010-000"));
     j->edit(QStringLiteral("s_p_c_CodMunCtb"))->setText(QStringLiteral("4314902"));
     j->edit(QStringLiteral("s_p_c_Ctb_DATA_PC"))->setText(QStringLiteral("29/02/2024"));
+    j->edit(QStringLiteral("s_p_c_CodRecIcms"))->setText(QStringLiteral("046-2"));
     salva(*j);
     EXPECT_EQ(dialogs.pending(), 0) << dialogs.shown().join(QStringLiteral("\n---\n")).toStdString();
+    EXPECT_EQ(chave(QStringLiteral("s_p_c_CodRecIcms")), QStringLiteral("046-2"));
     EXPECT_EQ(chave(QStringLiteral("s_p_c_CpfCtb")), QStringLiteral("529.982.247-25"));
     EXPECT_EQ(chave(QStringLiteral("s_p_c_CnpjCtb")), QStringLiteral("11.222.333/0001-81"));
     EXPECT_EQ(chave(QStringLiteral("s_p_c_CepCtb")), QStringLiteral("93.010-000"));

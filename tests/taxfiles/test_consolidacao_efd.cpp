@@ -250,6 +250,27 @@ TEST_F(ConsolidacaoFiscal, StDebitsLeftOverAreDueOnTheTwentiethOfTheNextMonth)
     EXPECT_EQ(registros(d, QStringLiteral("E250")), QStringList{QStringLiteral("|E250|002|50|20012025|1224|||||122024|")});
 }
 
+TEST_F(ConsolidacaoFiscal, StIsAssessedStateByStateInTheMergedFile)
+{
+    // One file owes 50,00 of ST to SP (its exits there), the other carries a credit of 80,00 in
+    // RS: the merged file keeps both states apart, with SP's obligation through GNRE.
+    grava(1, QStringLiteral("PRIMEIRO LTDA"), QStringLiteral("|E110|100|0|0|0|100|0|0|0|0|0|0|0|0|0|"),
+          QStringLiteral("|E210|1|0|0|0|80|0|0|0|0|0|0|0|80|0|"), QStringLiteral("|1921|RS011921||10|"));
+    grava(2, QStringLiteral("SEGUNDO LTDA"), QStringLiteral("|E110|100|0|0|0|100|0|0|0|0|0|0|0|0|0|"),
+          QStringLiteral("|E210|1|0|0|0|0|0|50|0|0|50|0|50|0|0|\r\n|E250|999|50|20022024|100099|||||012024|"), QStringLiteral("|1921|RS011921||10|"));
+    QString texto = QString::fromLatin1(le(fonte(2)));
+    texto.replace(QStringLiteral("|E200|RS|01012024|31012024|"), QStringLiteral("|E200|SP|01012024|31012024|"));
+    texto.replace(QStringLiteral("|E990|8|"), QStringLiteral("|E990|9|"));
+    gravaTexto(fonte(2), texto.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    const QByteArray d = le(vk::efd::GeraFile_FISCAL_PVA_Consolida(*escritor, folder(), fonte(1) + QLatin1Char('\n') + fonte(2), QDate(2024, 2, 5)));
+    EXPECT_EQ(problemas(d), "");
+    EXPECT_EQ(registros(d, QStringLiteral("E200")),
+              (QStringList{QStringLiteral("|E200|RS|01012024|31012024|"), QStringLiteral("|E200|SP|01012024|31012024|")}));
+    EXPECT_EQ(registros(d, QStringLiteral("E210")), (QStringList{QStringLiteral("|E210|1|0|0|0|80|0|0|0|0|0|0|0|80|0|"),
+                                                                 QStringLiteral("|E210|1|0|0|0|0|0|50|0|0|50|0|50|0|0|")}));
+    EXPECT_EQ(registros(d, QStringLiteral("E250")), QStringList{QStringLiteral("|E250|999|50|20022024|100099|||||012024|")});
+}
+
 TEST_F(ConsolidacaoFiscal, AMonthWithNothingDueHasNoObligationToPay)
 {
     grava(1, QStringLiteral("PRIMEIRO LTDA"), QStringLiteral("|E110|100|0|0|0|300|0|0|0|0|0|0|0|200|0|"),

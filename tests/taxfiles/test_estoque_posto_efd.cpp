@@ -72,6 +72,9 @@ TEST_F(EstoquePosto, FebruaryDeclaresDecemberWithItsReasonAndDetail)
     auto& t = escritor->registros.tblInventario;
     EXPECT_EQ(rows(t, "cod_item unidade qtd vl_uni vl_item nom_mer Motivo CST aliq_icms Perc_BC_Icms"),
               QStringList{"1|UN|2|5.5|11|Produto 1|1|||"});
+    // The inventory is December's: dated 31/12 of that year.
+    t.First();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("dt_inv")).AsDate(), QDate(2023, 12, 31));
     // The ICMS detail asked for every line.
     escritor->parametros.InventarioH020 = true;
     t.EmptyDataSet();
@@ -90,6 +93,9 @@ TEST_F(EstoquePosto, ReasonThreeCarriesTheDetailOnEveryLine)
     coleta->Dados_Inventario_Efd_Express(3, 2024);
     EXPECT_EQ(rows(escritor->registros.tblInventario, "cod_item Motivo CST aliq_icms Perc_BC_Icms"),
               (QStringList{"1|3|020|12|61.11", "2|3|020|12|61.11"}));
+    // A March inventory is dated the last day of March.
+    auto& t = escritor->registros.tblInventario;
+    for (t.First(); !t.Eof(); t.Next()) EXPECT_EQ(t.FieldByName(QStringLiteral("dt_inv")).AsDate(), QDate(2024, 3, 31));
 }
 
 TEST_F(EstoquePosto, IcmsStStockWithItsCredit)

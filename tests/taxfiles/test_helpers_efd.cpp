@@ -77,7 +77,7 @@ TEST(AuxiliaresEfd, IcmsSituationWritten)
     struct {
         const char* cst;
         const char* esperado;
-    } casos[] = {{"0101", "000"}, {"0500", "060"}, {"060", "060"}, {"0102", "102"}, {"0300", "040"},
+    } casos[] = {{"0101", "101"}, {"0500", "060"}, {"060", "060"}, {"0102", "102"}, {"0300", "040"},
                  {"2900", "900"}, {"1201", "201"}, {"1500", "160"}, {"0203", "203"}, {"", ""}};
     for (const auto& c : casos)
         EXPECT_EQ(ConvCst_Icms(QLatin1String(c.cst)), QLatin1String(c.esperado)) << c.cst;

@@ -368,6 +368,114 @@ TEST_F(MesEfd, ANormalRegimeMonthDeclaresItsTaxesByStateAndSituation)
     EXPECT_EQ(entradas.size(), 3) << "the return and the two purchase items";
 }
 
+TEST_F(MesEfd, AnIpiTaxpayersMonthDeclaresItsDifalByStateItsIpiAndItsInventory)
+{
+    loja(3);
+    ASSERT_FALSE(HasFatalFailure());
+    // An industrial shop (IPI taxpayer) whose customers are in SP, RJ, PR and MG.
+    configGeral->Grava_Valor_Referencia(QStringLiteral("s_p_c_Ind_ativ"), QStringLiteral("0"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    BuscaCidade_IBGE = [](const QString&, const QString& uf, const QString&) {
+        const QString u = uf.trimmed().toUpper();
+        return u == QLatin1String("RJ") ? QStringLiteral("3304557") : u == QLatin1String("PR") ? QStringLiteral("4106902")
+               : u == QLatin1String("MG")                            ? QStringLiteral("3106200")
+                                                                     : QStringLiteral("3550308");
+    };
+    documentos(false);
+    ASSERT_FALSE(HasFatalFailure());
+    // Sales to final consumers without state registration in PR (two) and MG, with the DIFAL
+    // rates the invoice stored: interstate 12 %, PR 19,5 %, MG 18 % and its fund 2 %.
+    receber->dtmConectBanco(true);
+    rec("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CNPJ, IE, ATIVO, COD_PAIS, UF, CIDADE, ENDERECO, BAIRRO, CEP) "
+        "VALUES (7, 'OFICINA CURITIBANA LTDA', 'J', '04.252.011/0001-10', 'ISENTO', 'A', 1058, 'PR', 'CURITIBA', 'RUA D, 4', 'CENTRO', '80010000')");
+    rec("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CNPJ, IE, ATIVO, COD_PAIS, UF, CIDADE, ENDERECO, BAIRRO, CEP) "
+        "VALUES (8, 'CLINICA MINEIRA LTDA', 'J', '19.131.243/0001-97', 'ISENTO', 'A', 1058, 'MG', 'BELO HORIZONTE', 'RUA E, 5', 'CENTRO', '30110000')");
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (4, 'Venda a nao contribuinte', '6.108', 'Tributada^01^')");
+    const struct {
+        int numero, venda, cliente;
+        const char *valor, *icms, *destino, *fcp;
+    } difal[] = {{110, 10, 7, "1000", "120", "19.5", "0"}, {111, 11, 7, "333.33", "40", "19.5", "0"}, {112, 12, 8, "500", "60", "18", "2"}};
+    for (const auto& n : difal) {
+        sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, NRO_NOTA, SERIE_NFE, DATA_EMI, DATA_SAI, TIPO_IMP_NOTA, TIPO_NOTA, "
+                           "NROTITULO, COD_NAT, IND_FINAL, COD_CLI, VLR_PRO, VLR_TOTAL, BASE_ICMS, VLR_ICMS, E_NOTA_DIFAL, GRAVA_ESTOQUE, COD_EMP) "
+                           "VALUES (:v, 1, :n, 1, '2026-03-12', '2026-03-12', '1', 'S', 'VENDA A VISTA', 4, 'Consumo', :c, :p, :p, :p, :icms, "
+                           "'T', 'T', 1)"),
+            {{"v", n.venda}, {"n", n.numero}, {"c", n.cliente}, {"p", QLatin1String(n.valor)}, {"icms", QLatin1String(n.icms)}});
+        sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, NRO_ITEM, CONTROL, COD_MER, SUB_TOT, QTD_TOTAL, VLR_UNI, CST_ITEM, "
+                           "CFOP_ITEM, COD_CFOP_ITEM, BASE_ICMS, P_ICMS, VLR_ICMS, ICMS_INTER, ICMS_UF_DEST, ALIQ_FCP) "
+                           "VALUES (:v, 1, 1, 1, 2, :p, 1, :p, '000', '6.108', 0, :p, 12, :icms, 12, :d, :f)"),
+            {{"v", n.venda}, {"p", QLatin1String(n.valor)}, {"icms", QLatin1String(n.icms)}, {"d", QLatin1String(n.destino)},
+             {"f", QLatin1String(n.fcp)}});
+        estado(n.numero, 55, 5, chave(n.numero));
+    }
+    // A purchase for production with IPI (5 %) from the state's supplier.
+    sql(QStringLiteral("INSERT INTO COMPRAS (NRO_NOT, COD_FOR, SERIE, DATA_EMI, DATA_ENT, VLR_TOT, VLR_PRO, ENTRADA_PEDIDO, E_NFE, "
+                       "CHAVE_NFE, SITUACAO_DOC, TIPO_COMPRA, INTEGRADOR, COD_EMP) VALUES (502, 9, '1', '2026-03-07', '2026-03-08', 105, "
+                       "100, 'F', 'T', :k, 0, 'V', 1, 1)"),
+        {{"k", chave(502, 55, QStringLiteral("11222333000181"))}});
+    sql("INSERT INTO ITENSCOMPRA (NRO_NOT, COD_FOR, NRO_ITEM, COD_MER, CFOP_ITEM, CST_ITEM, SUB_TOT, QTD_TOTAL, INTEGRADOR, BC_ICMS, P_ICMS, "
+        "VLR_ICMS, BC_ICMS_ST, P_ICMS_ST, VLR_ICMS_ST, P_IPI, VLR_IPI, TIPO_PC, ALIQ_PIS, ALIQ_COFINS, VLR_PIS, VLR_COFINS) "
+        "VALUES (502, 9, 1, 3, '1.101', '000', 100, 1, 1, 100, 12, 12, 0, 0, 0, 5, 5, '50', 1.65, 7.6, 1.65, 7.6)");
+    // The stock inventory of March (reason 01, end of period), in the March file.
+    sql("INSERT INTO MERCADORIAS_INVENTARIO (COD_MER, ANO_INV, MES_INV, COD_EMP, QTD_EST, VLR_UNI, SUB_TOT) VALUES (-2026, -2026, 3, 1, 1, 0, 0)");
+    sql("INSERT INTO MERCADORIAS_INVENTARIO (COD_MER, ANO_INV, MES_INV, COD_EMP, QTD_EST, VLR_UNI, SUB_TOT) VALUES (1, 2026, 3, 1, 2, 10, 20)");
+    ASSERT_TRUE(aplicativo->dtmCommit());
+
+    QString memo;
+    const QByteArray fiscal = gera(true, &memo);
+    ASSERT_FALSE(fiscal.isEmpty()) << memo.toStdString();
+    EXPECT_EQ(problemas(fiscal, TipoEfd::IcmsIpi), "");
+
+    // DIFAL and its fund by the customer's state, worked out here from the stored rates.
+    std::map<QString, std::pair<vk::Decimal, vk::Decimal>> esperado;
+    for (const QString& l : linhas(QStringLiteral("SELECT n.COD_CLI, i.BASE_ICMS, i.ICMS_UF_DEST - i.ICMS_INTER, i.ALIQ_FCP FROM NOTA_FISCAL n "
+                                                  "JOIN ITENS_NOTA i ON i.NRO_VEN = n.NRO_VEN AND i.INTEGRADOR = n.INTEGRADOR "
+                                                  "WHERE i.ICMS_INTER > 0 AND n.NRO_NOTA IN (%1)").arg(autorizadas().join(QLatin1Char(','))))) {
+        const QStringList c = l.split(QLatin1Char('|'));
+        const QString uf = rec(QStringLiteral("SELECT UF FROM CLIENTES WHERE CODIGO = :c"), {{"c", c[0].toInt()}}).toString().trimmed();
+        const vk::Decimal base = dec(c[1]);
+        esperado[uf].first += (base * dec(c[2])).divide(100, 2);
+        esperado[uf].second += (base * dec(c[3])).divide(100, 2);
+    }
+    ASSERT_EQ(esperado.size(), 2u);
+    std::map<QString, std::pair<vk::Decimal, vk::Decimal>> declarado;
+    std::map<QString, vk::Decimal> e316;
+    QString uf;
+    for (const QStringList& c : registros(fiscal)) {
+        if (c[0] == QLatin1String("E300")) uf = c.value(1);
+        if (c[0] == QLatin1String("E310")) declarado[uf] = {numero(c.value(3)), numero(c.value(13))};
+        if (c[0] == QLatin1String("E316")) e316[uf + c.value(1)] += numero(c.value(2));
+    }
+    EXPECT_EQ(declarado, esperado);
+    EXPECT_EQ(esperado["PR"].first, vk::Decimal::fromString("100.00").value());
+    EXPECT_EQ(e316, (std::map<QString, vk::Decimal>{{"PR000", esperado["PR"].first}, {"MG000", esperado["MG"].first},
+                                                    {"MG006", esperado["MG"].second}}));
+    EXPECT_EQ(registros(fiscal, "C101").size(), 3);
+
+    // IPI: the exits' debit and the purchase's credit, as SQL adds them up.
+    const vk::Decimal ipiSaidas = somaItens(QStringLiteral("i.VLR_IPI"), QStringLiteral("n.TIPO_NOTA"), QStringLiteral("n.TIPO_NOTA = 'S'"))["S"];
+    const vk::Decimal ipiEntradas = dec(valor(QStringLiteral("SELECT SUM(SUB_TOT * P_IPI / 100) FROM ITENSCOMPRA")).toString());
+    EXPECT_GT(ipiSaidas, vk::Decimal());
+    const QStringList e520 = registros(fiscal, "E520").value(0);
+    ASSERT_EQ(e520.size(), 8);
+    EXPECT_EQ(numero(e520.value(2)), ipiSaidas) << "VL_DEB_IPI";
+    EXPECT_EQ(numero(e520.value(3)), ipiEntradas) << "VL_CRED_IPI";
+    EXPECT_EQ(numero(e520.value(7)), ipiSaidas - ipiEntradas) << "VL_SD_IPI";
+    for (const QStringList& c : registros(fiscal, "C170"))
+        if (numero(c.value(23)) > vk::Decimal()) EXPECT_EQ(c.value(19), QStringLiteral("00")) << "an IPI credit's situation";
+
+    // The supplier's ST on the purchase for resale: declared as the document carries it.
+    const vk::Decimal stCompra = dec(valor(QStringLiteral("SELECT SUM(VLR_ICMS_ST) FROM ITENSCOMPRA WHERE NRO_NOT = 501")).toString());
+    vk::Decimal stEntradas;
+    for (const QStringList& c : registros(fiscal, "C100"))
+        if (c.value(1) == QLatin1String("0") && c.value(2) == QLatin1String("1")) stEntradas += numero(c.value(23));
+    EXPECT_EQ(stEntradas, stCompra);
+
+    // The inventory carries its own date: the last day of March.
+    EXPECT_EQ(registros(fiscal, "H005"), (QList<QStringList>{{"H005", "31032026", "20", "01"}}));
+}
+
 TEST_F(MesEfd, ASimplesNacionalShopDeclaresItsStAndNoOwnIcms)
 {
     loja(1);

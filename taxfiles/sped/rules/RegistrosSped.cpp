@@ -62,7 +62,7 @@ RegistrosSped::RegistrosSped()
                                     "vl_produtos:V veic_id:T7 qtd_vol:Q peso_brt:Q peso_liq:Q uf_id:T2 cod_part_Tra:T "
                                     "control:I operacao:T15 tem_pc:B tipo_Fis_Jur:T1 aliq_icms_not:A cod_est:T "
                                     "vl_bc_iss:V vl_iss:V vl_bc_fun:V vl_fun:V vbc_st_ret:V vlr_st_ret:V "
-                                    "tipo_emisao:T10 vlr_fcp:V")),
+                                    "tipo_emisao:T10 vlr_fcp:V vl_icms_uf_dest:V vl_fcp_uf_dest:V")),
       tblB_C170(define("tblB_C170", "num_doc_not:I ser:T3 num_item:I cod_item:T15 desc_compl:T60 qtd:Q unid:T5 vl_item:V "
                                     "vl_desc:V ind_mov:T1 cst_icms:T4 cfop:T4 cod_nat:T10 vl_bc_icms:V aliq_icms:A "
                                     "vl_icms:V vl_bc_icms_st:V aliq_st:A vl_icms_st:V ind_apur:T1 cst_ipi:T2 cod_enq:T3 "
@@ -101,7 +101,7 @@ RegistrosSped::RegistrosSped()
                                                   "vl_bc_pis:V vl_bc_cofins:V aliq_pis:A aliq_cofins:A cst_pis:I "
                                                   "cst_cofins:I cod_nat_rec:I cod_icms_prog:T")),
       tblInventario(define("tblInventario", "cod_item:T15 unidade:T6 qtd:Q vl_uni:Q vl_item:V nom_mer:T60 Motivo:I "
-                                            "CST:T3 aliq_icms:A Perc_BC_Icms:A tipo_item:I")),
+                                            "CST:T3 aliq_icms:A Perc_BC_Icms:A tipo_item:I dt_inv:D")),
       tblInventarioIcmST(define("tblInventarioIcmST", "cod_item:T15 unidade:T6 qtd:Q vlr_custo:Q vl_item:V vlr_cred:V "
                                                       "aliq_icm:A cst:T4")),
       tblBlocoK(define("tblBlocoK", "cod_item:I nom_mer:T60 qtd:Q ind_est:I tipo_item:I cod_part:T")),

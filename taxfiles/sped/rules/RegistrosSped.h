@@ -57,6 +57,9 @@ struct ParametrosEscrita {
     QString Ctb_NCC, Ctb_TC, Ctb_NC, Ctb_CC, Ctb_NmC;
     QString Ctb_NCC_Pc, Ctb_TC_Pc, Ctb_NC_Pc, Ctb_CC_Pc, Ctb_NmC_Pc, Ctb_DATA_PC;
     QString EmailCtb;
+    // The state's revenue codes of the own ICMS (E116) and own-state ICMS-ST (E250) obligations;
+    // empty: the defaults of block E.
+    QString CodRecIcms, CodRecSt;
     int Tipo_de_Saida = 1; // 1 cumulative, 2 non-cumulative
     bool IcmsRateioDespesas = true;
     bool GeraBlocoKEstoque = false, InventarioH020 = false, RotST = false;

@@ -67,11 +67,12 @@ QString ConvCst_Icms(const QString& cst)
         return cst;
     const int n = situacaoIcms(cst);
     const QString origem = cst.left(1);
+    // A CSOSN is written as the Guia's Tabela B gives it (101 is taxed by the Simples Nacional,
+    // never a full-rate 000 without a base).
     switch (n) {
-    case 101:
-        return origem + QStringLiteral("00");
     case 500:
         return origem + QStringLiteral("60");
+    case 101:
     case 102:
     case 103:
     case 201:

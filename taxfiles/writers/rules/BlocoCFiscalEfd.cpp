@@ -192,10 +192,11 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
         // The document's IPI is its items' (C100 against its C190 groups).
         Decimal ipiDoc;
         const Decimal baseStDoc = v("vl_bc_imcs_st");
-        // The ICMS-ST of the shop's own documents is the shop's, collected as the substitute: always
-        // declared; a supplier's, only when the settings take its credit.
-        const bool declaraSt = e.estado.creditoIcmsSt || f("ind_emit") == QLatin1String("0");
-        const Decimal stDoc = declaraSt ? v("vl_icms_st") : Decimal();
+        // The document's ICMS-ST is declared as it carries it (C100, C170, C190), a supplier's too;
+        // the ST assessment (E210) takes a supplier's only when the settings take its credit.
+        const bool proprio = f("ind_emit") == QLatin1String("0");
+        const bool stNaApuracao = e.estado.creditoIcmsSt || proprio;
+        const Decimal stDoc = v("vl_icms_st");
         Decimal vlDoc = v("vl_doc"), baseIcms = v("vl_bc_icms"), icms = v("vl_icms") + v("vlr_fcp");
         paraCadaItem([&] { ipiDoc += r2(iv("vl_ipi")); });
         if (comExclusao) {
@@ -224,6 +225,20 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
             campos << vlr_sped(baseStDoc) << vlr_sped(stDoc) << vlr_sped(ipiDoc) << vlr_sped(v("vl_pis")) << vlr_sped(v("vl_cofins"))
                    << vlr_sped(v("vl_pis_st")) << vlr_sped(v("vl_cofins_st"));
         saida.linha(QStringLiteral("C100"), campos);
+
+        // The destination state's ICMS and poverty fund of a sale to a final consumer who is no
+        // contributor in another state: C101 and that state's assessment (E300).
+        const Decimal difalDoc = v("vl_icms_uf_dest"), fcpDestDoc = v("vl_fcp_uf_dest");
+        if (nfe55 && (difalDoc > 0 || fcpDestDoc > 0)) {
+            saida.linha(QStringLiteral("C101"), {vlr_sped(fcpDestDoc), vlr_sped(difalDoc), vlr_sped(Decimal())});
+            if (codSit == QLatin1String("00")) {
+                QString ufDestino = Busca_Cli_For_UF(r.tblB_0150, codPart).trimmed().toUpper();
+                if (ufDestino.isEmpty()) ufDestino = p.UfEmpresa.trimmed().toUpper();
+                EstadoFiscal::DifalDoEstado& d = estado.difal[ufDestino];
+                soma(entrada ? d.creditosDifal : d.debitosDifal, difalDoc);
+                soma(entrada ? d.creditosFcp : d.debitosFcp, fcpDestDoc);
+            }
+        }
 
         const QString codInf = f("cod_inf");
         if (!codInf.isEmpty() && t0450.FindKey({codInf}))
@@ -265,9 +280,9 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
             const QString cfop = is("cfop");
             const bool fora = excluido(cfop);
             const Decimal baseSt = iv("vl_bc_icms_st");
-            const Decimal valorSt = declaraSt ? iv("vl_icms_st") : Decimal();
-            const Decimal aliqSt = declaraSt ? iv("aliq_st") : Decimal();
-            const Decimal infoSt = declaraSt ? Decimal() : iv("vl_icms_st");
+            const Decimal valorSt = iv("vl_icms_st");
+            const Decimal aliqSt = iv("aliq_st");
+            const Decimal infoSt;
             Rateio_de_frete(rateio, QStringLiteral("CALCULA"), c100, c170, p.IcmsRateioDespesas);
             const Decimal aliq = iv("aliq_icms") + iv("p_fcp");
             const QString cst = ConvCst_Icms(is("cst_icms"));
@@ -299,6 +314,20 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
             Decimal base = iv("vl_bc_icms");
             Decimal icmsG = iv("vl_icms") + iv("vvlr_fcp");
             if (fora) opr = base = icmsG = Decimal();
+            // IPI by CFOP and CST_IPI (E510): the item's accounting value as its C190 group takes it;
+            // an entry's IPI only where it is credited (CST 00).
+            if (estado.apuraIpi && codSit == QLatin1String("00") && !nfce) {
+                Decimal contabil = opr;
+                if (entrada) contabil = contabil - rateio.DescontoItem + rateio.FreteItem + rateio.SeguroItem + rateio.OutrasItem;
+                const QString cstIpi = is("cst_ipi").trimmed();
+                const bool credita = !entrada || cstIpi == QLatin1String("00");
+                EstadoFiscal::IpiDoGrupo& g = estado.ipi[{cfop, cstIpi}];
+                soma(g.contabil, contabil);
+                if (credita) {
+                    soma(g.base, iv("vl_bc_ipi"));
+                    soma(g.ipi, iv("vl_ipi"));
+                }
+            }
             c190.soma({cst, cfop, aliq, rateio.FreteItem + rateio.SeguroItem + rateio.OutrasItem, opr, base + rateio.BaseIcmsDespesas,
                        icmsG + rateio.IcmsDespesas, iv("vvlr_fcp"), iv("vl_ipi"), baseSt, valorSt, rateio.DescontoItem, infoSt});
 
@@ -363,9 +392,10 @@ void LineC100_C170_C110Fc(EscritorEfd& e, EstadoFiscal& estado, bool direto)
                 }
                 if (codSit == QLatin1String("01")) soma(a.DebitoEspecial, g.icms);
             }
-            // The ST by state: the participant's (the shop's own for a sale without one).
-            if (g.st > 0 && codSit == QLatin1String("00")) {
-                QString ufSt = nfce ? QString() : Busca_Cli_For_UF(r.tblB_0150, codPart).trimmed();
+            // The ST by state: the participant's (the shop's own for a sale without one); a
+            // supplier's ST was retained for the shop's state, where its credit is.
+            if (g.st > 0 && codSit == QLatin1String("00") && stNaApuracao) {
+                QString ufSt = nfce || !proprio ? QString() : Busca_Cli_For_UF(r.tblB_0150, codPart).trimmed();
                 if (ufSt.isEmpty()) ufSt = p.UfEmpresa;
                 Soma_e200(e, QStringLiteral("GRAVAR"), ufSt, g.st, g.cfop, entrada ? QStringLiteral("C") : QStringLiteral("D"));
             }

@@ -33,6 +33,17 @@ QString mesAno(const QDate& d)
 
 } // namespace
 
+QString codigoReceitaIcms(const ParametrosEscrita& p)
+{
+    return p.CodRecIcms.trimmed().isEmpty() ? QStringLiteral("0211") : p.CodRecIcms.trimmed();
+}
+
+QString codigoReceitaSt(const ParametrosEscrita& p)
+{
+    if (!p.CodRecSt.trimmed().isEmpty()) return p.CodRecSt.trimmed();
+    return p.UfEmpresa.trimmed().toUpper() == QLatin1String("RS") ? QStringLiteral("1224") : QStringLiteral("100099");
+}
+
 QString versaoDaExecucao(const vk::sped::EscritorEfd& e)
 {
     const QString v = e.estado.codVer.trimmed();
@@ -267,7 +278,7 @@ void LineBloco_E(vk::sped::EscritorEfd& e, EstadoFiscal& estado)
     const QString vazio;
     // The obligations to pay: the ICMS due (code 000) and the special debits, when there are any.
     if (r2(a.IcmsRecolher + a.DebitoEspecial) > 0)
-        reg("E116", {QStringLiteral("000"), vlr_sped(r2(a.IcmsRecolher + a.DebitoEspecial)), fim, QStringLiteral("0211"), vazio, vazio, vazio,
+        reg("E116", {QStringLiteral("000"), vlr_sped(r2(a.IcmsRecolher + a.DebitoEspecial)), fim, codigoReceitaIcms(p), vazio, vazio, vazio,
                      vazio, mesRef});
     if (a.ValorFcp > 0)
         reg("E116", {QStringLiteral("006"), vlr_sped(a.ValorFcp), fim, QStringLiteral("1513"), vazio, vazio, vazio, vazio, mesRef});
@@ -322,8 +333,43 @@ void LineBloco_E(vk::sped::EscritorEfd& e, EstadoFiscal& estado)
         // ST to pay: its obligation (002 the shop's state, 999 another state's through GNRE).
         if (devedor > 0)
             reg("E250", {proprio ? QStringLiteral("002") : QStringLiteral("999"), vlr_sped(devedor), dataEfd(vencimento),
-                         proprio && regrasRs ? QStringLiteral("1224") : QStringLiteral("100099"), vazio, vazio, vazio, vazio, mesRef});
+                         proprio ? codigoReceitaSt(p) : QStringLiteral("100099"), vazio, vazio, vazio, vazio, mesRef});
         if (proprio) a.SaldoCredorTransportarST = credor;
+    }
+
+    // The destination states' ICMS and poverty fund (EC 87/2015), state by state: the exits'
+    // C101 debit, the returns' credit; what is due has its obligation through GNRE (000 the
+    // ICMS, 006 the fund).
+    for (const auto& [ufDestino, d] : estado.difal) {
+        const vk::Decimal saldoDifal = r2(d.debitosDifal - d.creditosDifal), saldoFcp = r2(d.debitosFcp - d.creditosFcp);
+        const vk::Decimal devedorDifal = saldoDifal > 0 ? saldoDifal : vk::Decimal(), credorDifal = saldoDifal < 0 ? -saldoDifal : vk::Decimal();
+        const vk::Decimal devedorFcp = saldoFcp > 0 ? saldoFcp : vk::Decimal(), credorFcp = saldoFcp < 0 ? -saldoFcp : vk::Decimal();
+        reg("E300", {vk::sped::EscritorEfd::cp(ufDestino, 2), ini, fim});
+        reg("E310", {QStringLiteral("1"), zero, vlr_sped(d.debitosDifal), zero, vlr_sped(d.creditosDifal), zero, vlr_sped(devedorDifal), zero,
+                     vlr_sped(devedorDifal), vlr_sped(credorDifal), zero, zero, vlr_sped(d.debitosFcp), zero, vlr_sped(d.creditosFcp), zero,
+                     vlr_sped(devedorFcp), zero, vlr_sped(devedorFcp), vlr_sped(credorFcp), zero});
+        if (devedorDifal > 0)
+            reg("E316", {QStringLiteral("000"), vlr_sped(devedorDifal), dataEfd(vencimento), QStringLiteral("100102"), vazio, vazio, vazio, vazio, mesRef});
+        if (devedorFcp > 0)
+            reg("E316", {QStringLiteral("006"), vlr_sped(devedorFcp), dataEfd(vencimento), QStringLiteral("100129"), vazio, vazio, vazio, vazio, mesRef});
+    }
+
+    // IPI of an IPI taxpayer: the items by CFOP and CST_IPI, the exits' debits against the
+    // entries' credits and the credit carried.
+    if (estado.apuraIpi) {
+        reg("E500", {QStringLiteral("0"), ini, fim});
+        vk::Decimal debitos, creditos;
+        for (const auto& [chave, g] : estado.ipi) {
+            const QChar d = chave.first.isEmpty() ? QChar() : chave.first.at(0);
+            if (d == QLatin1Char('5') || d == QLatin1Char('6') || d == QLatin1Char('7')) soma(debitos, g.ipi);
+            else soma(creditos, g.ipi);
+            reg("E510", {vk::sped::EscritorEfd::cp(chave.first, 4), vk::sped::EscritorEfd::cp(chave.second, 2), vlr_sped(g.contabil),
+                         vlr_sped(g.base), vlr_sped(g.ipi)});
+        }
+        const vk::Decimal saldo = r2(debitos - (estado.SaldoCredorAnteriorIpi + creditos));
+        estado.SaldoCredorTransportarIpi = saldo < 0 ? -saldo : vk::Decimal();
+        reg("E520", {vlr_sped(estado.SaldoCredorAnteriorIpi), vlr_sped(debitos), vlr_sped(creditos), zero, zero,
+                     vlr_sped(estado.SaldoCredorTransportarIpi), vlr_sped(saldo > 0 ? saldo : vk::Decimal())});
     }
 }
 

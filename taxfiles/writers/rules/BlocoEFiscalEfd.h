@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 
 namespace vk::efd {
@@ -43,7 +44,28 @@ struct EstadoFiscal {
         vk::Decimal valor;
     };
     std::optional<CreditoEstoque> creditoEstoqueAGuardar;
+
+    // The destination states' ICMS and poverty fund (EC 87/2015) of the regular documents' C101,
+    // by the participant's state: exits debit, own entries (returns) credit.
+    struct DifalDoEstado {
+        vk::Decimal debitosDifal, creditosDifal, debitosFcp, creditosFcp;
+    };
+    std::map<QString, DifalDoEstado> difal;
+
+    // IPI of an IPI taxpayer (IND_ATIV 0): the regular documents' items by CFOP and CST_IPI
+    // (E510) and the credit carried from the month before (E520).
+    struct IpiDoGrupo {
+        vk::Decimal contabil, base, ipi;
+    };
+    bool apuraIpi = false;
+    std::map<std::pair<QString, QString>, IpiDoGrupo> ipi;
+    vk::Decimal SaldoCredorAnteriorIpi, SaldoCredorTransportarIpi;
 };
+
+// The revenue codes (COD_REC) of the shop's state the settings hold: the own ICMS's (E116,
+// "0211" when none) and the own-state ICMS-ST's (E250; RS "1224", another state "100099").
+QString codigoReceitaIcms(const ParametrosEscrita& p);
+QString codigoReceitaSt(const ParametrosEscrita& p);
 
 // The layout version the run writes (the frame's codVer, or the one in force for the period).
 QString versaoDaExecucao(const vk::sped::EscritorEfd& e);

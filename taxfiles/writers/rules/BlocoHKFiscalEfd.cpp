@@ -51,6 +51,7 @@ void Dados_inventario_FC(EscritorEfd& e, EstadoFiscal& estado)
     const QString conta = comConta ? p.Ctb_CC.trimmed() : QString();
     comPosicao("inventário", posicao, referente, [&] {
         int motivo = 0;
+        QDate dataInventario;
         for (inv.First(); !inv.Eof(); inv.Next()) {
             const bool primeira = inv.RecNo() == 1;
             e.Porcento(QLatin1Char('C'));
@@ -70,6 +71,7 @@ void Dados_inventario_FC(EscritorEfd& e, EstadoFiscal& estado)
                                                                       vlr_sped(f("vl_uni").AsDecimal()), vlr_sped(item), QStringLiteral("0"),
                                                                       QString(), QString(), conta, vlr_sped(item)});
             motivo = f("Motivo").AsInteger();
+            if (!f("dt_inv").IsNull()) dataInventario = f("dt_inv").AsDate();
             linha += QLatin1Char('^');
             if (motivo > 1 || p.InventarioH020) {
                 const Decimal aliq = f("aliq_icms").AsDecimal();
@@ -82,7 +84,9 @@ void Dados_inventario_FC(EscritorEfd& e, EstadoFiscal& estado)
         // Every H010 has its H005, also when the stock is worth nothing.
         if (e.contador(QStringLiteral("H")) > 0) {
             ++e.contador(QStringLiteral("H"));
-            const QString data = motivo == 1 ? QStringLiteral("3112") + PreencheZeros(p.DataFinal.year() - 1, 4) : dataEfd(p.DataFinal);
+            // DT_INV is the inventory's own date (the last day of its book's month); without one,
+            // the end of the file's period.
+            const QString data = dataEfd(dataInventario.isValid() ? dataInventario : p.DataFinal);
             e.guardaLinha(QStringLiteral("H005_1"),
                         linhaRegistro(e, QStringLiteral("H005"), {data, vlr_sped(estado.ValorInventario), PreencheZeros(motivo, 2)}));
         }

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -476,6 +477,7 @@ struct SomasFiscais {
     Decimal soma1920Campo3, soma1920Campo6;
     Decimal rs021920, rs041921, rs011921;
     QString descRs021920;
+    QString ufArquivo; // UF of the first file's 0000
 };
 
 // An observation code made unique per merged file: the file's number in two digits and the old
@@ -579,19 +581,27 @@ private:
                             {QStringLiteral("RS021920"), m_s.descRs021920, numVirgula(m_s.rs021920)});
     }
 
+    // One state's ICMS-ST of the merged files: E210's fields summed (VL_SLD_CRED_ANT_ST to
+    // DEB_ESP_ST, by the Guia's numbering 3 to 15) and the first obligation line seen.
+    struct StDoEstado {
+        std::vector<Decimal> e210 = std::vector<Decimal>(16);
+        QString e250, inicio, fim; // the state's period as its E200 gives it
+    };
+
     void blocoE(const QStringList& condicoes)
     {
         const QString e = QStringLiteral("E");
         std::vector<Decimal> e110(14);
-        QString inicio, fim, e200;
-        Decimal credito, debito;
-        bool e001 = false, e100 = false;
+        QString inicio, fim, ufArquivo, codRecIcms;
+        bool e100 = false;
+        // ST is assessed state by state: one E200 per state, never one state's credit against
+        // another's debit.
+        std::map<QString, StDoEstado> estados;
+        QString ufAtual;
         for (const QString& cond : condicoes)
             percorreGuardadas(m_e, cond, [&](const QString& l) {
                 const QString r = campo(l, 1);
-                if (r == QLatin1String("E001")) {
-                    e001 = true;
-                } else if (r == QLatin1String("E100")) {
+                if (r == QLatin1String("E100")) {
                     if (e100) return;
                     e100 = true;
                     inicio = campo(l, 2);
@@ -601,14 +611,23 @@ private:
                     for (int i = 0; i < 14; ++i) e110[i] += numero(campo(l, i + 2));
                 } else if (r == QLatin1String("E115")) {
                     SomaRegistro_E115(m_e, campo(l, 4), campo(l, 2), numero(campo(l, 3)));
+                } else if (r == QLatin1String("E116")) {
+                    if (codRecIcms.isEmpty() && campo(l, 2) == QLatin1String("000")) codRecIcms = campo(l, 5);
                 } else if (r == QLatin1String("E200")) {
-                    e200 = l;
-                } else if (r == QLatin1String("E210")) {
-                    credito += numero(campo(l, 6));
-                    debito += numero(campo(l, 9));
+                    ufAtual = campo(l, 2).trimmed().toUpper();
+                    StDoEstado& x = estados[ufAtual];
+                    if (x.fim.isEmpty()) {
+                        x.inicio = campo(l, 3);
+                        x.fim = campo(l, 4);
+                    }
+                } else if (r == QLatin1String("E210") && !ufAtual.isEmpty()) {
+                    StDoEstado& x = estados[ufAtual];
+                    for (int i = 3; i <= 15; ++i) x.e210[i] += numero(campo(l, i));
+                } else if (r == QLatin1String("E250") && !ufAtual.isEmpty()) {
+                    if (estados[ufAtual].e250.isEmpty()) estados[ufAtual].e250 = l;
                 }
             });
-        (void)e001;
+        ufArquivo = m_s.ufArquivo;
         QStringList c110;
         for (const Decimal& v : e110) c110 << numVirgula(v);
         EscreveRegistro(m_e, e, QStringLiteral("E110"), c110);
@@ -618,33 +637,61 @@ private:
                             {t.FieldByName(QStringLiteral("cod_adic")).AsString(), numVirgula(t.FieldByName(QStringLiteral("somaVlr")).AsDecimal()),
                              t.FieldByName(QStringLiteral("cfop")).AsString()});
         // The obligation to pay, as each establishment's file writes it: the ICMS due (code 000)
-        // with the special debits, only when something is due.
+        // with the special debits, only when something is due, under the files' revenue code.
         if (e110[11] + e110[13] > Decimal())
             EscreveRegistro(m_e, e, QStringLiteral("E116"),
-                            {QStringLiteral("000"), numVirgula(e110[11] + e110[13]), fim, QStringLiteral("0211"), QString(), QString(),
-                             QString(), QString(), inicio.mid(2, 6)});
-        if (e200.isEmpty()) return;
-        escreveLida(m_e, e, e200);
-        if (credito > debito) {
-            credito = ArredondaCasas(2, credito - debito);
-            debito = Decimal();
-        } else {
-            debito = ArredondaCasas(2, debito - credito);
-            credito = Decimal();
-        }
+                            {QStringLiteral("000"), numVirgula(e110[11] + e110[13]), fim,
+                             codRecIcms.isEmpty() ? QStringLiteral("0211") : codRecIcms, QString(), QString(), QString(), QString(),
+                             inicio.mid(2, 6)});
+        // The file's state first, then the others in alphabetical order.
+        std::vector<QString> ordem;
+        for (const auto& [uf, x] : estados) ordem.push_back(uf);
+        std::stable_sort(ordem.begin(), ordem.end(), [&](const QString& a, const QString& b) {
+            return (a == ufArquivo) != (b == ufArquivo) ? a == ufArquivo : a < b;
+        });
         const QString z = QStringLiteral("0");
-        const QString c = numVirgula(credito), d = numVirgula(debito);
-        EscreveRegistro(m_e, e, QStringLiteral("E210"), {QStringLiteral("1"), z, z, z, c, z, z, d, z, d, z, d, c, z});
-        if (debito > Decimal()) {
-            EscreveRegistro(m_e, e, QStringLiteral("E220"), {QStringLiteral("RS101921"), QString(), d});
-            const QString mes = campo(e200, 3).mid(2, 6);
-            const QDate ref(mes.mid(2, 4).toInt(), mes.left(2).toInt(), 1);
-            const QDate venc = ref.addMonths(1);
+        for (const QString& uf : ordem) {
+            StDoEstado& x = estados[uf];
+            std::vector<Decimal>& v = x.e210;
+            const bool rs = uf == QLatin1String("RS");
+            // RS: the sub-assessment's credit and debit (VL_OUT_CRED_ST, VL_OUT_DEB_ST) net into
+            // one adjustment, as each file's block E writes it.
+            if (rs) {
+                if (v[6] > v[9]) {
+                    v[6] = ArredondaCasas(2, v[6] - v[9]);
+                    v[9] = Decimal();
+                } else {
+                    v[9] = ArredondaCasas(2, v[9] - v[6]);
+                    v[6] = Decimal();
+                }
+            }
+            const Decimal creditos = ArredondaCasas(2, v[3] + v[4] + v[5] + v[6] + v[7]);
+            const Decimal debitos = ArredondaCasas(2, v[8] + v[9] + v[10]);
+            const Decimal devedor = debitos > creditos ? ArredondaCasas(2, debitos - creditos) : Decimal();
+            const Decimal credor = creditos > debitos ? ArredondaCasas(2, creditos - debitos) : Decimal();
+            const Decimal deducoes = std::min(v[12], devedor);
+            const Decimal recolher = ArredondaCasas(2, devedor - deducoes);
+            EscreveRegistro(m_e, e, QStringLiteral("E200"), {uf, x.inicio, x.fim});
+            EscreveRegistro(m_e, e, QStringLiteral("E210"),
+                            {QStringLiteral("1"), numVirgula(v[3]), numVirgula(v[4]),
+                             numVirgula(v[5]), numVirgula(v[6]), numVirgula(v[7]), numVirgula(v[8]), numVirgula(v[9]), numVirgula(v[10]),
+                             numVirgula(devedor), numVirgula(deducoes), numVirgula(recolher), numVirgula(credor), numVirgula(v[15])});
+            if (rs && v[9] > Decimal()) EscreveRegistro(m_e, e, QStringLiteral("E220"), {QStringLiteral("RS101921"), QString(), numVirgula(v[9])});
+            if (rs && v[6] > Decimal()) EscreveRegistro(m_e, e, QStringLiteral("E220"), {QStringLiteral("RS121921"), QString(), numVirgula(v[6])});
+            const Decimal aPagar = ArredondaCasas(2, recolher + v[15]);
+            if (aPagar <= Decimal()) continue;
+            // Due on the 20th of the next month, under the state's obligation and revenue code
+            // of the files (own state 002, another 999 through GNRE).
+            const QString mes = x.fim.mid(2, 6);
+            const QDate venc = QDate(mes.mid(2, 4).toInt(), mes.left(2).toInt(), 1).addMonths(1);
+            const bool proprio = uf == ufArquivo;
+            QString codOr = campo(x.e250, 2), codRec = campo(x.e250, 5);
+            if (codOr.isEmpty()) codOr = proprio ? QStringLiteral("002") : QStringLiteral("999");
+            if (codRec.isEmpty()) codRec = proprio && rs ? QStringLiteral("1224") : QStringLiteral("100099");
             EscreveRegistro(m_e, e, QStringLiteral("E250"),
-                            {QStringLiteral("002"), d, QStringLiteral("20") + venc.toString(QStringLiteral("MMyyyy")), QStringLiteral("1224"),
-                             QString(), QString(), QString(), QString(), mes});
+                            {codOr, numVirgula(aPagar), QStringLiteral("20") + venc.toString(QStringLiteral("MMyyyy")), codRec, QString(),
+                             QString(), QString(), QString(), mes});
         }
-        if (credito > Decimal()) EscreveRegistro(m_e, e, QStringLiteral("E220"), {QStringLiteral("RS121921"), QString(), c});
     }
 
     EscritorEfd& m_e;
@@ -684,6 +731,7 @@ QString GeraFile_FISCAL_PVA_Consolida(EscritorEfd& e, const QString& pasta, cons
                     if (reg == QLatin1String("0000")) {
                         e.contador(zero) = 0;
                         e.estado.codVer = campo(l, 2);
+                        s.ufArquivo = campo(l, 9).trimmed().toUpper();
                     }
                     escreveLida(e, zero, l);
                     return;

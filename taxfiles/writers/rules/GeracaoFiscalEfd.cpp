@@ -78,9 +78,12 @@ void preparaFiscal(EscritorEfd& e, EstadoFiscal& estado, const OpcoesFiscal& o, 
     e.estado.itensNfce = {};
     estado = EstadoFiscal();
     estado.exportacaoContabil = o.exportacaoContabil;
+    // An IPI taxpayer (IND_ATIV 0) assesses its IPI in block E.
+    estado.apuraIpi = e.parametros.Ind_ativ.trimmed().startsWith(QLatin1Char('0'));
     if (!o.exportacaoContabil) {
         estado.apuracao.SaldoCredorAnterior = o.creditoAnterior;
         estado.apuracao.SaldoCredorAnteriorST = o.creditoAnteriorSt;
+        estado.SaldoCredorAnteriorIpi = o.creditoAnteriorIpi;
     }
     e.sped().DeleteRegistro(QStringLiteral("EFDCONSOLIDA"), QStringLiteral("1=1"));
     e.sped().dtmSpedCommit().exige();
@@ -192,7 +195,8 @@ QString escreveArquivoFiscal(EscritorEfd& e, EstadoFiscal& estado, const OpcoesF
 QString creditoATransportar(const EstadoFiscal& estado)
 {
     return FloatParaTextoPonto(estado.apuracao.SaldoCredorTransportar) + QLatin1Char('|')
-           + FloatParaTextoPonto(estado.apuracao.SaldoCredorTransportarST) + QStringLiteral("|0");
+           + FloatParaTextoPonto(estado.apuracao.SaldoCredorTransportarST) + QLatin1Char('|')
+           + FloatParaTextoPonto(estado.SaldoCredorTransportarIpi);
 }
 
 CreditosAnteriores leCreditoATransportar(const QString& texto)
@@ -221,7 +225,7 @@ QString mensagemFinalFiscal(const EscritorEfd& e, const EstadoFiscal& estado, co
                   linha("Itens de NFC-e  = ", s.itensNfce),
                   QString::fromUtf8("Crédito de ICMS    R$ = ") + dinheiro(estado.apuracao.SaldoCredorTransportar),
                   QString::fromUtf8("Crédito de ICMS ST R$ = ") + dinheiro(estado.apuracao.SaldoCredorTransportarST),
-                  QString::fromUtf8("Crédito de IPI     R$ = ") + dinheiro(vk::Decimal())};
+                  QString::fromUtf8("Crédito de IPI     R$ = ") + dinheiro(estado.SaldoCredorTransportarIpi)};
     if (estado.ValorInventario > 0) l << QStringLiteral("Valor total do inventario R$ = ") + dinheiro(estado.ValorInventario);
     return l.join(QLatin1Char('\n'));
 }

@@ -28,7 +28,7 @@ struct OpcoesFiscal {
     QString pasta;                    // the output folder
     bool exportacaoContabil = false;  // the accountant's reduced file
     bool creditoIcmsSt = false;       // forced on in the accounting export
-    vk::Decimal creditoAnterior, creditoAnteriorSt; // carried from the month before (0 in the export)
+    vk::Decimal creditoAnterior, creditoAnteriorSt, creditoAnteriorIpi; // carried from the month before (0 in the export)
     PerguntaUnidade pergunta;         // a unit's name the installation lacks
     // Runs once the file has taken its name, with the credits to carry ("1523.4|0|0"); it keeps
     // what goes with the file and throws when that is refused (the earlier file is put back).
@@ -48,7 +48,7 @@ void preparaFiscal(EscritorEfd& e, EstadoFiscal& estado, const OpcoesFiscal& o, 
 // The file, written whole, confirmed and put in place under its name; answers its path.
 QString escreveArquivoFiscal(EscritorEfd& e, EstadoFiscal& estado, const OpcoesFiscal& o, LancamentosDoPeriodo& lancamentos);
 
-// The credits to carry: ICMS, "|", ICMS-ST, "|", 0, each in its shortest form with a point.
+// The credits to carry: ICMS, "|", ICMS-ST, "|", IPI, each in its shortest form with a point.
 QString creditoATransportar(const EstadoFiscal& estado);
 // The opening credits of a carry text ("1523.4|0|0"): digits and point only, an empty part 0.
 struct CreditosAnteriores {
