@@ -174,6 +174,20 @@ TEST_F(Critica, NoteTotalsWithinOneCentOfTheirItems)
     EXPECT_EQ(linhasEm(*nfe, "SELECT COUNT(*) FROM EFDPC170"), QStringList{"0"});
 }
 
+TEST_F(Critica, ADifalNoteNamesACustomerWithoutState)
+{
+    // The destination state's ICMS is assessed by the customer's state (C101, E300): without one
+    // the note cannot be written whole; with one, nothing is said.
+    critica->execucaoPC = false;
+    poe(escritor->registros.tblB_0150, {{"cod_part", "C7"}, {"cpf", "52998224725"}, {"nome", "Consumidor"}, {"cod_pais", 1058},
+                                         {"cod_mun_ibge", "4106902"}, {"endereco", "Rua D"}, {"uf", "PR"}, {"origem", "C"}});
+    nota(1, "1", "F", "0", {{1, "6108"}}, {{"cod_part", "C7"}, {"vl_bc_icms", "100"}, {"vl_icms", "18"}, {"vl_icms_uf_dest", "7.50"}});
+    nota(2, "1", "F", "0", {{1, "6108"}}, {{"cod_part", "C8"}, {"vl_bc_icms", "100"}, {"vl_icms", "18"}, {"vl_fcp_uf_dest", "2"}});
+    critica->Testa_Campos_Obrigatorios();
+    EXPECT_EQ(criticas(), QStringList{QString::fromUtf8("NOTAS|UF do destinatário|Nota Fiscal : 2/ 1  Venda|Nota com ICMS do estado de "
+                                                        "destino (DIFAL) sem a UF do destinatário (registros C101 e E300).")});
+}
+
 TEST_F(Critica, ParticipantsAndCouponItems)
 {
     poe(escritor->registros.tblB_0150, {{"cod_part", "000000000000191"}, {"cnpj", "00000000000000"}, {"nome", "Zero"}, {"cod_pais", 1058},
