@@ -4,8 +4,10 @@
 // supplier's NF-e with an ST purchase for resale (CFOP 1403). The files pass the structural and
 // arithmetic checker written from the Guias and their taxes are the documents' as this test's own
 // SQL adds them up: ST by state, own ICMS, IPI and PIS/COFINS by situation, for a normal-regime
-// company and for a Simples Nacional one (its ST declared, no own ICMS). The critique names a
-// missing state registration and an account begun in the settings.
+// company and for a Simples Nacional one (its ST declared, no own ICMS). An IPI taxpayer's month
+// adds DIFAL sales to two states, a purchase with IPI and an inventory of the month; the files of
+// two states merge with their ST state by state. The critique names a missing state registration
+// and an account begun in the settings.
 #include "FrameFixture.h"
 
 #include <core/frmFuncoesAplicativo.h>
@@ -15,6 +17,7 @@
 #include <data/dtmGerencia.h>
 #include <taxfiles/sped/frmEFDGerarPisCofins.h>
 #include <taxfiles/writers/frmEFD_PC_Txt.h>
+#include <taxfiles/writers/rules/ConsolidacaoEfd.h>
 #include <tests/support/EstruturaSped.h>
 #include <tests/support/Fiacao.h>
 #include <tests/support/ScriptedDialogs.h>
@@ -474,6 +477,66 @@ TEST_F(MesEfd, AnIpiTaxpayersMonthDeclaresItsDifalByStateItsIpiAndItsInventory)
 
     // The inventory carries its own date: the last day of March.
     EXPECT_EQ(registros(fiscal, "H005"), (QList<QStringList>{{"H005", "31032026", "20", "01"}}));
+}
+
+TEST_F(MesEfd, TheFilesOfTwoStatesMergeWithTheirStStateByState)
+{
+    // The month's file of the shop in SP, then the same documents' file of a shop in RS: the
+    // consolidated file assesses the ST of each state as the two files together do.
+    loja(3);
+    ASSERT_FALSE(HasFatalFailure());
+    documentos(false);
+    ASSERT_FALSE(HasFatalFailure());
+    QString memo;
+    const QByteArray sp = gera(true, &memo);
+    ASSERT_FALSE(sp.isEmpty()) << memo.toStdString();
+    vk::db::MemTable& emp = gerencia->tblEmpresa;
+    emp.First();
+    emp.Edit();
+    emp.FieldByName(QStringLiteral("UF")).setValue(QStringLiteral("RS"));
+    emp.FieldByName(QStringLiteral("CIDADEUF")).setValue(QStringLiteral("PORTO ALEGRE/RS"));
+    emp.Post();
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    BuscaCidade_IBGE = [](const QString&, const QString& uf, const QString&) {
+        const QString u = uf.trimmed().toUpper();
+        return u == QLatin1String("RJ") ? QStringLiteral("3304557") : u == QLatin1String("RS") ? QStringLiteral("4314902") : QStringLiteral("3550308");
+    };
+    const QByteArray rs = gera(true, &memo);
+    ASSERT_FALSE(rs.isEmpty()) << memo.toStdString();
+    EXPECT_EQ(problemas(rs, TipoEfd::IcmsIpi), "");
+    EXPECT_EQ(registros(sp, "0000").value(0).value(8), QStringLiteral("SP"));
+    EXPECT_EQ(registros(rs, "0000").value(0).value(8), QStringLiteral("RS"));
+    const QString fonteSp = folder() + QStringLiteral("/mes_sp.txt"), fonteRs = folder() + QStringLiteral("/mes_rs.txt");
+    for (const auto& [caminho, dados] : {std::pair{fonteSp, sp}, std::pair{fonteRs, rs}}) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dados);
+    }
+    escritor->Open_File();
+    const QByteArray junto = le(vk::efd::GeraFile_FISCAL_PVA_Consolida(*escritor, folder(), fonteSp + QLatin1Char('\n') + fonteRs, QDate(2026, 4, 5)));
+    escritor->Close_File();
+    EXPECT_EQ(problemas(junto, TipoEfd::IcmsIpi), "");
+    // Each state's retention and ST to pay are the two files' together.
+    const auto porEstado = [&](const QByteArray& d) {
+        std::map<QString, std::pair<vk::Decimal, vk::Decimal>> r;
+        QString uf;
+        for (const QStringList& c : registros(d)) {
+            if (c[0] == QLatin1String("E200")) uf = c.value(1);
+            if (c[0] == QLatin1String("E210")) r[uf].first += numero(c.value(7));
+            if (c[0] == QLatin1String("E250")) r[uf].second += numero(c.value(2));
+        }
+        return r;
+    };
+    std::map<QString, std::pair<vk::Decimal, vk::Decimal>> esperado = porEstado(sp);
+    for (const auto& [uf, v] : porEstado(rs)) {
+        esperado[uf].first += v.first;
+        esperado[uf].second += v.second;
+    }
+    EXPECT_EQ(porEstado(junto), esperado);
+    EXPECT_GE(esperado.size(), 2u);
+    // And the retention by the customers' state is the documents' own, twice.
+    const auto st = stPorEstado();
+    for (const auto& [uf, valor] : st) EXPECT_EQ(porEstado(junto)[uf].first, valor + valor) << uf.toStdString();
 }
 
 TEST_F(MesEfd, ASimplesNacionalShopDeclaresItsStAndNoOwnIcms)
