@@ -1022,8 +1022,17 @@ void ColetaSped::Dados_de_Nota_Fiscal_Compra()
                 pis = porCento(subTot, aliqPisGeral);
                 cofins = porCento(subTot, aliqCofinsGeral);
             }
-            f("vl_bc_pis", subTot);
-            f("vl_bc_cofins", subTot);
+            // Situations 70 to 75 (no credit right, exempt, suspended, zero rate, no incidence,
+            // ST) carry no base, rate nor amount.
+            const int cstEntrada = c170.FieldByName(QStringLiteral("cst_pis")).AsInteger();
+            if (cstEntrada >= 70 && cstEntrada <= 75) {
+                f("aliq_pis", Decimal());
+                f("aliq_cofins", Decimal());
+                pis = cofins = Decimal();
+            } else {
+                f("vl_bc_pis", subTot);
+                f("vl_bc_cofins", subTot);
+            }
             f("vl_pis", pis);
             f("vl_cofins", cofins);
             if (lotes && m_vars.LoteCompra_Sped) {

@@ -110,6 +110,7 @@ void CriticaSped::empresa()
     if (execucaoPC && !exportacao && p.Ind_ativ.trimmed().isEmpty())
         IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("Tipo de atividade predominante"), quem,
                         QString::fromUtf8("Atividade predominante não informada nas configurações do SPED (registro 0000, campo IND_ATIV)."), 0);
+    if (!exportacao) contabilistaEIncidencia();
     if (numero(p.CodMunEmpresa) == 0)
         IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("Codigo IBGE = ") + p.CodMunEmpresa, quem,
                         QString::fromUtf8("Município da empresa sem código IBGE (registro 0000, campo COD_MUN)."), 0);
@@ -124,6 +125,49 @@ void CriticaSped::empresa()
         IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("Conta contabil (0500)"), quem,
                         QString::fromUtf8("Conta contábil do SPED incompleta (registro 0500): falta ") + faltam.join(QStringLiteral(", "))
                             + QLatin1Char('.'),
+                        0);
+}
+
+// 0100 of either file and 0110 of EFD-Contribuições are mandatory and written whole: what the
+// settings lack is named.
+void CriticaSped::contabilistaEIncidencia()
+{
+    MemTable& t = m_escritor.registros.tblB_0100;
+    t.First();
+    const auto c = [&](const char* n) { return t.IsEmpty() ? QString() : txt(t, n).trimmed(); };
+    QStringList faltam;
+    if (c("nome_ctb").isEmpty()) faltam << QStringLiteral("nome");
+    if (SoNumeros(c("cpf_ctb")).isEmpty()) faltam << QStringLiteral("CPF");
+    if (c("crc_ctb").isEmpty()) faltam << QStringLiteral("CRC");
+    const QString quem = QStringLiteral("Contabilista: ") + c("nome_ctb");
+    if (!faltam.isEmpty())
+        IncluirCriticas(QStringLiteral("CONTABILISTA"), QStringLiteral("Contabilista (0100)"), quem,
+                        QString::fromUtf8("Contabilista não informado nas configurações do SPED (registro 0100): falta ")
+                            + faltam.join(QStringLiteral(", ")) + QLatin1Char('.'),
+                        0);
+    else if (!ValidaCpfCnpj(SoNumeros(c("cpf_ctb")), QStringLiteral("F"), false))
+        IncluirCriticas(QStringLiteral("CONTABILISTA"), QStringLiteral("CPF = ") + c("cpf_ctb"), quem,
+                        QString::fromUtf8("CPF do contabilista inválido (registro 0100, campo CPF)."), 0);
+    if (!execucaoPC) return;
+    const ParametrosEscrita& p = m_escritor.parametros;
+    const QString incidencia = p.cod_inc_trib.trimmed().left(1);
+    QStringList regime;
+    if (incidencia != QLatin1String("1") && incidencia != QLatin1String("2") && incidencia != QLatin1String("3"))
+        regime << QString::fromUtf8("incidência tributária");
+    const QString apropriacao = p.ind_aprop_cred.trimmed().left(1);
+    if ((incidencia == QLatin1String("1") || incidencia == QLatin1String("3")) && apropriacao != QLatin1String("1")
+        && apropriacao != QLatin1String("2"))
+        regime << QString::fromUtf8("apropriação de créditos");
+    const QString tipo = p.cod_tipo_contr.trimmed().left(1);
+    if (tipo != QLatin1String("1") && tipo != QLatin1String("2")) regime << QString::fromUtf8("tipo de contribuição");
+    const QString cumulativo = p.cod_Ind_c_Escr.trimmed().left(1);
+    if (incidencia == QLatin1String("2") && cumulativo != QLatin1String("1") && cumulativo != QLatin1String("2")
+        && cumulativo != QLatin1String("9"))
+        regime << QString::fromUtf8("critério do regime cumulativo");
+    if (!regime.isEmpty())
+        IncluirCriticas(QStringLiteral("EMPRESA"), QString::fromUtf8("Regime de apuração (0110)"), QStringLiteral("Empresa: ") + p.NomeEmpresa,
+                        QString::fromUtf8("Regime do SPED (registro 0110) incompleto: falta ")
+                            + regime.join(QStringLiteral(", ")) + QLatin1Char('.'),
                         0);
 }
 

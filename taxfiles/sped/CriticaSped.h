@@ -48,6 +48,8 @@ private:
     // The company's fields the files require (IE of 0000, its town's code) and the accounts of
     // 0500 given whole or not at all.
     void empresa();
+    // The accountant of 0100 (name, CPF, CRC) and, in EFD-Contribuições, the regime of 0110.
+    void contabilistaEIncidencia();
     void participantes();
     void notas();
     void itensConsolidados();

@@ -153,6 +153,32 @@ void Dados_da_Empresa_Contador(const Contexto& ctx, EscritorEfd& escritor, const
                                                cfg("s_p_c_CodMunCtb")});
 }
 
+QString recusaContribuicoesPeloRegime(int crt)
+{
+    if (crt != 1 && crt != 2 && crt != 4) return {};
+    return QString::fromUtf8("EFD-Contribuições não gerada: a empresa é do Simples Nacional (regime tributário %1 nas "
+                             "configurações da NF-e) e recolhe PIS e COFINS no DAS, sem entregar a EFD-Contribuições. "
+                             "Se a empresa mudou de regime, corrija o regime tributário nas configurações da NF-e.")
+        .arg(crt);
+}
+
+QStringList documentosForaDoArquivo(const EscolhasGeracao& e, int tipoDeSaida, const QString& incidencia)
+{
+    QStringList fora;
+    if (tipoDeSaida != 2) {
+        const QString porque = incidencia.trimmed().isEmpty()
+                                   ? QString::fromUtf8("o regime de incidência (registro 0110) não foi informado nas configurações do SPED")
+                                   : QString::fromUtf8("o regime de incidência das configurações do SPED (registro 0110) é cumulativo: "
+                                                       "não há direito a crédito de PIS/COFINS");
+        fora << QString::fromUtf8("Fora do arquivo: as notas de compra e as notas de entrada da própria empresa (devoluções), porque ")
+                    + porque + QLatin1Char('.');
+    } else if (!e.todos && !e.compra) {
+        fora << QString::fromUtf8("Fora do arquivo: as notas de compra, não marcadas para gerar; os seus créditos de "
+                                  "PIS/COFINS não são descontados neste arquivo.");
+    }
+    return fora;
+}
+
 void coletaContribuicoes(ColetaSped& coleta, const EscolhasGeracao& e, int tipoDeSaida)
 {
     if (e.todos || e.venda)

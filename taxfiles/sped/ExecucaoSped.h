@@ -62,6 +62,15 @@ VersoesLayout versoesLayout(const Contexto& ctx, const QDate& inicio);
 void Dados_da_Empresa_Contador(const Contexto& ctx, EscritorEfd& escritor, const EscolhasGeracao& e, const QDate& inicio,
                                const QDate& fim, VariaveisExecucao& vars);
 
+// Why an EFD-Contribuições run is refused for the company's regime (CRT of its NF-e settings):
+// a Simples Nacional company (CRT 1 or 2) or an MEI (4) pays PIS/COFINS in its single monthly
+// payment and files no EFD-Contribuições. Empty for a normal-regime company.
+QString recusaContribuicoesPeloRegime(int crt);
+// The documents an EFD-Contribuições run leaves out of its file and why, a line each (none when
+// it gathers everything chosen): in the cumulative regime the purchases and the shop's own entry
+// notes (no credit right, or the regime not given); purchases not ticked among the choices.
+QStringList documentosForaDoArquivo(const EscolhasGeracao& e, int tipoDeSaida, const QString& incidencia);
+
 // The gatherers of an EFD-Contribuições run: sales notes (only the exit notes in the cumulative
 // regime, also purchases in the non-cumulative one), the consolidated coupon items and the NFC-e.
 void coletaContribuicoes(ColetaSped& coleta, const EscolhasGeracao& e, int tipoDeSaida);

@@ -600,8 +600,13 @@ void TFrmEFDGerarPisCofins::gera()
             vars.Controle = 0;
             vars.GeraFiscal = rdSpedFiscal->isChecked();
             continua = vk::sped::coletaAlfasig(coleta, e, vars, inicio.month(), inicio.year());
-        } else
+        } else {
+            // A Simples Nacional company files no EFD-Contribuições, whatever rates it holds.
+            if (const QString recusa = vk::sped::recusaContribuicoesPeloRegime(w.parametros.CrtEmpresa); !recusa.isEmpty())
+                throw vk::sped::ColetaInterrompida(recusa);
+            for (const QString& fora : vk::sped::documentosForaDoArquivo(e, w.parametros.Tipo_de_Saida, incidencia)) memoRes->appendPlainText(fora);
             vk::sped::coletaContribuicoes(coleta, e, w.parametros.Tipo_de_Saida);
+        }
         vk::sped::CriticaSped critica(w, m_sped);
         // The drivers run the critique before their file; a refusal shows its grid and writes nothing.
         const auto criticaAntes = [this, &critica, &w] {

@@ -262,18 +262,27 @@ QStringList confere(const QStringList& linhas)
         if (d.baseSt54 == 0 ? d.total != d.liquido54 : d.total < d.liquido54)
             erros << QStringLiteral("document %1: total %2, items %3").arg(k).arg(d.total).arg(d.liquido54);
     }
-    // Record 90: pairs of type and count from position 31, then "99" with every line of the file.
+    // Record 90: pairs of type and count from position 31, then "99" with every line of the file;
+    // the manual repeats the pair for each type the file holds, so every type between 11 and 90
+    // is listed and none without a record.
+    QStringList listados;
     for (const QString& l : linhas) {
         if (!l.startsWith(QLatin1String("90"))) continue;
         for (int p = 30; p + 10 <= 125; p += 10) {
             const QString tipo = l.mid(p, 2);
             if (tipo.trimmed().isEmpty()) break;
+            listados << tipo;
             const int total = l.mid(p + 2, 8).toInt();
             const int esperado = tipo == QLatin1String("99") ? int(linhas.size()) : contagem[tipo];
             if (total != esperado) erros << QStringLiteral("90: type %1 counts %2, the file has %3").arg(tipo).arg(total).arg(esperado);
+            if (tipo != QLatin1String("99") && esperado == 0) erros << QStringLiteral("90: type %1 listed with no record of it").arg(tipo);
         }
         if (l.mid(125, 1) != QString::number(contagem["90"])) erros << QStringLiteral("90: wrong number of type-90 records");
     }
+    for (auto it = contagem.begin(); it != contagem.end(); ++it)
+        if (it->first != QLatin1String("10") && it->first != QLatin1String("11") && it->first != QLatin1String("90") && it->second > 0
+            && !listados.contains(it->first))
+            erros << QStringLiteral("90: type %1 not listed").arg(it->first);
     for (const QString& t : {QStringLiteral("10"), QStringLiteral("11")})
         if (contagem[t] != 1) erros << QStringLiteral("%1 records of type %2").arg(contagem[t]).arg(t);
     return erros;

@@ -124,9 +124,96 @@ vk::Decimal valorSped(const QString& v)
 
 // 0111: the total is its four; M200/M600: due = period - credits, payable = due - deductions,
 // total = both payables; M205/M605 hold the payable of the M200 field they name; M210/M610:
-// contribution = base x rate; M400/M800 = the sum of their M410/M810.
+// contribution = base x rate; M400/M800 = the sum of their M410/M810. Credits: M100/M500's
+// credit = base x rate, available = credit + additions - reductions - deferred, balance =
+// available - discounted (all of it with IND_DESC_CRED 0, never more), their base the sum of
+// their M105/M505 (total = cumulative + non-cumulative parts where given, the credit's part no
+// more than the non-cumulative one); M200/M600's credits discounted = the sum over M100/M500 and
+// its period's contributions = the sum of its M210/M610 by regime (the Guia's table of
+// contribution codes).
+void aritmeticaCreditos(const QList<LinhaNumerada>& linhas, QStringList& erros)
+{
+    const auto erro = [&erros](int n, const QString& t) { erros << QStringLiteral("linha %1: %2").arg(n).arg(t); };
+    const auto v = [](const QStringList& c, int i) { return valorSped(c.value(i)); };
+    const auto txt = [](const vk::Decimal& d) { return d.normalized().toString(); };
+    QMap<QString, vk::Decimal> descontado; // "M200"/"M600" -> the credits their M100/M500 discounted
+    QStringList m100;
+    int linhaM100 = 0;
+    vk::Decimal somaM105;
+    const auto fechaM100 = [&] {
+        if (m100.isEmpty()) return;
+        if (v(m100, 3) != somaM105)
+            erro(linhaM100, QStringLiteral("%1 base %2 e os seus detalhes por natureza e CST somam %3").arg(m100[0], txt(v(m100, 3)), txt(somaM105)));
+        m100.clear();
+        somaM105 = 0;
+    };
+    QStringList m200;
+    int linhaM200 = 0;
+    QMap<QChar, vk::Decimal> porRegime;
+    const auto fechaM200 = [&] {
+        if (m200.isEmpty()) return;
+        if (v(m200, 1) != porRegime.value(QLatin1Char('0')))
+            erro(linhaM200, QStringLiteral("%1 contribuição não cumulativa %2 e os seus %3 somam %4")
+                                .arg(m200[0], txt(v(m200, 1)), m200[0] == QLatin1String("M200") ? "M210" : "M610", txt(porRegime.value(QLatin1Char('0')))));
+        if (v(m200, 8) != porRegime.value(QLatin1Char('5')))
+            erro(linhaM200, QStringLiteral("%1 contribuição cumulativa %2 e os seus detalhes somam %3").arg(m200[0], txt(v(m200, 8)), txt(porRegime.value(QLatin1Char('5')))));
+        m200.clear();
+        porRegime.clear();
+    };
+    for (const LinhaNumerada& l : linhas) {
+        const QString& reg = l.second.value(0);
+        const QStringList& c = l.second;
+        const int n = l.first;
+        if (reg != QLatin1String("M105") && reg != QLatin1String("M505")) fechaM100();
+        if (reg != QLatin1String("M205") && reg != QLatin1String("M605") && reg != QLatin1String("M210") && reg != QLatin1String("M610")
+            && reg != QLatin1String("M211") && reg != QLatin1String("M215") && reg != QLatin1String("M220") && reg != QLatin1String("M225")
+            && reg != QLatin1String("M230") && reg != QLatin1String("M611") && reg != QLatin1String("M615") && reg != QLatin1String("M620")
+            && reg != QLatin1String("M625") && reg != QLatin1String("M630"))
+            fechaM200();
+        if ((reg == QLatin1String("M100") || reg == QLatin1String("M500")) && c.size() == 15) {
+            if (!c[4].isEmpty()) {
+                const vk::Decimal esperado = (v(c, 3) * v(c, 4)).divide(100, 2);
+                if (v(c, 7) != esperado) erro(n, QStringLiteral("%1 crédito %2 e base x alíquota dá %3").arg(reg, c[7], txt(esperado)));
+            }
+            if (v(c, 11) != v(c, 7) + v(c, 8) - v(c, 9) - v(c, 10)) erro(n, reg + QStringLiteral(" crédito disponível não é o crédito com os seus ajustes"));
+            if (v(c, 13) > v(c, 11)) erro(n, reg + QStringLiteral(" desconta mais do que o crédito disponível"));
+            if (c[12] == QLatin1String("0") && v(c, 13) != v(c, 11)) erro(n, reg + QStringLiteral(" IND_DESC_CRED 0 sem descontar todo o crédito disponível"));
+            if (c[12] != QLatin1String("0") && c[12] != QLatin1String("1")) erro(n, reg + QStringLiteral(" IND_DESC_CRED fora de 0 e 1"));
+            if (v(c, 14) != v(c, 11) - v(c, 13)) erro(n, reg + QStringLiteral(" saldo não é o disponível menos o descontado"));
+            descontado[reg == QLatin1String("M100") ? QStringLiteral("M200") : QStringLiteral("M600")] += v(c, 13);
+            m100 = c;
+            linhaM100 = n;
+        }
+        if ((reg == QLatin1String("M105") || reg == QLatin1String("M505")) && c.size() == 10) {
+            somaM105 += v(c, 6);
+            if (!c[4].isEmpty() || !c[5].isEmpty()) {
+                if (v(c, 3) != v(c, 4) + v(c, 5)) erro(n, reg + QStringLiteral(" base total não é a soma das partes cumulativa e não cumulativa"));
+                if (v(c, 6) > v(c, 5)) erro(n, reg + QStringLiteral(" base do crédito acima da parte não cumulativa"));
+            } else if (v(c, 6) > v(c, 3)) {
+                erro(n, reg + QStringLiteral(" base do crédito acima da base total"));
+            }
+        }
+        if ((reg == QLatin1String("M200") || reg == QLatin1String("M600")) && c.size() == 13) {
+            if (v(c, 2) != descontado.value(reg))
+                erro(n, QStringLiteral("%1 créditos descontados %2 e os %3 descontam %4")
+                            .arg(reg, txt(v(c, 2)), reg == QLatin1String("M200") ? "M100" : "M500", txt(descontado.value(reg))));
+            m200 = c;
+            linhaM200 = n;
+        }
+        if ((reg == QLatin1String("M210") || reg == QLatin1String("M610")) && (c.size() == 13 || c.size() == 16)) {
+            // Table 4.3.5 of the Guia: the codes of each regime's contribution.
+            static const QStringList naoCumulativos{"01", "02", "03", "04", "32", "71"}, cumulativos{"31", "51", "52", "53", "54", "72"};
+            if (naoCumulativos.contains(c[1])) porRegime[QLatin1Char('0')] += v(c, int(c.size()) - 1);
+            if (cumulativos.contains(c[1])) porRegime[QLatin1Char('5')] += v(c, int(c.size()) - 1);
+        }
+    }
+    fechaM100();
+    fechaM200();
+}
+
 void aritmeticaContribuicoes(const QList<LinhaNumerada>& linhas, QStringList& erros)
 {
+    aritmeticaCreditos(linhas, erros);
     const auto erro = [&erros](int n, const QString& t) { erros << QStringLiteral("linha %1: %2").arg(n).arg(t); };
     const auto v = [](const QStringList& c, int i) { return valorSped(c.value(i)); };
     const auto txt = [](const vk::Decimal& d) { return d.normalized().toString(); };

@@ -111,21 +111,35 @@ TEST(AcumuladoresEfd, RevenueWithoutContributionBySituationAndNature)
 
 TEST(AcumuladoresEfd, CreditBaseDetails)
 {
+    // Every situation with a credit right (50 to 56, 60 to 66) counts, by rate, nature and
+    // situation; an entry without credit right (67, 70) and the cumulative regime keep nothing.
     RegistrosSped r;
     r.abreTodos();
-    Ajusta_M105_M505(r, QStringLiteral("56"), QStringLiteral("13"), QStringLiteral("P"), d("100"), QStringLiteral("1"));
-    Ajusta_M105_M505(r, QStringLiteral("56"), QStringLiteral("13"), QStringLiteral("P"), d("50.5"), QStringLiteral("1"));
-    Ajusta_M105_M505(r, QStringLiteral("50"), QStringLiteral("13"), QStringLiteral("P"), d("7"), QStringLiteral("1"));
-    Ajusta_M105_M505(r, QStringLiteral("67"), QStringLiteral("14"), QStringLiteral("C"), d("7"), QStringLiteral("1"));
-    Ajusta_M105_M505(r, QStringLiteral("63"), QStringLiteral("14"), QStringLiteral("C"), d("40"), QStringLiteral("3"));
-    Ajusta_M105_M505(r, QStringLiteral("63"), QStringLiteral("14"), QStringLiteral("C"), d("10"), QStringLiteral("1"));
+    const Decimal pis = d("1.65"), cofins = d("7.6");
+    Ajusta_M105_M505(r, QStringLiteral("56"), QStringLiteral("13"), QStringLiteral("P"), d("100"), QStringLiteral("1"), pis);
+    Ajusta_M105_M505(r, QStringLiteral("56"), QStringLiteral("13"), QStringLiteral("P"), d("50.5"), QStringLiteral("1"), pis);
+    Ajusta_M105_M505(r, QStringLiteral("50"), QStringLiteral("01"), QStringLiteral("P"), d("7"), QStringLiteral("1"), pis);
+    Ajusta_M105_M505(r, QStringLiteral("50"), QStringLiteral("01"), QStringLiteral("P"), d("3"), QStringLiteral("3"), d("2.1"));
+    Ajusta_M105_M505(r, QStringLiteral("70"), QStringLiteral("01"), QStringLiteral("P"), d("9"), QStringLiteral("1"), pis);
+    Ajusta_M105_M505(r, QStringLiteral("50"), QStringLiteral("01"), QStringLiteral("P"), d("9"), QStringLiteral("2"), pis);
+    Ajusta_M105_M505(r, QStringLiteral("67"), QStringLiteral("14"), QStringLiteral("C"), d("7"), QStringLiteral("1"), cofins);
+    Ajusta_M105_M505(r, QStringLiteral("63"), QStringLiteral("14"), QStringLiteral("C"), d("40"), QStringLiteral("3"), cofins);
+    Ajusta_M105_M505(r, QStringLiteral("63"), QStringLiteral("14"), QStringLiteral("C"), d("10"), QStringLiteral("1"), cofins);
 
-    EXPECT_EQ(linhas(r.tblB_M105, {QStringLiteral("nat_bc_cred"), QStringLiteral("cst_pis"), QStringLiteral("vl_bc_pis_tot"),
-                                   QStringLiteral("vl_bc_pis_cum"), QStringLiteral("vl_bc_pis_nc"),
-                                   QStringLiteral("vl_bc_pis"), QStringLiteral("desc_cred")}),
-              QStringList{QStringLiteral("13|56|150.5|0|150.5|150.5|56 / 13")});
-    EXPECT_EQ(linhas(r.tblB_M505, {QStringLiteral("nat_bc_cred"), QStringLiteral("cst_cofins"),
-                                   QStringLiteral("vl_bc_cofins_tot"), QStringLiteral("vl_bc_cofind_cum"),
-                                   QStringLiteral("vl_bc_cofins_nc"), QStringLiteral("vl_bc_cofins")}),
-              QStringList{QStringLiteral("14|63|50|40|10|10")});
+    r.tblB_M105.setIndexFieldNames(QStringLiteral("aliq;nat_bc_cred;cst_pis"));
+    EXPECT_EQ(linhas(r.tblB_M105, {QStringLiteral("aliq"), QStringLiteral("nat_bc_cred"), QStringLiteral("cst_pis"),
+                                   QStringLiteral("vl_bc_pis_tot"), QStringLiteral("vl_bc_pis")}),
+              (QStringList{QStringLiteral("1.65|01|50|7|7"), QStringLiteral("1.65|13|56|150.5|150.5"),
+                           QStringLiteral("2.1|01|50|3|3")}));
+    EXPECT_EQ(linhas(r.tblB_M505, {QStringLiteral("nat_bc_cred"), QStringLiteral("cst_cofins"), QStringLiteral("vl_bc_cofins_tot")}),
+              QStringList{QStringLiteral("14|63|50")});
+}
+
+TEST(AcumuladoresEfd, CreditNatureByTheEntrysCfop)
+{
+    const struct {
+        const char *cfop, *natureza;
+    } casos[] = {{"1102", "01"}, {"2.403", "01"}, {"1101", "02"}, {"2401", "02"}, {"1202", "12"}, {"1411", "12"},
+                 {"1556", "13"}, {"", "13"}, {"11", "13"}};
+    for (const auto& c : casos) EXPECT_EQ(naturezaCreditoPorCfop(QLatin1String(c.cfop)), QLatin1String(c.natureza)) << c.cfop;
 }

@@ -33,7 +33,9 @@ protected:
         linhaEm(r.tblB_A170, {{"num_doc_not", "10"}, {"ser", "A"}, {"nItem", "2"}, {"cod_item", "77"}, {"vl_item", Decimal::parse("10.5")},
                               {"cst_pis", "06"}, {"cst_cofins", "06"}});
         linhaEm(r.tblB_A170, {{"num_doc_not", "11"}, {"ser", "A"}, {"nItem", "1"}, {"cod_item", "77"}, {"vl_item", Decimal(80)},
-                              {"nat_bc_cred", "13"}, {"ind_oriog_cred", "0"}, {"cst_pis", "56"}, {"cst_cofins", "56"}});
+                              {"nat_bc_cred", "13"}, {"ind_oriog_cred", "0"}, {"cst_pis", "56"}, {"cst_cofins", "56"},
+                              {"vl_bc_pis", Decimal(80)}, {"aliq_pis", Decimal::parse("1.65")}, {"vl_pis", Decimal::parse("1.32")},
+                              {"vl_bc_cofins", Decimal(80)}, {"aliq_cofins", Decimal::parse("7.6")}, {"vl_cofins", Decimal::parse("6.08")}});
     }
     // The block M totals the writer fed: "kind|cst|nature|value" and "M105 cst|nat|base".
     QStringList m410()
@@ -69,7 +71,7 @@ TEST_F(BlocoA, ServiceDocumentsWithTheirItemsDatesAndShortestNumbers)
                   "|A170|2|77||10,5|0|||06|0|0|0|06|0|0|0|1.1.01||",
                   // an unknown complementary information gives no A110
                   "|A100|0|1|F1|00|A||11||12012025|05012025|80|1|0|0|0|0|0|0|0|0|",
-                  "|A170|1|77||80|0|13|0|56|0|0|0|56|0|0|0|1.1.01||",
+                  "|A170|1|77||80|0|13|0|56|80|1,65|1,32|56|80|7,6|6,08|1.1.01||",
               }));
     EXPECT_EQ(escritor->contador("A"), 9);
     EXPECT_EQ(m410(), (QStringList{"C|06|999|10.5", "P|06|999|10.5"}));

@@ -120,7 +120,8 @@ TEST_F(BlocoCContribuicoes, NotesNfceAndCouponsWithTheirLinesTalliesAndBlockM)
     // Block M: only the 5929 staged row of note 300 is left out; the coupons' 04 and 06 count.
     EXPECT_EQ(tabela(escritor->registros.tblB_M410, {"tipo_cst", "cst_pis", "nat_rec", "vl_rec"}),
               (QStringList{"C|04|999|20", "C|06|999|190", "P|04|999|20", "P|06|999|190"}));
-    EXPECT_EQ(tabela(escritor->registros.tblB_M105, {"cst_pis", "nat_bc_cred", "vl_bc_pis_tot"}), (QStringList{"56|13|300"}));
+    // The credit base of the entry (56, CFOP 1102: goods for resale) is its PIS base, 0 here.
+    EXPECT_EQ(tabela(escritor->registros.tblB_M105, {"cst_pis", "nat_bc_cred", "vl_bc_pis_tot"}), (QStringList{"56|01|0"}));
 }
 
 TEST_F(BlocoCContribuicoes, TheIcmsStCreditFlagKeepsTheStValueAndRate)

@@ -96,12 +96,13 @@ TEST_F(BlocoD, EfdContribuicoesLinesWithTheAccountAndTheCreditBases)
               }));
     EXPECT_EQ(registros(dados, {"D500"}).value(0), "|D500|0|1|44555666000199|22|00|1||20|05012025|06012025|100|0|100|0|0|0|70|17,5||1,65|7,6|");
     EXPECT_EQ(registros(dados, {"D501", "D505"}).size(), 4);
-    // Credit bases: energy 56 -> nature 13, freight 56 -> nature 14; 50 adds nothing there
+    // Credit bases by rate, nature and situation: energy and communication 50 and energy 56 ->
+    // nature 13, freight 56 -> nature 14
     QStringList m105;
     auto& t = escritor->registros.tblB_M105;
     for (t.First(); !t.Eof(); t.Next())
         m105 << t.FieldByName("nat_bc_cred").AsString() + "|" + t.FieldByName("cst_pis").AsString() + "|" + t.FieldByName("vl_bc_pis_tot").AsString();
-    EXPECT_EQ(m105, (QStringList{"13|56|200.1", "14|56|150"}));
+    EXPECT_EQ(m105, (QStringList{"13|50|400.1", "13|56|200.1", "14|56|150"}));
     EXPECT_EQ(escritor->contador("D"), 1 + 1 + 3 + 3 * 2 + 1);
 }
 

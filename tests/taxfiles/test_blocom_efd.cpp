@@ -192,3 +192,81 @@ TEST_F(BlocoM, TheCheckerRefusesContributionsThatDoNotAddUp)
             << c.de;
     }
 }
+
+TEST_F(BlocoM, CreditsByTypeAndRateAreDiscountedAsFarAsTheContributionGoes)
+{
+    // Revenue: 1,000.00 taxed (PIS 16,50 / COFINS 76,00) and 500.00 at zero rate (not taxed).
+    escritor->parametros.cod_inc_trib = QStringLiteral("1");
+    itemNota("01", "1.65", "7.6", "1000");
+    itemNota("06", "0", "0", "500");
+    RegistrosSped& r = escritor->registros;
+    const struct {
+        const char *cst, *natureza, *valor;
+    } bases[] = {
+        {"50", "01", "400"},  // taxed revenue only: type 101
+        {"53", "13", "300"},  // taxed and not taxed: 2/3 to 101, 1/3 to 201 by the revenue
+        {"51", "02", "1000"}, // not taxed only: type 201
+        {"70", "01", "999"},  // no credit right
+    };
+    for (const auto& b : bases) {
+        Ajusta_M105_M505(r, QLatin1String(b.cst), QLatin1String(b.natureza), QStringLiteral("P"), d(b.valor), QStringLiteral("1"), d("1.65"));
+        Ajusta_M105_M505(r, QLatin1String(b.cst), QLatin1String(b.natureza), QStringLiteral("C"), d(b.valor), QStringLiteral("1"), d("7.6"));
+    }
+    const QStringList l = escreve();
+    EXPECT_EQ(problemas().toStdString(), "");
+    const int m100 = int(l.indexOf(QStringLiteral("|M100|101|0|600|1,65|||9,9|0|0|0|9,9|0|9,9|0|")));
+    ASSERT_GE(m100, 0) << l.join('\n').toStdString();
+    EXPECT_EQ(l.mid(m100, 6), (QStringList{"|M100|101|0|600|1,65|||9,9|0|0|0|9,9|0|9,9|0|",
+                                           "|M105|01|50|400|||400||||", "|M105|13|53|300|0|300|200||||",
+                                           // 18,15 of credit, 6,60 of contribution left for it
+                                           "|M100|201|0|1100|1,65|||18,15|0|0|0|18,15|1|6,6|11,55|",
+                                           "|M105|02|51|1000|||1000||||", "|M105|13|53|300|0|300|100||||"}));
+    EXPECT_EQ(registro(l, QStringLiteral("M200")), QStringList{"|M200|16,5|16,5|0|0|0|0|0|0|0|0|0|0|"});
+    EXPECT_TRUE(registro(l, QStringLiteral("M205")).isEmpty());
+    EXPECT_EQ(registro(l, QStringLiteral("M210")), QStringList{"|M210|01|1000|1000|0|0|1000|1,65|0||16,5|0|0|0|0|16,5|"});
+    EXPECT_EQ(registro(l, QStringLiteral("M500")),
+              (QStringList{"|M500|101|0|600|7,6|||45,6|0|0|0|45,6|0|45,6|0|", "|M500|201|0|1100|7,6|||83,6|0|0|0|83,6|1|30,4|53,2|"}));
+    EXPECT_EQ(registro(l, QStringLiteral("M600")), QStringList{"|M600|76|76|0|0|0|0|0|0|0|0|0|0|"});
+
+    // The checker proves each figure: a credit, a base detail and a discount changed are refused.
+    const struct {
+        const char *de, *para, *problema;
+    } casos[] = {
+        {"|M100|101|0|600|1,65|||9,9|", "|M100|101|0|600|1,65|||9,8|", "base x al"},
+        {"|M105|01|50|400|||400|", "|M105|01|50|400|||401|", "detalhes por natureza"},
+        {"|M200|16,5|16,5|0|0|", "|M200|16,5|16|0|0,5|", "M100 descontam"},
+        {"|M100|201|0|1100|1,65|||18,15|0|0|0|18,15|1|6,6|11,55|", "|M100|201|0|1100|1,65|||18,15|0|0|0|18,15|0|6,6|11,55|", "IND_DESC_CRED 0"},
+    };
+    for (const auto& c : casos) {
+        QByteArray ruim = dados;
+        ruim.replace(c.de, c.para);
+        ASSERT_NE(ruim, dados) << c.de;
+        EXPECT_TRUE(vk::test::sped::verificaEfd(ruim, vk::test::sped::TipoEfd::Contribuicoes).join(QLatin1Char('\n')).contains(QString::fromUtf8(c.problema)))
+            << c.de;
+    }
+}
+
+TEST_F(BlocoM, TheMixedRegimeCreditsOnlyTheNonCumulativePart)
+{
+    // 1,000.00 non-cumulative and 250.00 cumulative revenue: a fifth of a credit base is the
+    // cumulative revenue's and gives no credit. The cumulative-only regime takes no credit at all.
+    escritor->parametros.cod_inc_trib = QStringLiteral("3");
+    itemNota("01", "1.65", "7.6", "1000");
+    itemConsolidado("7", 1, "250", "0.65", "3");
+    Ajusta_M105_M505(escritor->registros, QStringLiteral("50"), QStringLiteral("01"), QStringLiteral("P"), d("500"), QStringLiteral("3"),
+                     d("1.65"));
+    QStringList l = escreve();
+    EXPECT_EQ(problemas().toStdString(), "");
+    EXPECT_EQ(registro(l, QStringLiteral("M100")), QStringList{"|M100|101|0|400|1,65|||6,6|0|0|0|6,6|0|6,6|0|"});
+    EXPECT_EQ(registro(l, QStringLiteral("M105")), QStringList{"|M105|01|50|500|100|400|400||||"});
+    EXPECT_EQ(registro(l, QStringLiteral("M200")), QStringList{"|M200|16,5|6,6|0|9,9|0|0|9,9|1,62|0|0|1,62|11,52|"});
+
+    abre();
+    escritor->parametros.cod_inc_trib = QStringLiteral("2");
+    itemConsolidado("7", 1, "250", "0.65", "3");
+    Ajusta_M105_M505(escritor->registros, QStringLiteral("50"), QStringLiteral("01"), QStringLiteral("P"), d("500"), QStringLiteral("2"),
+                     d("1.65"));
+    l = escreve();
+    EXPECT_EQ(problemas().toStdString(), "");
+    EXPECT_TRUE(registro(l, QStringLiteral("M100")).isEmpty());
+}

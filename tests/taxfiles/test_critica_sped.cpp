@@ -37,6 +37,11 @@ protected:
         escritor->parametros.IeEmpresa = QStringLiteral("110042490114");
         escritor->parametros.CodMunEmpresa = QStringLiteral("3550308");
         escritor->parametros.Ind_ativ = QStringLiteral("2 - Atividade de Comercio");
+        // The accountant of 0100 and the regime of 0110, which both files require.
+        poe(escritor->registros.tblB_0100, {{"nome_ctb", "MARIA CONTADORA"}, {"cpf_ctb", "529.982.247-25"}, {"crc_ctb", "1SP123456"}});
+        escritor->parametros.cod_inc_trib = QStringLiteral("1 - Escrituração de operações com incidência exclusivamente no regime não-cumulativo");
+        escritor->parametros.ind_aprop_cred = QStringLiteral("1 - Método de Apropriação Direta");
+        escritor->parametros.cod_tipo_contr = QStringLiteral("1 - Apuração da Contribuição Exclusivamente a Alíquota Básica");
     }
     void TearDown() override
     {
@@ -162,6 +167,50 @@ TEST_F(Critica, TheCompanysStateRegistrationTownAndAHalfGivenAccountAreNamed)
     escritor->parametros.CodMunEmpresa = QStringLiteral("3550308");
     critica->Testa_Campos_Obrigatorios();
     EXPECT_EQ(criticas(), QStringList{QString::fromUtf8("EMPRESA|IE = |Empresa: |IE da empresa não informada (registro 0000, campo IE).")});
+}
+
+TEST_F(Critica, TheAccountantAndTheRegimeAreNamedWhenTheSettingsLackThem)
+{
+    // accountant name, CPF, CRC; incidence, appropriation, kind, cumulative criterion -> the problems
+    const struct {
+        const char *nome, *cpf, *crc, *inc, *apro, *tipo, *cum;
+        QStringList problemas;
+    } casos[] = {
+        {"", "", "", "", "", "", "", {"Contabilista não informado nas configurações do SPED (registro 0100): falta nome, CPF, CRC.",
+                                      "Regime do SPED (registro 0110) incompleto: falta incidência tributária, tipo de contribuição."}},
+        {"MARIA", "  ", "1SP1", "1", "1", "1", "", {"Contabilista não informado nas configurações do SPED (registro 0100): falta CPF."}},
+        {"MARIA", "111.111.111-12", "1SP1", "1", "1", "1", "", {"CPF do contabilista inválido (registro 0100, campo CPF)."}},
+        {"MARIA", "52998224725", "1SP1", "3 - Ambos", "", "2", "",
+         {"Regime do SPED (registro 0110) incompleto: falta apropriação de créditos."}},
+        {"MARIA", "52998224725", "1SP1", "2 - Cumulativo", "", "1", "", {"Regime do SPED (registro 0110) incompleto: falta critério do regime cumulativo."}},
+        {"MARIA", "52998224725", "1SP1", "2 - Cumulativo", "", "1", "9 - Detalhada", {}},
+        {"MARIA", "52998224725", "1SP1", "7", "1", "3", "", {"Regime do SPED (registro 0110) incompleto: falta incidência tributária, tipo de contribuição."}},
+    };
+    for (const auto& c : casos) {
+        vk::db::MemTable& t = escritor->registros.tblB_0100;
+        t.EmptyDataSet();
+        poe(t, {{"nome_ctb", c.nome}, {"cpf_ctb", c.cpf}, {"crc_ctb", c.crc}});
+        ParametrosEscrita& p = escritor->parametros;
+        p.cod_inc_trib = QString::fromUtf8(c.inc);
+        p.ind_aprop_cred = QString::fromUtf8(c.apro);
+        p.cod_tipo_contr = QString::fromUtf8(c.tipo);
+        p.cod_Ind_c_Escr = QString::fromUtf8(c.cum);
+        critica->Testa_Campos_Obrigatorios();
+        QStringList problemas;
+        for (const QString& l : criticas()) problemas << l.section(QLatin1Char('|'), 3);
+        QStringList esperados;
+        for (const QString& e : c.problemas) esperados << e;
+        EXPECT_EQ(problemas, esperados) << c.nome << " " << c.cpf << " " << c.inc;
+        // Every problem fits the column that keeps it.
+        for (const QString& e : esperados) EXPECT_LE(e.size(), 100) << e.toStdString();
+    }
+    // EFD ICMS/IPI names the accountant too, never the regime of EFD-Contribuições.
+    critica->execucaoPC = false;
+    escritor->registros.tblB_0100.EmptyDataSet();
+    escritor->parametros.cod_inc_trib.clear();
+    critica->Testa_Campos_Obrigatorios();
+    EXPECT_EQ(criticas(), QStringList{QString::fromUtf8("CONTABILISTA|Contabilista (0100)|Contabilista: |Contabilista não informado nas "
+                                                        "configurações do SPED (registro 0100): falta nome, CPF, CRC.")});
 }
 
 TEST_F(Critica, NoteTotalsWithinOneCentOfTheirItems)

@@ -359,16 +359,28 @@ TEST_F(GeracaoPc, AFirstRunFromTheGenerationWindowWritesTheFileInTheDataFolder)
             for (c.First(); !c.Eof(); c.Next()) problemas << c.FieldByName(QStringLiteral("problema")).AsString();
         }).click(QStringLiteral("Fechar"));
         j.gera();
-        EXPECT_EQ(problemas, QStringList{QString::fromUtf8("Atividade predominante não informada nas configurações do SPED "
-                                                           "(registro 0000, campo IND_ATIV).")});
+        // Nor have the accountant (0100) and the regime (0110), both mandatory.
+        EXPECT_EQ(problemas, (QStringList{QString::fromUtf8("Atividade predominante não informada nas configurações do SPED "
+                                                            "(registro 0000, campo IND_ATIV)."),
+                                          QString::fromUtf8("Contabilista não informado nas configurações do SPED (registro 0100): "
+                                                            "falta nome, CPF, CRC."),
+                                          QString::fromUtf8("Regime do SPED (registro 0110) incompleto: falta incidência tributária, "
+                                                            "tipo de contribuição.")}));
     }
     EXPECT_FALSE(j.memoRes->toPlainText().contains(QStringLiteral("Arquivo gerado com sucesso")));
     // Chosen in the settings, as the user does after reading it: the file is written.
-    configGeral->Grava_Valor_Referencia(QStringLiteral("s_p_c_Ind_ativ"), QStringLiteral("2 - Atividade de Comercio"));
+    for (const auto& [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"s_p_c_Ind_ativ", "2 - Atividade de Comercio"}, {"s_p_c_nomeCtb", "MARIA CONTADORA"}, {"s_p_c_CpfCtb", "52998224725"},
+             {"s_p_c_CrcCtb", "1SP123456"}, {"s_p_c_cod_inc_trib", "2 - Regime cumulativo"}, {"s_p_c_cod_tipo_contr", "1 - Aliquota basica"},
+             {"s_p_c_cod_Ind_c_Escr", "9 - Regime de competencia, escrituracao detalhada"}})
+        configGeral->Grava_Valor_Referencia(QLatin1String(k), QLatin1String(v));
     j.gera();
     const QString texto = j.memoRes->toPlainText();
     EXPECT_TRUE(texto.contains(QStringLiteral("Arquivo gerado com sucesso... "))) << texto.toStdString();
-    const QString caminho = texto.section(QLatin1Char('\n'), 2, 2);
+    // The path follows the success line; the cumulative regime first says what stays out.
+    EXPECT_TRUE(texto.contains(QStringLiteral("Fora do arquivo: as notas de compra"))) << texto.toStdString();
+    const QStringList linhasMemo = texto.split(QLatin1Char('\n'));
+    const QString caminho = linhasMemo.value(linhasMemo.indexOf(QStringLiteral("Arquivo gerado com sucesso... ")) + 1);
     EXPECT_TRUE(caminho.startsWith(vk::os::dataFolder())) << caminho.toStdString();
     dados = le(caminho);
     EXPECT_EQ(problemas().toStdString(), "");

@@ -52,6 +52,10 @@ protected:
         j.rdSpedFiscal->setChecked(true);
         QDir().mkpath(saida());
         configGeral->Grava_Valor_Referencia(QStringLiteral("s_p_c_PathFile1"), saida());
+        // The accountant of 0100, which the file requires.
+        configGeral->Grava_Valor_Referencia(QStringLiteral("s_p_c_nomeCtb"), QStringLiteral("MARIA CONTADORA"));
+        configGeral->Grava_Valor_Referencia(QStringLiteral("s_p_c_CpfCtb"), QStringLiteral("52998224725"));
+        configGeral->Grava_Valor_Referencia(QStringLiteral("s_p_c_CrcCtb"), QStringLiteral("1SP123456"));
         ASSERT_TRUE(aplicativo->dtmCommit());
     }
     static void digita(QLineEdit* e, const QString& texto)

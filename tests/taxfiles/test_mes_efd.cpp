@@ -105,7 +105,7 @@ protected:
     QString saida() const { return folder() + QStringLiteral("/saida/"); }
 
     // The shop: São Paulo, with its state registration; its NF-e settings' regime.
-    void loja(int crt, const QString& ie = QStringLiteral("110042490114"))
+    void loja(int crt, const QString& ie = QStringLiteral("110042490114"), bool configurada = true)
     {
         BuscaCidade_IBGE = [](const QString&, const QString& uf, const QString&) {
             return uf.trimmed().toUpper() == QLatin1String("RJ") ? QStringLiteral("3304557") : QStringLiteral("3550308");
@@ -120,6 +120,7 @@ protected:
         emp.Post();
         regime(crt);
         QDir().mkpath(saida());
+        if (!configurada) return; // the installation's defaults: no SPED setting written
         for (const auto& [k, v] : std::initializer_list<std::pair<const char*, const char*>>{
                  {"s_p_c_Ind_Nat_PJ", "00"}, {"s_p_c_Ind_ativ", "2"}, {"s_p_c_Perfil", "A"}, {"s_p_c_cod_inc_trib", "1"},
                  {"s_p_c_ind_aprop_cred", "1"}, {"s_p_c_cod_tipo_contr", "1"}, {"s_p_c_cod_Ind_c_Escr", "9"}, {"s_p_c_nomeCtb", "MARIA CONTADORA"},
@@ -271,6 +272,58 @@ protected:
         return r;
     }
 
+    // The credits of the file against this test's SQL over the purchases: each situation-50 item's
+    // value (its PIS/COFINS base) by the nature its CFOP gives (resale 01, inputs 02); one M100 and
+    // one M500 of type 101 at the basic rate; the credit discounted up to the non-cumulative
+    // contribution of the month, whatever is left its balance; M200/M600 discount it.
+    void confereCreditos(const QByteArray& pc)
+    {
+        std::map<QString, vk::Decimal> porNatureza;
+        for (const QString& l : linhas(QStringLiteral("SELECT CASE WHEN CFOP_ITEM IN ('1.101', '1101') THEN '02' ELSE '01' END, SUM(SUB_TOT) "
+                                                      "FROM ITENSCOMPRA WHERE TIPO_PC = '50' GROUP BY 1")))
+            porNatureza[l.section(QLatin1Char('|'), 0, 0).trimmed()] = dec(l.section(QLatin1Char('|'), 1));
+        vk::Decimal base;
+        for (const auto& [n, v] : porNatureza) base += v;
+        ASSERT_GT(base, vk::Decimal());
+        // The month's non-cumulative bases: the exits of situation 01 (the authorised notes).
+        const vk::Decimal vendas = dec(valor(QStringLiteral("SELECT SUM(i.SUB_TOT) FROM NOTA_FISCAL n JOIN ITENS_NOTA i ON i.NRO_VEN = n.NRO_VEN "
+                                                            "AND i.INTEGRADOR = n.INTEGRADOR JOIN NATUREZA t ON t.COD_NAT = n.COD_NAT "
+                                                            "WHERE n.TIPO_NOTA = 'S' AND t.TIPO_PC LIKE '%^01^%' AND n.NRO_NOTA IN (%1)")
+                                                 .arg(autorizadas().join(QLatin1Char(','))))
+                                           .toString());
+        const struct {
+            const char *m100, *m105, *m200;
+            const char* aliq;
+            QString escrita;
+        } tipos[] = {{"M100", "M105", "M200", "0.0165", QStringLiteral("1,65")}, {"M500", "M505", "M600", "0.076", QStringLiteral("7,6")}};
+        for (const auto& t : tipos) {
+            SCOPED_TRACE(t.m100);
+            const auto m100 = registros(pc, t.m100);
+            ASSERT_EQ(m100.size(), 1);
+            const QStringList& c = m100[0];
+            EXPECT_EQ(c.value(1), QStringLiteral("101"));
+            EXPECT_EQ(numero(c.value(3)), base);
+            EXPECT_EQ(c.value(4), t.escrita);
+            const vk::Decimal credito = (base * taxa(t.aliq)).round(2);
+            const vk::Decimal contribuicao = (vendas * taxa(t.aliq)).round(2);
+            const vk::Decimal descontado = std::min(credito, contribuicao);
+            EXPECT_EQ(numero(c.value(7)), credito);
+            EXPECT_EQ(numero(c.value(13)), descontado);
+            EXPECT_EQ(numero(c.value(14)), credito - descontado);
+            EXPECT_EQ(c.value(12), credito == descontado ? QStringLiteral("0") : QStringLiteral("1"));
+            std::map<QString, vk::Decimal> m105;
+            for (const QStringList& d : registros(pc, t.m105)) {
+                EXPECT_EQ(d.value(2), QStringLiteral("50"));
+                m105[d.value(1)] += numero(d.value(6));
+            }
+            EXPECT_EQ(m105, porNatureza);
+            const QStringList m200 = registros(pc, t.m200).value(0);
+            EXPECT_EQ(numero(m200.value(1)), contribuicao) << "VL_TOT_CONT_NC_PER";
+            EXPECT_EQ(numero(m200.value(2)), descontado) << "VL_TOT_CRED_DESC";
+            EXPECT_EQ(numero(m200.value(7)), contribuicao - descontado) << "VL_CONT_NC_REC";
+        }
+    }
+
     Tger_uteis uteis{vk::test::contextoDaFiacao()};
     std::unique_ptr<TfrmFuncoesAplicativo> funcoes;
 };
@@ -369,6 +422,109 @@ TEST_F(MesEfd, ANormalRegimeMonthDeclaresItsTaxesByStateAndSituation)
     }
     for (const QString& c : entradas) EXPECT_GE(c.toInt(), 50) << "an entry in an exit situation";
     EXPECT_EQ(entradas.size(), 3) << "the return and the two purchase items";
+
+    // The purchases' credits (CST 50, goods for resale): M100/M105 and M500/M505 at the basic
+    // rates, all of it discounted from the month's non-cumulative contribution in M200/M600.
+    confereCreditos(pc);
+}
+
+TEST_F(MesEfd, CreditsAboveTheMonthsContributionsAreDiscountedAsFarAsTheyGo)
+{
+    loja(3);
+    ASSERT_FALSE(HasFatalFailure());
+    documentos(false);
+    ASSERT_FALSE(HasFatalFailure());
+    // A large purchase of inputs (CFOP 1101) and one without credit right (CST 70, with amounts
+    // typed on the note): the month's credits pass its contributions.
+    sql(QStringLiteral("INSERT INTO COMPRAS (NRO_NOT, COD_FOR, SERIE, DATA_EMI, DATA_ENT, VLR_TOT, VLR_PRO, ENTRADA_PEDIDO, E_NFE, "
+                       "CHAVE_NFE, SITUACAO_DOC, TIPO_COMPRA, INTEGRADOR, COD_EMP) VALUES (502, 9, '1', '2026-03-07', '2026-03-08', 2300, "
+                       "2300, 'F', 'T', :k, 0, 'V', 2, 1)"),
+        {{"k", chave(502, 55, QStringLiteral("11222333000181"))}});
+    const struct {
+        int item;
+        const char *cfop, *tipoPc, *valor;
+    } compras[] = {{1, "1.101", "50", "2000"}, {2, "1.102", "70", "300"}};
+    for (const auto& i : compras)
+        sql(QStringLiteral("INSERT INTO ITENSCOMPRA (NRO_NOT, COD_FOR, NRO_ITEM, COD_MER, CFOP_ITEM, CST_ITEM, SUB_TOT, QTD_TOTAL, INTEGRADOR, "
+                           "TIPO_PC, ALIQ_PIS, ALIQ_COFINS, VLR_PIS, VLR_COFINS) VALUES (502, 9, :i, 2, :cfop, '090', :s, 1, 2, :t, 1.65, 7.6, :pis, :cofins)"),
+            {{"i", i.item}, {"cfop", QLatin1String(i.cfop)}, {"s", QLatin1String(i.valor)}, {"t", QLatin1String(i.tipoPc)},
+             {"pis", (dec(QLatin1String(i.valor)) * taxa("0.0165")).round(2).toString()},
+             {"cofins", (dec(QLatin1String(i.valor)) * taxa("0.076")).round(2).toString()}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    QString memo;
+    const QByteArray pc = gera(false, &memo);
+    ASSERT_FALSE(pc.isEmpty()) << memo.toStdString();
+    EXPECT_EQ(problemas(pc, TipoEfd::Contribuicoes), "");
+    confereCreditos(pc);
+    // Nothing non-cumulative left to pay: no M205 of field 08; the balance stays with the type.
+    for (const char* r : {"M205", "M605"})
+        for (const QStringList& c : registros(pc, r)) EXPECT_NE(c.value(1), QStringLiteral("08")) << r;
+    // The entry without credit right carries no base, rate nor amount.
+    for (const QStringList& c : registros(pc, "C170"))
+        if (c.value(24) == QLatin1String("70"))
+            for (int f : {25, 26, 29, 31, 32, 35}) EXPECT_EQ(numero(c.value(f)), vk::Decimal()) << c.join('|').toStdString();
+}
+
+TEST_F(MesEfd, ASimplesNacionalCompanyFilesNoEfdContribuicoes)
+{
+    loja(1);
+    ASSERT_FALSE(HasFatalFailure());
+    documentos(true);
+    ASSERT_FALSE(HasFatalFailure());
+    QString memo;
+    ScriptedDialogs d;
+    d.expect(QStringLiteral("Simples Nacional")).click("Fechar");
+    EXPECT_TRUE(gera(false, &memo).isEmpty());
+    EXPECT_TRUE(memo.contains(QStringLiteral("Simples Nacional"))) << memo.toStdString();
+    EXPECT_TRUE(QDir(saida()).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty());
+}
+
+TEST_F(MesEfd, TheCumulativeRegimeSaysItsPurchasesStayOutOfTheFile)
+{
+    loja(3);
+    ASSERT_FALSE(HasFatalFailure());
+    configGeral->Grava_Valor_Referencia(QStringLiteral("s_p_c_cod_inc_trib"), QStringLiteral("2"));
+    configGeral->Grava_Valor_Referencia(QStringLiteral("ALIQ_PIS"), QStringLiteral("0.65"));
+    configGeral->Grava_Valor_Referencia(QStringLiteral("ALIQ_COFINS"), QStringLiteral("3"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    documentos(false);
+    ASSERT_FALSE(HasFatalFailure());
+    QString memo;
+    const QByteArray pc = gera(false, &memo);
+    ASSERT_FALSE(pc.isEmpty()) << memo.toStdString();
+    EXPECT_EQ(problemas(pc, TipoEfd::Contribuicoes), "");
+    EXPECT_TRUE(memo.contains(QStringLiteral("Notas de Compra = 0"))) << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QString::fromUtf8("Fora do arquivo: as notas de compra"))) << memo.toStdString();
+    EXPECT_TRUE(registros(pc, "M100").isEmpty());
+    EXPECT_TRUE(registros(pc, "M500").isEmpty());
+}
+
+TEST_F(MesEfd, TheCritiqueNamesTheAccountantAndTheRegimeLeftEmpty)
+{
+    loja(3, QStringLiteral("110042490114"), false);
+    ASSERT_FALSE(HasFatalFailure());
+    documentos(false);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const bool fiscal : {true, false}) {
+        SCOPED_TRACE(fiscal ? "EFD ICMS/IPI" : "EFD-Contribuições");
+        TFrmEFDGerarPisCofins j(ctx(), *sped);
+        j.edtMes->setCurrentIndex(2);
+        j.edtAno->setValue(2026);
+        (fiscal ? j.rdSpedFiscal : j.rdSpedPC)->setChecked(true);
+        QStringList problemas;
+        ScriptedDialogs d;
+        d.expect(QString::fromUtf8("Críticas")).inspect([&](QDialog&) {
+            vk::db::MemTable& c = j.escritor()->registros.tblCriticas;
+            for (c.First(); !c.Eof(); c.Next()) problemas << c.FieldByName(QStringLiteral("problema")).AsString();
+        }).click("Fechar");
+        j.gera();
+        EXPECT_TRUE(QDir(saida()).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty());
+        const QString contador = QString::fromUtf8("Contabilista não informado nas configurações do SPED (registro 0100): falta nome, CPF, CRC.");
+        const QString regime =
+            QString::fromUtf8("Regime do SPED (registro 0110) incompleto: falta incidência tributária, tipo de contribuição.");
+        EXPECT_TRUE(problemas.contains(contador)) << problemas.join('\n').toStdString();
+        EXPECT_EQ(problemas.contains(regime), !fiscal) << problemas.join('\n').toStdString();
+    }
 }
 
 TEST_F(MesEfd, AnIpiTaxpayersMonthDeclaresItsDifalByStateItsIpiAndItsInventory)

@@ -107,7 +107,29 @@ TEST_F(Sintegra, AnEmptyPeriodFollowsTheLayout)
     EXPECT_EQ(a.linhas[0].mid(2, 14), QStringLiteral("99888777000100"));
     EXPECT_EQ(a.linhas[0].right(3), QStringLiteral("331"));
     EXPECT_EQ(a.linhas[1].mid(114, 12), QStringLiteral("005133334444"));
-    EXPECT_EQ(a.linhas[2].mid(30, 50).toStdString(), "50000000005400000000600000000075000000009900000003");
+    // Record 90 lists only the types the file holds: none here but the total.
+    EXPECT_EQ(a.linhas[2].mid(30, 95).trimmed().toStdString(), "9900000003");
+    EXPECT_EQ(a.linhas[1].mid(36, 5), QStringLiteral("00120"));
+}
+
+TEST_F(Sintegra, Record11KeepsTheWholeStreetNumber)
+{
+    // number as typed -> the number field (5 digits) and the complement (22 characters)
+    const struct {
+        const char *numero, *complemento, *campo, *comp;
+    } casos[] = {{"120", "SALA 2", "00120", "SALA 2"},
+                 {"99999", "", "99999", ""},
+                 {"123456", "SALA 2", "00000", "N 123456 SALA 2"},
+                 {"1.234.567", "FUNDOS", "00000", "N 1234567 FUNDOS"},
+                 {"S/N", "", "00000", ""}};
+    for (const auto& c : casos) {
+        p.numero = QLatin1String(c.numero);
+        p.complemento = QLatin1String(c.complemento);
+        const auto a = gera();
+        EXPECT_EQ(confere(a.linhas), QStringList{}) << c.numero;
+        EXPECT_EQ(a.linhas[1].mid(36, 5), QLatin1String(c.campo)) << c.numero;
+        EXPECT_EQ(a.linhas[1].mid(41, 22).trimmed(), QLatin1String(c.comp)) << c.numero;
+    }
 }
 
 TEST_F(Sintegra, NotesReductionsAndCouponsFollowTheLayoutAndKeepTheirIdentity)

@@ -561,7 +561,12 @@ ArquivoGerado montaSintegra(RecordApi& app, RecordApi& receber, RecordApi& fisca
     const QString fax = (QString(10, QLatin1Char('0')) + SoNumeros(p.fax).left(10)).right(10);
     out << QStringLiteral("10") + texto(SoNumeros(p.cnpj), 14) + texto(SoNumeros(p.ie), 14) + texto(p.nome, 35) + texto(p.cidade, 30) +
                texto(p.uf, 2) + fax + ini + fim + QStringLiteral("33") + texto(p.finalidade, 1);
-    out << QStringLiteral("11") + texto(p.logradouro, 34) + zeros(SoNumeros(p.numero).left(5).toLongLong(), 5) + texto(p.complemento, 22) +
+    // The number has five digits: a longer one is not cut (another address) but goes whole at the
+    // head of the complement, the number field left at zero as for a place without one.
+    const QString numero = SoNumeros(p.numero);
+    const bool numeroCabe = numero.size() <= 5;
+    const QString complemento = numeroCabe ? p.complemento : (QStringLiteral("N ") + numero + QLatin1Char(' ') + p.complemento).trimmed();
+    out << QStringLiteral("11") + texto(p.logradouro, 34) + zeros(numeroCabe ? numero.toLongLong() : 0, 5) + texto(complemento, 22) +
                texto(p.bairro, 15) + (QString(8, QLatin1Char('0')) + SoNumeros(p.cep).left(8)).right(8) + texto(p.contato, 28) + fone;
     Coleta c;
     if (p.notas) GeraVenda(app, receber, fiscal, p, c, r.semCliente);
@@ -597,9 +602,13 @@ ArquivoGerado montaSintegra(RecordApi& app, RecordApi& receber, RecordApi& fisca
                    numeroSintegra(pr.aliIpi, 2, 5) + numeroSintegra(pr.aliIcm, 2, 4) + numeroSintegra(pr.red, 2, 5) +
                    numeroSintegra(pr.baseSt, 2, 13);
     const int total = int(c.d50.size() + c.d54.size() + c.p75.size()) + linhas60 + 3;
-    QString l90 = QStringLiteral("90") + texto(SoNumeros(p.cnpj), 14) + texto(SoNumeros(p.ie), 14) + QStringLiteral("50") +
-                  zeros(qint64(c.d50.size()), 8) + QStringLiteral("54") + zeros(qint64(c.d54.size()), 8) + QStringLiteral("60") +
-                  zeros(linhas60, 8) + QStringLiteral("75") + zeros(qint64(c.p75.size()), 8) + QStringLiteral("99") + zeros(total, 8);
+    // A type and its count for each type the file holds (none for a type without records), then
+    // "99" with every record.
+    QString l90 = QStringLiteral("90") + texto(SoNumeros(p.cnpj), 14) + texto(SoNumeros(p.ie), 14);
+    for (const auto& [tipo, quantos] : {std::pair<const char*, qint64>{"50", qint64(c.d50.size())}, {"54", qint64(c.d54.size())},
+                                        {"60", qint64(linhas60)}, {"75", qint64(c.p75.size())}})
+        if (quantos > 0) l90 += QLatin1String(tipo) + zeros(quantos, 8);
+    l90 += QStringLiteral("99") + zeros(total, 8);
     out << texto(l90, 125) + QStringLiteral("1");
     for (QString& l : out) l = textoSintegra(l);
     for (const auto& [cod, nome] : c.semNcm) r.semNcm << cod + QStringLiteral(" - ") + nome;

@@ -77,9 +77,9 @@ RegistrosSped::RegistrosSped()
                                                   "nro_parc:I dt_vcto:D vl_parc:V")),
       tblB_M400(define("tblB_M400", "tipo_cst:T1 cst_pis:T2 vlr_tot_ope:V")),
       tblB_M410(define("tblB_M410", "vl_rec:V nat_rec:T3 cst_pis:T2 tipo_cst:T1")),
-      tblB_M105(define("tblB_M105", "nat_bc_cred:T2 cst_pis:T2 vl_bc_pis_tot:V vl_bc_pis_cum:V vl_bc_pis_nc:V "
+      tblB_M105(define("tblB_M105", "aliq:V nat_bc_cred:T2 cst_pis:T2 vl_bc_pis_tot:V vl_bc_pis_cum:V vl_bc_pis_nc:V "
                                     "vl_bc_pis:V desc_cred:T60")),
-      tblB_M505(define("tblB_M505", "cst_cofins:T2 vl_bc_cofins_tot:V vl_bc_cofind_cum:V vl_bc_cofins_nc:V "
+      tblB_M505(define("tblB_M505", "aliq:V cst_cofins:T2 vl_bc_cofins_tot:V vl_bc_cofind_cum:V vl_bc_cofins_nc:V "
                                     "vl_bc_cofins:V nat_bc_cred:T2 desc_cred:T60")),
       tblB_E200(define("tblB_E200", "UF:T2 vlr_debito:V vlr_credito:V vl_04:V vl_05:V vl_06:V")),
       tblB_E115(define("tblB_E115", "cfop:T4 somaVlr:V cod_adic:T8")),

@@ -77,6 +77,14 @@ struct EstadoEscrita {
     QString codVer;                     // COD_VER the file declares (empty: the layout in force)
     bool f010Escrito = false;           // F010 written by the F120 writer; the F550 writer skips it
     vk::Decimal creditoIcmsBlocoE;      // ICMS credit of the hand-kept bills for block E (ICMS/IPI)
+    // Block M of EFD-Contribuições: the non-cumulative and cumulative bases of PIS and COFINS,
+    // worked out once by the credit writer (M100/M500) and read by the contribution writer
+    // (M200/M600), and the credits M100/M500 discounted from the period's contribution.
+    struct Apuracao {
+        bool calculada = false;
+        vk::Decimal baseNaoCumulativa, baseCumulativa, creditoDescontado;
+    };
+    Apuracao apuracaoPis, apuracaoCofins;
     // The closing message's tallies: documents (or coupon items) written and their value.
     struct Contagem {
         int quantidade = 0;

@@ -97,9 +97,11 @@ void Ajusta_M410_M810(RegistrosSped& registros, const QString& cst, const QStrin
 }
 
 void Ajusta_M105_M505(RegistrosSped& registros, const QString& cst, const QString& natureza, const QString& tipo,
-                      const vk::Decimal& valor, const QString& codIncTrib) {
+                      const vk::Decimal& valor, const QString& codIncTrib, const vk::Decimal& aliquota) {
     const int s = numeroDe(cst.trimmed().left(2));
-    if (!((s >= 53 && s <= 56) || (s >= 63 && s <= 66)))
+    if (!((s >= 50 && s <= 56) || (s >= 60 && s <= 66)))
+        return;
+    if (numeroDe(codIncTrib.trimmed().left(1)) == 2)
         return;
     const QString situacao = doisDigitos(s);
     const QString nat = natureza.trimmed().left(2);
@@ -110,27 +112,43 @@ void Ajusta_M105_M505(RegistrosSped& registros, const QString& cst, const QStrin
     const QString cCum = pis ? QStringLiteral("vl_bc_pis_cum") : QStringLiteral("vl_bc_cofind_cum");
     const QString cNc = pis ? QStringLiteral("vl_bc_pis_nc") : QStringLiteral("vl_bc_cofins_nc");
     const QString cBase = pis ? QStringLiteral("vl_bc_pis") : QStringLiteral("vl_bc_cofins");
+    const vk::Decimal taxa = ArredondaCasas(4, aliquota);
 
-    t.setIndexFieldNames(QStringLiteral("nat_bc_cred;") + campoCst);
-    vk::Decimal total = valor, cumulativa = 0;
-    const bool existe = t.FindKey({nat, situacao});
-    if (existe) {
-        total += t.FieldByName(cTot).AsDecimal();
-        cumulativa = t.FieldByName(cCum).AsDecimal();
+    t.setIndexFieldNames(QStringLiteral("aliq;nat_bc_cred;") + campoCst);
+    vk::Decimal total = valor;
+    if (t.FindKey({QVariant::fromValue(taxa), nat, situacao})) {
+        total = ArredondaCasas(2, total + t.FieldByName(cTot).AsDecimal());
         t.Edit();
     } else {
         t.Append();
+        t.FieldByName(QStringLiteral("aliq")).setAsDecimal(taxa);
         t.FieldByName(QStringLiteral("nat_bc_cred")).setAsString(nat);
         t.FieldByName(campoCst).setAsString(situacao);
-        t.FieldByName(QStringLiteral("desc_cred")).setAsString(situacao + QStringLiteral(" / ") + nat);
+        t.FieldByName(QStringLiteral("desc_cred")).setAsString(QString());
+        total = ArredondaCasas(2, total);
     }
-    if (numeroDe(codIncTrib.left(1)) == 3)
-        cumulativa += valor;
     t.FieldByName(cTot).setAsDecimal(total);
-    t.FieldByName(cCum).setAsDecimal(cumulativa);
-    t.FieldByName(cNc).setAsDecimal(total - cumulativa);
-    t.FieldByName(cBase).setAsDecimal(total - cumulativa);
+    t.FieldByName(cCum).setAsDecimal(vk::Decimal());
+    t.FieldByName(cNc).setAsDecimal(total);
+    t.FieldByName(cBase).setAsDecimal(total);
     t.Post();
+}
+
+QString naturezaCreditoPorCfop(const QString& cfop) {
+    const QString d = SoNumeros(cfop);
+    if (d.size() != 4)
+        return QStringLiteral("13");
+    const int resto = d.mid(1).toInt();
+    switch (resto) {
+    case 102: case 113: case 117: case 118: case 121: case 403: case 652:
+        return QStringLiteral("01");
+    case 101: case 111: case 116: case 120: case 122: case 401: case 651:
+        return QStringLiteral("02");
+    case 201: case 202: case 203: case 204: case 410: case 411: case 660: case 661: case 662:
+        return QStringLiteral("12");
+    default:
+        return QStringLiteral("13");
+    }
 }
 
 } // namespace vk::efd

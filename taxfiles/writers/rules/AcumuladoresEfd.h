@@ -2,7 +2,7 @@
 // What the document writers add up while they write, for the registers written after them: the
 // gross revenue split of register 0111 (and its sectioned form), the revenue without
 // contribution per situation and nature (M400/M410, M800/M810) and the credit-base details per
-// situation and nature (kept in tblB_M105/tblB_M505; no register writes them yet).
+// rate, nature and situation (tblB_M105/tblB_M505, written as M105/M505 under their M100/M500).
 #include <platform/db/Decimal.h>
 
 #include <QString>
@@ -49,11 +49,17 @@ inline constexpr int kNaturezaDoItem = -100;
 void Ajusta_M410_M810(RegistrosSped& registros, const QString& cst, const QString& tipo, const QString& codItem,
                       const vk::Decimal& valor, int natureza);
 
-// Adds a credit base: only situations 53 to 56 and 63 to 66 count; situation and nature are
-// their first two characters. `tipo` "P" keeps tblB_M105, "C" tblB_M505; with the incidence
-// `codIncTrib` 3 the amount is also the cumulative part, and the non-cumulative part (and the
-// base) is the total less it.
+// Adds a credit base: only the situations with a credit right count (50 to 56, 60 to 66);
+// situation and nature are their first two characters. `tipo` "P" keeps tblB_M105, "C"
+// tblB_M505, one row per rate (as written, 1.65), nature and situation. Only the total is kept
+// here (vl_bc_*_tot; the non-cumulative part and the base equal it): block M splits it by the
+// period's revenue when the situation is shared or the regime is mixed. `codIncTrib` 2 (the
+// cumulative regime only) gives no credit and keeps nothing.
 void Ajusta_M105_M505(RegistrosSped& registros, const QString& cst, const QString& natureza, const QString& tipo,
-                      const vk::Decimal& valor, const QString& codIncTrib);
+                      const vk::Decimal& valor, const QString& codIncTrib, const vk::Decimal& aliquota);
+
+// The nature of the credit base (table 4.3.7 of the Guia) of a goods entry by its CFOP: goods
+// for resale "01", inputs "02", a return of a sale "12", anything else "13".
+QString naturezaCreditoPorCfop(const QString& cfop);
 
 } // namespace vk::efd

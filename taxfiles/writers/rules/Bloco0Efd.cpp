@@ -126,9 +126,8 @@ void Line0110(EscritorEfd& e)
         linha0(e, "0110", {p.cod_inc_trib, p.ind_aprop_cred, p.cod_tipo_contr, QString()});
 }
 
-void Line0111(EscritorEfd& e)
+Receita0111 receitaDoPeriodo(EscritorEfd& e)
 {
-    if (e.parametros.ind_aprop_cred.trimmed().left(1) != QLatin1String("2")) return;
     Receita0111 r;
     const auto dec = [](vk::db::MemTable& t, const char* n) { return t.FieldByName(QLatin1String(n)).AsDecimal(); };
     vk::db::MemTable& a170 = e.registros.tblB_A170;
@@ -141,6 +140,13 @@ void Line0111(EscritorEfd& e)
         SomaRegistro_0111(r, q.FieldByName(QStringLiteral("CST_PC")).AsString(), q.FieldByName(QStringLiteral("ALIQ_PIS")).AsDecimal(),
                           q.FieldByName(QStringLiteral("ALIQ_COFINS")).AsDecimal(), q.FieldByName(QStringLiteral("VL_ITEM")).AsDecimal());
     });
+    return r;
+}
+
+void Line0111(EscritorEfd& e)
+{
+    if (e.parametros.ind_aprop_cred.trimmed().left(1) != QLatin1String("2")) return;
+    const Receita0111 r = receitaDoPeriodo(e);
     linha0(e, "0111", {vlr_sped(r.tributadaNaoCumulativa), vlr_sped(r.naoTributadaNaoCumulativa), vlr_sped(r.exportacao),
                        vlr_sped(r.cumulativa), vlr_sped(r.total())});
 }

@@ -30,6 +30,9 @@ void Line0100(EscritorEfd& e);
 void Line0110(EscritorEfd& e);
 // 0111: the gross revenue split, only under proportional apportionment ("2").
 void Line0111(EscritorEfd& e);
+// The period's gross revenue split as 0111 declares it (block M splits shared credits by it).
+struct Receita0111;
+Receita0111 receitaDoPeriodo(EscritorEfd& e);
 // 0140 per establishment, each followed by 0145, 0150, 0190, 0200, 0208, 0400, 0450 and 0500
 // (the EFD-Contribuições forms).
 void Line0140(EscritorEfd& e, const PerguntaUnidade& pergunta);

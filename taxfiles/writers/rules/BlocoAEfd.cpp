@@ -63,8 +63,12 @@ void LineA100_A170_A110(vk::sped::EscritorEfd& e, const QString& codEst)
             const QString codItem = s(item, "cod_item");
             Ajusta_M410_M810(e.registros, s(item, "cst_pis"), QStringLiteral("P"), codItem, valor, kNaturezaDoItem);
             Ajusta_M410_M810(e.registros, s(item, "cst_cofins"), QStringLiteral("C"), codItem, valor, kNaturezaDoItem);
-            Ajusta_M105_M505(e.registros, s(item, "cst_pis"), QStringLiteral("13"), QStringLiteral("P"), valor, e.parametros.cod_inc_trib);
-            Ajusta_M105_M505(e.registros, s(item, "cst_cofins"), QStringLiteral("13"), QStringLiteral("C"), valor, e.parametros.cod_inc_trib);
+            // The credit base is the item's PIS/COFINS base, under the nature the item names.
+            const QString natureza = s(item, "nat_bc_cred").trimmed().isEmpty() ? QStringLiteral("13") : s(item, "nat_bc_cred");
+            Ajusta_M105_M505(e.registros, s(item, "cst_pis"), natureza, QStringLiteral("P"), v(item, "vl_bc_pis"), e.parametros.cod_inc_trib,
+                             v(item, "aliq_pis"));
+            Ajusta_M105_M505(e.registros, s(item, "cst_cofins"), natureza, QStringLiteral("C"), v(item, "vl_bc_cofins"),
+                             e.parametros.cod_inc_trib, v(item, "aliq_cofins"));
         }
     }
 }

@@ -67,8 +67,8 @@ bool temLinhas(vk::db::Query* q)
 
 // The block M feed of a grouped staging query ordered by situation, nature (and CFOP): the
 // values of adjacent groups of one situation and nature go in as one amount; CFOPs that
-// generate no PIS/COFINS are left out. With `credito` the sum also feeds the credit bases.
-void alimentaBlocoM(vk::sped::EscritorEfd& e, vk::db::Query& q, bool excluiCfop, bool credito)
+// generate no PIS/COFINS are left out.
+void alimentaBlocoM(vk::sped::EscritorEfd& e, vk::db::Query& q, bool excluiCfop)
 {
     vk::Decimal soma;
     q.First();
@@ -81,11 +81,23 @@ void alimentaBlocoM(vk::sped::EscritorEfd& e, vk::db::Query& q, bool excluiCfop,
         const QString situacao = QString::number(cst);
         Ajusta_M410_M810(e.registros, situacao, QStringLiteral("P"), QStringLiteral("0"), soma, natureza);
         Ajusta_M410_M810(e.registros, situacao, QStringLiteral("C"), QStringLiteral("0"), soma, natureza);
-        if (credito) {
-            Ajusta_M105_M505(e.registros, situacao, QStringLiteral("13"), QStringLiteral("P"), soma, e.parametros.cod_inc_trib);
-            Ajusta_M105_M505(e.registros, situacao, QStringLiteral("13"), QStringLiteral("C"), soma, e.parametros.cod_inc_trib);
-        }
         soma = vk::Decimal();
+    }
+}
+
+// The credit bases of the establishment's goods entries (situations with a credit right): each
+// item's PIS and COFINS base at its rate, under the nature its CFOP gives.
+void alimentaCreditos(vk::sped::EscritorEfd& e, vk::db::Query& q, bool excluiCfop)
+{
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString cfop = qs(q, "cfop");
+        if (excluiCfop && cfopNaLista(cfop, e.parametros.s_p_c_Nao_gera_PC)) continue;
+        const QString situacao = QString::number(qi(q, "cst_pc"));
+        const QString natureza = naturezaCreditoPorCfop(cfop);
+        Ajusta_M105_M505(e.registros, situacao, natureza, QStringLiteral("P"), qv(q, "vl_bc_pis"), e.parametros.cod_inc_trib,
+                         qv(q, "aliq_pis"));
+        Ajusta_M105_M505(e.registros, situacao, natureza, QStringLiteral("C"), qv(q, "vl_bc_cofins"), e.parametros.cod_inc_trib,
+                         qv(q, "aliq_cofins"));
     }
 }
 
@@ -214,7 +226,14 @@ void LineC100_C170_C110(vk::sped::EscritorEfd& e, const QString& codEst)
          QStringLiteral("select cst_pc, cod_nat_rec, sum(vl_item) vl_item, cfop from efdpc170 where cod_est = :est "
                         "group by cst_pc, cod_nat_rec, cfop order by cst_pc, cod_nat_rec, cfop"),
          {{QStringLiteral("est"), codEst}});
-    alimentaBlocoM(e, q, exclui, true);
+    alimentaBlocoM(e, q, exclui);
+    q.Close();
+    abreConsulta(q,
+         QStringLiteral("select cst_pc, cfop, aliq_pis, aliq_cofins, sum(vl_bc_pis) vl_bc_pis, sum(vl_bc_cofins) vl_bc_cofins "
+                        "from efdpc170 where cod_est = :est and cst_pc between 50 and 66 "
+                        "group by cst_pc, cfop, aliq_pis, aliq_cofins order by cst_pc, cfop, aliq_pis, aliq_cofins"),
+         {{QStringLiteral("est"), codEst}});
+    alimentaCreditos(e, q, exclui);
     q.Close();
 }
 
@@ -253,7 +272,7 @@ void LineC490_491_495(vk::sped::EscritorEfd& e, const QString& codEst)
          QStringLiteral("select cst_pc, cod_nat_rec, sum(vl_item) vl_item from efdpc491495 "
                         "where cst_pc >= 4 and cst_pc <= 9 and cod_est = :est group by cst_pc, cod_nat_rec order by cst_pc, cod_nat_rec"),
          {{QStringLiteral("est"), codEst}});
-    alimentaBlocoM(e, q, false, false);
+    alimentaBlocoM(e, q, false);
     q.Close();
 }
 

@@ -43,7 +43,8 @@ void linhasPisCofins(vk::sped::EscritorEfd& e, vk::db::Query& q, const QString& 
         l.fixo(natureza).num(base).num(v(q, ehPis ? "ALIQ_PIS" : "ALIQ_COFINS")).num(v(q, ehPis ? "VL_PIS" : "VL_COFINS"))
             .fixo(contaSped(e))
             .grava();
-        Ajusta_M105_M505(e.registros, cst, natureza, ehPis ? QStringLiteral("P") : QStringLiteral("C"), base, e.parametros.cod_inc_trib);
+        Ajusta_M105_M505(e.registros, cst, natureza, ehPis ? QStringLiteral("P") : QStringLiteral("C"), base, e.parametros.cod_inc_trib,
+                         v(q, ehPis ? "ALIQ_PIS" : "ALIQ_COFINS"));
     }
 }
 

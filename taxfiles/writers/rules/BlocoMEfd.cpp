@@ -1,5 +1,6 @@
 #include "BlocoMEfd.h"
 
+#include "AcumuladoresEfd.h"
 #include "AuxiliaresEfd.h"
 #include "Bloco0Efd.h"
 #include "LinhaEfd.h"
@@ -7,6 +8,10 @@
 #include <base/frmfuncvkq.h>
 #include <platform/db/MemTable.h>
 #include <platform/db/Query.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 namespace vk::efd {
 
@@ -16,15 +21,16 @@ const QString kBlocoM = QStringLiteral("M");
 
 // What tells the PIS and COFINS registers apart.
 struct Contribuicao {
+    bool pis;
     const char* campoBase;      // vl_bc_pis / vl_bc_cofins of the service and goods items
     const char* campoAliquota;  // aliq_pis / aliq_cofins; ALIQ_PIS / ALIQ_COFINS of the coupon items
     int naoCumulativa, cumulativa; // the rates in hundredths of a percent: 165/65, 760/300
-    const char *m200, *m205, *m210;
+    const char *m100, *m105, *m200, *m205, *m210;
     const char *receitaNc, *receitaCum; // revenue codes of the payment
 };
 
-const Contribuicao kPis{"vl_bc_pis", "aliq_pis", 165, 65, "M200", "M205", "M210", "691201", "810902"};
-const Contribuicao kCofins{"vl_bc_cofins", "aliq_cofins", 760, 300, "M600", "M605", "M610", "585601", "217201"};
+const Contribuicao kPis{true, "vl_bc_pis", "aliq_pis", 165, 65, "M100", "M105", "M200", "M205", "M210", "691201", "810902"};
+const Contribuicao kCofins{false, "vl_bc_cofins", "aliq_cofins", 760, 300, "M500", "M505", "M600", "M605", "M610", "585601", "217201"};
 
 vk::Decimal r2(const vk::Decimal& v)
 {
@@ -56,20 +62,12 @@ QString taxa(int centesimos)
     return vlr_sped(vk::Decimal::fromUnits(centesimos, 2));
 }
 
-void m210(EscritorEfd& e, const Contribuicao& c, const char* codCont, const vk::Decimal& base, int centesimos,
-          const vk::Decimal& aPagar)
+// The period's bases of one contribution, worked out once a run (the credit writer needs the
+// non-cumulative contribution to know how much of its credits it discounts).
+EstadoEscrita::Apuracao& apuracao(EscritorEfd& e, const Contribuicao& c)
 {
-    const QString zero = QStringLiteral("0");
-    QStringList campos{QLatin1String(codCont), vlr_sped(base), vlr_sped(base)};
-    // From the layout that adjusts the base (005, the facts of 2019 on): no adjustment, the
-    // adjusted base is the base.
-    if (leiauteDesde(e, "005")) campos << zero << zero << vlr_sped(base);
-    campos << taxa(centesimos) << zero << QString() << vlr_sped(aPagar) << zero << zero << zero << zero << vlr_sped(aPagar);
-    EscreveRegistro(e, kBlocoM, QLatin1String(c.m210), campos);
-}
-
-void contribuicao(EscritorEfd& e, const Contribuicao& c)
-{
+    EstadoEscrita::Apuracao& a = c.pis ? e.estado.apuracaoPis : e.estado.apuracaoCofins;
+    if (a.calculada) return a;
     RegistrosSped& r = e.registros;
     const ParametrosEscrita& p = e.parametros;
     ListasCfop listas;
@@ -94,27 +92,163 @@ void contribuicao(EscritorEfd& e, const Contribuicao& c)
         b.soma(c, q.FieldByName(QStringLiteral("CST_PC")).AsString(), q.FieldByName(aliqCupom).AsDecimal(),
                q.FieldByName(QStringLiteral("VL_ITEM")).AsDecimal());
     });
+    a.baseNaoCumulativa = b.naoCumulativa;
+    a.baseCumulativa = b.cumulativa;
+    a.creditoDescontado = vk::Decimal();
+    a.calculada = true;
+    return a;
+}
 
-    // No credit, withholding or other deduction reduces the contribution.
+// ---- Credits (M100/M105, M500/M505) ----
+
+// The revenue groups a credit situation is linked to (table 4.3.6 of the Guia): 1 taxed in the
+// internal market, 2 not taxed in the internal market, 3 export. 50 to 56 are acquisitions with
+// a credit right, 60 to 66 presumed credits, in the same order.
+std::vector<int> gruposDaSituacao(int s)
+{
+    switch (s >= 60 ? s - 10 : s) {
+    case 50: return {1};
+    case 51: return {2};
+    case 52: return {3};
+    case 53: return {1, 2};
+    case 54: return {1, 3};
+    case 55: return {2, 3};
+    case 56: return {1, 2, 3};
+    default: return {};
+    }
+}
+
+// One M105/M505: the base of a nature and situation and the part of it this credit type takes.
+struct DetalheCredito {
+    QString natureza, cst;
+    vk::Decimal total, cumulativa, naoCumulativa, base;
+};
+
+// One M100/M500: a credit type at one rate.
+struct Credito {
+    vk::Decimal base, valor, descontado;
+    std::vector<DetalheCredito> detalhes;
+};
+
+// The credits of the period by type and rate, from the bases the document writers kept. A
+// base linked to more than one revenue group (53 to 56, 63 to 66) is split by the period's
+// revenue of each group; in the mixed regime (incidence 3) the part of the cumulative revenue
+// gives no credit. The type: the group's hundred, then 01 at the basic rate, 02 at another
+// rate, 07 for a presumed credit.
+std::map<std::pair<int, vk::Decimal>, Credito> creditos(EscritorEfd& e, const Contribuicao& c)
+{
+    std::map<std::pair<int, vk::Decimal>, Credito> r;
+    vk::db::MemTable& t = c.pis ? e.registros.tblB_M105 : e.registros.tblB_M505;
+    if (t.IsEmpty()) return r;
+    const QString campoCst = c.pis ? QStringLiteral("cst_pis") : QStringLiteral("cst_cofins");
+    const QString campoTot = c.pis ? QStringLiteral("vl_bc_pis_tot") : QStringLiteral("vl_bc_cofins_tot");
+    const bool misto = e.parametros.cod_inc_trib.trimmed().left(1) == QLatin1String("3");
+    t.setIndexFieldNames(QStringLiteral("aliq;nat_bc_cred;") + campoCst);
+    bool rateia = misto;
+    for (t.First(); !t.Eof() && !rateia; t.Next()) rateia = gruposDaSituacao(situacao(t.FieldByName(campoCst).AsString())).size() > 1;
+    Receita0111 receita;
+    if (rateia) receita = receitaDoPeriodo(e);
+    const vk::Decimal pesos[] = {receita.tributadaNaoCumulativa, receita.naoTributadaNaoCumulativa, receita.exportacao};
+    for (t.First(); !t.Eof(); t.Next()) {
+        const int s = situacao(t.FieldByName(campoCst).AsString());
+        const std::vector<int> grupos = gruposDaSituacao(s);
+        const vk::Decimal total = t.FieldByName(campoTot).AsDecimal();
+        const vk::Decimal aliquota = t.FieldByName(QStringLiteral("aliq")).AsDecimal();
+        // A base at no rate gives no credit.
+        if (grupos.empty() || total <= 0 || aliquota <= 0) continue;
+        vk::Decimal cumulativa;
+        if (misto && receita.total() > 0) cumulativa = (total * receita.cumulativa).divide(receita.total(), 2);
+        const vk::Decimal nc = total - cumulativa;
+        vk::Decimal soma;
+        for (int g : grupos) soma += pesos[g - 1];
+        vk::Decimal resto = nc;
+        for (size_t i = 0; i < grupos.size(); ++i) {
+            const int g = grupos[i];
+            vk::Decimal parte;
+            if (i + 1 == grupos.size()) parte = resto;
+            else if (soma > 0) parte = (nc * pesos[g - 1]).divide(soma, 2);
+            else parte = i == 0 ? nc : vk::Decimal();
+            resto -= parte;
+            if (parte <= 0 && grupos.size() > 1) continue;
+            const int tipo = s >= 60 ? 7 : (r2(aliquota * 100) == c.naoCumulativa ? 1 : 2);
+            Credito& cr = r[{g * 100 + tipo, aliquota}];
+            cr.detalhes.push_back({t.FieldByName(QStringLiteral("nat_bc_cred")).AsString(), PreencheZeros(s, 2), total,
+                                   cumulativa, nc, parte});
+            cr.base += parte;
+        }
+    }
+    for (auto& [chave, cr] : r) cr.valor = (cr.base * chave.second).divide(vk::Decimal(100), 2);
+    return r;
+}
+
+// M100 with its M105 lines (or M500/M505): the credits of the period, discounted from the
+// non-cumulative contribution until it is used up; what is left stays as the type's balance.
+void escreveCreditos(EscritorEfd& e, const Contribuicao& c)
+{
+    if (e.parametros.cod_inc_trib.trimmed().left(1) == QLatin1String("2")) return;
+    auto lista = creditos(e, c);
+    if (lista.empty()) return;
+    EstadoEscrita::Apuracao& a = apuracao(e, c);
+    vk::Decimal disponivel = a.baseNaoCumulativa.multiply(vk::Decimal::fromUnits(c.naoCumulativa, 4), 2);
+    const QString z = QStringLiteral("0");
+    const bool misto = e.parametros.cod_inc_trib.trimmed().left(1) == QLatin1String("3");
+    for (auto& [chave, cr] : lista) {
+        cr.descontado = std::min(cr.valor, std::max(disponivel, vk::Decimal()));
+        disponivel -= cr.descontado;
+        a.creditoDescontado += cr.descontado;
+        const bool todo = cr.descontado == cr.valor;
+        EscreveRegistro(e, kBlocoM, QLatin1String(c.m100),
+                        {QString::number(chave.first), z, vlr_sped(cr.base), vlr_sped(chave.second), QString(), QString(),
+                         vlr_sped(cr.valor), z, z, z, vlr_sped(cr.valor), todo ? z : QStringLiteral("1"), vlr_sped(cr.descontado),
+                         vlr_sped(cr.valor - cr.descontado)});
+        for (const DetalheCredito& d : cr.detalhes) {
+            // The cumulative and non-cumulative parts only where they are split: the mixed
+            // regime or a base shared by revenue groups.
+            const bool partes = misto || gruposDaSituacao(d.cst.toInt()).size() > 1;
+            EscreveRegistro(e, kBlocoM, QLatin1String(c.m105),
+                            {EscritorEfd::cp(d.natureza, 2), d.cst, vlr_sped(d.total), partes ? vlr_sped(d.cumulativa) : QString(),
+                             partes ? vlr_sped(d.naoCumulativa) : QString(), vlr_sped(d.base), QString(), QString(), QString()});
+        }
+    }
+}
+
+void m210(EscritorEfd& e, const Contribuicao& c, const char* codCont, const vk::Decimal& base, int centesimos,
+          const vk::Decimal& contribuicao)
+{
+    const QString zero = QStringLiteral("0");
+    QStringList campos{QLatin1String(codCont), vlr_sped(base), vlr_sped(base)};
+    // From the layout that adjusts the base (005, the facts of 2019 on): no adjustment, the
+    // adjusted base is the base.
+    if (leiauteDesde(e, "005")) campos << zero << zero << vlr_sped(base);
+    campos << taxa(centesimos) << zero << QString() << vlr_sped(contribuicao) << zero << zero << zero << zero
+           << vlr_sped(contribuicao);
+    EscreveRegistro(e, kBlocoM, QLatin1String(c.m210), campos);
+}
+
+void contribuicao(EscritorEfd& e, const Contribuicao& c)
+{
+    EstadoEscrita::Apuracao& a = apuracao(e, c);
+    const vk::Decimal creditos = a.creditoDescontado;
+    // The credits M100/M500 discounted; no withholding or other deduction.
     const vk::Decimal zero(0);
-    const vk::Decimal ncPeriodo = b.naoCumulativa.multiply(vk::Decimal::fromUnits(c.naoCumulativa, 4), 2);
-    const vk::Decimal ncDevida = r2(ncPeriodo - zero - zero);
+    const vk::Decimal ncPeriodo = a.baseNaoCumulativa.multiply(vk::Decimal::fromUnits(c.naoCumulativa, 4), 2);
+    const vk::Decimal ncDevida = r2(ncPeriodo - creditos - zero);
     const vk::Decimal ncAPagar = r2(ncDevida - zero - zero);
-    const vk::Decimal cumPeriodo = b.cumulativa.multiply(vk::Decimal::fromUnits(c.cumulativa, 4), 2);
+    const vk::Decimal cumPeriodo = a.baseCumulativa.multiply(vk::Decimal::fromUnits(c.cumulativa, 4), 2);
     const vk::Decimal cumAPagar = r2(cumPeriodo - zero - zero);
     const vk::Decimal total = r2(ncAPagar + cumAPagar);
     const QString z = QStringLiteral("0");
     EscreveRegistro(e, kBlocoM, QLatin1String(c.m200),
-                    {vlr_sped(ncPeriodo), z, z, vlr_sped(ncDevida), z, z, vlr_sped(ncAPagar), vlr_sped(cumPeriodo), z, z,
+                    {vlr_sped(ncPeriodo), vlr_sped(creditos), z, vlr_sped(ncDevida), z, z, vlr_sped(ncAPagar), vlr_sped(cumPeriodo), z, z,
                      vlr_sped(cumAPagar), vlr_sped(total)});
-    if (ncAPagar > 0) {
+    if (ncAPagar > 0)
         EscreveRegistro(e, kBlocoM, QLatin1String(c.m205), {QStringLiteral("08"), QLatin1String(c.receitaNc), vlr_sped(ncAPagar)});
-        m210(e, c, "01", b.naoCumulativa, c.naoCumulativa, ncAPagar);
-    }
-    if (cumAPagar > 0) {
+    if (cumAPagar > 0)
         EscreveRegistro(e, kBlocoM, QLatin1String(c.m205), {QStringLiteral("12"), QLatin1String(c.receitaCum), vlr_sped(cumAPagar)});
-        m210(e, c, "51", b.cumulativa, c.cumulativa, cumAPagar);
-    }
+    // M210: the contribution of the period by its code, before any credit is discounted.
+    if (ncPeriodo > 0) m210(e, c, "01", a.baseNaoCumulativa, c.naoCumulativa, ncPeriodo);
+    if (cumPeriodo > 0) m210(e, c, "51", a.baseCumulativa, c.cumulativa, cumPeriodo);
+    a = {};
 }
 
 void semContribuicao(EscritorEfd& e, const QString& tipo, const char* m400, const char* m410)
@@ -141,7 +275,10 @@ void semContribuicao(EscritorEfd& e, const QString& tipo, const char* m400, cons
 
 } // namespace
 
-void LineM100_105(EscritorEfd&) {}
+void LineM100_105(EscritorEfd& e)
+{
+    escreveCreditos(e, kPis);
+}
 
 void LineM200_210(EscritorEfd& e)
 {
@@ -153,7 +290,10 @@ void LineM400_410(EscritorEfd& e)
     semContribuicao(e, QStringLiteral("P"), "M400", "M410");
 }
 
-void LineM500_505(EscritorEfd&) {}
+void LineM500_505(EscritorEfd& e)
+{
+    escreveCreditos(e, kCofins);
+}
 
 void LineM600_610(EscritorEfd& e)
 {

@@ -1,21 +1,26 @@
 #pragma once
 // Block M of EFD-Contribuições: the PIS (M200/M205/M210) and COFINS (M600/M605/M610)
 // contributions of the period, computed from the service items, the goods items and the
-// consolidated coupon items the run staged, and the revenue without contribution per situation
-// and nature (M400/M410, M800/M810) the document writers added up. The credit registers
-// (M100/M105, M500/M505) are not written: no credit reduces the contributions. Every line is
-// logged and counts in block M; the driver writes M001 and M990.
+// consolidated coupon items the run staged, less the credits of the period (M100/M105,
+// M500/M505) from the credit bases the document writers kept, and the revenue without
+// contribution per situation and nature (M400/M410, M800/M810) the document writers added up.
+// Every line is logged and counts in block M; the driver writes M001 and M990.
 #include "EscritorEfd.h"
 
 namespace vk::efd {
 
 using vk::sped::EscritorEfd;
 
+// M100 per credit type and rate with its M105 per nature and situation (outside the
+// cumulative-only regime): the credit discounted from the non-cumulative PIS of the period as
+// far as it goes (IND_DESC_CRED 1 and the balance when it does not all fit).
 void LineM100_105(EscritorEfd& e);
-// M200 with M205/M210 of each regime that has something to pay; M210 in the form of the
-// declared layout (the base adjustments from 006 on).
+// M200 (less the credits M100 discounted) with an M205 for each regime that has something to
+// pay and an M210 for each regime with a contribution in the period, in the form of the
+// declared layout (the base adjustments from 005 on).
 void LineM200_210(EscritorEfd& e);
 void LineM400_410(EscritorEfd& e);
+// M500/M505: the same for COFINS.
 void LineM500_505(EscritorEfd& e);
 void LineM600_610(EscritorEfd& e);
 void LineM800_810(EscritorEfd& e);

@@ -137,6 +137,8 @@ void marcaExecucao(EscritorEfd& e, bool contribuicoes)
     e.estado.notasCompra = {};
     e.estado.itensCupom = {};
     e.estado.itensNfce = {};
+    e.estado.apuracaoPis = {};
+    e.estado.apuracaoCofins = {};
 }
 
 QString escreveArquivoContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o, LancamentosDoPeriodo& lancamentos)
