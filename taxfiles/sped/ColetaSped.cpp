@@ -1432,7 +1432,14 @@ void ColetaSped::itemNota(vk::db::Query& nota, vk::db::Query& item, const QStrin
     }
     // PIS/COFINS by the nature's situation; an own entry (a return) in its entry situation.
     QString cstPc = cstDaNatureza(tipoPc);
-    if (tipoNota == QLatin1String("E") && inteiro(cstPc) > 0) cstPc = PreencheZeros(vk::efd::cstPcEntrada(inteiro(cstPc)), 2);
+    if (tipoNota == QLatin1String("E") && inteiro(cstPc) > 0) {
+        // The return of a sale taxed at the non-cumulative rate gives back as a credit (50) what
+        // the sale paid; any other return has no credit right.
+        const int saida = inteiro(cstPc);
+        const bool credita = m_escritor.parametros.Tipo_de_Saida == 2 && saida >= 1 && saida <= 3
+                             && ArredondaCasas(2, aliqPis * 100) == Decimal(165);
+        cstPc = PreencheZeros(credita ? 50 : vk::efd::cstPcEntrada(saida), 2);
+    }
     const int cstPcNum = vk::compras::cstPcDoItem(cstPc);
     f("cst_pis", inteiro(cstPc));
     f("cst_cofins", inteiro(cstPc));

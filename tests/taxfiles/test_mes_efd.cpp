@@ -272,8 +272,9 @@ protected:
         return r;
     }
 
-    // The credits of the file against this test's SQL over the purchases: each situation-50 item's
-    // value (its PIS/COFINS base) by the nature its CFOP gives (resale 01, inputs 02); one M100 and
+    // The credits of the file against this test's SQL over the purchases and returns: each
+    // situation-50 item's value (its PIS/COFINS base) by the nature its CFOP gives (resale 01,
+    // inputs 02, a customer's return 12); one M100 and
     // one M500 of type 101 at the basic rate; the credit discounted up to the non-cumulative
     // contribution of the month, whatever is left its balance; M200/M600 discount it.
     void confereCreditos(const QByteArray& pc)
@@ -282,6 +283,13 @@ protected:
         for (const QString& l : linhas(QStringLiteral("SELECT CASE WHEN CFOP_ITEM IN ('1.101', '1101') THEN '02' ELSE '01' END, SUM(SUB_TOT) "
                                                       "FROM ITENSCOMPRA WHERE TIPO_PC = '50' GROUP BY 1")))
             porNatureza[l.section(QLatin1Char('|'), 0, 0).trimmed()] = dec(l.section(QLatin1Char('|'), 1));
+        // The customers' returns of taxed sales (nature 12): the contribution their sale paid comes back.
+        const vk::Decimal devolucoes = dec(valor(QStringLiteral("SELECT SUM(i.SUB_TOT) FROM NOTA_FISCAL n JOIN ITENS_NOTA i ON i.NRO_VEN = n.NRO_VEN "
+                                                                "AND i.INTEGRADOR = n.INTEGRADOR JOIN NATUREZA t ON t.COD_NAT = n.COD_NAT "
+                                                                "WHERE n.TIPO_NOTA = 'E' AND t.TIPO_PC LIKE '%^01^%' AND n.NRO_NOTA IN (%1)")
+                                                     .arg(autorizadas().join(QLatin1Char(','))))
+                                               .toString());
+        if (devolucoes > vk::Decimal()) porNatureza[QStringLiteral("12")] = devolucoes;
         vk::Decimal base;
         for (const auto& [n, v] : porNatureza) base += v;
         ASSERT_GT(base, vk::Decimal());
