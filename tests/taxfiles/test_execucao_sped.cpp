@@ -81,6 +81,31 @@ protected:
     }
 };
 
+TEST(RegimeSped, ASimplesNacionalCompanyOrAnMeiFilesNoEfdContribuicoes)
+{
+    // CRT of the NF-e settings -> refused
+    const std::pair<int, bool> casos[] = {{1, true}, {2, true}, {4, true}, {3, false}};
+    for (const auto& [crt, recusa] : casos) {
+        const QString texto = recusaContribuicoesPeloRegime(crt);
+        EXPECT_EQ(!texto.isEmpty(), recusa) << crt;
+        if (recusa) EXPECT_TRUE(texto.contains(QStringLiteral("Simples Nacional"))) << crt;
+    }
+}
+
+TEST(RegimeSped, TheRunSaysWhichDocumentsItLeavesOutAndWhy)
+{
+    EscolhasGeracao todos;
+    EscolhasGeracao soVendas;
+    soVendas.todos = false;
+    soVendas.venda = true;
+    // non-cumulative: everything chosen goes in; purchases not ticked are named
+    EXPECT_TRUE(documentosForaDoArquivo(todos, 2, QStringLiteral("1")).isEmpty());
+    EXPECT_TRUE(documentosForaDoArquivo(soVendas, 2, QStringLiteral("1")).value(0).contains(QString::fromUtf8("não marcadas")));
+    // cumulative, or the regime not given: purchases and own entries, and why
+    EXPECT_TRUE(documentosForaDoArquivo(todos, 1, QStringLiteral("2")).value(0).contains(QStringLiteral("cumulativo")));
+    EXPECT_TRUE(documentosForaDoArquivo(todos, 1, QString()).value(0).contains(QString::fromUtf8("não foi informado")));
+}
+
 TEST_F(Execucao, TheLayoutVersionsFollowThePeriodWhateverTheSettingsHold)
 {
     // A first run, before the settings window stored any version: the period's, stored.
