@@ -17,6 +17,8 @@
 #include <platform/os/Drives.h>
 #include <platform/ui/ModalDoor.h>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <memory>
 
@@ -52,10 +54,77 @@ RecordApi& AtualizacaoDados::fiscal()
     return *dtmNFE;
 }
 
+namespace {
+
+bool existe(vk::db::Database& db, const QString& sql, const QString& nome, const QString& coluna = {})
+{
+    QVariantMap params{{QStringLiteral("n"), nome.toUpper()}};
+    if (!coluna.isEmpty()) params.insert(QStringLiteral("c"), coluna.toUpper());
+    vk::db::Query q(db, sql, params);
+    q.Open();
+    return !q.Eof();
+}
+
+bool existeTabela(vk::db::Database& db, const QString& nome)
+{
+    return existe(db, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :n"), nome);
+}
+
+bool existeColuna(vk::db::Database& db, const QString& tabela, const QString& coluna)
+{
+    return existe(db, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :n AND RDB$FIELD_NAME = :c"),
+                  tabela, coluna);
+}
+
+} // namespace
+
+bool AtualizacaoDados::estruturaJaFeita(vk::db::Database& db, const QString& sql)
+{
+    // A structure statement is committed at once, apart from the step's data: a step stopped
+    // after it (a power cut, a kill) runs again at the next start and finds it done. Each form
+    // the steps use is looked up in the catalogue; any other statement runs again (a type
+    // change, a position, an update or a block give the same result twice).
+    using RE = QRegularExpression;
+    static const RE criaTabela(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)"), RE::CaseInsensitiveOption);
+    static const RE criaVisao(QStringLiteral("^\\s*CREATE\\s+VIEW\\s+(\\w+)"), RE::CaseInsensitiveOption);
+    static const RE criaIndice(QStringLiteral("^\\s*CREATE\\s+(?:UNIQUE\\s+)?(?:ASC\\w*\\s+|DESC\\w*\\s+)?INDEX\\s+(\\w+)"),
+                               RE::CaseInsensitiveOption);
+    static const RE criaGerador(QStringLiteral("^\\s*CREATE\\s+(?:GENERATOR|SEQUENCE)\\s+(\\w+)"), RE::CaseInsensitiveOption);
+    static const RE criaGatilho(QStringLiteral("^\\s*CREATE\\s+TRIGGER\\s+(\\w+)"), RE::CaseInsensitiveOption);
+    static const RE alteraTabela(QStringLiteral("^\\s*ALTER\\s+TABLE\\s+(\\w+)\\s+(.*)$"),
+                                 RE::CaseInsensitiveOption | RE::DotMatchesEverythingOption);
+    static const RE adiciona(QStringLiteral("(?:^|,)\\s*ADD\\s+(\\w+)"), RE::CaseInsensitiveOption);
+    static const RE remove(QStringLiteral("^DROP\\s+(\\w+)\\s*$"), RE::CaseInsensitiveOption);
+    static const RE renomeia(QStringLiteral("^ALTER\\s+(?:COLUMN\\s+)?(\\w+)\\s+TO\\s+(\\w+)\\s*$"), RE::CaseInsensitiveOption);
+    if (const auto m = criaTabela.match(sql); m.hasMatch()) return existeTabela(db, m.captured(1));
+    if (const auto m = criaVisao.match(sql); m.hasMatch()) return existeTabela(db, m.captured(1));
+    if (const auto m = criaIndice.match(sql); m.hasMatch())
+        return existe(db, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :n"), m.captured(1));
+    if (const auto m = criaGerador.match(sql); m.hasMatch())
+        return existe(db, QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :n"), m.captured(1));
+    if (const auto m = criaGatilho.match(sql); m.hasMatch())
+        return existe(db, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :n"), m.captured(1));
+    const auto t = alteraTabela.match(sql);
+    if (!t.hasMatch()) return false;
+    const QString tabela = t.captured(1);
+    const QString resto = t.captured(2).trimmed();
+    if (const auto m = remove.match(resto); m.hasMatch()) return !existeColuna(db, tabela, m.captured(1));
+    if (const auto m = renomeia.match(resto); m.hasMatch())
+        return !existeColuna(db, tabela, m.captured(1)) && existeColuna(db, tabela, m.captured(2));
+    // Columns added by one statement are added together: all there means done.
+    bool algumaAdicionada = false;
+    for (auto it = adiciona.globalMatch(resto); it.hasNext();) {
+        if (!existeColuna(db, tabela, it.next().captured(1))) return false;
+        algumaAdicionada = true;
+    }
+    return algumaAdicionada && resto.startsWith(QLatin1String("ADD"), Qt::CaseInsensitive);
+}
+
 void AtualizacaoDados::ddl(RecordApi& m, const QString& sql)
 {
     // Structure statements run in a short transaction of their own, so the data statements
-    // that follow them see the new structure.
+    // that follow them see the new structure. One a stopped run already made is not made again.
+    if (estruturaJaFeita(m.mainDb, sql)) return;
     m.mainDb.executeImmediate(sql);
 }
 
@@ -119,12 +188,29 @@ bool AtualizacaoDados::pergunta(const QString& texto, const QString& caption)
 
 // ---- The engine ----
 
-int AtualizacaoDados::versaoGravada()
+namespace {
+
+const QString kMarcaVersao = QStringLiteral("VERSAO_ESTRUTURA");
+
+int versaoDoGerador(vk::db::Database& db)
 {
-    vk::db::Query q(principal().mainDb);
-    q.setSql(QStringLiteral("SELECT GEN_ID(Controla_Atualizacao_Dados, 0) FROM RDB$DATABASE"));
+    vk::db::Query q(db, QStringLiteral("SELECT GEN_ID(Controla_Atualizacao_Dados, 0) FROM RDB$DATABASE"), {});
     q.Open();
     return q.value(0).toInt();
+}
+
+} // namespace
+
+int AtualizacaoDados::versaoGravada()
+{
+    // The generator, or the mark row when a stop came between the step's commit and the generator.
+    vk::db::Database& db = principal().mainDb;
+    vk::db::Query q(db, QStringLiteral("SELECT MAX(CAST(campo_valor AS INTEGER)) FROM CONFIG_GERAL WHERE campo_ref = :r"),
+                    {{QStringLiteral("r"), kMarcaVersao}});
+    q.Open();
+    const int marca = q.Eof() ? 0 : q.value(0).toInt();
+    q.Close();
+    return std::max(versaoDoGerador(db), marca);
 }
 
 void AtualizacaoDados::Set_Gerador_Atualizacao(int numero)
@@ -133,10 +219,33 @@ void AtualizacaoDados::Set_Gerador_Atualizacao(int numero)
         QStringLiteral("SET GENERATOR Controla_Atualizacao_Dados TO %1").arg(numero));
 }
 
-void AtualizacaoDados::registra(int numero)
+void AtualizacaoDados::desfazPendente()
 {
-    Set_Gerador_Atualizacao(numero);
-    m_lista += QStringLiteral(" %1,").arg(numero);
+    for (RecordApi* m : {static_cast<RecordApi*>(dtmAplicativo), static_cast<RecordApi*>(dtmReceber), static_cast<RecordApi*>(dtmNFE)}) {
+        if (!m || !m->mainDb.connected()) continue;
+        try {
+            m->mainTx.rollbackRetaining();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void AtualizacaoDados::registra(int numero, bool lista)
+{
+    // The other databases' pending work first (each step's work there gives the same result
+    // when run again), then the main database's with the mark, in one commit.
+    for (RecordApi* m : {static_cast<RecordApi*>(dtmReceber), static_cast<RecordApi*>(dtmNFE)})
+        if (m && m->mainDb.connected()) commit(*m);
+    RecordApi& m = principal();
+    const int atual = versaoGravada();
+    if (numero > atual) {
+        exec(m, QStringLiteral("DELETE FROM CONFIG_GERAL WHERE campo_ref = :r"), {{QStringLiteral("r"), kMarcaVersao}});
+        exec(m, QStringLiteral("INSERT INTO CONFIG_GERAL (campo_ref, campo_valor) VALUES (:r, :v)"),
+             {{QStringLiteral("r"), kMarcaVersao}, {QStringLiteral("v"), QString::number(numero)}});
+    }
+    commit(m);
+    if (numero > versaoDoGerador(m.mainDb)) Set_Gerador_Atualizacao(numero);
+    if (lista) m_lista += QStringLiteral(" %1,").arg(numero);
 }
 
 const std::vector<AtualizacaoDados::Passo>& AtualizacaoDados::tabela()
@@ -172,6 +281,7 @@ bool AtualizacaoDados::executa(const Passo& p, int versao, bool forcado)
         m_falhas.erase(p.numero);
         return true;
     } catch (const std::exception& e) {
+        desfazPendente();
         m_falhas[p.numero] = QString::fromUtf8(e.what()).simplified().left(300);
         return false;
     }
@@ -186,8 +296,12 @@ bool AtualizacaoDados::executaPasso(int versao, int numero)
 
 void AtualizacaoDados::executaPassos(int versao)
 {
-    // The stored version is read once; every step gets that same value.
-    if (versao < 0) versao = versaoGravada();
+    // The stored version is read once; every step gets that same value. A stop between a step's
+    // commit and the generator left the generator behind its mark: it catches up.
+    if (versao < 0) {
+        versao = versaoGravada();
+        if (versaoDoGerador(principal().mainDb) < versao) Set_Gerador_Atualizacao(versao);
+    }
     for (const Passo& p : tabela()) {
         if (versao >= p.numero) continue;
         if (ganchos.progresso) ganchos.progresso(p.numero);

@@ -3,9 +3,12 @@
 // generator CONTROLA_ATUALIZACAO_DADOS once, runs every step above it in ascending order, then
 // the default quick-grid options and the icon writer. Each step runs only when the stored
 // version is below its number; when it ends it sets the version to its number and appends
-// " <number>," to the run list. A step's error ends that step (what it executed before stays
-// pending for the next commit of its connection) and is kept in the list of failures, so
-// nothing fails unseen; a later successful run of the same step clears it.
+// " <number>," to the run list. A step is whole or absent: its data and its mark are committed
+// together (the mark is also a row of CONFIG_GERAL, since a generator is outside transactions),
+// and a step stopped half way (a power cut, a kill) runs again whole at the next start: its
+// structure statements already made are skipped, and its data statements give the same result
+// twice. A step's error ends that step (its pending data is undone) and is kept in the list of
+// failures, so nothing fails unseen; a later successful run of the same step clears it.
 //
 // The steps work on the program's data modules (main, receivables and fiscal-document
 // databases) and its settings store; what belongs to other parts of the program (messages,
@@ -22,6 +25,10 @@
 #include "Structure.h"
 
 class RecordApi;
+
+namespace vk::db {
+class Database;
+}
 
 namespace vk::schema {
 
@@ -147,13 +154,22 @@ private:
     void montaPassos500(std::vector<Passo>& p);
     void montaPassos551(std::vector<Passo>& p);
     bool executa(const Passo& p, int versao, bool forcado = false);
-    void registra(int numero);
+    // The step's end: what is pending on the step's connections is committed, the main
+    // database's work together with the step's mark (the CONFIG_GERAL row "VERSAO_ESTRUTURA"),
+    // then the generator is set. The version never goes down. `lista` adds " <numero>," to the
+    // run list.
+    void registra(int numero, bool lista = true);
+    // A step that failed keeps nothing of its data: what is pending on its connections is undone.
+    void desfazPendente();
 
     // Work on a data module's connection.
     RecordApi& principal();
     RecordApi& receber();
     RecordApi& fiscal();
     void ddl(RecordApi& m, const QString& sql);
+    // Whether the catalogue already holds what a structure statement makes (a table, view, index,
+    // generator or trigger created, every column added, a column dropped or renamed).
+    static bool estruturaJaFeita(vk::db::Database& db, const QString& sql);
     void ddlGuardado(RecordApi& m, const QString& sql); // a failure is ignored
     void exec(RecordApi& m, const QString& sql, const QVariantMap& params = {});
     void commit(RecordApi& m);

@@ -131,8 +131,12 @@ void AtualizacaoDados::montaPassos452(std::vector<Passo>& p)
             {"5", "Cartao Credito", "N", "", "0", "N", ""}, {"6", "Cartao Debito", "N", "", "0", "N", ""},
             {"7", "Ticket", "N", "", "0", "N", ""},         {"8", "Outros", "N", "", "0", "N", ""},
         };
+        // Each form where absent: a run stopped after its commit writes none twice.
         for (const Forma& f : formas) {
             const QString nome = QString::fromUtf8(f.nome);
+            if (m.SelectFile(QStringLiteral("1"), QStringLiteral("formaPagamento"), QStringLiteral("for_cod = :c"),
+                             {{QStringLiteral("c"), QLatin1String(f.cod)}}))
+                continue;
             m.INSERTFILE(QStringLiteral("formaPagamento"),
                          {QStringLiteral("for_cod"), QLatin1String(f.cod), QStringLiteral("for_nom"), nome,
                           QStringLiteral("for_parcela"), QLatin1String(f.parcela), QStringLiteral("for_tip_conta"),
@@ -259,10 +263,14 @@ void AtualizacaoDados::montaPassos452(std::vector<Passo>& p)
         RecordApi& m = principal();
         ddl(m, QStringLiteral("ALTER TABLE Mercadorias ADD Base_icm_St_Ret Numeric(15,2), ADD cod_tri_Nfce integer"));
         ddl(m, QStringLiteral("ALTER TABLE Tributos_Icm ADD Tipo_Imp VarChar(4)"));
-        exec(m, QStringLiteral("UPDATE Tributos_Icm SET Tipo_Imp = 'NFE' WHERE 1=1"));
-        exec(m, QStringLiteral("UPDATE Mercadorias SET Base_icm_St_Ret = 0, cod_tri_Nfce = 0 WHERE 1=1"));
+        // Only what the new columns left empty: run again after a stop, the NFC-e profiles the
+        // job below made keep their kind and the products their profile.
+        exec(m, QStringLiteral("UPDATE Tributos_Icm SET Tipo_Imp = 'NFE' WHERE Tipo_Imp IS NULL"));
+        exec(m, QStringLiteral("UPDATE Mercadorias SET Base_icm_St_Ret = 0 WHERE Base_icm_St_Ret IS NULL"));
+        exec(m, QStringLiteral("UPDATE Mercadorias SET cod_tri_Nfce = 0 WHERE cod_tri_Nfce IS NULL"));
         commit(m);
-        // The maintenance toolbox gives every product an NFC-e tax profile.
+        // The maintenance toolbox gives every product an NFC-e tax profile (one operation of its
+        // own; run again, it finds the profiles it made and gives the same codes).
         if (ganchos.ajustaTribNfce) ganchos.ajustaTribNfce();
     }});
     p.push_back({481, [this](int) {
@@ -280,8 +288,8 @@ void AtualizacaoDados::montaPassos452(std::vector<Passo>& p)
         // Products under a substitution-charged profile (CST ending 60, CSOSN 500) carry the first
         // non-zero of purchase price, cost, operating cost and sale price; all others 0.
         RecordApi& m = principal();
+        // One unit of work with the step's mark: a stop leaves the bases as they were.
         exec(m, QStringLiteral("UPDATE Mercadorias SET Base_icm_St_Ret = -1 WHERE 1=1"));
-        commit(m);
         vk::db::Query q(m.mainDb);
         q.setSql(QStringLiteral("SELECT cod_trib, cst FROM TRIBUTOS_ICM"));
         q.Open();
@@ -295,14 +303,10 @@ void AtualizacaoDados::montaPassos452(std::vector<Passo>& p)
         for (int cod : perfis)
             exec(m, QStringLiteral("UPDATE Mercadorias SET Base_icm_St_Ret = 0 WHERE cod_tri_icm = :c OR cod_tri_nfce = :c"),
                  {{QStringLiteral("c"), cod}});
-        commit(m);
-        for (const char* campo : {"vlr_com", "vlr_cus", "CUSTO_OPE", "vlr_ven"}) {
+        for (const char* campo : {"vlr_com", "vlr_cus", "CUSTO_OPE", "vlr_ven"})
             exec(m, QStringLiteral("UPDATE Mercadorias SET Base_icm_St_Ret = COALESCE(%1, 0) WHERE Base_icm_St_Ret = 0")
                         .arg(QLatin1String(campo)));
-            commit(m);
-        }
         exec(m, QStringLiteral("UPDATE Mercadorias SET Base_icm_St_Ret = 0 WHERE Base_icm_St_Ret = -1"));
-        commit(m);
     }});
     p.push_back({484, [this](int) {
         RecordApi& m = principal();

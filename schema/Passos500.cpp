@@ -43,10 +43,11 @@ void AtualizacaoDados::montaPassos500(std::vector<Passo>& p)
     p.push_back({500, [this](int) {
         RecordApi& m = principal();
         ddl(m, QStringLiteral("ALTER TABLE config_geral ADD campo_integer integer, ADD campo_date date"));
-        // A plain insert: a second run would add a second row with the same key.
-        m.INSERTFILE(QStringLiteral("Config_geral"),
-                     {QStringLiteral("campo_ref"), QStringLiteral("ATUALIZAR_WEB_AUTO"), QStringLiteral("campo_valor"),
-                      QStringLiteral("SIM")});
+        // Where absent: a run stopped after its commit adds no second row with the same key.
+        if (!m.SelectFile(QStringLiteral("1"), QStringLiteral("Config_geral"), QStringLiteral("campo_ref = 'ATUALIZAR_WEB_AUTO'")))
+            m.INSERTFILE(QStringLiteral("Config_geral"),
+                         {QStringLiteral("campo_ref"), QStringLiteral("ATUALIZAR_WEB_AUTO"), QStringLiteral("campo_valor"),
+                          QStringLiteral("SIM")});
         commit(m);
         const QString winrar = vk::os::localPath(qEnvironmentVariable("ProgramFiles") + QStringLiteral("\\WinRar\\WinRAR.exe"));
         if (!QFile::exists(winrar))
@@ -71,6 +72,8 @@ void AtualizacaoDados::montaPassos500(std::vector<Passo>& p)
                               "cBenef_nfce varchar(10))"));
         ddl(m, QStringLiteral("CREATE INDEX Mercadoria_x_cBenef_1 ON Mercadoria_x_cBenef (Cod_mer)"));
         apagaLayout(QStringLiteral("frmmercadorias_tributosicms_v2_gridicmsp"));
+        // The relation holds only what this step writes: a run stopped after its commit starts it anew.
+        exec(m, QStringLiteral("DELETE FROM Mercadoria_x_cBenef"));
         gravar_cBenef_tabela();
     }});
     p.push_back(coluna(505, "ALTER TABLE mercadorias ADD Uni_trib varchar(5), ADD ind_uni_trib numeric(18,8), "
@@ -218,7 +221,7 @@ void AtualizacaoDados::montaPassos500(std::vector<Passo>& p)
     // The workshop quotation terms are written again; the step itself adds nothing to the list.
     p.push_back({539, [this](int) {
         executaPasso(487, 488);
-        Set_Gerador_Atualizacao(539);
+        registra(539, false);
     }, false});
     p.push_back(coluna(540, "ALTER TABLE RECEITA ADD nro_ven_nota integer"));
     p.push_back(coluna(541, "ALTER TABLE scantech_Delete ADD cod_emp integer"));

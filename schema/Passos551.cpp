@@ -161,7 +161,12 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
         RecordApi& r = receber();
         ddl(r, QStringLiteral("CREATE GENERATOR GERA_CODIGO_CT_RECEBIDA"));
         ddl(r, QStringLiteral("ALTER TABLE contasRecebidas ADD id_cod_rec integer"));
-        exec(r, QStringLiteral("UPDATE contasRecebidas SET id_cod_rec = gen_id(GERA_CODIGO_CT_RECEBIDA, 1) WHERE 1=1"));
+        // Numbered after the highest number in use: run again after a stop, the rows get the
+        // numbers a run without one gives them.
+        exec(r, QStringLiteral("EXECUTE BLOCK AS DECLARE n INTEGER; BEGIN "
+                               "SELECT COALESCE(MAX(id_cod_rec), 0) FROM contasRecebidas INTO :n; "
+                               "n = GEN_ID(GERA_CODIGO_CT_RECEBIDA, n - GEN_ID(GERA_CODIGO_CT_RECEBIDA, 0)); "
+                               "UPDATE contasRecebidas SET id_cod_rec = GEN_ID(GERA_CODIGO_CT_RECEBIDA, 1) WHERE id_cod_rec IS NULL; END"));
         commit(r);
         ddl(r, QString::fromUtf8(triggerSql(DbKind::Receber, "CONTASRECEBIDAS_A")));
         commit(r);
@@ -353,7 +358,11 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
     // the month over 30 to the cent; that value times 30 is the month again. A value that is no
     // number stays as it is (the bank choice names it).
     p.push_back({603, [this](int) {
+        // The values and a row saying they were made monthly are committed together: run again
+        // after a stop, the step finds the row and multiplies nothing twice.
         RecordApi& r = receber();
+        if (r.SelectFile(QStringLiteral("1"), QStringLiteral("CONFIG_GERAL_REC"), QStringLiteral("campo_ref = 'BB_JA_MENSAL'")))
+            return;
         QList<QPair<QString, QString>> trocas;
         {
             vk::db::Query q(r.mainDb, QStringLiteral("SELECT DISTINCT CAMPO_VALOR FROM CONFIG_BOLETOS WHERE CAMPO_REF = 'BB_JA'"), {});
@@ -366,6 +375,7 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
         for (const auto& [antes, depois] : trocas)
             exec(r, QStringLiteral("UPDATE CONFIG_BOLETOS SET CAMPO_VALOR = :d WHERE CAMPO_REF = 'BB_JA' AND CAMPO_VALOR = :a"),
                  {{QStringLiteral("d"), depois}, {QStringLiteral("a"), antes}});
+        exec(r, QStringLiteral("INSERT INTO CONFIG_GERAL_REC (campo_ref, campo_valor) VALUES ('BB_JA_MENSAL', 'SIM')"));
         commit(r);
     }});
     // Step 604: serial numbers take their control from a generator, starting after the highest
@@ -383,12 +393,21 @@ void AtualizacaoDados::montaPassos551(std::vector<Passo>& p)
     // Step 606: a desk's payment-form codes are the two-character texts the desk programs key
     // ("00", "11"); the stored numbers are zero-filled. The column keeps its place in the table.
     p.push_back({606, [this](int) {
+        // Each statement commits at once: run again after a stop, the step goes on from where
+        // the columns stand (a text COD_FOR is the conversion done).
         RecordApi& m = principal();
-        ddl(m, QStringLiteral("ALTER TABLE MER_FORMAS ADD COD_FOR_TXT VARCHAR(2)"));
-        ddl(m, QStringLiteral("UPDATE MER_FORMAS SET COD_FOR_TXT = CASE WHEN COD_FOR BETWEEN 0 AND 99 "
-                              "THEN LPAD(CAST(COD_FOR AS VARCHAR(2)), 2, '0') END"));
-        ddl(m, QStringLiteral("ALTER TABLE MER_FORMAS DROP COD_FOR"));
-        ddl(m, QStringLiteral("ALTER TABLE MER_FORMAS ALTER COD_FOR_TXT TO COD_FOR"));
+        const auto colunas = [&m] { return m.mainDb.columnInfo(QStringLiteral("MER_FORMAS")); };
+        const auto antes = colunas();
+        const auto codFor = antes.find(QStringLiteral("COD_FOR"));
+        const bool convertida = codFor != antes.end() && codFor->second.type == 37; // VARCHAR
+        if (!convertida) {
+            ddl(m, QStringLiteral("ALTER TABLE MER_FORMAS ADD COD_FOR_TXT VARCHAR(2)"));
+            if (colunas().count(QStringLiteral("COD_FOR")))
+                ddl(m, QStringLiteral("UPDATE MER_FORMAS SET COD_FOR_TXT = CASE WHEN COD_FOR BETWEEN 0 AND 99 "
+                                      "THEN LPAD(CAST(COD_FOR AS VARCHAR(2)), 2, '0') END"));
+            ddl(m, QStringLiteral("ALTER TABLE MER_FORMAS DROP COD_FOR"));
+            ddl(m, QStringLiteral("ALTER TABLE MER_FORMAS ALTER COD_FOR_TXT TO COD_FOR"));
+        }
         ddl(m, QStringLiteral("ALTER TABLE MER_FORMAS ALTER COD_FOR POSITION 3"));
     }});
     // Step 607: a release note's title takes 100 characters and its version number three

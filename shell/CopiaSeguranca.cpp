@@ -28,7 +28,14 @@
 #include <functional>
 #include <system_error>
 
+#include <QDebug>
+#include <QStorageInfo>
+
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace vk::shell {
@@ -153,6 +160,21 @@ ResultadoCopia ExecutaCopiaSeguranca(const QStringList& bancos, const QString& p
         programa, progresso);
 }
 
+QStringList LimpaCopiasInterrompidas(const QString& pastaDestino)
+{
+    QStringList removidos;
+    const QDir pasta(vk::os::localPath(pastaDestino));
+    for (const QFileInfo& info : pasta.entryInfoList({QStringLiteral("*.fbk.*.parcial")}, QDir::Files | QDir::Hidden)) {
+        const QByteArray nome = QFile::encodeName(info.absoluteFilePath());
+        const int fd = ::open(nome.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A copy that runs holds its file locked.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(nome.constData()) == 0) removidos << info.absoluteFilePath();
+        ::close(fd);
+    }
+    return removidos;
+}
+
 ResultadoCopia ExecutaCopiaAntesDaAtualizacao(const QStringList& bancos, const QString& pastaDestino, int versao,
                                               const QDateTime& momento, const QString& programa)
 {
@@ -194,32 +216,81 @@ bool gravaNoDisco(const QString& arquivo)
 // on any page it cannot read or any write that fails. A trial restore is not made: it would double
 // the close-down and need the database's size free again, so a nearly full disk would throw a good
 // copy away.
+// gbak's own text (English, with its console prompts) is for the log: the clerk reads the cause.
+QString causaDaFalha(const QString& saida, const QString& pasta)
+{
+    const auto tem = [&saida](const char* t) { return saida.contains(QLatin1String(t), Qt::CaseInsensitive); };
+    const QStorageInfo disco(pasta);
+    if (tem("No space left") || tem("Press return to reopen") || tem("Disk quota") || tem("File too large")
+        || (disco.isValid() && disco.bytesAvailable() < 64 * 1024))
+        return QStringLiteral("não há espaço livre no disco da pasta de cópias (%1). Libere espaço ou escolha outra pasta "
+                              "de cópias nas configurações").arg(QDir::toNativeSeparators(pasta));
+    if (tem("Read-only file system"))
+        return QStringLiteral("a pasta de cópias (%1) está num disco só de leitura").arg(QDir::toNativeSeparators(pasta));
+    if (tem("Permission denied") || tem("no permission"))
+        return QStringLiteral("o programa não tem permissão de acesso ao banco de dados ou à pasta de cópias (%1)")
+            .arg(QDir::toNativeSeparators(pasta));
+    if (tem("No such file") || tem("not found") || tem("unavailable database"))
+        return QStringLiteral("o banco de dados não foi encontrado");
+    if (tem("checksum") || tem("corrupt") || tem("wrong page type") || tem("bugcheck") || tem("database file appears corrupt"))
+        return QStringLiteral("o banco de dados está danificado e não pôde ser lido por inteiro; restaure a última cópia "
+                              "boa ou chame o suporte técnico");
+    return QStringLiteral("o programa de cópia (gbak) terminou com erro; os detalhes foram registrados para o suporte técnico");
+}
+
+// One database into `destino`. gbak writes a new file beside the previous copy, with no input
+// attached (on a full disk it would otherwise wait at its "next volume" prompt); only a finished
+// backup replaces the previous copy, by a rename. Any failure leaves the previous copy as it was.
+// The check is gbak's exit code and a non-empty file: gbak reads every row and ends with an error
+// on any page it cannot read or any write that fails. A trial restore is not made: it would double
+// the close-down and need the database's size free again, so a nearly full disk would throw a good
+// copy away. The new file is held locked while gbak writes it, so the cleaning of a start never
+// takes a copy that runs; gbak is killed with this program.
 QString copiaBanco(const QString& exe, const QProcessEnvironment& env, const QString& origem, const QString& destino)
 {
     QTemporaryFile nova(destino + QStringLiteral(".XXXXXX.parcial")); // created 0600
     if (!nova.open()) return QStringLiteral("arquivo novo não pode ser criado ao lado de %1: %2").arg(destino, nova.errorString());
     const QString arquivoNovo = nova.fileName();
+    const int trava = ::dup(nova.handle());
+    if (trava >= 0) {
+        ::fcntl(trava, F_SETFD, FD_CLOEXEC);
+        ::flock(trava, LOCK_EX | LOCK_NB);
+    }
+    struct Solta {
+        int fd;
+        ~Solta() { if (fd >= 0) ::close(fd); }
+    } solta{trava};
     nova.close(); // gbak writes into it and keeps its permissions
 
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setStandardInputFile(QProcess::nullDevice());
+    const pid_t pai = ::getpid();
+    p.setChildProcessModifier([pai] {
+        // Dies with this program; a program already gone before this line leaves it no parent.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != pai) ::_exit(127);
+    });
     p.start(exe, {QStringLiteral("-b"), QStringLiteral("-g"), origem, arquivoNovo});
     const bool terminou = p.waitForStarted(10000) && p.waitForFinished(30 * 60 * 1000);
     const QString saida = QString::fromLocal8Bit(p.readAll()).trimmed();
+    const QString pasta = QFileInfo(destino).absolutePath();
     if (!terminou) {
         p.kill();
         p.waitForFinished(5000);
-        return QStringLiteral("o programa de cópia não terminou; a cópia anterior foi mantida. %1").arg(saida);
+        qWarning().noquote() << "gbak" << origem << saida;
+        return QStringLiteral("o programa de cópia não terminou; a cópia anterior foi mantida.");
     }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("%1\r\nA cópia anterior foi mantida.").arg(saida);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        qWarning().noquote() << "gbak" << origem << saida;
+        return causaDaFalha(saida, pasta) + QStringLiteral(". A cópia anterior foi mantida.");
+    }
     if (QFileInfo(arquivoNovo).size() <= 0)
         return QStringLiteral("a cópia saiu vazia; a cópia anterior foi mantida.");
     QFile::setPermissions(arquivoNovo, QFile::ReadOwner | QFile::WriteOwner);
     if (!gravaNoDisco(arquivoNovo))
-        return QStringLiteral("a cópia não pôde ser gravada no disco; a cópia anterior foi mantida.");
+        return causaDaFalha(QString(), pasta) + QStringLiteral("; a cópia não pôde ser gravada no disco. A cópia anterior foi mantida.");
     std::error_code erro;
     std::filesystem::rename(QFile::encodeName(arquivoNovo).toStdString(), QFile::encodeName(destino).toStdString(), erro);
     if (erro)
@@ -245,6 +316,7 @@ ResultadoCopia executaCopias(const QStringList& bancos, const QString& pastaDest
         r.erros << QStringLiteral("Pasta da cópia de segurança não pode ser criada: %1").arg(pasta);
         return r;
     }
+    LimpaCopiasInterrompidas(pastaDestino);
     // A server's account goes through the environment, never on the command line.
     const vk::db::ConnectParams conta = parametrosConexao(QString());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -4,7 +4,10 @@
 // kept. The tool is started with an argument list; no path ever passes through a shell. A new
 // copy replaces the previous one only when it is complete: a damaged database or a full disk
 // leaves the previous copy as it was. Copies and the folder the program creates are readable
-// by the program's user only.
+// by the program's user only. The tool dies with the program (a program killed leaves no copy
+// running), and what a killed copy left is removed by the next start. Its failures are told in
+// Portuguese by their cause (a full disk, a folder without permission); its own English text
+// goes to the log.
 #include <QDate>
 #include <QDateTime>
 #include <QMap>
@@ -64,6 +67,12 @@ ResultadoCopia ExecutaCopiaSeguranca(const QStringList& bancos, const QString& p
 // never overwritten by the weekly copies or by a later upgrade.
 QString ArquivoDaCopiaAntesDaAtualizacao(const QString& pastaLocal, const QString& banco, int versao,
                                          const QDateTime& momento);
+// Removes what copies stopped half way left in the backup folder (a program killed or a power
+// cut during gbak): the "<copy>.fbk.<random>.parcial" files no running copy holds (a copy holds
+// its file locked while gbak writes it). Called by the start and before each copy run; answers
+// the files removed.
+QStringList LimpaCopiasInterrompidas(const QString& pastaDestino);
+
 // Backs the databases up under their pre-upgrade names, as ExecutaCopiaSeguranca does.
 ResultadoCopia ExecutaCopiaAntesDaAtualizacao(const QStringList& bancos, const QString& pastaDestino, int versao,
                                               const QDateTime& momento, const QString& programa = QStringLiteral("gbak"));

@@ -209,6 +209,8 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         TfrmLocalBancos::instala();
         m_pastaCopia = m_gerencia->Busca_Valor_Referencia(kChavePastaBackup).trimmed();
         if (m_pastaCopia.isEmpty()) m_pastaCopia = kPastaBackupPadrao;
+        // A copy stopped half way by a kill or a power cut left its partial file.
+        LimpaCopiasInterrompidas(m_pastaCopia);
         if (!verificaEstrutura()) return false;
         m_bancos = BancosDaInstalacao(m_localGerencial, *m_pathIB);
         {

@@ -137,6 +137,7 @@ bool Transaction::commit()
     } catch (const FbException& e) {
         fb::rethrow(e);
     }
+    callWriteHook(m_db, QStringLiteral("COMMIT"));
     return true;
 }
 
@@ -163,6 +164,7 @@ bool Transaction::commitRetaining()
     } catch (const FbException& e) {
         fb::rethrow(e);
     }
+    callWriteHook(m_db, QStringLiteral("COMMIT"));
     return true;
 }
 
@@ -374,7 +376,7 @@ void Database::executeImmediate(const QString& sql)
         tx.rollback();
         fb::rethrow(e, sql.left(200));
     }
-    if (!tx.commit()) throw DbError(QStringLiteral("No transaction ran: ") + sql.left(200));
+    if (!tx.commit()) throw DbError(QStringLiteral("No transaction ran: ") + sql.left(200)); // the write hook's "COMMIT"
 }
 
 void Database::registerQuery(Query* q) { m_queries.push_back(q); }

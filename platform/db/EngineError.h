@@ -30,6 +30,9 @@ private:
 
 // The engine's own text of a failure, for a log; empty for the program's own refusals.
 QString engineText(const DbError& e);
+// What a user reads of a failure of the engine, from the codes of its status and the system's
+// error numbers (errno) it carries: the cause in the user's words.
+QString userTextFor(const std::vector<long>& codes, const std::vector<long>& systemErrors = {});
 // A text too long for its column or its parameter (the engine's "string right truncation").
 bool isTruncation(const DbError& e);
 

@@ -772,6 +772,24 @@ void setStatementHook(StatementHook hook)
 }
 
 namespace {
+WriteHook& writeHookRef()
+{
+    static WriteHook hook;
+    return hook;
+}
+} // namespace
+
+void setWriteHook(WriteHook hook)
+{
+    writeHookRef() = std::move(hook);
+}
+
+void callWriteHook(const Database& db, const QString& sql)
+{
+    if (writeHookRef()) writeHookRef()(db.params().database, sql);
+}
+
+namespace {
 ReadHook& readHookRef()
 {
     static ReadHook hook;
@@ -840,6 +858,7 @@ void Query::ExecSQL()
         if (statementHookRef()) {
             statementHookRef()(m_db.params().database, sql(), byName(m_params));
         }
+        callWriteHook(m_db, sql());
         if (outLen) { // RETURNING of a single row: readable as the current row
             const unsigned n = m_impl->shape->outCount;
             if (!m_impl->defsReady) {

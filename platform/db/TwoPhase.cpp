@@ -16,6 +16,8 @@
 #include <thread>
 #include <QRegularExpression>
 #include <cerrno>
+#include <cstdio>
+#include <unistd.h>
 #include <signal.h>
 #include <memory>
 #include <mutex>
@@ -767,6 +769,15 @@ void sweepDatabase(const ConnectParams& params)
         "sweep");
 }
 
+void pruneDamaged(const QString& file)
+{
+    const QFileInfo info(file);
+    QFileInfoList kept = QDir(info.absolutePath())
+                             .entryInfoList({info.fileName() + QStringLiteral(".danificado-*")}, QDir::Files, QDir::Name | QDir::Reversed);
+    // The names end with their date and time: the newest first.
+    for (int i = kDamagedKept; i < kept.size(); ++i) QFile::remove(kept.at(i).absoluteFilePath());
+}
+
 bool repairByCopy(const ConnectParams& params, QString* kept)
 {
     // A gbak copy restored beside it (the restore writes every row and index anew, and leaves
@@ -824,15 +835,18 @@ bool repairByCopy(const ConnectParams& params, QString* kept)
     }
     const QString aside = file + QStringLiteral(".danificado-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QFile::setPermissions(restored, QFile(file).permissions());
-    if (!QFile::rename(file, aside)) {
+    // The damaged file gets its second name first, then the restored one takes the database's
+    // name in one step: a stop in between never leaves the database without its file.
+    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(aside).constData()) != 0) {
         QFile::remove(restored);
         return false;
     }
-    if (!QFile::rename(restored, file)) {
-        QFile::rename(aside, file);
+    if (::rename(QFile::encodeName(restored).constData(), QFile::encodeName(file).constData()) != 0) {
+        QFile::remove(aside);
         QFile::remove(restored);
         return false;
     }
+    pruneDamaged(file);
     if (kept) *kept = aside;
     return true;
 }

@@ -7,9 +7,20 @@
 #include <platform/db/EngineError.h>
 #include <platform/db/Query.h>
 #include <platform/db/Table.h>
+#include <platform/db/TwoPhase.h>
 
+#include <ibase.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cerrno>
 #include <cstddef>
 #include <new>
+
+#include <unistd.h>
 
 using vk::db::Database;
 using vk::db::DbError;
@@ -474,3 +485,138 @@ TEST_F(FirebirdTest, AOneWayQueryWalksEveryRowAndRefusesToGoBack)
 }
 
 } // namespace
+
+namespace {
+
+// A small file system of its own (a tmpfs of `tamanho`), unmounted at the end; empty when the
+// machine allows no mount.
+struct DiscoPequeno {
+    QString pasta;
+    bool montado = false;
+    DiscoPequeno(const QString& onde, const char* tamanho) : pasta(onde)
+    {
+        QDir().mkpath(pasta);
+        montado = ::geteuid() == 0
+                  && QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                                 QStringLiteral("size=") + QLatin1String(tamanho),
+                                                                 QStringLiteral("tmpfs"), pasta}) == 0;
+    }
+    bool somenteLeitura()
+    {
+        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), pasta}) == 0;
+    }
+    ~DiscoPequeno()
+    {
+        if (montado) QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), pasta});
+    }
+};
+
+const QString kDiscoCheio = QStringLiteral("Não há espaço livre no disco onde fica o banco de dados");
+const QString kSemPermissao = QStringLiteral("O programa não tem permissão para gravar no banco de dados");
+
+} // namespace
+
+// The engine's disk and permission faults read by their cause, whatever else the status says.
+TEST(EngineErrorText, DiskAndPermissionFaultsAreToldByTheirCause)
+{
+    const struct {
+        std::vector<long> codes, sistema;
+        const QString& texto;
+    } casos[] = {
+        {{isc_io_error, isc_io_write_err}, {ENOSPC}, kDiscoCheio},
+        {{isc_io_error, isc_io_write_err}, {EDQUOT}, kDiscoCheio},
+        {{isc_io_error, isc_io_open_err}, {EACCES}, kSemPermissao},
+        {{isc_io_error, isc_io_open_err}, {EROFS}, kSemPermissao},
+        {{isc_no_priv}, {}, kSemPermissao},
+        {{isc_read_only_database}, {}, kSemPermissao},
+    };
+    for (const auto& c : casos) EXPECT_TRUE(vk::db::userTextFor(c.codes, c.sistema).startsWith(c.texto)) << c.codes.front();
+    // A lost connection is still told as one.
+    EXPECT_TRUE(vk::db::userTextFor({isc_io_error, isc_io_read_err}, {EIO}).startsWith(QStringLiteral("O banco de dados não pôde ser aberto")));
+}
+
+// A disk that fills during a save: the save is refused with the cause, what was committed before
+// stays, and once there is room the same save goes through. A database on a read-only folder is
+// told as such, not by the engine's number.
+TEST_F(FirebirdTest, AFullDiskAndAReadOnlyFolderAreToldByTheirCauseAndNothingIsLost)
+{
+    DiscoPequeno disco(QDir(folder()).filePath(QStringLiteral("pequeno")), "6m");
+    if (!disco.montado) GTEST_SKIP() << "this machine does not allow mounting a tmpfs";
+    vk::db::ConnectParams p;
+    p.database = QDir(disco.pasta).filePath(QStringLiteral("cheio.fdb"));
+    Database::create(p);
+    {
+        Database d;
+        d.connect(p);
+        d.executeImmediate(QStringLiteral("CREATE TABLE V (ID INTEGER, X VARCHAR(4000))"));
+        Query q(d, QStringLiteral("INSERT INTO V VALUES (1, 'primeira venda')"), {});
+        q.ExecSQL();
+        ASSERT_TRUE(d.transaction().commit());
+        // The rest of the disk taken by another file.
+        QFile lastro(QDir(disco.pasta).filePath(QStringLiteral("lastro")));
+        ASSERT_TRUE(lastro.open(QIODevice::WriteOnly));
+        while (lastro.write(QByteArray(64 * 1024, 'x')) > 0) {
+        }
+        lastro.close();
+        QString erro;
+        try {
+            Query ins(d, QStringLiteral("INSERT INTO V VALUES (2, :x)"), {{QStringLiteral("x"), QString(4000, QLatin1Char('v'))}});
+            for (int i = 0; i < 2000; ++i) ins.ExecSQL();
+            (void)d.transaction().commit();
+        } catch (const DbError& e) {
+            erro = e.message();
+        }
+        EXPECT_TRUE(erro.startsWith(kDiscoCheio)) << erro.toStdString();
+        try {
+            d.transaction().rollback();
+        } catch (const DbError&) {
+        }
+        d.disconnect();
+        QFile::remove(lastro.fileName());
+    }
+    {
+        Database d;
+        d.connect(p);
+        Query um(d, QStringLiteral("SELECT COUNT(*) FROM V WHERE ID = 1"), {});
+        um.Open();
+        EXPECT_EQ(um.value(0).toInt(), 1);
+        um.Close();
+        Query ins(d, QStringLiteral("INSERT INTO V VALUES (2, 'de novo')"), {});
+        ins.ExecSQL();
+        EXPECT_TRUE(d.transaction().commit());
+        d.disconnect();
+    }
+    ASSERT_TRUE(disco.somenteLeitura());
+    QString erro;
+    try {
+        Database d;
+        d.connect(p);
+        Query ins(d, QStringLiteral("INSERT INTO V VALUES (3, 'x')"), {});
+        ins.ExecSQL();
+        (void)d.transaction().commit();
+    } catch (const DbError& e) {
+        erro = e.message();
+    }
+    EXPECT_TRUE(erro.startsWith(kSemPermissao)) << erro.toStdString();
+    EXPECT_FALSE(erro.contains(QStringLiteral("335544"))) << erro.toStdString();
+}
+
+// The damaged files a repair sets aside are bounded: the newest three stay, for support.
+TEST(RepairByCopy, OnlyTheNewestDamagedFilesAreKept)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString banco = pasta.filePath(QStringLiteral("LOJA.VKQ"));
+    const QStringList datas = {QStringLiteral("20260101-080000"), QStringLiteral("20260315-120000"), QStringLiteral("20251231-235959"),
+                               QStringLiteral("20260701-090000"), QStringLiteral("20260702-090000")};
+    for (const QString& d : datas) {
+        QFile f(banco + QStringLiteral(".danificado-") + d);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QFile outro(pasta.filePath(QStringLiteral("OUTRO.VKQ.danificado-20200101-000000")));
+    ASSERT_TRUE(outro.open(QIODevice::WriteOnly));
+    vk::db::pruneDamaged(banco);
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("LOJA.VKQ.danificado-20260315-120000"), QStringLiteral("LOJA.VKQ.danificado-20260701-090000"),
+                           QStringLiteral("LOJA.VKQ.danificado-20260702-090000"), QStringLiteral("OUTRO.VKQ.danificado-20200101-000000")}));
+}

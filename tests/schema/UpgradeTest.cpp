@@ -4,6 +4,9 @@
 #include "../support/DbFixture.h"
 
 #include <schema/AtualizacaoDados.h>
+#include <schema/toolbox/ManutencaoTributos.h>
+#include <platform/ui/ModalDoor.h>
+#include <QDialog>
 #include <shell/frmCreateFileVorlen.h>
 #include <schema/Creator.h>
 #include <schema/MarcaEstrutura.h>
@@ -104,14 +107,15 @@ protected:
 
     // The five databases at a version (current: copies of the run's templates), the data
     // modules on them as the program holds them, and an upgrade whose messages are recorded.
-    void monta(int versao = INT_MAX)
+    void monta(int versao = INT_MAX, const QString& pasta = {})
     {
         for (DbKind k : kAllKinds) {
             QString path;
             if (versao == INT_MAX) {
                 path = database(k);
             } else {
-                path = QDir(folder()).filePath(QStringLiteral("%1_%2.vkq").arg(QLatin1String(vk::schema::kindName(k))).arg(versao));
+                path = QDir(pasta.isEmpty() ? folder() : pasta)
+                           .filePath(QStringLiteral("%1_%2.vkq").arg(QLatin1String(vk::schema::kindName(k))).arg(versao));
                 vk::schema::createDatabase(k, parametrosConexao(path), versao);
             }
             caminhos[k] = path;
@@ -130,6 +134,38 @@ protected:
             q.ExecSQL();
         }
         ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+        conectaModulos();
+    }
+
+    // The modules on the databases of `caminhos`, as a start makes them.
+    void conecta()
+    {
+        gerencia = std::make_unique<TdtmGerencia>();
+        dtmGerencia = gerencia.get();
+        gerencia->mainDb.connect(parametrosConexao(caminhos[DbKind::Gerencia]));
+        conectaModulos();
+    }
+
+    // What a stopped program leaves: every connection closed without a commit.
+    void fecha()
+    {
+        atualizacao.reset();
+        nfe.reset();
+        receber.reset();
+        aplicativo.reset();
+        dtmAplicativo = nullptr;
+        dtmReceber = nullptr;
+        dtmNFE = nullptr;
+        configGeral = nullptr;
+        config.reset();
+        frmPathIB = nullptr;
+        pathIB.reset();
+        dtmGerencia = nullptr;
+        gerencia.reset();
+    }
+
+    void conectaModulos()
+    {
         gerencia->CarregaEmpresas(1);
         pathIB = std::make_unique<TfrmPathIB>(*gerencia);
         frmPathIB = pathIB.get();
@@ -376,18 +412,29 @@ TEST_F(Upgrade, AShopWithProductsGetsNoStarterRegisters)
               QStringList{QStringLiteral("0|0")});
 }
 
-// A step's own error ends that step only: it is not recorded, the run goes on and the error is
-// shown in the closing text.
+// A step's own error ends that step only: it is not recorded, what it wrote of its data is
+// undone (no later commit keeps half of it), the run goes on and the error is shown in the
+// closing text. A column a step adds that is already there is no error: the step was stopped
+// after it.
 TEST_F(Upgrade, AFailingStepIsShownAndTheRunGoesOn)
 {
     monta(vk::schema::kVersaoBase);
     aplicativo->mainDb.executeImmediate(QStringLiteral("ALTER TABLE ITENSCOMPRA ADD COD_CEST VARCHAR(10)"));
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO VENDEDORES (COD_VEN, NOM_VEN) VALUES (1, 'ANA')"));
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO RECEITUARIO (COD_MER) VALUES (10)"));
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER) VALUES (10, 'ARROZ')"));
+    // Step 484's update fails; step 470 marked the product before it, and keeps it.
+    aplicativo->mainDb.executeImmediate(QStringLiteral(
+        "CREATE TRIGGER VENDEDORES_FALHA FOR VENDEDORES ACTIVE BEFORE UPDATE AS DECLARE VARIABLE X INTEGER; BEGIN X = 1 / 0; END"));
     const QString texto = atualizacao->Executa_as_Atualizacao();
     ASSERT_EQ(atualizacao->falhas().size(), 1u) << texto.toStdString();
-    EXPECT_EQ(atualizacao->falhas().begin()->first, 453);
-    EXPECT_FALSE(texto.contains(QStringLiteral(" 453,")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("Atualizacoes com erro =\n 453: "))) << texto.toStdString();
+    EXPECT_EQ(atualizacao->falhas().begin()->first, 484);
+    EXPECT_TRUE(texto.contains(QStringLiteral(" 453,")));
+    EXPECT_FALSE(texto.contains(QStringLiteral(" 484,")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Atualizacoes com erro =\n 484: "))) << texto.toStdString();
     EXPECT_EQ(atualizacao->versaoGravada(), vk::schema::kVersaoAtual);
+    EXPECT_EQ(main(QStringLiteral("SELECT COD_VEN, VEN_ATIVO FROM VENDEDORES")), QStringList{QStringLiteral("1|")});
+    EXPECT_EQ(main(QStringLiteral("SELECT COD_RED, CAD_RECEITA FROM MERCADORIAS")), QStringList{QStringLiteral("10|T")});
 }
 
 // The payment-form upsert gives a renamed standard row its standard values back.
@@ -845,4 +892,173 @@ TEST_F(Upgrade, AFailedDefaultsPieceLeavesItsDatabasesUnmarked)
     EXPECT_TRUE(m[DbKind::Receber].isEmpty());
     EXPECT_TRUE(m[DbKind::Caixa].isEmpty());
     EXPECT_EQ(m[DbKind::Danfe], vk::schema::marcaDoPrograma());
+}
+
+namespace {
+
+// A stop put at a point of the run, as a kill would put it: thrown by the write hook and caught
+// by the test only (no handler of the program takes it, being no std::exception).
+struct Parada {};
+
+// Every window a run opens (the toolbox job's closing notice) is accepted.
+struct AceitaJanelas : vk::ui::ModalHook {
+    vk::ui::ModalHook* anterior = vk::ui::modalHook();
+    AceitaJanelas() { vk::ui::setModalHook(this); }
+    ~AceitaJanelas() override { vk::ui::setModalHook(anterior); }
+    int answer(QDialog&) override { return QDialog::Accepted; }
+};
+
+// Every row of every table of a database, each table's rows sorted; date-time columns (a
+// trigger's "changed at") are left out.
+QStringList dados(const QString& path)
+{
+    vk::db::Database db;
+    db.connect(parametrosConexao(path));
+    QStringList out;
+    std::map<QString, QStringList> colunas;
+    for (const QString& l : linhas(db, QStringLiteral(
+             "SELECT TRIM(rf.RDB$RELATION_NAME), TRIM(rf.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS rf "
+             "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
+             "WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND r.RDB$VIEW_BLR IS NULL AND f.RDB$FIELD_TYPE <> 35 "
+             "ORDER BY 1, rf.RDB$FIELD_POSITION")))
+        colunas[l.section(QLatin1Char('|'), 0, 0)] << l.section(QLatin1Char('|'), 1, 1);
+    for (const auto& [tabela, cols] : colunas) {
+        QStringList rows = linhas(db, QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), tabela));
+        rows.sort();
+        for (const QString& r : rows) out << tabela + QLatin1Char(':') + r;
+    }
+    out << linhas(db, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    db.disconnect();
+    return out;
+}
+
+} // namespace
+
+// A start stopped at any write of any step (a power cut, a kill: every connection closed without
+// a commit) is completed by the next start: each step whole, none failed, and in the end the
+// tables hold what a clean upgrade of the same installation holds. Stopped in-process by a
+// counter of the writes (statements, structure statements, commits), one point further at each
+// start, on copies of one version-451 installation with products, profiles and instalments.
+TEST_F(Upgrade, AStartStoppedAtAnyWriteOfAStepIsCompletedByTheNext)
+{
+    const QString base = QDir(folder()).filePath(QStringLiteral("base"));
+    ASSERT_TRUE(QDir().mkpath(base));
+    monta(vk::schema::kVersaoBase, base);
+    {
+        auto& m = aplicativo->mainDb;
+        for (const char* sql : {
+                 "INSERT INTO ALIQUOTAS (COD_PROG, ALIQUOTA) VALUES ('03', 17)",
+                 "INSERT INTO ALIQUOTAS (COD_PROG, ALIQUOTA) VALUES ('16', 0)",
+                 "INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, DESC_TRIB) VALUES (1, '060', 'ST')",
+                 "INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, DESC_TRIB) VALUES (2, '000', 'Tributado')",
+                 "INSERT INTO MERCADORIAS (COD_RED, NOM_MER, ICM_PROG, COD_TRI_ICM, VLR_COM, VLR_CUS, VLR_VEN) VALUES (10, 'ARROZ', '03', 1, 0, 12.5, 20)",
+                 "INSERT INTO MERCADORIAS (COD_RED, NOM_MER, ICM_PROG, COD_TRI_ICM, VLR_COM, VLR_CUS, VLR_VEN) VALUES (11, 'FEIJAO', '16', 2, 5, 6, 7)",
+                 "INSERT INTO MERCADORIAS (COD_RED, NOM_MER, ICM_PROG) VALUES (12, 'SAL', '99')",
+                 "INSERT INTO VENDEDORES (COD_VEN, NOM_VEN) VALUES (1, 'ANA')",
+                 "INSERT INTO MER_FORMAS (CONTROL, NRO_CAI, COD_FOR, NOM_FOR) VALUES (1, 3, 3, 'VENDA A PRAZO')",
+                 "INSERT INTO PRODUTOS_CLI (COD_CLI, NOM_PRO) VALUES (2, 'C')",
+             })
+            m.executeImmediate(QLatin1String(sql));
+        auto& r = receber->mainDb;
+        for (const char* sql : {"INSERT INTO CONTASRECEBIDAS (COD_CLI) VALUES (5)", "INSERT INTO CONTASRECEBIDAS (COD_CLI) VALUES (6)",
+                                "INSERT INTO CONTASARECEBER (COD_CLI, COD_BARRAS) VALUES (1, 7)",
+                                "INSERT INTO CONTASARECEBER (COD_CLI, COD_BARRAS) VALUES (1, 7)",
+                                "INSERT INTO CONFIG_BOLETOS (CAMPO_REF, COD_CARTEIRA, CAMPO_VALOR) VALUES ('BB_JA', 0, '0.07')"})
+            r.executeImmediate(QLatin1String(sql));
+    }
+    fecha();
+    const std::map<DbKind, QString> originais = caminhos;
+    // A start on a copy of the installation: the copy's own locations in its management database.
+    const auto copia = [&](const QString& nome) {
+        const QDir dir(QDir(folder()).filePath(nome));
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        for (const auto& [k, origem] : originais) {
+            caminhos[k] = dir.filePath(QFileInfo(origem).fileName());
+            ASSERT_TRUE(QFile::copy(origem, caminhos[k]));
+        }
+        vk::db::Database g;
+        g.connect(parametrosConexao(caminhos[DbKind::Gerencia]));
+        for (const auto& [k, c] : caminhos) {
+            vk::db::Query q(g, QStringLiteral("UPDATE PATHIB SET PATH_IB = :novo WHERE PATH_IB = :antigo"),
+                            {{QStringLiteral("novo"), c}, {QStringLiteral("antigo"), originais.at(k)}});
+            q.ExecSQL();
+        }
+        ASSERT_TRUE(g.transaction().commit());
+        g.disconnect();
+    };
+    AceitaJanelas janelas;
+    const auto inicia = [&] {
+        conecta();
+        atualizacao->ganchos.ajustaTribNfce = [] {
+            if (!vk::toolbox::AjustaTribNfce()) throw vk::db::DbError(QStringLiteral("AjustaTribNfce não concluído"));
+        };
+    };
+    // The locations of the copy's databases read the same in both copies.
+    const auto todosOsDados = [&] {
+        QStringList out;
+        for (DbKind k : kAllKinds)
+            for (QString l : dados(caminhos[k]))
+                out << l.replace(QFileInfo(caminhos[k]).absolutePath().toUpper(), QStringLiteral("<PASTA>"));
+        return out;
+    };
+
+    copia(QStringLiteral("limpa"));
+    inicia();
+    const QString textoLimpo = atualizacao->Executa_as_Atualizacao();
+    ASSERT_TRUE(atualizacao->falhas().empty()) << textoLimpo.toStdString();
+    fecha();
+    const QStringList limpos = todosOsDados();
+
+    copia(QStringLiteral("parada"));
+    // Attachments held for the whole test keep the files open in the engine: each start's own
+    // connections are then cheap.
+    std::vector<std::unique_ptr<vk::db::Database>> abertos;
+    for (const auto& [k, c] : caminhos) {
+        abertos.push_back(std::make_unique<vk::db::Database>());
+        abertos.back()->connect(parametrosConexao(c));
+    }
+    const auto versao = [&] {
+        vk::db::Database db;
+        db.connect(parametrosConexao(caminhos[DbKind::Aplicativo]));
+        const QStringList v = linhas(db, QStringLiteral(
+            "SELECT MAXVALUE(GEN_ID(CONTROLA_ATUALIZACAO_DADOS, 0), COALESCE((SELECT MAX(CAST(CAMPO_VALOR AS INTEGER)) "
+            "FROM CONFIG_GERAL WHERE CAMPO_REF = 'VERSAO_ESTRUTURA'), 0)) FROM RDB$DATABASE"));
+        db.disconnect();
+        return v.value(0).toInt();
+    };
+    int alvo = 1, atual = vk::schema::kVersaoBase, paradas = 0;
+    for (;;) {
+        inicia();
+        int escritas = 0;
+        bool parou = false;
+        vk::db::setWriteHook([&](const QString&, const QString&) {
+            if (++escritas == alvo) throw Parada{};
+        });
+        try {
+            atualizacao->executaPassos();
+        } catch (const Parada&) {
+            parou = true;
+        }
+        vk::db::setWriteHook({});
+        const auto falhas = atualizacao->falhas();
+        fecha();
+        ASSERT_TRUE(falhas.empty()) << "start after stop " << paradas << " at version " << atual << ": step "
+                                    << falhas.begin()->first << ": " << falhas.begin()->second.toStdString();
+        if (!parou) break;
+        ++paradas;
+        ASSERT_LT(paradas, 3000);
+        const int depois = versao();
+        ASSERT_GE(depois, atual) << "a stop took the version back";
+        alvo = depois > atual ? 1 : alvo + 1;
+        atual = depois;
+    }
+    EXPECT_EQ(versao(), vk::schema::kVersaoAtual);
+    inicia();
+    const QString texto = atualizacao->Executa_as_Atualizacao();
+    EXPECT_TRUE(atualizacao->falhas().empty()) << texto.toStdString();
+    fecha();
+    abertos.clear();
+    esperaIgual(todosOsDados(), limpos);
+    esperaIgual(estruturas(), atuais());
+    std::printf("%d stops\n", paradas);
 }

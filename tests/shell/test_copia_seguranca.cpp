@@ -2,6 +2,7 @@
 // leave the previous copy as it was; copies are their user's alone; a damaged secondary database
 // is told at the start.
 #include "tests/support/DbFixture.h"
+#include "tests/support/ProcessoFilho.h"
 
 #include <platform/db/DbError.h>
 #include <platform/db/Query.h>
@@ -17,8 +18,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <thread>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,6 +167,10 @@ TEST_F(ShellCopiaSeguranca, AFullDiskKeepsThePreviousCopyAndDoesNotHang)
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(r.erros.size(), 1);
     EXPECT_TRUE(r.erros.first().contains(QStringLiteral("anterior foi mantida"))) << r.erros.first().toStdString();
+    // Told by its cause, in Portuguese: never gbak's console prompt.
+    EXPECT_TRUE(r.erros.first().contains(QStringLiteral("não há espaço livre no disco da pasta de cópias"))) << r.erros.first().toStdString();
+    EXPECT_FALSE(r.erros.first().contains(QStringLiteral("gbak:"))) << r.erros.first().toStdString();
+    EXPECT_FALSE(r.erros.first().contains(QStringLiteral("Press return"))) << r.erros.first().toStdString();
     EXPECT_EQ(conteudo(boa.copias.value(0)), anterior);
     EXPECT_EQ(arquivosDa(copias), QStringList{QFileInfo(boa.copias.value(0)).fileName()});
 }
@@ -325,4 +334,83 @@ TEST_F(ShellCopiaSeguranca, TheInstallationTellsEachStep)
                                    QStringLiteral("5/6 Criando o banco de dados da NF-e"),
                                    QStringLiteral("6/6 Gravando a empresa e o administrador")}));
     EXPECT_TRUE(QFile::exists(vk::os::localPath(vk::shell::kPastaBancos + QStringLiteral("Danfe.vkq"))));
+}
+
+namespace {
+
+constexpr char kCopiaFilha[] = "VK_TESTE_COPIA_FILHA";
+
+// The state letter of a process ("R", "S", "Z"...); empty when there is none.
+QString estadoDoProcesso(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray linha = f.readAll();
+    return QString::fromLatin1(linha.mid(linha.lastIndexOf(')') + 2, 1));
+}
+
+} // namespace
+
+// The child: the close-down copy of one database through the gbak the parent names.
+TEST(ShellCopiaFilha, Child)
+{
+    if (qEnvironmentVariableIsEmpty(kCopiaFilha)) GTEST_SKIP() << "run by ShellCopiaSeguranca.ACopyKilled...";
+    const QStringList partes = qEnvironmentVariable(kCopiaFilha).split(QLatin1Char('|'));
+    vk::shell::ExecutaCopiaSeguranca({partes.value(0)}, partes.value(1), kQuarta, partes.value(2));
+}
+
+// The program killed while gbak copies: gbak dies with it, and the next start removes the
+// partial file it left. A partial file a running copy holds is never taken.
+TEST_F(ShellCopiaSeguranca, ACopyKilledLeavesNoGbakRunningAndTheNextStartRemovesWhatItLeft)
+{
+    if (!temGbak()) GTEST_SKIP() << "gbak is not installed";
+    const QString banco = database(vk::schema::DbKind::Gerencia, QStringLiteral("LOJA.VKQ"));
+    {
+        auto db = connect(banco);
+        enche(*db);
+    }
+    const QString copias = QDir(folder()).filePath(QStringLiteral("copias"));
+    const QString pidGbak = QDir(folder()).filePath(QStringLiteral("gbak.pid"));
+    // gbak itself, its process number told first (the same process once it runs gbak).
+    const QString vigiado = QDir(folder()).filePath(QStringLiteral("gbak-vigiado"));
+    {
+        QFile f(vigiado);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec '%2' \"$@\"\n")
+                    .arg(pidGbak, QStandardPaths::findExecutable(QStringLiteral("gbak")))
+                    .toUtf8());
+    }
+    QFile::setPermissions(vigiado, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess filho;
+    vk::test::iniciaTesteFilho(filho, QStringLiteral("ShellCopiaFilha.Child"),
+                               {{QLatin1String(kCopiaFilha), banco + QLatin1Char('|') + copias + QLatin1Char('|') + vigiado}});
+    ASSERT_TRUE(filho.waitForStarted());
+    qint64 gbak = 0;
+    for (int i = 0; i < 6000 && gbak == 0 && filho.state() == QProcess::Running; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QFile f(pidGbak);
+        if (f.open(QIODevice::ReadOnly)) gbak = f.readAll().trimmed().toLongLong();
+    }
+    ASSERT_GT(gbak, 0) << filho.readAll().toStdString();
+    ::kill(pid_t(filho.processId()), SIGKILL);
+    filho.waitForFinished();
+    QString estado = estadoDoProcesso(gbak);
+    for (int i = 0; i < 500 && !estado.isEmpty() && estado != QLatin1String("Z"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        estado = estadoDoProcesso(gbak);
+    }
+    EXPECT_TRUE(estado.isEmpty() || estado == QLatin1String("Z")) << "gbak runs on: " << estado.toStdString();
+    const QStringList deixados = QDir(copias).entryList({QStringLiteral("*.parcial")}, QDir::Files);
+    ASSERT_EQ(deixados.size(), 1) << arquivosDa(copias).join(QLatin1Char(' ')).toStdString();
+
+    // A copy that runs holds its partial file: the start leaves it.
+    const QString emCurso = QDir(copias).filePath(QStringLiteral("OUTRO_Quarta.fbk.AbC123.parcial"));
+    QFile outro(emCurso);
+    ASSERT_TRUE(outro.open(QIODevice::WriteOnly));
+    ASSERT_EQ(::flock(outro.handle(), LOCK_EX), 0);
+    EXPECT_EQ(vk::shell::LimpaCopiasInterrompidas(copias), QStringList{QDir(copias).filePath(deixados.first())});
+    EXPECT_TRUE(QFile::exists(emCurso));
+    outro.close();
+    EXPECT_EQ(vk::shell::LimpaCopiasInterrompidas(copias), QStringList{emCurso});
+    EXPECT_TRUE(arquivosDa(copias).isEmpty()) << arquivosDa(copias).join(QLatin1Char(' ')).toStdString();
 }
