@@ -2,6 +2,7 @@
 
 #include "FbApi.h"
 #include "Query.h"
+#include "WriteHook.h"
 #include "TwoPhase.h"
 
 #include <ibase.h>

@@ -1,4 +1,5 @@
 #include "Query.h"
+#include "WriteHook.h"
 #include "VariantPeek.h"
 
 #include "Decimal.h"

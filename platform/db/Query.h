@@ -22,12 +22,6 @@ namespace vk::db {
 // SQL text and the values bound by name.
 using StatementHook = std::function<void(const QString& database, const QString& sql, const QVariantMap& params)>;
 void setStatementHook(StatementHook hook);
-// Test hook, off by default: called after each step that leaves something in the database files
-// (a statement run by ExecSQL, a structure statement, a commit: its text is "COMMIT"), with the
-// database's location. Kill tests throw from it to stop the program at that point.
-using WriteHook = std::function<void(const QString& database, const QString& sql)>;
-void setWriteHook(WriteHook hook);
-void callWriteHook(const Database& db, const QString& sql); // no-op while unset
 // Benchmark hook, off by default: called when a SELECT opened by Open is closed (or its query
 // destroyed), with the rows the caller had fetched from it by then.
 using ReadHook = std::function<void(const QString& database, const QString& sql, const QVariantMap& params, int rows)>;

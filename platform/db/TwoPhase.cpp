@@ -1,4 +1,5 @@
 #include "TwoPhase.h"
+#include "DamagedFiles.h"
 
 #include "FbApi.h"
 #include "Query.h"

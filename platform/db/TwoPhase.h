@@ -92,10 +92,6 @@ int validateWhole(const ConnectParams& params);
 // `<file>.danificado-<date>` (its name in `kept`). Needs the database alone; false when it was
 // left as it was.
 bool repairByCopy(const ConnectParams& params, QString* kept = nullptr);
-// The damaged files set aside beside a database are kept for support, the newest
-// kDamagedKept of them (each is the database's size): older ones are removed.
-constexpr int kDamagedKept = 3;
-void pruneDamaged(const QString& file);
 // A sweep of the database through the services API. Throws DbError.
 void sweepDatabase(const ConnectParams& params);
 

@@ -7,7 +7,7 @@
 #include <platform/db/EngineError.h>
 #include <platform/db/Query.h>
 #include <platform/db/Table.h>
-#include <platform/db/TwoPhase.h>
+#include <platform/db/DamagedFiles.h>
 
 #include <ibase.h>
 

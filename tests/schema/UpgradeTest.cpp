@@ -20,6 +20,7 @@
 #include <data/frmPathIB.h>
 #include <platform/db/Database.h>
 #include <platform/db/Query.h>
+#include <platform/db/WriteHook.h>
 #include <platform/os/Drives.h>
 #include <platform/os/Secrets.h>
 #include <tests/support/SegredoAntigo.h>
