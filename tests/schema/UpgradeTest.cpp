@@ -31,6 +31,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <set>
 
 using vk::schema::AtualizacaoDados;
 using vk::schema::DbKind;
@@ -938,8 +939,9 @@ QStringList dados(const QString& path)
 // A start stopped at any write of any step (a power cut, a kill: every connection closed without
 // a commit) is completed by the next start: each step whole, none failed, and in the end the
 // tables hold what a clean upgrade of the same installation holds. Stopped in-process by a
-// counter of the writes (statements, structure statements, commits), one point further at each
-// start, on copies of one version-451 installation with products, profiles and instalments.
+// counter of the writes that reach the files (commits, structure statements, generators), one
+// point further at each start, on copies of one version-451 installation with products,
+// profiles and instalments.
 TEST_F(Upgrade, AStartStoppedAtAnyWriteOfAStepIsCompletedByTheNext)
 {
     const QString base = QDir(folder()).filePath(QStringLiteral("base"));
@@ -968,6 +970,15 @@ TEST_F(Upgrade, AStartStoppedAtAnyWriteOfAStepIsCompletedByTheNext)
             r.executeImmediate(QLatin1String(sql));
     }
     fecha();
+    // Work files: the engine does not wait for the disk at each commit (a kill of the process
+    // keeps what the engine wrote either way).
+    for (const auto& [k, c] : caminhos) {
+        vk::db::ConnectParams p = parametrosConexao(c);
+        p.forcedWrites = 0;
+        vk::db::Database db;
+        db.connect(p);
+        db.disconnect();
+    }
     const std::map<DbKind, QString> originais = caminhos;
     // A start on a copy of the installation: the copy's own locations in its management database.
     const auto copia = [&](const QString& nome) {
@@ -1005,6 +1016,12 @@ TEST_F(Upgrade, AStartStoppedAtAnyWriteOfAStepIsCompletedByTheNext)
 
     copia(QStringLiteral("limpa"));
     inicia();
+    // A step may fail for a while in a clean run too (485's desk view waits for columns of later
+    // steps, which make it again): those may show in a start that stops before.
+    std::set<int> passageiras;
+    atualizacao->ganchos.progresso = [&](int) {
+        for (const auto& [n, e] : atualizacao->falhas()) passageiras.insert(n);
+    };
     const QString textoLimpo = atualizacao->Executa_as_Atualizacao();
     ASSERT_TRUE(atualizacao->falhas().empty()) << textoLimpo.toStdString();
     fecha();
@@ -1032,7 +1049,12 @@ TEST_F(Upgrade, AStartStoppedAtAnyWriteOfAStepIsCompletedByTheNext)
         inicia();
         int escritas = 0;
         bool parou = false;
-        vk::db::setWriteHook([&](const QString&, const QString&) {
+        // A kill leaves in the files what was committed (a structure statement commits at once)
+        // and the numbers drawn from generators (outside transactions): the stops come after
+        // each of those writes; a stop after a statement not yet committed leaves the same files
+        // as the stop after the commit before it.
+        vk::db::setWriteHook([&](const QString&, const QString& sql) {
+            if (sql != QLatin1String("COMMIT") && !sql.contains(QLatin1String("GEN_ID"), Qt::CaseInsensitive)) return;
             if (++escritas == alvo) throw Parada{};
         });
         try {
@@ -1041,8 +1063,9 @@ TEST_F(Upgrade, AStartStoppedAtAnyWriteOfAStepIsCompletedByTheNext)
             parou = true;
         }
         vk::db::setWriteHook({});
-        const auto falhas = atualizacao->falhas();
+        auto falhas = atualizacao->falhas();
         fecha();
+        for (int n : passageiras) falhas.erase(n);
         ASSERT_TRUE(falhas.empty()) << "start after stop " << paradas << " at version " << atual << ": step "
                                     << falhas.begin()->first << ": " << falhas.begin()->second.toStdString();
         if (!parou) break;
