@@ -217,8 +217,10 @@ bool gravaNoDisco(const QString& arquivo)
 // the close-down and need the database's size free again, so a nearly full disk would throw a good
 // copy away.
 // gbak's own text (English, with its console prompts) is for the log: the clerk reads the cause.
-QString causaDaFalha(const QString& saida, const QString& pasta)
+QString causaDaFalha(const QString& saida, const QString& pasta, const QString& origem = {})
 {
+    if (!origem.isEmpty() && !vk::db::Database::isRemote(origem) && !QFile::exists(origem))
+        return QStringLiteral("o arquivo do banco de dados não foi encontrado");
     const auto tem = [&saida](const char* t) { return saida.contains(QLatin1String(t), Qt::CaseInsensitive); };
     const QStorageInfo disco(pasta);
     if (tem("No space left") || tem("Press return to reopen") || tem("Disk quota") || tem("File too large")
@@ -284,7 +286,7 @@ QString copiaBanco(const QString& exe, const QProcessEnvironment& env, const QSt
     }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         qWarning().noquote() << "gbak" << origem << saida;
-        return causaDaFalha(saida, pasta) + QStringLiteral(". A cópia anterior foi mantida.");
+        return causaDaFalha(saida, pasta, origem) + QStringLiteral(". A cópia anterior foi mantida.");
     }
     if (QFileInfo(arquivoNovo).size() <= 0)
         return QStringLiteral("a cópia saiu vazia; a cópia anterior foi mantida.");

@@ -360,25 +360,21 @@ TEST(ShellCopiaFilha, Child)
 }
 
 // The program killed while gbak copies: gbak dies with it, and the next start removes the
-// partial file it left. A partial file a running copy holds is never taken.
+// partial file it left. A partial file a running copy holds is never taken. (The copying itself,
+// with the real gbak, is what the tests above look at.)
 TEST_F(ShellCopiaSeguranca, ACopyKilledLeavesNoGbakRunningAndTheNextStartRemovesWhatItLeft)
 {
     if (!temGbak()) GTEST_SKIP() << "gbak is not installed";
     const QString banco = database(vk::schema::DbKind::Gerencia, QStringLiteral("LOJA.VKQ"));
-    {
-        auto db = connect(banco);
-        enche(*db);
-    }
     const QString copias = QDir(folder()).filePath(QStringLiteral("copias"));
     const QString pidGbak = QDir(folder()).filePath(QStringLiteral("gbak.pid"));
-    // gbak itself, its process number told first (the same process once it runs gbak).
+    // A stand-in for gbak on a large database: its process number told first, then it copies
+    // for a minute (the same process all along).
     const QString vigiado = QDir(folder()).filePath(QStringLiteral("gbak-vigiado"));
     {
         QFile f(vigiado);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec '%2' \"$@\"\n")
-                    .arg(pidGbak, QStandardPaths::findExecutable(QStringLiteral("gbak")))
-                    .toUtf8());
+        f.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 60\n").arg(pidGbak).toUtf8());
     }
     QFile::setPermissions(vigiado, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcess filho;
@@ -395,11 +391,12 @@ TEST_F(ShellCopiaSeguranca, ACopyKilledLeavesNoGbakRunningAndTheNextStartRemoves
     ::kill(pid_t(filho.processId()), SIGKILL);
     filho.waitForFinished();
     QString estado = estadoDoProcesso(gbak);
-    for (int i = 0; i < 500 && !estado.isEmpty() && estado != QLatin1String("Z"); ++i) {
+    for (int i = 0; i < 300 && !estado.isEmpty() && estado != QLatin1String("Z"); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         estado = estadoDoProcesso(gbak);
     }
     EXPECT_TRUE(estado.isEmpty() || estado == QLatin1String("Z")) << "gbak runs on: " << estado.toStdString();
+    if (!estado.isEmpty()) ::kill(pid_t(gbak), SIGKILL);
     const QStringList deixados = QDir(copias).entryList({QStringLiteral("*.parcial")}, QDir::Files);
     ASSERT_EQ(deixados.size(), 1) << arquivosDa(copias).join(QLatin1Char(' ')).toStdString();
 
