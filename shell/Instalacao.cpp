@@ -1,5 +1,7 @@
 #include "Instalacao.h"
 
+#include <algorithm>
+
 #include "Usuarios.h"
 
 #include <base/frmfuncvkq.h>
@@ -163,6 +165,13 @@ int VersaoDaEstrutura(const QString& local, QString* marca)
         q.setSql(QStringLiteral("SELECT GEN_ID(CONTROLA_ATUALIZACAO_DADOS, 0) FROM RDB$DATABASE"));
         q.Open();
         versao = q.value(0).toInt();
+    }
+    // A start stopped between a step's commit and the generator left its mark row ahead.
+    try {
+        vk::db::Query q(db, QStringLiteral("SELECT MAX(CAST(CAMPO_VALOR AS INTEGER)) FROM CONFIG_GERAL WHERE CAMPO_REF = 'VERSAO_ESTRUTURA'"), {});
+        q.Open();
+        versao = std::max(versao, q.value(0).toInt());
+    } catch (const vk::db::DbError&) {
     }
     if (marca) *marca = vk::schema::marcaGravada(db);
     db.disconnect();

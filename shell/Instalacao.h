@@ -56,7 +56,8 @@ void CriaInstalacao(const DadosPrimeiroUso& dados, const QString& pasta = kPasta
 // unless the location names the file itself (".GDB" or ".VKQ").
 QString LocalBancoDoAlias(TfrmPathIB& pathIB, const AliasBanco& alias);
 
-// The structure version stored in a main database (generator CONTROLA_ATUALIZACAO_DADOS),
+// The structure version stored in a main database (generator CONTROLA_ATUALIZACAO_DADOS, or
+// the upgrade's mark row CONFIG_GERAL "VERSAO_ESTRUTURA" when a stop left it ahead),
 // read without changing the database: any connection rewrites an embedded file's header and
 // transaction pages, so a file on this machine is read from a copy made beside it. Throws
 // vk::db::DbError when the database cannot be read. `marca`, when given, takes the structure

@@ -7,6 +7,7 @@
 #include <schema/toolbox/ManutencaoTributos.h>
 #include <platform/ui/ModalDoor.h>
 #include <QDialog>
+#include <shell/Instalacao.h>
 #include <shell/frmCreateFileVorlen.h>
 #include <schema/Creator.h>
 #include <schema/MarcaEstrutura.h>
@@ -1035,15 +1036,8 @@ TEST_F(Upgrade, AStartStoppedAtAnyWriteOfAStepIsCompletedByTheNext)
         abertos.push_back(std::make_unique<vk::db::Database>());
         abertos.back()->connect(parametrosConexao(c));
     }
-    const auto versao = [&] {
-        vk::db::Database db;
-        db.connect(parametrosConexao(caminhos[DbKind::Aplicativo]));
-        const QStringList v = linhas(db, QStringLiteral(
-            "SELECT MAXVALUE(GEN_ID(CONTROLA_ATUALIZACAO_DADOS, 0), COALESCE((SELECT MAX(CAST(CAMPO_VALOR AS INTEGER)) "
-            "FROM CONFIG_GERAL WHERE CAMPO_REF = 'VERSAO_ESTRUTURA'), 0)) FROM RDB$DATABASE"));
-        db.disconnect();
-        return v.value(0).toInt();
-    };
+    // The version the start reads (shell/Instalacao.h), the step's mark row included.
+    const auto versao = [&] { return vk::shell::VersaoDaEstrutura(caminhos[DbKind::Aplicativo]); };
     int alvo = 1, atual = vk::schema::kVersaoBase, paradas = 0;
     for (;;) {
         inicia();
