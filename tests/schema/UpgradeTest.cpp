@@ -1080,3 +1080,32 @@ TEST_F(Upgrade, AStartStoppedAtAnyWriteOfAStepIsCompletedByTheNext)
     esperaIgual(estruturas(), atuais());
     std::printf("%d stops\n", paradas);
 }
+
+// Step 480 on a shop without products, stopped after the toolbox job's commit and before its
+// mark: run again, it keeps the NFC-e profile the job made as an NFC-e profile, and the profiles
+// are those of a run never stopped.
+TEST_F(Upgrade, Step480RunAgainAfterItsJobKeepsTheProfilesItMade)
+{
+    monta(479);
+    AceitaJanelas janelas;
+    atualizacao->ganchos.ajustaTribNfce = [] {
+        if (!vk::toolbox::AjustaTribNfce()) throw vk::db::DbError(QStringLiteral("AjustaTribNfce não concluído"));
+    };
+    aplicativo->mainDb.executeImmediate(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, CST, DESC_TRIB) VALUES (1, '000', 'Tributado')"));
+    const QString perfis = QStringLiteral("SELECT COD_TRIB, CST, TIPO_IMP FROM TRIBUTOS_ICM ORDER BY 1");
+    ASSERT_TRUE(atualizacao->executaPasso(479, 480)) << atualizacao->textoFinal().toStdString();
+    const QStringList limpos = main(perfis);
+    ASSERT_EQ(limpos.size(), 2);
+    EXPECT_TRUE(limpos.last().endsWith(QStringLiteral("|NFCE"))) << limpos.join(QLatin1Char(' ')).toStdString();
+    // The stop: the job's work committed, the step's mark not.
+    aplicativo->mainDb.executeImmediate(QStringLiteral("DELETE FROM CONFIG_GERAL WHERE CAMPO_REF = 'VERSAO_ESTRUTURA'"));
+    atualizacao->Set_Gerador_Atualizacao(479);
+    novaAtualizacao();
+    atualizacao->ganchos.ajustaTribNfce = [] {
+        if (!vk::toolbox::AjustaTribNfce()) throw vk::db::DbError(QStringLiteral("AjustaTribNfce não concluído"));
+    };
+    EXPECT_EQ(atualizacao->versaoGravada(), 479);
+    EXPECT_TRUE(atualizacao->executaPasso(479, 480)) << atualizacao->textoFinal().toStdString();
+    EXPECT_EQ(main(perfis), limpos);
+    EXPECT_EQ(atualizacao->versaoGravada(), 480);
+}
