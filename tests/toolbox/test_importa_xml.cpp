@@ -13,7 +13,10 @@
 #include <core/rules/PerfilTributario.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 
 #include <chrono>
 #include <csignal>
@@ -620,11 +623,125 @@ TEST_P(ImportaXmlMorta, KilledInsideItsCommitTheNextStartLeavesItWholeOrAbsentAn
 INSTANTIATE_TEST_SUITE_P(Atrasos, ImportaXmlMorta, ::testing::Values(300, 1000, 3000, 10000),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "us"; });
 
+// Killed from outside at a random moment of its run, from the program's start to the end of its
+// import, again and again on the same databases (each kill imports an invoice of its own, with a
+// customer of its own): after each kill the next start leaves every invoice so far whole in every
+// database (header, its two items, its state row in the fiscal database, its customer in the
+// receivables database) or absent from all of them, with nothing in limbo; at the end importing
+// every file again stores each invoice once. The kills are seeded (the seed is printed); the count
+// is VORLEN_TESTE_MORTES (6 by default; the long form runs under `make bench`).
+class ImportaXmlAoAcaso : public ImportaXml {
+protected:
+    DocXml documento(int i)
+    {
+        DocXml d = nfeVenda();
+        d.nNF = QString::number(2000 + i);
+        d.dest = destCnpj(QStringLiteral("Cliente %1").arg(i), QStringLiteral("98765432%1").arg(i, 6, 10, QLatin1Char('0')));
+        return d;
+    }
+    // Header, items, state row and customer of invoice i as the databases hold them.
+    QList<int> partes(int i)
+    {
+        const QString n = QString::number(2000 + i);
+        const QVariantMap nota{{QStringLiteral("n"), n}};
+        const QString cnpj = QStringLiteral("98.765.432/%1-%2").arg(i / 100, 4, 10, QLatin1Char('0')).arg(i % 100, 2, 10, QLatin1Char('0'));
+        return {valor(QStringLiteral("select count(*) from nota_fiscal where nro_nota = :n and serie_nfe = '1'"), nota).toInt(),
+                valor(QStringLiteral("select count(*) from itens_nota where nro_not = :n"), nota).toInt(),
+                nfeValor(QStringLiteral("select count(*) from danfenfe where nro_nota = ") + n + QStringLiteral(" and modelo_nf = 55")).toInt(),
+                receberValor(QStringLiteral("select count(*) from clientes where cnpj = :c"), {{QStringLiteral("c"), cnpj}}).toInt()};
+    }
+    // The program as a process of its own, killed `ms` after it started (none: left to end).
+    vk::test::FimDoFilho roda(const QString& xml, int ms)
+    {
+        QProcess p;
+        vk::test::iniciaTesteFilho(p, QStringLiteral("ImportaXmlFilho.*"),
+                                   {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()},
+                                    {QStringLiteral("VORLEN_TESTE_AO_ACASO"), QStringLiteral("1")},
+                                    {QStringLiteral("VORLEN_TESTE_XML"), xml}});
+        vk::test::FimDoFilho fim;
+        fim.terminou = p.waitForFinished(ms > 0 ? ms : 180000);
+        if (!fim.terminou) {
+            p.kill();
+            p.waitForFinished();
+        }
+        fim.morto = p.exitStatus() == QProcess::CrashExit;
+        fim.codigo = p.exitCode();
+        fim.saida = QString::fromUtf8(p.readAll());
+        return fim;
+    }
+};
+
+TEST_F(ImportaXmlAoAcaso, KilledAtRandomMomentsEveryStartLeavesEachInvoiceWholeOrAbsentAndAReimportStoresEachOnce)
+{
+    const int mortes = qEnvironmentVariableIsSet("VORLEN_TESTE_MORTES") ? qEnvironmentVariableIntValue("VORLEN_TESTE_MORTES") : 6;
+    const quint32 semente = qEnvironmentVariableIsSet("VORLEN_TESTE_SEMENTE") ? quint32(qEnvironmentVariableIntValue("VORLEN_TESTE_SEMENTE"))
+                                                                             : QRandomGenerator::global()->generate();
+    std::printf("semente %u, %d mortes\n", semente, mortes);
+    std::fflush(stdout);
+    QRandomGenerator sorte(semente);
+    const QStringList bancos{receberPath, danfePath, aplicativoPath};
+    QStringList arquivos;
+    fechaModulos();
+    // How long the program takes from its start to the end of an import: the kills fall in it.
+    arquivos << arquivo(QStringLiteral("nfe0.xml"), documento(0));
+    QElapsedTimer relogio;
+    relogio.start();
+    const vk::test::FimDoFilho inteira = roda(arquivos.back(), 0);
+    const int duracao = int(relogio.elapsed());
+    ASSERT_TRUE(inteira.saida.contains(QStringLiteral("IMPORTOU"))) << inteira.saida.toStdString();
+    int inteiras = 1, ausentes = 0;
+    for (int i = 1; i <= mortes; ++i) {
+        arquivos << arquivo(QStringLiteral("nfe%1.xml").arg(i), documento(i));
+        const int ms = 30 + int(sorte.bounded(quint32(duracao + duracao / 10)));
+        const vk::test::FimDoFilho fim = roda(arquivos.back(), ms);
+        ASSERT_TRUE(fim.morto || fim.saida.contains(QStringLiteral("IMPORTOU"))) << fim.saida.toStdString();
+
+        reabreModulos(); // the next start
+        receber->dtmConectBanco(true);
+        nfe->dtmConectBanco(true);
+        for (int d = 0; d <= i; ++d) {
+            const QList<int> p = partes(d);
+            const bool inteiro = p == QList<int>{1, 2, 1, 1}, ausente = p == QList<int>{0, 0, 0, 0};
+            ASSERT_TRUE(inteiro || ausente)
+                << "invoice " << d << " after a kill at " << ms << " ms (seed " << semente << "): header, items, state row, customer "
+                << p[0] << ' ' << p[1] << ' ' << p[2] << ' ' << p[3] << "; the header's transaction "
+                << valor(QStringLiteral("select rdb$record_version from nota_fiscal where nro_nota = :n"), {{QStringLiteral("n"), 2000 + d}})
+                       .toLongLong()
+                << "\n" << fim.saida.right(3000).toStdString();
+            if (d == i) ++(inteiro ? inteiras : ausentes);
+        }
+        for (const QString& c : bancos) EXPECT_EQ(vk::test::emLimboNoMotor(c), 0u) << c.toStdString();
+        for (const QString& aviso : vk::db::takeLimboNotices())
+            EXPECT_TRUE(aviso.contains(QStringLiteral("foi refeito"))) << aviso.toStdString();
+        fechaModulos();
+    }
+    std::printf("%d inteiras, %d ausentes\n", inteiras, ausentes);
+    // Every file again: what a kill left out is stored now, and nothing twice.
+    reabreModulos();
+    receber->dtmConectBanco(true);
+    nfe->dtmConectBanco(true);
+    const ResultadoImportacaoXml r = importaXmlVendas(Contexto::doPrograma(), arquivos);
+    EXPECT_TRUE(r.concluido) << r.erro.toStdString();
+    EXPECT_EQ(r.notas, ausentes);
+    for (int d = 0; d <= mortes; ++d) EXPECT_EQ(partes(d), (QList<int>{1, 2, 1, 1})) << d;
+    EXPECT_EQ(conta(QStringLiteral("nota_fiscal")), mortes + 1);
+    fechaModulos();
+    EXPECT_EQ(vk::test::gfixValida(bancos).toStdString(), "");
+    reabreModulos();
+}
+
 // The child: runs only when started by the test above, on its databases.
 class ImportaXmlFilho : public vk::test::SoComoFilho<ImportaXml> {};
 
 TEST_F(ImportaXmlFilho, StopsAtTheStepItIsGiven)
 {
+    if (qEnvironmentVariableIsSet("VORLEN_TESTE_AO_ACASO")) {
+        // Killed from outside whenever the parent chooses; an import that ended says so.
+        const ResultadoImportacaoXml r = importaXmlVendas(Contexto::doPrograma(), {qEnvironmentVariable("VORLEN_TESTE_XML")});
+        if (r.concluido) std::printf("IMPORTOU\n");
+        std::fflush(stdout);
+        return;
+    }
     const int atraso = qEnvironmentVariableIntValue("VORLEN_TESTE_ATRASO_US");
     if (atraso > 0) {
         // Killed from another thread that long after the first prepare began, wherever the
