@@ -12,12 +12,18 @@
 #include <platform/db/Field.h>
 #include <platform/db/Table.h>
 #include <platform/os/Drives.h>
+#include <platform/os/Machine.h>
 #include <platform/ui/ModalDoor.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <signal.h>
 
 namespace vk::nfe {
 
@@ -63,6 +69,80 @@ TipoResposta tipoResposta(const QString& tipo)
 
 } // namespace
 
+namespace {
+
+bool processoRoda(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// This workstation in a copy's name: drive C:'s serial (eight hex digits).
+QString estacao()
+{
+    QString serial = vk::os::volumeSerial(QStringLiteral("C:\\"));
+    serial.removeIf([](QChar c) { return !c.isLetterOrNumber(); });
+    return serial.isEmpty() ? QStringLiteral("0") : serial;
+}
+
+} // namespace
+
+QString copiaDeEntrega(const QString& alvo)
+{
+    return alvo + QLatin1Char('.') + estacao() + QLatin1Char('-') + QString::number(QCoreApplication::applicationPid()) +
+           QLatin1Char('x');
+}
+
+int limpaEntregasParadas(const QString& pasta, const QString& alvo)
+{
+    const QDir dir(pasta);
+    if (pasta.isEmpty() || !dir.exists()) return 0;
+    static const QRegularExpression nome(QStringLiteral("^(.+)\\.([0-9A-Za-z]+)-([0-9]+)x$"));
+    const QString aqui = estacao();
+    const QString alvoNome = alvo.isEmpty() ? QString() : QFileInfo(alvo).fileName();
+    const QDateTime agora = QDateTime::currentDateTime();
+    int removidos = 0;
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
+        const QString n = f.fileName();
+        bool apaga = false;
+        if (n.endsWith(QLatin1String(".retirado"), Qt::CaseInsensitive)) {
+            // A hand-over taken back: renamed away only to be removed.
+            apaga = alvoNome.isEmpty() || n.startsWith(alvoNome, Qt::CaseInsensitive);
+        } else if (const auto m = nome.match(n); m.hasMatch()) {
+            // A copy of this workstation whose program no longer runs; another's hand-over may
+            // be under way.
+            apaga = m.captured(2) == aqui && !processoRoda(m.captured(3).toLongLong()) &&
+                    (alvoNome.isEmpty() || m.captured(1).compare(alvoNome, Qt::CaseInsensitive) == 0);
+        } else if (n.endsWith(QLatin1String(".txtx"), Qt::CaseInsensitive) || n.endsWith(QLatin1String(".inix"), Qt::CaseInsensitive)) {
+            // The older naming, which tells no workstation: the document's own, or a minute old.
+            apaga = alvoNome.isEmpty() ? f.lastModified().secsTo(agora) > 60 : n.compare(alvoNome + QLatin1Char('x'), Qt::CaseInsensitive) == 0;
+        }
+        if (apaga && QFile::remove(f.filePath())) ++removidos;
+    }
+    return removidos;
+}
+
+int limpaEntregasDoEmissor(TdtmNFE& nfe)
+{
+    QStringList pastas;
+    try {
+        for (const QVariantMap& l : nfe.linhas(QStringLiteral("CONFIGNFE"), QStringLiteral("1 = 1"), {}, QString(),
+                                               QStringLiteral("PATH_COMUNICACAO, PATH_COMUNICACAO_NFC_E, PATH_COMUNICACAO_NFS_E, "
+                                                              "PATH_COMUNICACAO_CTE")))
+            for (const QVariant& v : l) {
+                const QString pasta = v.toString().trimmed();
+                if (pasta.isEmpty()) continue;
+                const QString local = comBarra(vk::os::localPath(pasta));
+                for (const QString& p : {local, local + QStringLiteral("-fil")})
+                    if (!pastas.contains(p)) pastas << p;
+            }
+    } catch (const vk::db::DbError&) {
+        return 0; // no settings yet: nothing was handed over
+    }
+    int removidos = 0;
+    for (const QString& p : pastas) removidos += limpaEntregasParadas(p);
+    return removidos;
+}
+
 bool entregaAoEmissor(const QString& local, const QString& alvo, RelogioNfe& relogio, QString& erro)
 {
     erro.clear();
@@ -80,10 +160,11 @@ bool entregaAoEmissor(const QString& local, const QString& alvo, RelogioNfe& rel
                    .arg(QDir::toNativeSeparators(destino.absolutePath()));
         return false;
     }
-    const QString temporario = alvo + QLatin1Char('x');
+    const QString temporario = copiaDeEntrega(alvo);
     QFile::remove(temporario);
     if (!CopiaArquivo(local, temporario)) {
         erro = QStringLiteral("Não foi possível copiar ") + local + QStringLiteral(" para ") + temporario;
+        QFile::remove(temporario);
         return false;
     }
     relogio.espera(250);
@@ -98,11 +179,8 @@ bool entregaAoEmissor(const QString& local, const QString& alvo, RelogioNfe& rel
         return false;
     }
     // Copies a stopped program left unrenamed: the emitter never took them and their document is
-    // handed over again under its own name. A minute is left to another workstation's hand-over.
-    const QDateTime agora = QDateTime::currentDateTime();
-    const QString sufixo = QStringLiteral("*.") + QFileInfo(alvo).suffix() + QLatin1Char('x');
-    for (const QFileInfo& f : QFileInfo(alvo).dir().entryInfoList({sufixo}, QDir::Files))
-        if (f.lastModified().secsTo(agora) > 60) QFile::remove(f.filePath());
+    // handed over again under its own name.
+    limpaEntregasParadas(destino.absolutePath());
     return true;
 }
 

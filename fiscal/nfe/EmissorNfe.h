@@ -242,4 +242,9 @@ private:
     };
 };
 
+// What stopped programs of this workstation left in the exchange folders of every emitter of
+// the settings (each folder and its "-fil"), removed (limpaEntregasParadas). Run when the counter
+// opens. Answers how many.
+int limpaEntregasDoEmissor(TdtmNFE& nfe);
+
 } // namespace vk::nfe

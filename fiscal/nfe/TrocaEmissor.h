@@ -82,11 +82,19 @@ using EscritorTextoDocumento = std::function<TextoDocumento(const PedidoTextoDoc
 // answers the error "Gerador do arquivo da nota fiscal não instalado".
 EscritorTextoDocumento& escritorTextoDocumento();
 
-// Hands a local file to the emitter: copied beside the target under the name plus "x" and
+// Hands a local file to the emitter: copied beside the target under copiaDeEntrega's name and
 // renamed once whole, so the emitter never takes half a file (it reads only ".txt" and ".ini").
-// Copies a stopped program left unrenamed for over a minute are swept. False, with `erro`, when
-// the file did not arrive.
+// Copies a stopped program left unrenamed are swept (limpaEntregasParadas). False, with `erro`,
+// when the file did not arrive.
 bool entregaAoEmissor(const QString& local, const QString& alvo, RelogioNfe& relogio, QString& erro);
+// The name a hand-over copies under: the target's, this workstation (drive C:'s serial) and this
+// process, ending in "x" ("<target>.<serial>-<pid>x"), which the emitter never takes.
+QString copiaDeEntrega(const QString& alvo);
+// What stopped programs of this workstation left in an exchange folder, removed: their
+// hand-over copies (processes that no longer run; another workstation's may be under way), the
+// files a taken-back hand-over renamed away (".retirado"), and copies of the older naming
+// ("<target>x") over a minute old. With `alvo`, only that document's. Answers how many.
+int limpaEntregasParadas(const QString& pasta, const QString& alvo = QString());
 
 // Windows-1252 in and out (the emitter is a Windows program).
 QByteArray paraWindows1252(const QString& texto);

@@ -1,6 +1,8 @@
 // The counter window: creation, first activation, key map, resets, scale poll and leaving.
 #include "frmFrenteBD.h"
 
+#include <fiscal/nfe/EmissorNfe.h>
+
 #include <pos/counter/rules/ConsultasFrente.h>
 
 #include "LibTimerBalanca.h"
@@ -518,6 +520,14 @@ void TfrmFrenteBD::FormActivate()
         if (concluiEstornosPendentes)
             for (const QString& aviso : concluiEstornosPendentes(m_ctx)) MensagemAtencao(aviso);
         devolveNumerosNfcePerdidos();
+        // What a stopped program of this workstation left in the emitter's folders goes now.
+        if (m_ctx.nfe) {
+            try {
+                vk::nfe::limpaEntregasDoEmissor(*m_ctx.nfe);
+            } catch (const std::exception& e) {
+                qWarning("Arquivos de troca com o emissor: %s", e.what());
+            }
+        }
         if (verificaTransacaoPendente) {
             if (LibFiscal) LibFiscal->Fiscal_EndComm();
             verificaTransacaoPendente(QStringLiteral("TODOS"));

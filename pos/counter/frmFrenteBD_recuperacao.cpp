@@ -242,14 +242,14 @@ bool TfrmFrenteBD::vendaEmRecuperacao(const QString& documento)
 namespace {
 
 // The NFC-e's hand-over the emitter has not taken, taken back: its copy stopped half way
-// (".txtx") is removed, and its file still waiting in the exchange folder is renamed away. True
-// when a waiting file was taken back: the emitter never saw the document.
+// (vk::nfe::copiaDeEntrega) is removed, and its file still waiting in the exchange folder is
+// renamed away. True when a waiting file was taken back: the emitter never saw the document.
 bool retiraEntregaNaoTomada(vk::nfe::EmissorNfe& emissor, int numero, int serie)
 {
     emissor.Nome_dos_arquivos(QStringLiteral("nfce"), QStringLiteral("-fil"), numero, serie);
     const QString arquivo = emissor.arquivoAlvo;
     if (QFileInfo(arquivo).isRelative()) return false;
-    QFile::remove(arquivo + QLatin1Char('x'));
+    vk::nfe::limpaEntregasParadas(QFileInfo(arquivo).absolutePath(), arquivo);
     if (!QFile::exists(arquivo)) return false;
     // The emitter takes only names ending in ".txt": either it took the file already (the rename
     // fails) or it never will.

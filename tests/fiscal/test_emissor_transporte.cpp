@@ -1,6 +1,7 @@
 // The transport documents' emitter: file names of both layouts, the replies of the three
 // emitters and the states they leave in DANFECTE, the batch's timers, the replies a stopped
 // batch left behind, the staging tables and the own emitter's dump.
+#include <fiscal/nfe/TrocaEmissor.h>
 #include "EncenacaoTeste.h"
 #include <tests/support/DadosDoTeste.h>
 #include "../support/QtApp.h"
@@ -109,7 +110,7 @@ TEST_F(EmissorTransporteTest, AFileReachesTheEmitterWholeOrIsToldNotHandedOver)
     QFile f(emissor->ArquivoComunicacao);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("ChaveCTE=1\r\n"));
-    EXPECT_FALSE(QFile::exists(emissor->ArquivoComunicacao + QLatin1Char('x')));
+    EXPECT_FALSE(QFile::exists(vk::nfe::copiaDeEntrega(emissor->ArquivoComunicacao)));
     // The emitter's folder gone: the hand-over fails and says why.
     QDir(com + QStringLiteral("-fil")).removeRecursively();
     emissor->Nome_dos_arquivos(QStringLiteral("cte"), QStringLiteral("-fil"), 1, 124);

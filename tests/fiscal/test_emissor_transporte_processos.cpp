@@ -12,6 +12,8 @@
 #include <fiscal/cte/ComandosTransporte.h>
 #include <fiscal/cte/DespejoCte.h>
 
+#include <QDir>
+
 #include <csignal>
 
 using namespace vk::test::cte;
@@ -325,7 +327,7 @@ TEST_F(TransporteProcessos, AKilledHandOverLeavesNothingTakenAndALostRowIsAdopte
         vk::test::rodaTesteFilho(QStringLiteral("EntregaMorta.DiesInTheHandOver"), {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}});
     EXPECT_TRUE(fim.morto) << fim.saida.toStdString();
     const QString nome = QStringLiteral("cte001000031#") + kCnpj + QStringLiteral(".txt");
-    EXPECT_TRUE(QFile::exists(com + QStringLiteral("-fil/") + nome + QLatin1Char('x')));
+    EXPECT_EQ(QDir(com + QStringLiteral("-fil")).entryList({nome + QStringLiteral(".*x")}, QDir::Files).size(), 1);
     QThread::msleep(300);
     EXPECT_FALSE(QFile::exists(com + QStringLiteral("-resp/resp-") + nome)); // the emitter took nothing
 

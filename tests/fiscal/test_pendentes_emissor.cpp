@@ -5,6 +5,8 @@
 #include "../support/Estacoes.h"
 #include "../support/ProcessoFilho.h"
 
+#include <QDir>
+
 #include <csignal>
 
 using namespace vk::test::nfe;
@@ -69,6 +71,12 @@ TEST_F(EnvioMorto, DiesInTheHandOver)
     ADD_FAILURE() << "still alive";
 }
 
+// The hand-over copies of a document in the emitter's folder ("<name>.<workstation>-<pid>x").
+QStringList copiasDe(const QString& pasta, const QString& nome)
+{
+    return QDir(pasta).entryList({nome + QStringLiteral(".*x")}, QDir::Files);
+}
+
 TEST_F(PendentesEmissor, ASendKilledInTheHandOverLeavesNothingTakenAndTheNextSendCompletesIt)
 {
     iniciaEmissor();
@@ -79,7 +87,7 @@ TEST_F(PendentesEmissor, ASendKilledInTheHandOverLeavesNothingTakenAndTheNextSen
     reabreModulos();
     EXPECT_TRUE(fim.morto) << fim.saida.toStdString();
     const QString nome = QStringLiteral("nota") + nomeArquivo(QString(), 90);
-    EXPECT_TRUE(QFile::exists(com + QStringLiteral("-fil/") + nome + QLatin1Char('x')));
+    EXPECT_EQ(copiasDe(com + QStringLiteral("-fil"), nome).size(), 1);
     EXPECT_FALSE(esperaRecebido(nome, 300));
     EXPECT_TRUE(linha(90).isEmpty());
 
@@ -91,12 +99,13 @@ TEST_F(PendentesEmissor, ASendKilledInTheHandOverLeavesNothingTakenAndTheNextSen
     emissor->AjustaCnpj_do_Emitente(kCnpj, QStringLiteral("55"));
     ASSERT_TRUE(emissor->EnviarNotaEletronica(true));
     EXPECT_TRUE(esperaRecebido(nome));
-    EXPECT_FALSE(QFile::exists(com + QStringLiteral("-fil/") + nome + QLatin1Char('x')));
+    EXPECT_TRUE(copiasDe(com + QStringLiteral("-fil"), nome).isEmpty());
     EXPECT_EQ(status(90), 1);
 }
 
 // The copy a killed hand-over left, of a document never sent again, goes with the next hand-over
-// of any document once it is a minute old; one just made (another workstation handing over) stays.
+// of any document (its process no longer runs), and so does a copy of the older naming a minute
+// old; another workstation's copy (a hand-over under way) and an older-naming one just made stay.
 TEST_F(PendentesEmissor, ACopyAKilledHandOverLeftIsSweptByALaterHandOver)
 {
     iniciaEmissor();
@@ -106,18 +115,21 @@ TEST_F(PendentesEmissor, ACopyAKilledHandOverLeftIsSweptByALaterHandOver)
         vk::test::rodaTesteFilho(QStringLiteral("EnvioMorto.DiesInTheHandOver"), {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}});
     reabreModulos();
     ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
-    const QString deixada = com + QStringLiteral("-fil/nota") + nomeArquivo(QString(), 90) + QLatin1Char('x');
-    ASSERT_TRUE(QFile::exists(deixada));
-    {
-        QFile f(deixada);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
-    }
-    const QString emCurso = com + QStringLiteral("-fil/nota") + nomeArquivo(QString(), 92) + QLatin1Char('x');
-    {
-        QFile f(emCurso);
+    const QStringList copias = copiasDe(com + QStringLiteral("-fil"), QStringLiteral("nota") + nomeArquivo(QString(), 90));
+    ASSERT_EQ(copias.size(), 1);
+    const QString deixada = com + QStringLiteral("-fil/") + copias.front();
+    const QString antiga = com + QStringLiteral("-fil/nota") + nomeArquivo(QString(), 93) + QLatin1Char('x');
+    const QString emCurso = com + QStringLiteral("-fil/nota") + nomeArquivo(QString(), 92) + QStringLiteral(".FFFF0000-1x");
+    const QString antigaEmCurso = com + QStringLiteral("-fil/nota") + nomeArquivo(QString(), 94) + QLatin1Char('x');
+    for (const QString& n : {antiga, emCurso, antigaEmCurso}) {
+        QFile f(n);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[infNFe]\r\n");
+    }
+    {
+        QFile f(antiga);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
     }
 
     nfe->dtmConectBanco(true);
@@ -129,7 +141,9 @@ TEST_F(PendentesEmissor, ACopyAKilledHandOverLeftIsSweptByALaterHandOver)
     ASSERT_TRUE(emissor->EnviarNotaEletronica(true));
     EXPECT_TRUE(esperaRecebido(QStringLiteral("nota") + nomeArquivo(QString(), 91)));
     EXPECT_FALSE(QFile::exists(deixada));
+    EXPECT_FALSE(QFile::exists(antiga));
     EXPECT_TRUE(QFile::exists(emCurso));
+    EXPECT_TRUE(QFile::exists(antigaEmCurso));
 }
 
 TEST_F(PendentesEmissor, AnEmitterKilledBeforeAnsweringGivesTwoAndItsLateReplyIsTakenByTheNextSend)

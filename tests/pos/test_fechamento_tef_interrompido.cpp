@@ -12,9 +12,15 @@
 #include <platform/db/Query.h>
 #include <pos/cashdesk/EstornoVenda.h>
 #include <platform/db/TwoPhase.h>
+#include <fiscal/nfe/TrocaEmissor.h>
 #include <tests/support/ProcessoFilho.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 
 #include <csignal>
@@ -240,6 +246,44 @@ TEST_F(FrenteInterrompida, AHandOverStoppedHalfWayIsTakenBackWithTheSale)
     EXPECT_EQ(contaVenda(), nada);
 }
 
+// What stopped programs of this workstation left in the emitter's folder goes when the counter
+// opens: a hand-over copy of a process that no longer runs, a file renamed away by a taken-back
+// hand-over, a copy of the older naming over a minute old. A hand-over under way (this
+// workstation's running process, or another workstation's) stays.
+TEST_F(FrenteInterrompida, TheOpeningRemovesWhatAStoppedProgramLeftForTheEmitter)
+{
+    const QDir fil(com + QStringLiteral("-fil"));
+    QProcess terminado;
+    terminado.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(terminado.waitForStarted());
+    const qint64 morto = terminado.processId();
+    ASSERT_TRUE(terminado.waitForFinished());
+    const QString doc = QStringLiteral("nfce0010000777-fil#") + kCnpjEmitente + QStringLiteral(".txt");
+    const QString aqui = vk::nfe::copiaDeEntrega(fil.filePath(doc));
+    const QString estacao = QFileInfo(aqui).fileName().section(QLatin1Char('.'), -1).section(QLatin1Char('-'), 0, 0);
+    const QString parado = doc + QLatin1Char('.') + estacao + QLatin1Char('-') + QString::number(morto) + QLatin1Char('x');
+    const QString outra = doc + QStringLiteral(".FFFF0000-") + QString::number(morto) + QLatin1Char('x');
+    const QString antiga = QStringLiteral("nfce0010000778-fil#") + kCnpjEmitente + QStringLiteral(".txtx");
+    const QString retirado = QStringLiteral("nfce0010000779-fil#") + kCnpjEmitente + QStringLiteral(".txt.retirado");
+    for (const QString& n : {parado, outra, antiga, retirado, QFileInfo(aqui).fileName()}) {
+        QFile f(fil.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << n.toStdString();
+        f.write("[Identificacao]\r\n");
+    }
+    {
+        QFile f(fil.filePath(antiga));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    }
+    abre();
+    EXPECT_EQ(dialogs.pending(), 0);
+    QStringList ficaram = fil.entryList(QDir::Files | QDir::Hidden);
+    ficaram.sort();
+    QStringList esperados{outra, QFileInfo(aqui).fileName()};
+    esperados.sort();
+    EXPECT_EQ(ficaram.join(QLatin1Char(' ')).toStdString(), esperados.join(QLatin1Char(' ')).toStdString());
+}
+
 // ---- the NFC-e number of a close that failed ----
 
 // Killed after a failed close (the emitter refused the NFC-e, the card was declined) or while the
@@ -281,7 +325,7 @@ TEST_P(NfceNumeroDepoisDaFalha, TheNumberIsGivenBackAtTheNextOpening)
     form->coleta_nro_nota_NFCe();
     EXPECT_EQ(form->NumeroNfce, proximo);
     if (cartao) EXPECT_TRUE(arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).isEmpty()) << arquivosDoPagamento(QLatin1String(vk::tef::kSitef)).join(' ').toStdString();
-    EXPECT_TRUE(QDir(com + QStringLiteral("-fil")).entryList({QStringLiteral("*.txtx")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(com + QStringLiteral("-fil")).entryList({QStringLiteral("*x"), QStringLiteral("*.retirado")}, QDir::Files).isEmpty());
     // Given back once: opening again gives nothing more back.
     form.reset(); // gives back the number it took, as a close of the counter does
     abre();
@@ -596,7 +640,7 @@ TEST_F(FrenteInterrompidaFilho, SellsAndDiesAtTheGivenPoint)
         // The hand-over's wait between its copy and its rename: the copy is in the emitter's
         // folder under a name it does not take.
         relogioNfe.aoEsperar = [this, ponto](int, int ms) {
-            if (ms == 250 && !QDir(com + QStringLiteral("-fil")).entryList({QStringLiteral("nfce*.txtx")}, QDir::Files).isEmpty())
+            if (ms == 250 && !QDir(com + QStringLiteral("-fil")).entryList({QStringLiteral("nfce*x")}, QDir::Files).isEmpty())
                 morre(ponto);
         };
     } else if (ponto == QLatin1String("nfce_entregue")) {
