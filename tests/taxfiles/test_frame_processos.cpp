@@ -63,6 +63,62 @@ TEST_F(FrameMorto, WritesHalfAFileAndDies)
     std::raise(SIGKILL);
 }
 
+// Killed once the new file took its name and before the run's commit: the new file stays whole
+// under its name and nothing else is left in the user's folder, hidden files included; the
+// hidden copy an older version kept there is removed by the file's next write.
+TEST_F(FrameProcessos, AWriterKilledBetweenTheReplacementAndItsCommitLeavesOneWholeFileAndNoCopy)
+{
+    QDir().mkpath(pasta());
+    {
+        QFile antigo(arquivo());
+        ASSERT_TRUE(antigo.open(QIODevice::WriteOnly));
+        antigo.write("|0000|arquivo anterior|\r\n");
+    }
+    escritor.reset();
+    sped.reset();
+    fechaModulos();
+    const FimDoFilho fim = rodaTesteFilho(QStringLiteral("FrameMortoNoLugar.*"), {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()}});
+    ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+    ASSERT_TRUE(fim.saida.contains(QStringLiteral("NO LUGAR"))) << fim.saida.toStdString();
+    const QDir::Filters todos = QDir::Files | QDir::Hidden | QDir::System;
+    EXPECT_EQ(le(arquivo()), QByteArray("|0000|novo|\r\n"));
+    EXPECT_EQ(QDir(pasta()).entryList(todos), QStringList{QLatin1String(kNome)});
+
+    // A copy an older version left beside the file goes with the file's next write.
+    const QString velha = pasta() + QStringLiteral("/.") + QLatin1String(kNome) + QStringLiteral(".anterior");
+    {
+        QFile f(velha);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("|0000|arquivo anterior|\r\n");
+    }
+    reabreModulos();
+    sped = std::make_unique<TdtmSped>(*nfe);
+    escritor = std::make_unique<EscritorEfd>(*sped);
+    ASSERT_NO_THROW(escritor->Open_File());
+    escritor->CriaArquivo(arquivo());
+    escritor->EscreveLinha(escritor->ContaBloco(QStringLiteral("0000")) + QStringLiteral("|outro|"));
+    escritor->PoeArquivoNoLugar();
+    EXPECT_EQ(QDir(pasta()).entryList(todos), QStringList{QLatin1String(kNome)});
+    // A refused commit puts the earlier file back whole, and leaves nothing else.
+    escritor->DevolveAnterior();
+    EXPECT_EQ(le(arquivo()), QByteArray("|0000|novo|\r\n"));
+    EXPECT_EQ(QDir(pasta()).entryList(todos), QStringList{QLatin1String(kNome)});
+    escritor->Close_File();
+}
+
+class FrameMortoNoLugar : public SoComoFilho<FrameFixture> {};
+
+TEST_F(FrameMortoNoLugar, PutsTheFileInPlaceAndDiesBeforeTheCommit)
+{
+    escritor->Open_File();
+    escritor->CriaArquivo(folder() + QStringLiteral("/saida/") + QLatin1String(kNome));
+    escritor->EscreveLinha(escritor->ContaBloco(QStringLiteral("0000")) + QStringLiteral("|novo|"));
+    escritor->PoeArquivoNoLugar();
+    std::printf("NO LUGAR\n");
+    std::fflush(stdout);
+    std::raise(SIGKILL);
+}
+
 // A workstation: waits for the parent's signal, then starts a run. The one that runs stages
 // five lines, keeps the run open a while and checks its rows are still there; the other is told.
 TEST_F(FrameProcessos, Trabalhador)

@@ -11,7 +11,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <filesystem>
+#include <QFile>
 
 namespace vk::sped {
 
@@ -269,6 +269,9 @@ QString EscritorEfd::caminhoArquivo(const QString& pasta, const QString& nome)
 void EscritorEfd::CriaArquivo(const QString& caminho)
 {
     AbandonaArquivo();
+    // What an older version kept beside the file while it waited for its commit, left by a stop.
+    const QFileInfo destino(caminho);
+    QFile::remove(destino.dir().filePath(QLatin1Char('.') + destino.fileName() + QStringLiteral(".anterior")));
     auto f = std::make_unique<QSaveFile>(caminho);
     f->setDirectWriteFallback(false);
     if (!f->open(QIODevice::WriteOnly))
@@ -301,24 +304,27 @@ void EscritorEfd::FechaArquivo()
 void EscritorEfd::PoeArquivoNoLugar()
 {
     if (!m_arquivo) return;
-    const QFileInfo destino(m_caminho);
-    m_anterior.clear();
-    if (destino.exists()) {
-        // A copy, not a move: killed here, the earlier file is still under its name.
-        const QString copia = destino.dir().filePath(QLatin1Char('.') + destino.fileName() + QStringLiteral(".anterior"));
-        QFile::remove(copia);
-        if (!QFile::copy(m_caminho, copia)) {
+    m_anterior.reset();
+    if (QFileInfo::exists(m_caminho)) {
+        // Read whole before the new file takes the name: no copy beside it in the user's folder.
+        QFile antigo(m_caminho);
+        if (!antigo.open(QIODevice::ReadOnly)) {
             AbandonaArquivo();
             throw std::runtime_error(
                 QStringLiteral("Não foi possível guardar o arquivo anterior %1.").arg(m_caminho).toStdString());
         }
-        m_anterior = copia;
+        m_anterior = antigo.readAll();
+        if (antigo.error() != QFileDevice::NoError) {
+            m_anterior.reset();
+            AbandonaArquivo();
+            throw std::runtime_error(
+                QStringLiteral("Não foi possível guardar o arquivo anterior %1.").arg(m_caminho).toStdString());
+        }
     }
     try {
         FechaArquivo();
     } catch (...) {
-        if (!m_anterior.isEmpty()) QFile::remove(m_anterior);
-        m_anterior.clear();
+        m_anterior.reset();
         throw;
     }
     m_noLugar = true;
@@ -326,8 +332,7 @@ void EscritorEfd::PoeArquivoNoLugar()
 
 void EscritorEfd::MantemArquivo()
 {
-    if (!m_anterior.isEmpty()) QFile::remove(m_anterior);
-    m_anterior.clear();
+    m_anterior.reset();
     m_noLugar = false;
 }
 
@@ -335,10 +340,19 @@ void EscritorEfd::DevolveAnterior() noexcept
 {
     if (!m_noLugar) return;
     m_noLugar = false;
-    std::error_code erro;
-    if (m_anterior.isEmpty()) std::filesystem::remove(std::filesystem::path(m_caminho.toStdU16String()), erro);
-    else std::filesystem::rename(std::filesystem::path(m_anterior.toStdU16String()), std::filesystem::path(m_caminho.toStdU16String()), erro); // replaces the new one at once
-    m_anterior.clear();
+    try {
+        if (!m_anterior) {
+            QFile::remove(m_caminho);
+        } else {
+            // Written unnamed and renamed over the new one: a stop meanwhile leaves either whole.
+            QSaveFile f(m_caminho);
+            f.setDirectWriteFallback(false);
+            if (!f.open(QIODevice::WriteOnly) || f.write(*m_anterior) != m_anterior->size() || !f.commit())
+                qWarning("Arquivo anterior não devolvido: %s", qUtf8Printable(m_caminho));
+        }
+    } catch (...) {
+    }
+    m_anterior.reset();
 }
 
 void EscritorEfd::AbandonaArquivo()

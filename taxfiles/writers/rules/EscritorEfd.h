@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 class QSaveFile;
@@ -86,8 +87,9 @@ public:
     // ---- The output file ----
     // The folder with a separator appended when it has none, then the name.
     static QString caminhoArquivo(const QString& pasta, const QString& nome);
-    // Opens the file anew (written beside it until FechaArquivo); DbError-free: a file that
-    // cannot be created throws std::runtime_error with the reason.
+    // Opens the file anew (written beside it, unnamed, until FechaArquivo); DbError-free: a file
+    // that cannot be created throws std::runtime_error with the reason. The hidden copy an older
+    // version kept beside the file (".<name>.anterior") and a stop left behind is removed.
     void CriaArquivo(const QString& caminho);
     // Writes one line (the CR LF is added).
     void EscreveLinha(const QString& linha);
@@ -96,8 +98,9 @@ public:
     // Drops the file being written (a failure or a cancel): an earlier file stays as it was.
     void AbandonaArquivo();
     // A file kept with something else (a commit): PoeArquivoNoLugar gives it its name and keeps
-    // the earlier file aside; then MantemArquivo when the commit went through, or
-    // DevolveAnterior to put the earlier file back (none: nothing is left under the name).
+    // the earlier file's bytes in memory; then MantemArquivo when the commit went through, or
+    // DevolveAnterior to put the earlier file back whole, by the same unnamed write and rename
+    // (none: nothing is left under the name).
     // Throws, with nothing changed, when the file cannot take its name.
     void PoeArquivoNoLugar();
     void MantemArquivo();
@@ -126,7 +129,9 @@ private:
 
     std::unique_ptr<QSaveFile> m_arquivo;
     QString m_caminho;
-    QString m_anterior; // the earlier file kept aside while the new one waits for its commit
+    // The earlier file's bytes, kept in memory while the new one waits for its commit: nothing is
+    // written beside the file for it, so a stop at any moment leaves the old file or the new one.
+    std::optional<QByteArray> m_anterior;
     bool m_noLugar = false;
     std::map<QString, int> m_contadores;
     std::map<QString, int> m_pendentes; // lines logged and not yet in EFDCTBLOCO, per register
