@@ -1,5 +1,6 @@
 #include "devices/nfce/frmPrintNFC_E.h"
 
+#include "devices/nfce/QrTemporario.h"
 #include "devices/nfce/ReciboNfce.h"
 #include "devices/nfce/qrpNfce_A4.h"
 
@@ -171,7 +172,7 @@ bool TfrmPrintNFC_E::leDocumento(Documento& d)
     d.chave = vk::nfce::chaveComPontos(status(QStringLiteral("chave_nfe")).trimmed());
     d.protocolo = status(QStringLiteral("nProtocolo")).trimmed();
     d.ambiente = vk::nfce::ambienteDoQr(d.qr);
-    d.arquivoQr = QStringLiteral("C:\\DriveVKQ\\qrCodevkq") + QString::number(d.numero) + QStringLiteral(".bmp");
+    d.arquivoQr = vk::nfce::arquivoQrTemporario(d.numero);
     return true;
 }
 

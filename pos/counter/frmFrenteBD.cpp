@@ -1,6 +1,7 @@
 // The counter window: creation, first activation, key map, resets, scale poll and leaving.
 #include "frmFrenteBD.h"
 
+#include <devices/nfce/QrTemporario.h>
 #include <fiscal/nfe/EmissorNfe.h>
 
 #include <pos/counter/rules/ConsultasFrente.h>
@@ -520,7 +521,8 @@ void TfrmFrenteBD::FormActivate()
         if (concluiEstornosPendentes)
             for (const QString& aviso : concluiEstornosPendentes(m_ctx)) MensagemAtencao(aviso);
         devolveNumerosNfcePerdidos();
-        // What a stopped program of this workstation left in the emitter's folders goes now.
+        // What a stopped program of this workstation left for the emitter and its prints goes now.
+        vk::nfce::limpaQrParados();
         if (m_ctx.nfe) {
             try {
                 vk::nfe::limpaEntregasDoEmissor(*m_ctx.nfe);

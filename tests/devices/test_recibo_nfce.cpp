@@ -403,7 +403,7 @@ TEST_F(ReciboNfce, PagePrinterPrintsAndMarksAMissingPrinterPrintsNothing)
         }
     EXPECT_EQ(figuras, 1);
     // The QR picture lives only during the print.
-    EXPECT_FALSE(QFile::exists(vk::os::localPath(QStringLiteral("C:\\DriveVKQ\\qrCodevkq123.bmp"))));
+    EXPECT_TRUE(QDir(vk::os::localPath(QStringLiteral("C:\\DriveVKQ"))).entryList({QStringLiteral("qrCodevkq*")}, QDir::Files).isEmpty());
     figura(doc, QStringLiteral("nfce_spooler.png"));
 
     memo(QStringLiteral("Linha_Url_Pesquisa:") + kQr);

@@ -12,7 +12,9 @@
 #include <platform/db/Query.h>
 #include <pos/cashdesk/EstornoVenda.h>
 #include <platform/db/TwoPhase.h>
+#include <devices/nfce/QrTemporario.h>
 #include <fiscal/nfe/TrocaEmissor.h>
+#include <platform/os/Drives.h>
 #include <tests/support/ProcessoFilho.h>
 
 #include <QDateTime>
@@ -246,8 +248,8 @@ TEST_F(FrenteInterrompida, AHandOverStoppedHalfWayIsTakenBackWithTheSale)
     EXPECT_EQ(contaVenda(), nada);
 }
 
-// What stopped programs of this workstation left in the emitter's folder goes when the counter
-// opens: a hand-over copy of a process that no longer runs, a file renamed away by a taken-back
+// What stopped programs of this workstation left in the emitter's folder and for its prints goes
+// when the counter opens: a hand-over copy of a process that no longer runs, a file renamed away by a taken-back
 // hand-over, a copy of the older naming over a minute old. A hand-over under way (this
 // workstation's running process, or another workstation's) stays.
 TEST_F(FrenteInterrompida, TheOpeningRemovesWhatAStoppedProgramLeftForTheEmitter)
@@ -275,8 +277,20 @@ TEST_F(FrenteInterrompida, TheOpeningRemovesWhatAStoppedProgramLeftForTheEmitter
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
     }
+    // The QR pictures of prints: a stopped process's and one of the older naming go, a running one's stays.
+    const QDir drive(vk::os::localPath(QStringLiteral("C:\\DriveVKQ")));
+    const QString qrParado = QStringLiteral("qrCodevkq777-%1.bmp").arg(morto), qrAntigo = QStringLiteral("qrCodevkq776.bmp");
+    const QString qrAqui = QFileInfo(vk::os::localPath(vk::nfce::arquivoQrTemporario(778))).fileName();
+    QDir().mkpath(drive.path());
+    for (const QString& n : {qrParado, qrAntigo, qrAqui}) {
+        QFile f(drive.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << n.toStdString();
+        f.write("BM");
+    }
     abre();
     EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(drive.entryList({QStringLiteral("qrCodevkq*")}, QDir::Files), QStringList{qrAqui});
+    QFile::remove(drive.filePath(qrAqui));
     QStringList ficaram = fil.entryList(QDir::Files | QDir::Hidden);
     ficaram.sort();
     QStringList esperados{outra, QFileInfo(aqui).fileName()};
