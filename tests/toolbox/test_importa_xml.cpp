@@ -12,8 +12,9 @@
 #include <schema/toolbox/ImportaXmlVendas.h>
 #include <core/rules/PerfilTributario.h>
 
+#include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -684,15 +685,22 @@ TEST_F(ImportaXmlAoAcaso, KilledAtRandomMomentsEveryStartLeavesEachInvoiceWholeO
     fechaModulos();
     // How long the program takes from its start to the end of an import: the kills fall in it.
     arquivos << arquivo(QStringLiteral("nfe0.xml"), documento(0));
-    QElapsedTimer relogio;
-    relogio.start();
+    const qint64 partida = QDateTime::currentMSecsSinceEpoch();
     const vk::test::FimDoFilho inteira = roda(arquivos.back(), 0);
-    const int duracao = int(relogio.elapsed());
+    const int duracao = int(QDateTime::currentMSecsSinceEpoch() - partida);
     ASSERT_TRUE(inteira.saida.contains(QStringLiteral("IMPORTOU"))) << inteira.saida.toStdString();
+    // When its import ran, from the program's start (the child prints the clock around it).
+    static const QRegularExpression marcas(QStringLiteral("IMPORTA ([0-9]+) ([0-9]+)"));
+    const auto m = marcas.match(inteira.saida);
+    ASSERT_TRUE(m.hasMatch()) << inteira.saida.toStdString();
+    const int inicio = int(m.captured(1).toLongLong() - partida), termino = int(m.captured(2).toLongLong() - partida);
     int inteiras = 1, ausentes = 0;
     for (int i = 1; i <= mortes; ++i) {
         arquivos << arquivo(QStringLiteral("nfe%1.xml").arg(i), documento(i));
-        const int ms = 30 + int(sorte.bounded(quint32(duracao + duracao / 10)));
+        // Every other kill falls inside the import itself (its statements and commit), the others
+        // anywhere from the start, its checks included, to the end.
+        const int ms = i % 2 ? inicio + int(sorte.bounded(quint32(qMax(1, termino - inicio + 5))))
+                             : 30 + int(sorte.bounded(quint32(duracao + duracao / 10)));
         const vk::test::FimDoFilho fim = roda(arquivos.back(), ms);
         ASSERT_TRUE(fim.morto || fim.saida.contains(QStringLiteral("IMPORTOU"))) << fim.saida.toStdString();
 
@@ -736,9 +744,11 @@ class ImportaXmlFilho : public vk::test::SoComoFilho<ImportaXml> {};
 TEST_F(ImportaXmlFilho, StopsAtTheStepItIsGiven)
 {
     if (qEnvironmentVariableIsSet("VORLEN_TESTE_AO_ACASO")) {
-        // Killed from outside whenever the parent chooses; an import that ended says so.
+        // Killed from outside whenever the parent chooses; an import that ended says so, and when
+        // it ran.
+        const qint64 inicio = QDateTime::currentMSecsSinceEpoch();
         const ResultadoImportacaoXml r = importaXmlVendas(Contexto::doPrograma(), {qEnvironmentVariable("VORLEN_TESTE_XML")});
-        if (r.concluido) std::printf("IMPORTOU\n");
+        if (r.concluido) std::printf("IMPORTOU\nIMPORTA %lld %lld\n", inicio, QDateTime::currentMSecsSinceEpoch());
         std::fflush(stdout);
         return;
     }
