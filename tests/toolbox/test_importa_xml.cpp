@@ -626,7 +626,8 @@ INSTANTIATE_TEST_SUITE_P(Atrasos, ImportaXmlMorta, ::testing::Values(300, 1000, 
 
 // Killed from outside at a random moment of its run, from the program's start to the end of its
 // import, again and again on the same databases (each kill imports an invoice of its own, with a
-// customer of its own): after each kill the next start leaves every invoice so far whole in every
+// customer of its own; every other kill inside the import, whose leftovers the next program's
+// start ends, itself killed at times): the next start leaves every invoice so far whole in every
 // database (header, its two items, its state row in the fiscal database, its customer in the
 // receivables database) or absent from all of them, with nothing in limbo; at the end importing
 // every file again stores each invoice once. The kills are seeded (the seed is printed); the count
@@ -694,7 +695,6 @@ TEST_F(ImportaXmlAoAcaso, KilledAtRandomMomentsEveryStartLeavesEachInvoiceWholeO
     const auto m = marcas.match(inteira.saida);
     ASSERT_TRUE(m.hasMatch()) << inteira.saida.toStdString();
     const int inicio = int(m.captured(1).toLongLong() - partida), termino = int(m.captured(2).toLongLong() - partida);
-    int inteiras = 1, ausentes = 0;
     for (int i = 1; i <= mortes; ++i) {
         arquivos << arquivo(QStringLiteral("nfe%1.xml").arg(i), documento(i));
         // Every other kill falls inside the import itself (its statements and commit), the others
@@ -703,6 +703,9 @@ TEST_F(ImportaXmlAoAcaso, KilledAtRandomMomentsEveryStartLeavesEachInvoiceWholeO
                              : 30 + int(sorte.bounded(quint32(duracao + duracao / 10)));
         const vk::test::FimDoFilho fim = roda(arquivos.back(), ms);
         ASSERT_TRUE(fim.morto || fim.saida.contains(QStringLiteral("IMPORTOU"))) << fim.saida.toStdString();
+        // After a kill inside the import the next program's start ends what it left (and is itself
+        // killed there at times): the check waits for the kill after it.
+        if (i % 2 && i < mortes) continue;
 
         reabreModulos(); // the next start
         receber->dtmConectBanco(true);
@@ -716,18 +719,19 @@ TEST_F(ImportaXmlAoAcaso, KilledAtRandomMomentsEveryStartLeavesEachInvoiceWholeO
                 << valor(QStringLiteral("select rdb$record_version from nota_fiscal where nro_nota = :n"), {{QStringLiteral("n"), 2000 + d}})
                        .toLongLong()
                 << "\n" << fim.saida.right(3000).toStdString();
-            if (d == i) ++(inteiro ? inteiras : ausentes);
         }
         for (const QString& c : bancos) EXPECT_EQ(vk::test::emLimboNoMotor(c), 0u) << c.toStdString();
         for (const QString& aviso : vk::db::takeLimboNotices())
             EXPECT_TRUE(aviso.contains(QStringLiteral("foi refeito"))) << aviso.toStdString();
         fechaModulos();
     }
-    std::printf("%d inteiras, %d ausentes\n", inteiras, ausentes);
     // Every file again: what a kill left out is stored now, and nothing twice.
     reabreModulos();
     receber->dtmConectBanco(true);
     nfe->dtmConectBanco(true);
+    int ausentes = 0;
+    for (int d = 0; d <= mortes; ++d) ausentes += partes(d) == QList<int>{0, 0, 0, 0} ? 1 : 0;
+    std::printf("%d inteiras, %d ausentes\n", mortes + 1 - ausentes, ausentes);
     const ResultadoImportacaoXml r = importaXmlVendas(Contexto::doPrograma(), arquivos);
     EXPECT_TRUE(r.concluido) << r.erro.toStdString();
     EXPECT_EQ(r.notas, ausentes);
