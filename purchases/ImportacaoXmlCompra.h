@@ -60,7 +60,7 @@ struct ImportacaoXml {
 
 inline const QString kMsgDestinatarioOutro =
     QString::fromUtf8("O CNPJ do destinatário da nota e diferente do CNPJ da empresa. Deseja continuar ?");
-inline const QString kMsgNumeroSerieGravado = QString::fromUtf8("Numero e série da nota fiscal já foi gravada para este fornecedor.");
+inline const QString kMsgNumeroSerieGravado = QString::fromUtf8("Número e série da nota fiscal já foi gravada para este fornecedor.");
 inline const QString kMsgNaoVinculado = QString::fromUtf8(" não vinculado a seu fornecedor.");
 inline const QString kMsgCfopInvalido = QString::fromUtf8(" com CFOP inválido: ");
 

@@ -81,7 +81,8 @@ TFrmCompras_V2_Lancar_Item::TFrmCompras_V2_Lancar_Item(const Contexto& ctx, QWid
         QLineEdit* e = edit(pai, nome, 90);
         e->setAlignment(Qt::AlignRight);
         e->setMaxLength(18);
-        e->setValidator(new vk::ui::NumberValidator(e, formato, vk::db::FieldType::Numeric, false));
+        // A minus sign is taken as typed, so a negative value is refused by name, never made positive.
+        e->setValidator(new vk::ui::NumberValidator(e, formato, vk::db::FieldType::Numeric, true));
         return e;
     };
     auto* g = new QGridLayout(m_corpo);
@@ -657,16 +658,20 @@ void TFrmCompras_V2_Lancar_Item::edtvlrStRetEnter()
     mostra(edtvlrStRet, valorStRetido(valores()), 2);
 }
 
-// The number boxes whose text reads as no number ("5.5.5"): each named, never taken as 0.
+// The number boxes whose text reads as no number ("5.5.5") or as a number below 0 (no quantity,
+// value or rate of a purchase is negative): each named, never taken as 0 nor made positive.
 QStringList TFrmCompras_V2_Lancar_Item::ilegiveis() const
 {
     QStringList r;
     for (QLineEdit* e : {edtQtd, edtMulti, edtUnit, edtDesc, edtSub, edtPIcms, edtVlrIcms, edtmva, edtIcmsSt, edtBCStRet,
                          edtIcmStRet, edtvlrStRet, edtPIpi, edtPPIs, edtPCofins}) {
         const QString t = e->text().trimmed();
-        if (t.isEmpty() || vk::ui::parseDecimal(t, vk::ui::regionalFormat())) continue;
+        if (t.isEmpty()) continue;
         const auto* l = findChild<QLabel*>(QStringLiteral("lbl") + e->objectName());
-        r << QString::fromUtf8("O campo \"%1\" deve ser um número: \"%2\" não é um número.").arg(l ? l->text() : e->objectName(), t);
+        const QString nome = l ? l->text() : e->objectName();
+        const std::optional<vk::Decimal> v = vk::ui::parseDecimal(t, vk::ui::regionalFormat());
+        if (!v) r << QString::fromUtf8("O campo \"%1\" deve ser um número: \"%2\" não é um número.").arg(nome, t);
+        else if (*v < Decimal()) r << QString::fromUtf8("O campo \"%1\" não aceita valor negativo: \"%2\".").arg(nome, t);
     }
     return r;
 }

@@ -530,7 +530,7 @@ void TfrmCompras_V2_Lancar_Xml::btnConfirmaClick()
     for (const ItemXmlCompra& l : m_imp.itens)
         if (l.item.codMer != 0 && !l.ativo &&
             !pergunta(QStringLiteral("Produto ") + QString::number(l.item.codMer) + QStringLiteral(" - ") + l.item.nomeMerca + QStringLiteral("\n") +
-                      QStringLiteral(" esta inativo. Deseja continuar ?")))
+                      QStringLiteral(" está inativo. Deseja continuar ?")))
             return;
     OpcoesConfirmacao o;
     o.creditaPisCofins = CreditaPisCofins;

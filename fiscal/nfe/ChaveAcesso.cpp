@@ -53,7 +53,7 @@ QString Verifica_Chave_NFE(const QString& chaveDada, const QString& numero, cons
         falha("Chave NFE deve conter somente números.");
         return out;
     }
-    if (Modulo11NFE(chave.left(43)) != chave.mid(43, 1)) falha("Digito verificador da NFE não confere.");
+    if (Modulo11NFE(chave.left(43)) != chave.mid(43, 1)) falha("Dígito verificador da NFE não confere.");
     if (!numero.isEmpty()) {
         const QString n = numero.trimmed();
         if (!soDigitos(n)) falha("Número da NFE inválido.");

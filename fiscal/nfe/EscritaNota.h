@@ -268,6 +268,9 @@ private:
     vk::Decimal valorDaNota(const TotaisItens& t) const;
     // vNF as written: from its parts, or an import's stored total.
     vk::Decimal valorDoDocumento() const;
+    // Why the payments may differ from the document's value: the header's freight, insurance,
+    // discount or other expenses the items' shares do not add up to ("" when they do).
+    QString causaDaDiferenca() const;
 
     Entrada m_e;
     OpcoesTexto m_opcoes;
@@ -297,7 +300,8 @@ private:
     const LinhaRegistro* m_item = nullptr;
     int m_indiceItem = 0;
     QString m_ncmItem; // the NCM the item writes
-    vk::Decimal P, F, S, D, O, RF, RS, RD, RO;
+    vk::Decimal P, F, S, D, O;
+    QList<vk::Decimal> partesFrete, partesSeguro, partesDesconto, partesOutras; // each item's share of the header's
     bool descontoProprio = false;
     bool despesasProprias = false; // the items carry their own freight, insurance and other expenses
     bool consumidorFinal = false;  // indFinal 1

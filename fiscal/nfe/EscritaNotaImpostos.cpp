@@ -587,8 +587,12 @@ void EscritaNota::GeraIPI_Memo()
     if (cst == 0 || cst == 49 || cst == 50 || cst == 99) {
         impCab(10, QStringLiteral("[IPITRIB]"));
         imp(12, QStringLiteral("cst"), PreencheZeros(cst, 2));
-        // An import item carries the base its IPI was computed on; any other, its products value.
-        if (it().valor("ipi_vbc").isNull()) imp(12, QStringLiteral("vbc"), dc(campoItem("sub_tot_pro"), it().s("sub_tot_pro"), 2));
+        // An import item carries the base its IPI was computed on; any other, the value of the
+        // operation: its goods less its discount with its freight, insurance and other expenses
+        // (Decreto 7.212/2010, art. 190, § 1).
+        if (it().valor("ipi_vbc").isNull())
+            imp(12, QStringLiteral("vbc"),
+                dc(campoItem("sub_tot_pro"), num(campoItem("sub_tot_pro"), it().s("sub_tot_pro")) - vDescItem + vFreteItem + vSegItem + vOutroItem, 2));
         else imp(12, QStringLiteral("vbc"), dc(campoItem("ipi_vbc"), it().d("ipi_vbc"), 2));
         imp(12, QStringLiteral("pipi"), dc(campoItem("ipi_aliq"), it().d("ipi_aliq"), 2));
         imp(12, QStringLiteral("vipi"), dc(campoItem("ipi_vlr"), valor, 2));

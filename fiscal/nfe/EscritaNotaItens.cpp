@@ -3,6 +3,7 @@
 // the file; on the way the document's running totals.
 #include "EscritaNota.h"
 
+#include <base/Rateio.h>
 #include <base/frmfuncvkq.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Query.h>
@@ -33,10 +34,6 @@ void EscritaNota::GeraProdutos_Memo_4g()
     S = num(QStringLiteral("vlr_seg_not"), n().s("vlr_seg_not")).round(2, vk::Rounding::HalfAwayFromZero);
     D = num(QStringLiteral("vlr_desc_not"), n().s("vlr_desc_not")).round(2, vk::Rounding::HalfAwayFromZero);
     O = num(QStringLiteral("vlr_out_not"), n().s("vlr_out_not")).round(2, vk::Rounding::HalfAwayFromZero);
-    RF = F;
-    RS = S;
-    RD = D;
-    RO = O;
     Writeln_memo(QStringLiteral("ZERA_MEMO"));
     descontoProprio = false;
     despesasProprias = false;
@@ -52,6 +49,24 @@ void EscritaNota::GeraProdutos_Memo_4g()
                            &totFcpUfDest, &totFcp, &totFcpSt, &totFcpStRet})
         *t = vk::Decimal();
     partilhaZerada = false;
+    // The header's freight, insurance, discount and other expenses over the items' products
+    // values, to the cent: no share below 0, and the shares add up to the header's.
+    QList<vk::Decimal> valores;
+    vk::Decimal somaValores;
+    for (int k = 0; k < int(m_e.itens.size()); ++k) {
+        m_item = &m_e.itens[size_t(k)];
+        m_indiceItem = k + 1;
+        valores << num(campoItem("sub_tot_pro"), it().s("sub_tot_pro")).round(2, vk::Rounding::HalfAwayFromZero);
+        if (valores.last() > 0) somaValores += valores.last();
+    }
+    m_item = nullptr;
+    const bool aRatear = (!descontoProprio && !D.isZero()) || (!despesasProprias && !(F + S + O).isZero());
+    if (aRatear && somaValores.isZero())
+        falha(QStringLiteral("vlr_tot_pro_not"), QStringLiteral("total dos produtos 0 com frete, seguro, desconto ou outras despesas a ratear"));
+    partesFrete = RateiaCentavos(F, valores);
+    partesSeguro = RateiaCentavos(S, valores);
+    partesDesconto = RateiaCentavos(D, valores);
+    partesOutras = RateiaCentavos(O, valores);
 
     const QString ufEmitente = cfg("COD_UF_EMI");
     const int total = int(m_e.itens.size());
@@ -148,43 +163,18 @@ QVariantMap EscritaNota::taxasNcm(int uf, qint64 ncm)
     return r;
 }
 
-void EscritaNota::partesDespesas(int indice, int total)
+void EscritaNota::partesDespesas(int indice, int)
 {
-    const bool ultimo = indice == total;
-    const vk::Decimal sub = num(campoItem("sub_tot_pro"), it().s("sub_tot_pro")).round(2, vk::Rounding::HalfAwayFromZero);
-    const bool descontoRateado = it().d("vlr_desconto").isZero() && !descontoProprio;
-    // The item's part of the products total, for every expense it shares (not only the discount).
-    vk::Decimal ratio;
-    const bool divide = !ultimo && ((descontoRateado && !D.isZero()) || (!despesasProprias && !(F + S + O).isZero()));
-    if (divide) {
-        if (P.isZero())
-            falha(QStringLiteral("vlr_tot_pro_not"),
-                  QStringLiteral("total dos produtos 0 com frete, seguro, desconto ou outras despesas a ratear"));
-        ratio = arred(6, sub.divide(P, 12));
-    }
-    if (!descontoRateado) {
-        vDescItem = it().d("vlr_desconto");
-    } else if (ultimo) {
-        vDescItem = RD;
-    } else {
-        vDescItem = ArredondaRegra5(2, D * ratio);
-        RD = ArredondaRegra5(2, RD - vDescItem);
-    }
+    const qsizetype k = indice - 1;
+    vDescItem = descontoProprio ? it().d("vlr_desconto") : partesDesconto.value(k);
     if (despesasProprias) {
         vFreteItem = it().d("vlr_frete");
         vSegItem = it().d("vlr_seguro");
         vOutroItem = it().d("vlr_outras");
-    } else if (ultimo) {
-        vFreteItem = RF;
-        vSegItem = RS;
-        vOutroItem = RO;
     } else {
-        vFreteItem = arred(2, F * ratio);
-        vSegItem = arred(2, S * ratio);
-        vOutroItem = arred(2, O * ratio);
-        RF = arred(2, RF - vFreteItem);
-        RS = arred(2, RS - vSegItem);
-        RO = arred(2, RO - vOutroItem);
+        vFreteItem = partesFrete.value(k);
+        vSegItem = partesSeguro.value(k);
+        vOutroItem = partesOutras.value(k);
     }
 }
 

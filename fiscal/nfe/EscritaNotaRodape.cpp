@@ -219,6 +219,18 @@ vk::Decimal EscritaNota::valorDoDocumento() const
     return valorDaNota(somaDosItens());
 }
 
+QString EscritaNota::causaDaDiferenca() const
+{
+    const TotaisItens t = somaDosItens();
+    const auto reais = [](const vk::Decimal& v) { return v.round(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')); };
+    QStringList causas;
+    for (const auto& [nome, itens, nota] : {std::tuple{QStringLiteral("frete"), t.frete, F}, std::tuple{QStringLiteral("seguro"), t.seg, S},
+                                           std::tuple{QStringLiteral("desconto"), t.desc, D},
+                                           std::tuple{QStringLiteral("outras despesas"), t.outro, O}})
+        if (arred(2, itens) != nota) causas << QStringLiteral("%1 nos itens %2, na nota %3").arg(nome, reais(itens), reais(nota));
+    return causas.isEmpty() ? QString() : QStringLiteral(" (") + causas.join(QStringLiteral("; ")) + QLatin1Char(')');
+}
+
 void EscritaNota::GeraICMSTotal_com_VtotTrib_4g()
 {
     const auto doc = [&](const char* campo) { return num(QString::fromLatin1(campo), n().s(campo)); };
@@ -288,7 +300,9 @@ void EscritaNota::GeraInfoADC()
                    + QStringLiteral(" Dest= ") + percPartilhaDest.normalized().toString() + QStringLiteral("%. ")
                    + QStringLiteral(" ICMS Orig.: R$ ") + duas(totIcmsUfRemet) + QStringLiteral(" ICMS Dest.: R$ ")
                    + duas(totIcmsUfDest) + QStringLiteral(" FCP Dest.: R$ ") + duas(totFcpUfDest);
-    else if (partilhaZerada)
+    // The injunction frees only a Simples Nacional issuer from the destination's share; said of
+    // any other, it would be a false statement on the document.
+    else if (partilhaZerada && cfg("COD_REG_TRIB").toInt() == 1)
         partilha = QString::fromUtf8("Liminar concedida com base na  Ações Diretas de Inconst. nº 5.464 e 5.469.|Convênio ICMS nº "
                                      "93/2015, cláusula nona isenta essa empresa Simples Nacional.");
     if (!partilha.isEmpty()) nota += QLatin1Char('|') + partilha;
@@ -374,7 +388,8 @@ void EscritaNota::pagamentosNfce()
     const vk::Decimal valor = valorDoDocumento();
     if (arred(2, pago - troco) != valor) {
         const auto reais = [](const vk::Decimal& v) { return v.round(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')); };
-        falha(QStringLiteral("Pagamentos"), QStringLiteral("pago %1 menos troco %2 difere do valor da nota %3").arg(reais(pago), reais(troco), reais(valor)));
+        falha(QStringLiteral("Pagamentos"),
+              QStringLiteral("pago %1 menos troco %2 difere do valor da nota %3").arg(reais(pago), reais(troco), reais(valor)) + causaDaDiferenca());
     }
 }
 
@@ -452,7 +467,7 @@ void EscritaNota::GeraFatura_4g_com_IndPag(int modeloFatura)
         {
             const auto reais = [](const vk::Decimal& v) { return v.round(2).toString().replace(QLatin1Char('.'), QLatin1Char(',')); };
             falha(QStringLiteral("Pagamentos"), QStringLiteral("pago %1 menos troco %2 difere do valor da nota %3")
-                                                    .arg(reais(pago), reais(troco), reais(valor)));
+                                                    .arg(reais(pago), reais(troco), reais(valor)) + causaDaDiferenca());
         }
     } else if (m_finalidade == 1 || m_finalidade == 2) {
         cab(0, QStringLiteral("[pag]"));

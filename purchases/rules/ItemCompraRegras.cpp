@@ -128,7 +128,7 @@ Confirmacao TestaSaida(ValoresItem& v, bool inativoAceito)
                 v.vlrIcms = cheio;
             }
         } else if (c == 101 && v.spedFiscal) {
-            if (v.pIcms <= zero) r.rejeitados << QString::fromUtf8("Alíquota de Credito de ICMS não informada.");
+            if (v.pIcms <= zero) r.rejeitados << QString::fromUtf8("Alíquota de Crédito de ICMS não informada.");
         } else {
             v.pIcms = v.vlrIcms = zero;
         }

@@ -61,7 +61,7 @@ void calculaValorIcms(ValoresItem& v);
 // Retained ST value: base × rate to 2.
 vk::Decimal valorStRetido(const ValoresItem& v);
 
-inline const QString kMsgProdutoInativo = QString::fromUtf8("Este produto não esta ativo. Deseja continuar?");
+inline const QString kMsgProdutoInativo = QString::fromUtf8("Este produto não está ativo. Deseja continuar?");
 
 // The confirmation (TestaSaida): the values recomputed, then every rejection in order. The
 // question about an inactive product is the dialog's: it hands the answer in (true for an

@@ -64,9 +64,9 @@ QStringList checaItem(const ItemCompra& i, int cstPc, const ParametrosTotais& p)
             r << QStringLiteral("Produto ") + nome + QStringLiteral(" com dados de PIS / COFINS incorretos.");
         else if (pisCofinsComValor(cstPc)) {
             if ((i.aliqPis * 100).round(0) != Decimal(165))
-                r << QStringLiteral("Produto ") + nome + QString::fromUtf8(" com alíquota de PIS invalida.");
+                r << QStringLiteral("Produto ") + nome + QString::fromUtf8(" com alíquota de PIS inválida.");
             if ((i.aliqCofins * 100).round(0) != Decimal(760))
-                r << QStringLiteral("Produto ") + nome + QString::fromUtf8(" com alíquota de COFINS invalida.");
+                r << QStringLiteral("Produto ") + nome + QString::fromUtf8(" com alíquota de COFINS inválida.");
         }
     }
     if (p.temCfop && p.temCfop(i.cfop)) {
@@ -83,7 +83,7 @@ QStringList checaItem(const ItemCompra& i, int cstPc, const ParametrosTotais& p)
         r << QStringLiteral("Produto ") + nome + QString::fromUtf8(" com CFOP inválido: ") + i.cfop;
     }
     if (p.controlaLotes && !i.temLote && p.produtoComLotes && p.produtoComLotes(i.codMer))
-        r << QStringLiteral("Produto ") + nome + QString::fromUtf8(" com controle de lotes, mas não informado na operacao de compra");
+        r << QStringLiteral("Produto ") + nome + QString::fromUtf8(" com controle de lotes, mas não informado na operação de compra");
     return r;
 }
 

@@ -25,7 +25,7 @@ inline const QString kMsgSomaItens = QString::fromUtf8("A soma dos itens não fe
 inline const QString kMsgSomaValores = QString::fromUtf8("A soma dos valores não fechou com o valor total da nota");
 inline const QString kTipoPcPessoa = QStringLiteral("70 = Aquis sem Direito a");
 inline const QString kPerguntaCorrigeSt = QString::fromUtf8(
-    "Os valores de ICMS substituído dos itens esta diferente do valor informado. \r\n"
+    "Os valores de ICMS substituído dos itens está diferente do valor informado. \r\n"
     "Deseja que o sistema corrija os valores do ICMS nos itens?");
 
 // What the totals read besides the note.

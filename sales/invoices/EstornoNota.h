@@ -24,9 +24,9 @@ class TfrmFuncoesAplicativo;
 namespace vk::notas {
 
 inline const QString kMsgModeloNaoEletronico = QString::fromUtf8("Modelo de Nota fiscal não é eletronica.");
-inline const QString kMsgNumeroZero = QStringLiteral("Numero da NFE = 0");
+inline const QString kMsgNumeroZero = QStringLiteral("Número da NFE = 0");
 inline const QString kMsgStatusEstorno = QString::fromUtf8("Status de NFE não autorizada para emitir nota de estorno.");
-inline const QString kMsgJaEstornada = QStringLiteral("Esta NFE ja foi emitida nota de estorno.");
+inline const QString kMsgJaEstornada = QStringLiteral("Esta NFE já foi emitida nota de estorno.");
 inline const QString kMsgEhEstorno = QString::fromUtf8("Esta NFE é uma nota de estorno.");
 inline const QString kMsgEstornoCancelado = QString::fromUtf8("Operação cancelada pelo usuário");
 

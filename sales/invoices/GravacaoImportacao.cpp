@@ -118,7 +118,7 @@ QStringList verificaCfops(const NotaImportacao& nota)
         if (!c.isEmpty() && c.at(0) != tipo)
             m << QString::fromUtf8("CFOP do item %1 (%2): %3 não é de %4 (%5...), como a natureza da operação %6.")
                      .arg(numero)
-                     .arg(i.nome.trimmed(), i.cfop.trimmed(), tipo == QLatin1Char('3') ? QString::fromUtf8("importação") : QString::fromUtf8("exportação"),
+                     .arg(i.nome.trimmed().isEmpty() ? QStringLiteral("produto %1").arg(i.produto) : i.nome.trimmed(), i.cfop.trimmed(), tipo == QLatin1Char('3') ? QString::fromUtf8("importação") : QString::fromUtf8("exportação"),
                           QString(tipo), nota.cfopNat.trimmed());
     }
     return m;

@@ -419,6 +419,16 @@ NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const
             return r;
         }
     }
+    {
+        QList<CfopDoItem> cfops;
+        for (const QVariantMap& it : nota.itens)
+            cfops.append({intDe(it.value(QStringLiteral("COD_MER"))), it.value(QStringLiteral("nome_Mercadoria")).toString(),
+                          it.value(QStringLiteral("cfop")).toString()});
+        if (const QStringList m = verificaCfopsDosItens(nota.cab.value(QStringLiteral("CFOP_NAT")).toString(), cfops); !m.isEmpty()) {
+            static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(m.join(QLatin1Char('\n')));
+            return r;
+        }
+    }
     if (TdtmReceber* rec = ctx.atual(&Contexto::receber)) {
         rec->dtmConectBanco(true);
         if (const QString m = verificaClienteExterior(*rec, nota.cab.value(QStringLiteral("CFOP_NAT")).toString(), intDe(nota.cab.value(QStringLiteral("COD_CLI"))));

@@ -152,7 +152,7 @@ struct CompraImportada {
 };
 std::optional<CompraImportada> leCompra(TdtmAplicativo& api, const ChaveCompra& chave);
 inline const QString kPerguntaCompraFaturada =
-    QStringLiteral("Esta Compras ja foi emitida Nota Fiscal\r\ndeseja emitir outra Nota Fiscal?");
+    QStringLiteral("Esta Compras já foi emitida Nota Fiscal\r\ndeseja emitir outra Nota Fiscal?");
 
 // ---- deliveries ----
 struct EntregaImportada {
@@ -174,7 +174,7 @@ struct OrdemImportada {
 // The order and its items; with `semServicos` (chkNfse_numerama) service products are left out.
 OrdemImportada leOrdem(TdtmAplicativo& api, int numero, bool semServicos);
 inline const QString kPerguntaOrdemFaturada =
-    QString::fromUtf8("Esta Ordem de Serviço ja foi emitida Nota Fiscal\r\ndeseja emitir outra Nota Fiscal?");
+    QString::fromUtf8("Esta Ordem de Serviço já foi emitida Nota Fiscal\r\ndeseja emitir outra Nota Fiscal?");
 // The note of several orders: "Ordens de servico: " and " n / " each, a line break after every tenth.
 QString notaDasOrdens(const QList<int>& ordens);
 

@@ -4,6 +4,7 @@
 #include "rules/TotaisNota.h"
 #include "rules/TributosImportacao.h"
 
+#include <base/Rateio.h>
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
@@ -241,6 +242,13 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
         for (int k = 0; k < itens.size(); ++k) valores << Linha{{}, &itens, k}.d("SUB_TOT");
         despesas = rateiaDespesas(valores, n.d("VLR_FRE"), n.d("VLR_SEG"), n.d("VLR_OUT"));
     }
+    // The PIS and COFINS bases' shares of the header's expenses (less its discount) or of its
+    // own base, to the cent and adding up to the header's.
+    QList<Decimal> valoresPc;
+    for (int k = 0; k < itens.size(); ++k) valoresPc << Linha{{}, &itens, k}.d("SUB_TOT");
+    const QList<Decimal> partesPcDespesas =
+        RateiaCentavos(n.d("VLR_FRE") + n.d("VLR_SEG") + n.d("VLR_OUT") - n.d("VLR_DES"), valoresPc);
+    const QList<Decimal> partesPcBase = RateiaCentavos(n.d("VLR_BC_PC"), valoresPc);
     int item = 0;
     for (int k = 0; k < itens.size(); ++k) {
         const Linha it{{}, &itens, k};
@@ -358,8 +366,8 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
         poe(t, "cofins_cst", dv(Decimal(cstPc)));
         Decimal basePc;
         if (bcPcFrete)
-            basePc = it.d("SUB_TOT") + RateioFrete(it.d("SUB_TOT"), n.d("VLR_PRO"), n.d("VLR_FRE") + n.d("VLR_SEG") + n.d("VLR_OUT") - n.d("VLR_DES"));
-        else if (n.d("VLR_BC_PC") > Decimal()) basePc = RateioFrete(it.d("SUB_TOT"), n.d("VLR_PRO"), n.d("VLR_BC_PC"));
+            basePc = it.d("SUB_TOT") + partesPcDespesas.value(k);
+        else if (n.d("VLR_BC_PC") > Decimal()) basePc = partesPcBase.value(k);
         else if (it.d("BASE_PC") > Decimal()) basePc = it.d("BASE_PC");
         else basePc = it.d("SUB_TOT");
         const bool isento = natPc.t("PC_ISENTO") == QLatin1String("T");

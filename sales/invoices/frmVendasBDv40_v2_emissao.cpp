@@ -93,7 +93,7 @@ void TfrmVendasBDv40_v2::emiteNotaAtual()
     // 1. The number, with the titles renamed, committed before anything leaves.
     bool mesmo = true;
     if (n->nroNota > 0 && !nfe) {
-        const QString q = QString::fromUtf8("Você esta reimprimindo a nota fiscal número %1\r\nDeseja utilizar o mesmo número?").arg(n->nroNota);
+        const QString q = QString::fromUtf8("Você está reimprimindo a nota fiscal número %1\r\nDeseja utilizar o mesmo número?").arg(n->nroNota);
         Tger_uteis* u = m_ctx.dialogosEmUso();
         mesmo = u ? u->Confirma(q, QStringLiteral("Pergunta"), 12) : vk::ui::AskYesNo(q, QStringLiteral("Pergunta"));
     }
@@ -164,7 +164,7 @@ void TfrmVendasBDv40_v2::emitePendentes()
 {
     const int modelo = m_modelo;
     if (!vk::notas::modeloNfe(modelo) && !vk::notas::modeloLayout(modelo)) {
-        mensagem(m_ctx, QString::fromUtf8("Modelo de nota não disponivel para impressão de notas pendentes."));
+        mensagem(m_ctx, QString::fromUtf8("Modelo de nota não disponível para impressão de notas pendentes."));
         return;
     }
     TfrmFuncoesAplicativo* funcoes = m_ctx.funcoesEmUso();
@@ -329,7 +329,7 @@ void TfrmVendasBDv40_v2::btnPrintPdfClick()
     const QList<int> doc{m_notas->FieldByName(QStringLiteral("NRO_NOTA")).AsInteger(), m_notas->FieldByName(QStringLiteral("SERIE_NFE")).AsInteger()};
     if (console->Numero_do_Status(cnpj, doc, 55) < 2) {
         // Said with its cause: the PDF exists only once the emitter has the note authorised.
-        mensagem(m_ctx, QString::fromUtf8("Nota fiscal não esta Válida.\nO DANFE só existe depois que a nota é autorizada: "
+        mensagem(m_ctx, QString::fromUtf8("Nota fiscal não está válida.\nO DANFE só existe depois que a nota é autorizada: "
                                           "confira o emissor em Gerência / Configuração nota fiscal eletrônica e envie a nota de novo."));
         return;
     }

@@ -1,5 +1,7 @@
 #include "frmVendasDigBDv40.h"
 
+#include <platform/ui/TextGuard.h>
+
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
@@ -361,13 +363,15 @@ void TfrmVendasDigBDv40::montaCabecalho()
     chkNotaServico->resize(140, 22);
     m_painel.beside(edtNroNota, chkNotaServico, 8);
     edtIndiceBcIcms = edit(p, "edtIndiceBcIcms", 110);
-    edtIndiceBcIcms->setValidator(new vk::ui::NumberValidator(edtIndiceBcIcms, m_formato, FieldType::Numeric, false));
+    edtIndiceBcIcms->setValidator(new vk::ui::NumberValidator(edtIndiceBcIcms, m_formato, FieldType::Numeric, true));
     m_painel.line(p, QString::fromUtf8("Indice do ICMS para base de Cálculo:"), edtIndiceBcIcms, QStringLiteral("IND_BC_ICMS"));
     btnItens = botao(p, "btnItens", QString::fromUtf8("Itens - digitação de itens >>"));
     btnItens->resize(240, 26);
     m_painel.line(p, QString(), btnItens);
+    // A minus sign is taken as typed and refused by name when the header is checked (never
+    // turned into a positive value by dropping it).
     for (QLineEdit* e : {edtComissao, edtPDiferimento})
-        e->setValidator(new vk::ui::NumberValidator(e, m_formato, FieldType::Numeric, false));
+        e->setValidator(new vk::ui::NumberValidator(e, m_formato, FieldType::Numeric, true));
     m_ordemCabecalho = {edtNat,      edtCliente,      edtEmpresa,    edtDataEmi, edtDataSai,    edtHoraSai,     edtVendedor,
                         edtComissao, chkGravaEstoque, chkDiferimento, edtPDiferimento, rbRevenda, chkRendimento, edtPedido,
                         edtDataPedido, edtResponsavel, edtNroNota,    chkNotaServico, edtIndiceBcIcms};
@@ -433,7 +437,7 @@ void TfrmVendasDigBDv40::montaFechamento()
         (*e)->setObjectName(QLatin1String(nomes[linha]));
         (*e)->setFixedWidth(90);
         (*e)->setAlignment(Qt::AlignRight);
-        (*e)->setValidator(new vk::ui::NumberValidator(*e, m_formato, FieldType::Numeric, false));
+        (*e)->setValidator(new vk::ui::NumberValidator(*e, m_formato, FieldType::Numeric, true)); // a negative rate is refused by leDifal
         (*e)->setMaxLength(8);
         auto* l = new QLabel(QString::fromUtf8(rotulos[linha]), pnlDifal);
         l->setBuddy(*e);
@@ -463,7 +467,7 @@ void TfrmVendasDigBDv40::montaFechamento()
         const bool digitado = kDespesasDigitadas.contains(QLatin1String(coluna));
         e->setReadOnly(!digitado);
         if (digitado) {
-            e->setValidator(new vk::ui::NumberValidator(e, m_formato, FieldType::Numeric, false));
+            e->setValidator(new vk::ui::NumberValidator(e, m_formato, FieldType::Numeric, true)); // below 0 refused by leDespesas
             e->setMaxLength(15);
             connect(e, &QLineEdit::editingFinished, this, [this] { leDespesas(); });
         } else {
@@ -869,6 +873,19 @@ void TfrmVendasDigBDv40::btnItensClick()
                                                             edtEmpresa->currentData().toInt());
     for (const QString& f : falhas) vk::ui::ShowMessage(f, QStringLiteral("Mensagem"));
     if (!falhas.isEmpty()) return;
+    // The header's rates: none below 0.
+    for (QLineEdit* e : {edtComissao, edtPDiferimento, edtIndiceBcIcms}) {
+        const QString t = e->text().trimmed();
+        const std::optional<Decimal> v = t.isEmpty() ? std::nullopt : vk::ui::parseDecimal(t, m_formato);
+        if (v && *v < Decimal()) {
+            QString nome = vk::ui::fieldNameOf(e);
+            nome.remove(QLatin1Char(':'));
+            vk::ui::ShowMessage(QString::fromUtf8("O campo \"%1\" não aceita valor negativo: \"%2\".").arg(nome.trimmed().isEmpty() ? e->objectName() : nome.trimmed(), t),
+                                QStringLiteral("Mensagem"));
+            e->setFocus();
+            return;
+        }
+    }
     if (const QString m = vk::notas::verificaClienteExterior(lblCfopNat->text(), cliente().value(QStringLiteral("COD_PAIS")).toInt()); !m.isEmpty()) {
         vk::ui::ShowMessage(m, QStringLiteral("Mensagem"));
         edtCliente->setFocus();
@@ -966,6 +983,19 @@ void TfrmVendasDigBDv40::proximoCampo(QWidget* w)
 
 bool TfrmVendasDigBDv40::saiDoCampo(QWidget* w)
 {
+    // An item's quantity, amount or rate below 0 (only the unit value may be) is refused by name.
+    for (const CampoItem& c : m_camposItem)
+        if (c.edit == w && w != edtVlrUni) {
+            const QString t = c.edit->text().trimmed();
+            const std::optional<Decimal> v = t.isEmpty() ? std::nullopt : vk::ui::parseDecimal(t, m_formato);
+            if (v && *v < Decimal()) {
+                QString nome = vk::ui::fieldNameOf(c.edit);
+                nome.remove(QLatin1Char(':'));
+                vk::ui::ShowMessage(QString::fromUtf8("O campo \"%1\" não aceita valor negativo: \"%2\".").arg(nome.isEmpty() ? c.campo : nome.trimmed(), t),
+                                    QStringLiteral("Mensagem"));
+                return false;
+            }
+        }
     if (w == edtNat || w == edtEmpresa) edtNatExit();
     else if (w == edtCliente) edtClienteExit();
     else if (w == edtVendedor) edtVendedorExit();

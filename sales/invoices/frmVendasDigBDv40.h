@@ -248,7 +248,7 @@ public:
 
     // The question before an invoice being typed is discarded.
     static inline const QString kPerguntaDescartar =
-        QString::fromUtf8("Você esta cancelando a digitação da nota fiscal\n\rdeseja finalizar?");
+        QString::fromUtf8("Você está cancelando a digitação da nota fiscal\n\rdeseja finalizar?");
 
     // ---- imports (frmVendasDigBDv40_importacao.cpp): a new invoice from existing documents ----
     void edtBuscaPacoteClick(); // "Incluir nota de um pacote de venda"
@@ -259,7 +259,7 @@ public:
     // The standard search the imports ask (kind → answer); unset: Tger_uteis::Busca_dados_padrao.
     std::function<QString(const QString& tipo)> buscaDocumento;
     vk::notas::OrigemImportada importacao; // what the imports remember until the next invoice
-    QList<vk::notas::ParcelaOrigem> parcelasOrigem; // "Parcelas ja armazenadas pelo sistema"
+    QList<vk::notas::ParcelaOrigem> parcelasOrigem; // "Parcelas já armazenadas pelo sistema"
 
 private:
     QString busca(const QString& tipo);
@@ -352,6 +352,10 @@ private:
     vk::Decimal m_totalAoEntrar;    // the item total computed when the total field was entered
     QString m_origem;
     vk::notas::SomasDiferimento m_somas;
+    // The purchases a return references, as the last totals run read them ("" for no return):
+    // a change sends the totals again before the store.
+    QString m_devolucaoCalculada;
+    QString devolucaoReferida();
     QString m_notaDiferimento; // the deferral note the last totals run put in the observations
     std::optional<vk::Decimal> m_totalPagamento; // set by "Parcelas"
 };

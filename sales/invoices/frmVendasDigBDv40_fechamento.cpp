@@ -222,7 +222,7 @@ void TfrmVendasDigBDv40::montaPagamento(QWidget* aba)
     pnlOutras = new QFrame(aba);
     pnlOutras->setObjectName(QStringLiteral("pnlOutras"));
     auto* ho = new QHBoxLayout(pnlOutras);
-    ho->addWidget(new QLabel(QStringLiteral("Parcelas ja armazenadas pelo sistema"), pnlOutras));
+    ho->addWidget(new QLabel(QStringLiteral("Parcelas já armazenadas pelo sistema"), pnlOutras));
     auto* grdOrigem = new QTableWidget(0, 3, pnlOutras);
     grdOrigem->setObjectName(QStringLiteral("grdParcelasOrigem"));
     grdOrigem->setHorizontalHeaderLabels({QStringLiteral("Parcela"), QStringLiteral("Vencimento"), QStringLiteral("Valor")});
@@ -536,6 +536,11 @@ void TfrmVendasDigBDv40::calcula_valores_totais_da_nota()
     const auto cabDec = [this](const char* c) { return tblNota.FieldByName(QLatin1String(c)).AsDecimal(); };
     const QList<vk::notas::DespesasItem> despesas = vk::notas::rateiaDespesas(valores, cabDec("VLR_FRE"), cabDec("VLR_SEG"), cabDec("VLR_OUT"));
     const vk::notas::CabecalhoTributos cabecalho = cabecalhoTributos();
+    // A return of purchases gives back the taxes they carried.
+    m_devolucaoCalculada = devolucaoReferida();
+    const QHash<int, vk::notas::TributosDaCompra> compras =
+        m_devolucaoCalculada.isEmpty() ? QHash<int, vk::notas::TributosDaCompra>()
+                                       : vk::notas::tributosDasCompras(api(), m_devolucaoCalculada.split(QLatin1Char(' ')));
     QList<vk::notas::ItemTotal> itens;
     int posicao = 0;
     for (tblItens.First(); !tblItens.Eof(); tblItens.Next(), ++posicao) {
@@ -547,6 +552,7 @@ void TfrmVendasDigBDv40::calcula_valores_totais_da_nota()
         } else {
             tblItens.Edit();
             codigo = vk::notas::CalculaTributos(t, cabecalho, m_somas);
+            if (const auto c = compras.constFind(t.codMer); c != compras.constEnd()) vk::notas::aplicaTributosDaCompra(t, *c);
             gravaTributos(t);
             tblItens.Post();
         }
@@ -693,10 +699,24 @@ vk::notas::NotaParaGravar TfrmVendasDigBDv40::notaParaGravar()
     return n;
 }
 
+QString TfrmVendasDigBDv40::devolucaoReferida()
+{
+    if (cbFinalidade->currentIndex() != 3) return {};
+    QStringList chaves;
+    for (tblRef.First(); !tblRef.Eof(); tblRef.Next()) {
+        const QString k = tblRef.FieldByName(QStringLiteral("chave_Ref")).AsString().trimmed();
+        if (!k.isEmpty() && !k.contains(QLatin1Char(' '))) chaves << k;
+    }
+    return chaves.join(QLatin1Char(' '));
+}
+
 void TfrmVendasDigBDv40::btnConfirma1Click()
 {
     if (!m_emDigitacao || !btnConfirmar->isEnabled()) return;
     if (!leDespesas()) return;
+    // A return's purchases named after the totals: the items take their taxes before the store.
+    if (devolucaoReferida() != m_devolucaoCalculada) calcula_valores_totais_da_nota();
+    if (!btnConfirmar->isEnabled()) return;
     if (!verificaSomaParcelas(true)) return;
     if (!leTransporte()) return;
     if (!leDifal()) return;

@@ -110,10 +110,12 @@ void TfrmVendasDigBDv40::montaItens()
         l->setObjectName(QLatin1String(nome));
         return l;
     };
-    const auto numero = [this](const char* nome, bool negativos = false) {
+    // A minus sign is taken as typed: a box that takes no value below 0 refuses it by name when
+    // left (saiDoCampo), never turning "-20" into 20.
+    const auto numero = [this](const char* nome, bool = false) {
         auto* e = new QLineEdit(tabItens);
         e->setObjectName(QLatin1String(nome));
-        e->setValidator(new vk::ui::NumberValidator(e, m_formato, FieldType::Numeric, negativos));
+        e->setValidator(new vk::ui::NumberValidator(e, m_formato, FieldType::Numeric, true));
         e->setAlignment(Qt::AlignRight);
         return e;
     };

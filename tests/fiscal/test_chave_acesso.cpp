@@ -41,7 +41,7 @@ TEST(ChaveAcesso, TheCasesOfTheCheck)
         {"leading zeros of the number", kChaveNfe, QStringLiteral("000001234"), {}, {}, QStringLiteral("OK")},
         {"43 digits", kChaveNfe.left(43), QStringLiteral("1"), {}, {}, QStringLiteral("Chave NFE Inválida.\n")},
         {"wrong digit and number", kChaveNfe.left(43) + QLatin1Char('1'), QStringLiteral("99"), {}, {},
-         QStringLiteral("Digito verificador da NFE não confere.\nNúmero da NFE não confere com Chave NFE.\n")},
+         QStringLiteral("Dígito verificador da NFE não confere.\nNúmero da NFE não confere com Chave NFE.\n")},
         {"December key, January date", kChaveNfe, {}, QStringLiteral("10/01/2024"), {},
          QStringLiteral("Ano de Emissão não confere com a Chave NFE.\nMês de Emissão não confere com a Chave NFE.\n")},
         {"other CNPJ", kChaveNfe, {}, {}, kCnpjFilial2, QStringLiteral("CNPJ não confere com a Chave NFE.\n")},
@@ -54,7 +54,7 @@ TEST(ChaveAcesso, TheCasesOfTheCheck)
         {"alphanumeric CNPJ", QStringLiteral("43261212ABC34501DE35550010000012341123456787"), QStringLiteral("1234"),
          QStringLiteral("01/12/2026"), QStringLiteral("12.ABC.345/01DE-35"), QStringLiteral("OK")},
         {"alphanumeric CNPJ, wrong digit", QStringLiteral("43261212ABC34501DE35550010000012341123456788"), {}, {}, {},
-         QStringLiteral("Digito verificador da NFE não confere.\n")},
+         QStringLiteral("Dígito verificador da NFE não confere.\n")},
         {"letters outside the CNPJ", QStringLiteral("43261212ABC34501DE3555001000001234112345678X"), {}, {}, {},
          QStringLiteral("Chave NFE deve conter somente números.\n")},
     };

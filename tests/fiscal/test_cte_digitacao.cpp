@@ -126,7 +126,7 @@ TEST_F(CteDigitacao, AMistypedNfeKeyIsRefusedAtConfirmation)
     form->tblItens.Post();
     dialogs.expect(QStringLiteral("Confirma CTe ?")).click(QStringLiteral("Confirma"));
     dialogs.expect(QStringLiteral("Campos rejeitados:"))
-        .expect(QString::fromUtf8("Chave NF-e da nota 1: Digito verificador da NFE não confere."))
+        .expect(QString::fromUtf8("Chave NF-e da nota 1: Dígito verificador da NFE não confere."))
         .click(QStringLiteral("Fechar"));
     EXPECT_FALSE(form->btnConfirmaCteClick());
     EXPECT_EQ(dialogs.pending(), 0);
@@ -295,7 +295,7 @@ TEST_F(CteDigitacao, TheNotesOfEachModelAndTheirBadInput)
     const Caso casos[] = {
         {"an NF-e with a good key", 55, 0, 0, "", "43231211222333000181550010000012341123456780", "0", "0", {}},
         {"an NF-e whose check digit is wrong", 55, 0, 0, "", "43231211222333000181550010000012341123456781", "0", "0",
-         {QString::fromUtf8("Digito verificador da NFE não confere.")}},
+         {QString::fromUtf8("Dígito verificador da NFE não confere.")}},
         {"a declaration with number and total", 0, 7, 0, "", "", "0", "10", {}},
         {"an empty declaration", 0, 0, 0, "", "", "0", "0",
          {QString::fromUtf8("Número da declaraca não informado"), QString::fromUtf8("Valor da declaracao não informado")}},

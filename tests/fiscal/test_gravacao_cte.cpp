@@ -133,8 +133,8 @@ TEST(ValoresCte, EveryCarriedKeyIsChecked)
         const char* recusa; // nullptr: accepted
     } casos[] = {
         {"43261211222333000181550010000001231000001230", nullptr},
-        {"43261211222333000181550010000001231000001234", "Digito verificador da NFE não confere."},
-        {"43261211222333000181550010000001321000001230", "Digito verificador da NFE não confere."}, // two digits swapped
+        {"43261211222333000181550010000001231000001234", "Dígito verificador da NFE não confere."},
+        {"43261211222333000181550010000001321000001230", "Dígito verificador da NFE não confere."}, // two digits swapped
         {"4326121122233300018155001000000123100000123", "Chave NFE Inválida."},
         {"", "Chave NFE Inválida."},
         {"4326121122233300018155001000000123100000124X", "Chave NFE deve conter somente números."},
@@ -158,7 +158,7 @@ TEST(ValoresCte, EveryCarriedKeyIsChecked)
     EXPECT_FALSE(validaCte(papel, false).join(u'|').contains(QStringLiteral("Chave")));
     CteDigitado ref = vk::test::CteFixture::cteValido(0);
     ref.cteRef = QStringLiteral("43240411222333000181570010000003211123456788");
-    EXPECT_EQ(validaCte(ref, false), QStringList{QString::fromUtf8("Chave do CTe referenciado: Digito verificador da NFE não confere.")});
+    EXPECT_EQ(validaCte(ref, false), QStringList{QString::fromUtf8("Chave do CTe referenciado: Dígito verificador da NFE não confere.")});
     ref.cteRef = vk::test::nfe::kChaveCte;
     EXPECT_EQ(validaCte(ref, false), QStringList());
 }

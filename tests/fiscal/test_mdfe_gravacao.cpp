@@ -103,7 +103,7 @@ TEST(RegrasMdfe, TheDocumentChecksAndTotalsTakenBackExactly)
         {"a good one", [](DocumentoMdfe&) {}, {}},
         {"a wrong check digit",
          [](DocumentoMdfe& d) { d.chave = d.chave.left(43) + QString::number((d.chave.right(1).toInt() + 1) % 10); },
-         {QString::fromUtf8("Digito verificador da NFE não confere.")}},
+         {QString::fromUtf8("Dígito verificador da NFE não confere.")}},
         {"a short key", [](DocumentoMdfe& d) { d.chave = QStringLiteral("123"); }, {QString::fromUtf8("Chave NFE Inválida.")}},
         {"the key already on the manifest", [](DocumentoMdfe& d) { d.chave = chaveMdfe(55, 1); }, {kChaveRepetida}},
         {"nothing but a key",

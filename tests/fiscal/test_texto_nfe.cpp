@@ -215,6 +215,32 @@ TEST_F(TextoNfe, SimplesNacionalIssuerWritesCsosnGroupsAndTheZeroedSharing)
     confere(escreve(3, config), QStringLiteral("nfe_simples.txt"));
 }
 
+// A DIFAL of nothing (the destination's rate equal to the interstate one, no poverty fund): the
+// injunction's text (ADI 5.464, "... isenta essa empresa Simples Nacional.") is a Simples Nacional
+// issuer's only; a normal-regime issuer's document says nothing of it.
+TEST_F(TextoNfe, TheSimplesNacionalTextIsASimplesIssuersOnly)
+{
+    nfeInterestadual();
+    for (int k = 0; k < reg.tblItens.RecordCount(); ++k) {
+        reg.tblItens.setRecNo(k + 1);
+        reg.tblItens.Edit();
+        reg.tblItens.FieldByName(QStringLiteral("icmsUfDest")).setValue(12.0);
+        reg.tblItens.FieldByName(QStringLiteral("fcpUfDest")).setValue(0.0);
+        reg.tblItens.Post();
+    }
+    const vk::nfe::TextoNota normal = escreve(2, configuracao());
+    ASSERT_TRUE(normal.ok()) << normal.erro->texto().toStdString();
+    const QString textoNormal = QString::fromLatin1(normal.bytes);
+    EXPECT_TRUE(textoNormal.contains(QStringLiteral("VICMSUFDEST=0.00"), Qt::CaseInsensitive)) << textoNormal.toStdString();
+    EXPECT_FALSE(textoNormal.contains(QStringLiteral("Simples Nacional"))) << textoNormal.toStdString();
+    nfeSimples();
+    QVariantMap config = configuracao();
+    config.insert(QStringLiteral("COD_REG_TRIB"), 1);
+    const vk::nfe::TextoNota simples = escreve(3, config);
+    ASSERT_TRUE(simples.ok()) << simples.erro->texto().toStdString();
+    EXPECT_TRUE(QString::fromLatin1(simples.bytes).contains(QStringLiteral("isenta essa empresa Simples Nacional")));
+}
+
 TEST_F(TextoNfe, IpiPisCofinsAndServiceGroupsWithTotalsThatAreTheSumsOfTheItems)
 {
     nfeTributos();

@@ -5,6 +5,8 @@
 // cancelling, and what the header boxes do with bad input.
 #include "ComprasFixture.h"
 
+#include <tests/support/EntradasRuins.h>
+
 #include <purchases/frmCompras_V2_Lancar.h>
 #include <purchases/frmCompras_V2_Lancar_Item.h>
 
@@ -410,6 +412,30 @@ TEST_F(CompraForm, BadInputInTheHeaderAndCarrierBoxes)
     f.edtCnpjtra->setText(QStringLiteral("11.444.777/0001-61"));
     EXPECT_TRUE(f.edtCnpjtraExit());
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// Every box of the purchase's tabs and of its item dialog with the table of bad input: none
+// stays, none is cut without a word naming the box, no engine text.
+TEST_F(CompraForm, BadInputInEveryBoxIsRefusedAndSaid)
+{
+    auto& f = abre();
+    for (QWidget* pagina : {f.tabCabecalho, f.tabFechamento}) {
+        SCOPED_TRACE(pagina->objectName().toStdString());
+        f.Page->setCurrentWidget(pagina);
+        const vk::test::ResultadoCaixas r = vk::test::colaEmTodas(f);
+        EXPECT_GE(r.caixas, 3);
+        EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join(QLatin1Char('\n')).toStdString();
+    }
+    TFrmCompras_V2_Lancar_Item item(contexto());
+    item.CodFornecedor = 1;
+    vk::compras::ItemCompra novo;
+    novo.cfop = QStringLiteral("1.102");
+    novo.cfopCod = 10;
+    item.LoadDadosDoItem(true, novo);
+    item.show();
+    const vk::test::ResultadoCaixas r = vk::test::colaEmTodas(item);
+    EXPECT_GE(r.caixas, 10);
+    EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join(QLatin1Char('\n')).toStdString();
 }
 
 // The closing tab's parcels: generated from the invoice amount, refused by the check before the

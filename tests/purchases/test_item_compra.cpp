@@ -216,10 +216,10 @@ TEST_F(ItemCompraJanela, TheConfirmationRefusesAndAsksAboutAnInactiveProduct)
     inativo.edtQtd->setText(QStringLiteral("1"));
     inativo.edtUnit->setText(QStringLiteral("3"));
     inativo.edtCstItem->setCurrentIndex(inativo.edtCstItem->findData(QStringLiteral("040")));
-    dialogs.expect(QString::fromUtf8("Este produto não esta ativo. Deseja continuar?")).click(QString::fromUtf8("Não"));
+    dialogs.expect(QString::fromUtf8("Este produto não está ativo. Deseja continuar?")).click(QString::fromUtf8("Não"));
     inativo.btnConfPC2Click();
     EXPECT_EQ(inativo.result(), 0);
-    dialogs.expect(QString::fromUtf8("Este produto não esta ativo. Deseja continuar?")).click(QStringLiteral("Sim"));
+    dialogs.expect(QString::fromUtf8("Este produto não está ativo. Deseja continuar?")).click(QStringLiteral("Sim"));
     inativo.btnConfPC2Click();
     EXPECT_EQ(inativo.result(), QDialog::Accepted);
 
@@ -244,11 +244,11 @@ TEST_F(ItemCompraJanela, BadInputInEveryBox)
         const char* fica; // the text the box keeps
     };
     const Caso casos[] = {
-        {"edtQtd", "abc", ""},          {"edtQtd", "-3", "3"},          {"edtQtd", "1e5", "15"},
-        {"edtQtd", "2,5", "2,5"},       {"edtMulti", "x1", "1"},        {"edtUnit", "-0,10", "0,10"},
+        {"edtQtd", "abc", ""},          {"edtQtd", "-3", "-3"},         {"edtQtd", "1e5", "15"},
+        {"edtQtd", "2,5", "2,5"},       {"edtMulti", "x1", "1"},        {"edtUnit", "-0,10", "-0,10"},
         {"edtUnit", "12;5", "125"},     {"edtDesc", "%10", "10"},       {"edtSub", "R$ 9", "9"},
         {"edtPIcms", "dezoito", ""},    {"edtVlrIcms", "'1'", "1"},     {"edtmva", "40%", "40"},
-        {"edtIcmsSt", "18 ", "18"},     {"edtBCStRet", "--5", "5"},     {"edtIcmStRet", "1/2", "12"},
+        {"edtIcmsSt", "18 ", "18"},     {"edtBCStRet", "--5", "-5"},     {"edtIcmStRet", "1/2", "12"},
         {"edtvlrStRet", "🙂", ""},      {"edtPIpi", "5.5.5", "5.5.5"},       {"edtPPIs", "1,65x", "1,65"},
         {"edtPCofins", "7,6,0", "7,60"}, {"edtNcm", "1006-30.21", "10063021"}, {"edtNcm", "123456789", "12345678"},
         {"edtCest", "AB0100100", "0100100"}, {"edtCodRed", "12ab", "12"}, {"edtCodRed", "1234567890", "123456789"},
@@ -282,6 +282,30 @@ TEST_F(ItemCompraJanela, BadInputInEveryBox)
         EXPECT_TRUE(p.lblNomeMer->text().isEmpty());
     }
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MERCADORIAS")).toInt(), 3);
+    // A quantity, value or rate below 0 stays as typed and is refused by name, never made
+    // positive.
+    for (const auto& [caixa, rotulo, texto] : {std::tuple{"edtQtd", "Quantidade", "-20"}, std::tuple{"edtQtd", "Quantidade", "-10"},
+                                              std::tuple{"edtQtd", "Quantidade", "-5"}, std::tuple{"edtUnit", "Valor unitário", "-7,25"},
+                                              std::tuple{"edtPIcms", "% ICMS", "-18"}, std::tuple{"edtPIpi", "% IPI", "-5"}}) {
+        SCOPED_TRACE(std::string(caixa) + " <- " + texto);
+        auto& neg = abre();
+        neg.edtCodRed->setText(QStringLiteral("502"));
+        enter(neg.edtCodRed);
+        neg.edtQtd->setText(QStringLiteral("1"));
+        auto* e = neg.findChild<QLineEdit*>(QLatin1String(caixa));
+        ASSERT_NE(e, nullptr);
+        e->setFocus();
+        e->clear();
+        QTest::keyClicks(e, QLatin1String(texto));
+        EXPECT_EQ(e->text(), QLatin1String(texto));
+        dialogs.expect(QStringLiteral("Campos rejeitados:"))
+            .expect(QString::fromUtf8("O campo \"%1\" não aceita valor negativo: \"%2\".").arg(QString::fromUtf8(rotulo), QLatin1String(texto)))
+            .click(QStringLiteral("Fechar"));
+        neg.btnConfPC2Click();
+        EXPECT_EQ(neg.result(), 0);
+        EXPECT_EQ(e->text(), QLatin1String(texto));
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
     // A number box whose text reads as no number is named, never taken as 0.
     auto& ipi = abre();
     ipi.edtCodRed->setText(QStringLiteral("502"));

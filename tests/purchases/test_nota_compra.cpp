@@ -378,7 +378,7 @@ TEST(ItemCompraDialogo, TheConfirmationChecks)
          {"CST de ICMS = 20 ou 70 com redução da base, e valor do ICMS calculado sobre base total."}},
         {"CST 20 with a reduced value", [](ValoresItem& v) { v.cst = QStringLiteral("020"); v.vlrIcms = 12.60_dec; }, {}},
         {"CSOSN 101 with the SPED setting, no rate", [](ValoresItem& v) { v.cst = QStringLiteral("0101"); v.pIcms = 0; v.spedFiscal = true; },
-         {"Alíquota de Credito de ICMS não informada."}},
+         {"Alíquota de Crédito de ICMS não informada."}},
         {"code 10 without MVA and ST rate", [](ValoresItem& v) { v.cst = QStringLiteral("010"); },
          {"Alíquota de MVA não informada.", "Alíquota de ICMS ST não informada."}},
         {"PIS/COFINS 98 needs no rates", [](ValoresItem& v) { v.painelPis = true; v.tipoPc = QStringLiteral("98 = Outras Entradas"); }, {}},

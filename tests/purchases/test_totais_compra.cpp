@@ -159,8 +159,8 @@ TEST(TotaisCompra, PisCofinsByTheSupplierAndTheRatesAcceptedWithCredits)
     const Caso casos[] = {
         {"50 = Oper. c/ Direito", 1.65_dec, 7.6_dec, "", 3.30_dec, 15.20_dec},
         {"56 = Oper. c/ Direito", 1.65_dec, 7.60_dec, "", 3.30_dec, 15.20_dec},
-        {"98 = Outras", 0.65_dec, 7.6_dec, "Produto A com alíquota de PIS invalida.", 1.30_dec, 15.20_dec},
-        {"99 = Outras", 1.65_dec, 3_dec, "Produto A com alíquota de COFINS invalida.", 3.30_dec, 6.00_dec},
+        {"98 = Outras", 0.65_dec, 7.6_dec, "Produto A com alíquota de PIS inválida.", 1.30_dec, 15.20_dec},
+        {"99 = Outras", 1.65_dec, 3_dec, "Produto A com alíquota de COFINS inválida.", 3.30_dec, 6.00_dec},
         {"70 = Sem direito", 1.65_dec, 7.6_dec, "", 0, 0}, // no amounts, nothing to check
         {"01 = Saida", 1.65_dec, 7.6_dec, "Produto A com dados de PIS / COFINS incorretos.", 0, 0},
         {"", 0, 0, "Produto A com dados de PIS / COFINS incorretos.", 0, 0},
@@ -221,7 +221,7 @@ TEST(TotaisCompra, CfopDirectionAndLotChecksStopAtTheFirstItemRefused)
         {"2.102", "RS", 1, false, "Produto A com CFOP inválido: 2.102 para compras dentro do estado"},
         {"1.102", "SP", 1, false, "Produto A com CFOP inválido: 1.102 para compras de fora do estado"},
         {"1.999", "RS", 1, false, "Produto A com CFOP inválido: 1.999"},
-        {"1.102", "RS", 77, false, "Produto A com controle de lotes, mas não informado na operacao de compra"},
+        {"1.102", "RS", 77, false, "Produto A com controle de lotes, mas não informado na operação de compra"},
         {"1.102", "RS", 77, true, ""},
     };
     for (const Caso& c : casos) {

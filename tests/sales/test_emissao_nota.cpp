@@ -259,7 +259,7 @@ TEST_F(EmissaoNotas, HeadlessIssueOfAModelNotPrinted)
     l->btnPrintNfeClick();
     EXPECT_EQ(estado(v), QStringLiteral("1|0|1|T||"));
     l->chkPendentes->setChecked(true);
-    dialogs.expect(QString::fromUtf8("Modelo de nota não disponivel para impressão de notas pendentes.")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QString::fromUtf8("Modelo de nota não disponível para impressão de notas pendentes.")).click(QStringLiteral("Fechar"));
     l->btnPrintNfeClick();
     EXPECT_EQ(dialogs.pending(), 0);
 }
@@ -277,7 +277,7 @@ TEST_F(EmissaoNotas, LayoutReprintAnsweredCancelaTakesANewNumber)
     EXPECT_EQ(estado(v), QStringLiteral("1|0|1|T||"));
     EXPECT_TRUE(QFile::exists(l->arquivoLayouts));
     QFile::remove(l->arquivoLayouts);
-    dialogs.expect(QString::fromUtf8("Você esta reimprimindo a nota fiscal número 1")).click(QStringLiteral("Cancela"));
+    dialogs.expect(QString::fromUtf8("Você está reimprimindo a nota fiscal número 1")).click(QStringLiteral("Cancela"));
     l->btnPrintNfeClick();
     EXPECT_EQ(estado(v), QStringLiteral("2|0||T||"));
     EXPECT_TRUE(QFile::exists(l->arquivoLayouts));
@@ -399,7 +399,7 @@ TEST_F(EmissaoNotas, ThePdfOfAHomologationNfe)
     EXPECT_EQ(abertos, QStringList{hom + vk::test::nfe::kChaveNfe + QStringLiteral("-nfe.pdf")});
     l->ReopenGrid_LocateNota(QString::number(w));
     EXPECT_EQ(l->edtChaveNFE->text(), QString());
-    dialogs.expect(QString::fromUtf8("Nota fiscal não esta Válida.")).click(QStringLiteral("Fechar"));
+    dialogs.expect(QString::fromUtf8("Nota fiscal não está válida.")).click(QStringLiteral("Fechar"));
     l->btnPrintPdfClick();
     dialogs.expect(QString::fromUtf8("Esta NFE não foi impressa.")).click(QStringLiteral("Fechar"));
     l->btnCartaClick();

@@ -4,6 +4,7 @@
 // password, the keys (Tab does not search, Enter does), the repeated product, the nature's CFOP
 // and the items' CFOP, the taxes of a posted item, and closing with an invoice being typed.
 #include "tests/core/FuncoesFixture.h"
+#include <tests/support/EntradasRuins.h>
 #include <tests/support/FalhaCommit.h>
 
 #include <data/ConfigGeral.h>
@@ -349,7 +350,7 @@ TEST_F(FormNota, BadInputInTheItemLineKeepsTheField)
         const char* texto;
         const char* fica;
     };
-    for (const Digitado& d : {Digitado{f.edtQtd, "abc", ""}, Digitado{f.edtQtd, "-1", "1"}, Digitado{f.edtQtd, "1,2,3", "1,23"},
+    for (const Digitado& d : {Digitado{f.edtQtd, "abc", ""}, Digitado{f.edtQtd, "-1", "-1"}, Digitado{f.edtQtd, "1,2,3", "1,23"},
                               Digitado{f.edtCodReduzido, "12x", "12"}, Digitado{f.edtPIpi, "1e5", "15"}, Digitado{f.edtVlrUni, "-2,5", "-2,5"}}) {
         d.edit->clear();
         d.edit->setFocus();
@@ -362,7 +363,7 @@ TEST_F(FormNota, BadInputInTheItemLineKeepsTheField)
         const char* texto;
         const char* fica;
     };
-    for (const Cabecalho& d : {Cabecalho{f.edtComissao, "2,5%", "2,5"}, Cabecalho{f.edtComissao, "-3", "3"}, Cabecalho{f.edtPDiferimento, "x33", "33"},
+    for (const Cabecalho& d : {Cabecalho{f.edtComissao, "2,5%", "2,5"}, Cabecalho{f.edtComissao, "-3", "-3"}, Cabecalho{f.edtPDiferimento, "x33", "33"},
                                Cabecalho{f.edtPedido, "123456789012345", "12345678901"}, Cabecalho{f.edtPedido, "12-3", "123"},
                                Cabecalho{f.edtNroNota, "9a9", "99"}, Cabecalho{f.edtIndiceBcIcms, "1,5,0", "1,50"},
                                Cabecalho{f.edtResponsavel, "NOME MUITO COMPRIDO DE RESPONSAVEL PELO PEDIDO", "NOME MUITO COMPRIDO DE RESPONS"}}) {
@@ -390,6 +391,52 @@ TEST_F(FormNota, BadInputInTheItemLineKeepsTheField)
     f.edtQtd->setText(QStringLiteral("0"));
     QTest::keyClick(f.edtQtd, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), f.edtQtd);
+    // A quantity, rate or discount below 0 stays as typed and is refused by name where it is
+    // left, never made positive.
+    for (const auto& [edit, rotulo, texto] : {std::tuple{f.edtQtd, "Quantidade", "-20"}, std::tuple{f.edtQtd, "Quantidade", "-10"},
+                                             std::tuple{f.edtQtd, "Quantidade", "-5"}, std::tuple{f.edtPIcms, "% ICMS", "-18"},
+                                             std::tuple{f.edtPIpi, "% IPI", "-5"}}) {
+        SCOPED_TRACE(texto);
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, QLatin1String(texto));
+        EXPECT_EQ(edit->text(), QLatin1String(texto));
+        dialogs.expect(QString::fromUtf8("O campo \"%1\" não aceita valor negativo: \"%2\".").arg(QString::fromUtf8(rotulo), QLatin1String(texto))).accept();
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_EQ(edit->text(), QLatin1String(texto));
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+}
+
+// Every box of the header, the item line and the closing page with the table of bad input
+// (emoji, letters outside the databases' set, 10,000 characters, quotes, a paste of 70,000
+// bytes, typed and pasted): none stays, none is cut without a word naming the box, and no
+// message holds the engine's words. A rate below 0 in the header is refused by name.
+TEST_F(FormNota, BadInputInEveryBoxIsRefusedAndSaid)
+{
+    TfrmVendasDigBDv40& f = abre();
+    const vk::test::ResultadoCaixas cabecalhoRuim = vk::test::colaEmTodas(f);
+    EXPECT_GE(cabecalhoRuim.caixas, 5);
+    EXPECT_TRUE(cabecalhoRuim.falhas.isEmpty()) << cabecalhoRuim.falhas.join(QLatin1Char('\n')).toStdString();
+    for (QLineEdit* e : {f.edtComissao, f.edtPDiferimento, f.edtIndiceBcIcms, f.edtPedido, f.edtNroNota}) e->clear();
+    f.edtResponsavel->clear();
+    escolhe(f.edtNat, 1);
+    f.edtNatExit();
+    escolhe(f.edtCliente, 11);
+    f.edtClienteExit();
+    f.edtComissao->setText(QStringLiteral("-3"));
+    dialogs.expect(QString::fromUtf8("não aceita valor negativo: \"-3\".")).accept();
+    f.btnItensClick();
+    EXPECT_NE(f.pgcNota->currentWidget(), f.tabItens);
+    f.edtComissao->clear();
+    f.btnItensClick();
+    ASSERT_EQ(f.pgcNota->currentWidget(), f.tabItens);
+    item(2);
+    const vk::test::ResultadoCaixas itemRuim = vk::test::colaEmTodas(f);
+    EXPECT_GE(itemRuim.caixas, 5);
+    EXPECT_TRUE(itemRuim.falhas.isEmpty()) << itemRuim.falhas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 TEST_F(FormNota, TheStockQuestionAndItsPasswordFailClosed)
@@ -614,19 +661,19 @@ TEST_F(FormNota, ClosingWithAnInvoiceBeingTypedAsks)
     cabecalho(1, 11);
     item(2);
     // "Fechar a Janela": no keeps the invoice.
-    dialogs.expect(QString::fromUtf8("Você esta cancelando a digitação da nota fiscal")).click(QStringLiteral("Cancela"));
+    dialogs.expect(QString::fromUtf8("Você está cancelando a digitação da nota fiscal")).click(QStringLiteral("Cancela"));
     f.btnSairClick();
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(f.notaEmDigitacao());
     // Escape and the window's X ask the same.
-    dialogs.expect(QString::fromUtf8("Você esta cancelando a digitação da nota fiscal")).click(QStringLiteral("Cancela"));
+    dialogs.expect(QString::fromUtf8("Você está cancelando a digitação da nota fiscal")).click(QStringLiteral("Cancela"));
     QTest::keyClick(&f, Qt::Key_Escape);
     EXPECT_TRUE(f.isVisible());
-    dialogs.expect(QString::fromUtf8("Você esta cancelando a digitação da nota fiscal")).click(QStringLiteral("Cancela"));
+    dialogs.expect(QString::fromUtf8("Você está cancelando a digitação da nota fiscal")).click(QStringLiteral("Cancela"));
     EXPECT_FALSE(f.close());
     EXPECT_TRUE(f.isVisible());
     // Yes: closed with OK, nothing stored.
-    dialogs.expect(QString::fromUtf8("Você esta cancelando a digitação da nota fiscal")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QString::fromUtf8("Você está cancelando a digitação da nota fiscal")).click(QStringLiteral("Confirma"));
     f.btnSairClick();
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.result(), QDialog::Accepted);
@@ -847,10 +894,11 @@ TEST_F(FormNotaFechamento, TheDifalRatesOfAConsumerOfAnotherState)
     for (QLineEdit* e : {f.edtIcmsInter, f.edtIcmsUfDest, f.edtAliqFcp})
         EXPECT_TRUE(f.rect().contains(QRect(e->mapTo(&f, QPoint(0, 0)), e->size()))) << e->objectName().toStdString();
 
-    // Bad input: letters never enter; rates the document cannot carry are told and nothing is stored.
+    // Bad input: letters never enter, a minus sign stays to be refused; rates the document
+    // cannot carry are told and nothing is stored.
     f.edtAliqFcp->clear();
     QTest::keyClicks(f.edtAliqFcp, QStringLiteral("a-b"));
-    EXPECT_EQ(f.edtAliqFcp->text(), QString());
+    EXPECT_EQ(f.edtAliqFcp->text(), QStringLiteral("-"));
     const struct {
         QLineEdit* campo;
         const char *digitado, *mensagem;
@@ -860,6 +908,7 @@ TEST_F(FormNotaFechamento, TheDifalRatesOfAConsumerOfAnotherState)
         {f.edtIcmsUfDest, "0", "% ICMS do estado de destino não informado."},
         {f.edtIcmsUfDest, "120", "% ICMS do estado de destino acima de 100 %."},
         {f.edtAliqFcp, "150", "Fundo de combate a pobreza deve estar entre 0 e 100 %."},
+        {f.edtAliqFcp, "-2", "Fundo de combate a pobreza deve estar entre 0 e 100 %."},
         {f.edtAliqFcp, "1,2,3", "Alíquota do DIFAL inválida."},
     };
     f.pgcFechamento->setCurrentIndex(4);

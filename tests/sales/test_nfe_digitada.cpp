@@ -5,7 +5,10 @@
 // ST and DIFAL bases, ST over a base with the IPI less the own ICMS, the IPI in the base of a
 // final consumer, the interstate rate of an imported good (4 %), DIFAL for a person and for a
 // company without state registration, the share of goods a return from a purchase in boxes
-// gives back.
+// gives back; no ST to a final consumer of another state who is no contributor, the freight in
+// the IPI base, expense shares over many small items, the Simples Nacional text by regime, the
+// ICMS and ST a return of a purchase gives back, and an item CFOP of another destination refused
+// at entry.
 #include "EmissorNotaFixture.h"
 
 #include <tests/support/EsquemaNfe.h>
@@ -13,6 +16,7 @@
 #include <data/ConfigGeral.h>
 #include <data/dtmClientes.h>
 #include <fiscal/nfe/ChaveAcesso.h>
+#include <platform/db/Query.h>
 #include <platform/ui/ItemGrid.h>
 #include <sales/invoices/frmVendasDigBDv40.h>
 
@@ -222,7 +226,15 @@ protected:
                           vOutro = d(det, QStringLiteral("prod/vOutro")), vIpi = d(det, QStringLiteral("imposto/IPI/IPITrib/vIPI"));
             somaFrete += vFrete;
             somaOutras += vOutro;
+            EXPECT_GE(vFrete, Decimal());
+            EXPECT_GE(vOutro, Decimal());
             const Decimal operacao = vProd - vDesc + vFrete + vSeg + vOutro;
+            // The IPI over the whole operation, its expenses with it (Decreto 7.212/2010, art. 190).
+            if (const NoNfe* ipi = det->filho(QStringLiteral("imposto"))->filho(QStringLiteral("IPI")); ipi && ipi->filho(QStringLiteral("IPITrib"))) {
+                const NoNfe* t = ipi->filho(QStringLiteral("IPITrib"));
+                EXPECT_EQ(d(t, QStringLiteral("vBC")), operacao);
+                EXPECT_EQ(vIpi, pct(d(t, QStringLiteral("pIPI")), operacao));
+            }
             const Decimal base = operacao + (consumidor ? vIpi : Decimal());
             EXPECT_EQ(d(icms, QStringLiteral("vBC")), base);
             EXPECT_EQ(d(icms, QStringLiteral("pICMS")), a.pIcms);
@@ -268,7 +280,8 @@ TEST_F(NfeDigitada, TheLawsBasesRatesAndSharesOfTypedInvoices)
     int numero = 0;
 
     // ST inside the state to a registered company: 780.30 with freight 17.66 and other
-    // expenses 4.41 goes out with base 802.37, ST base 1232.56 (with the IPI) and ST 73.14.
+    // expenses 4.41 goes out with base 802.37, IPI 80.24 over that base, ST base 1235.65 (with
+    // the IPI) and ST 73.66.
     {
         SCOPED_TRACE("ST with freight, other expenses and IPI");
         const int v = digita({2, 7, false, {{3, QStringLiteral("1")}}, QStringLiteral("17,66"), QStringLiteral("4,41")});
@@ -278,17 +291,18 @@ TEST_F(NfeDigitada, TheLawsBasesRatesAndSharesOfTypedInvoices)
         const NoNfe* icms = doc.infNFe->filho(QStringLiteral("det"))->filho(QStringLiteral("imposto"))->filho(QStringLiteral("ICMS"))->filho(QStringLiteral("ICMS10"));
         ASSERT_TRUE(icms);
         EXPECT_EQ(icms->texto(QStringLiteral("vBC")), QStringLiteral("802.37"));
-        EXPECT_EQ(icms->texto(QStringLiteral("vBCST")), QStringLiteral("1232.56"));
-        EXPECT_EQ(icms->texto(QStringLiteral("vICMSST")), QStringLiteral("73.14"));
-        // 780.30 + 17.66 + 4.41 + IPI 78.03 + ST 73.14 + the poverty fund's ST 8.60 (2 % of
-        // 1232.56 less 2 % of 802.37).
-        EXPECT_EQ(icms->texto(QStringLiteral("vFCPST")), QStringLiteral("8.60"));
-        EXPECT_EQ(doc.infNFe->texto(QStringLiteral("total/ICMSTot/vNF")), QStringLiteral("962.14"));
+        EXPECT_EQ(icms->texto(QStringLiteral("vBCST")), QStringLiteral("1235.65"));
+        EXPECT_EQ(icms->texto(QStringLiteral("vICMSST")), QStringLiteral("73.66"));
+        EXPECT_EQ(doc.infNFe->filho(QStringLiteral("det"))->texto(QStringLiteral("imposto/IPI/IPITrib/vBC")), QStringLiteral("802.37"));
+        // 780.30 + 17.66 + 4.41 + IPI 80.24 + ST 73.66 + the poverty fund's ST 8.66 (2 % of
+        // 1235.65 less 2 % of 802.37).
+        EXPECT_EQ(icms->texto(QStringLiteral("vFCPST")), QStringLiteral("8.66"));
+        EXPECT_EQ(doc.infNFe->texto(QStringLiteral("total/ICMSTot/vNF")), QStringLiteral("964.93"));
         // The store kept the bases the document carries.
         EXPECT_EQ(valor(QStringLiteral("SELECT CAST(BASE_ICMS AS VARCHAR(20)) || '|' || CAST(BASE_ICMS_S AS VARCHAR(20)) FROM NOTA_FISCAL WHERE NRO_VEN = :v"),
                         {{QStringLiteral("v"), v}})
                       .toString(),
-                  QStringLiteral("802.37|1232.56"));
+                  QStringLiteral("802.37|1235.65"));
     }
 
     // A person of another state: the national good's interstate rate is the state table's
@@ -340,6 +354,132 @@ TEST_F(NfeDigitada, TheLawsBasesRatesAndSharesOfTypedInvoices)
         const NoNfe* det = doc.infNFe->filho(QStringLiteral("det"));
         EXPECT_EQ(det->texto(QStringLiteral("impostoDevol/pDevol")), QStringLiteral("25.00")); // 6 of 24 units
         EXPECT_EQ(det->texto(QStringLiteral("impostoDevol/IPI/vIPIDevol")), QStringLiteral("1.50"));
+    }
+}
+
+// The law where the shop's rules say otherwise, each typed, issued and read back from the
+// stand-in's file: a final consumer of another state who is no contributor pays the DIFAL only,
+// never ST (EC 87/2015; ST is for the operations after the sale); many small items share a few
+// cents of other expenses without a negative share; the injunction's text is a Simples Nacional
+// issuer's only; a return of a purchase with ST gives back the purchase's ICMS and ST in
+// proportion; an item CFOP of another destination than the nature's is refused before the store.
+TEST_F(NfeDigitada, TheLawWinsOverTheShopsRules)
+{
+    ASSERT_TRUE(EsquemaNfe::instancia().carregado()) << EsquemaNfe::instancia().erroCarga().toStdString();
+    for (int p = 10; p <= 17; ++p)
+        sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, UNI_MER, VLR_VEN, QTD_EST, COD_TRI_ICM, CFOP_EST, CFOP_FORA, "
+                           "PRO_ATIVO, TEM_GRADE, COD_NCM) VALUES (:c, '', :n, 'UN', 25.90, 1000, 3, 0, 0, 'T', 'F', '84672999')"),
+            {{QStringLiteral("c"), p}, {QStringLiteral("n"), QStringLiteral("BROCA %1").arg(p)}});
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA, TIPO_PC) VALUES (5, 'EXPORTACAO', '7.101', 'T', '01^01')"));
+    sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, UNI_MER, VLR_VEN, QTD_EST, COD_TRI_ICM, CFOP_EST, CFOP_FORA, "
+                       "PRO_ATIVO, TEM_GRADE, COD_NCM) VALUES (19, '', 'BOMBA DE EXPORTACAO', 'UN', 99.90, 1000, 3, 5, 5, 'T', 'F', '84672999')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    int numero = 0;
+    const auto icmsDo = [](const NoNfe* det) {
+        const NoNfe* icms = det->filho(QStringLiteral("imposto"))->filho(QStringLiteral("ICMS"));
+        return icms && !icms->filhos.empty() ? icms->filhos.front().get() : nullptr;
+    };
+
+    // 6.108 to a person in Rio of a good whose rule is CST 010 (ST 17 % with MVA 40): no ST
+    // group, CST 00, the DIFAL over the base with the freight and the IPI (a final consumer).
+    {
+        SCOPED_TRACE("no ST to a non-contributor of another state");
+        const int v = digita({3, 20, true, {{3, QStringLiteral("1")}}, QStringLiteral("10,00"), {}});
+        ASSERT_GT(v, 0);
+        const DocumentoNfe doc = emiteDigitada(v, ++numero);
+        confereLei(doc, {{12, 0, 0, 12}}, 10, 0, 20, 2);
+        const NoNfe* icms = icmsDo(doc.infNFe->filho(QStringLiteral("det")));
+        ASSERT_TRUE(icms);
+        EXPECT_EQ(icms->nome, QStringLiteral("ICMS00"));
+        EXPECT_EQ(icms->texto(QStringLiteral("CST")), QStringLiteral("00"));
+        // 780.30 + 10.00 + IPI 79.03 (10 % of 790.30): nothing of ST in the total.
+        const NoNfe* tot = doc.infNFe->filho(QStringLiteral("total"))->filho(QStringLiteral("ICMSTot"));
+        EXPECT_EQ(tot->texto(QStringLiteral("vST")), QStringLiteral("0.00"));
+        EXPECT_EQ(tot->texto(QStringLiteral("vNF")), QStringLiteral("869.33"));
+        EXPECT_EQ(doc.infNFe->filho(QStringLiteral("det"))->texto(QStringLiteral("imposto/ICMSUFDest/vICMSUFDest")), QStringLiteral("69.55"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT CAST(VLR_ICMS_S AS VARCHAR(20)) FROM NOTA_FISCAL WHERE NRO_VEN = :v"), {{QStringLiteral("v"), v}}).toString(),
+                  QStringLiteral("0.00"));
+    }
+
+    // Eight items of 25.90 with other expenses of 0,06: six shares of a cent and two of none,
+    // adding up to the header's; stored and written with the same total, 207.26.
+    {
+        SCOPED_TRACE("a few cents over many small items");
+        Digitada n{1, 7, false, {}, {}, QStringLiteral("0,06")};
+        for (int p = 10; p <= 17; ++p) n.itens << qMakePair(p, QStringLiteral("1"));
+        const int v = digita(n);
+        ASSERT_GT(v, 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT CAST(VLR_TOTAL AS VARCHAR(20)) FROM NOTA_FISCAL WHERE NRO_VEN = :v"), {{QStringLiteral("v"), v}}).toString(),
+                  QStringLiteral("207.26"));
+        const DocumentoNfe doc = emiteDigitada(v, ++numero);
+        confereLei(doc, QList<Aliquotas>(8, Aliquotas{17, 0, 0, 0}), 0, 0.06_dec);
+        EXPECT_EQ(doc.infNFe->texto(QStringLiteral("total/ICMSTot/vNF")), QStringLiteral("207.26"));
+        int comCentavo = 0;
+        for (const NoNfe* det : doc.infNFe->todos(QStringLiteral("det"))) comCentavo += det->texto(QStringLiteral("prod/vOutro")) == QLatin1String("0.01");
+        EXPECT_EQ(comCentavo, 6);
+    }
+
+    // Equal rates in Rio and between the states, no poverty fund: a DIFAL of nothing. A
+    // normal-regime shop says nothing of the Simples Nacional (the text of a Simples Nacional
+    // issuer: tests/fiscal).
+    configGeral->Grava_Valor_ReferenciaMemo(QStringLiteral("MemoIcms_x_Uf"), QStringLiteral("UF;RS;RJ\r\nRS;17;12\r\nRJ;12;12"));
+    ajuste(QStringLiteral("Aliq_FCP"), QStringLiteral("0"));
+    {
+        SCOPED_TRACE("the Simples Nacional text, normal regime");
+        const int v = digita({3, 20, true, {{4, QStringLiteral("1")}}, {}, {}});
+        ASSERT_GT(v, 0);
+        const DocumentoNfe doc = emiteDigitada(v, ++numero);
+        ASSERT_TRUE(doc.infNFe);
+        EXPECT_EQ(doc.infNFe->texto(QStringLiteral("det/imposto/ICMSUFDest/vICMSUFDest")), QStringLiteral("0.00"));
+        EXPECT_FALSE(doc.infNFe->texto(QStringLiteral("infAdic/infCpl")).contains(QStringLiteral("Simples Nacional")))
+            << doc.infNFe->texto(QStringLiteral("infAdic/infCpl")).toStdString();
+    }
+    // A return of 3 of 10 units bought from another state with ST (12 % own, MVA 60, ST 17 %):
+    // the purchase's ICMS and ST, three tenths of each, never the shop's margin of 40 over the
+    // return's amount.
+    {
+        SCOPED_TRACE("return of a purchase with ST");
+        const QString base = QStringLiteral("4226111122233300018155001000001235100004568");
+        const QString chave = base + vk::nfe::Modulo11NFE(base);
+        sql(QStringLiteral("INSERT INTO COMPRAS (COD_FOR, NRO_NOT, SERIE, CHAVE_NFE) VALUES (5, 1235, '1', :k)"), {{QStringLiteral("k"), chave}});
+        sql(QStringLiteral("INSERT INTO ITENSCOMPRA (COD_FOR, NRO_NOT, SERIE, COD_MER, QTD_MER, MULTI, QTD_TOTAL, CONTROL, VLR_UNI, SUB_TOT, "
+                           "BC_ICMS, P_ICMS, VLR_ICMS, P_MVA, BC_ICMS_ST, P_ICMS_ST, VLR_ICMS_ST) "
+                           "VALUES (5, 1235, '1', 3, 10, 1, 10, 1, 780.30, 7803.00, 7803.00, 12, 936.36, 60, 12484.80, 17, 1186.06)"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        // The purchase's figures by the test's own arithmetic, in proportion.
+        const auto parte = [](const Decimal& v) { return (v * Decimal(3)).divide(Decimal(10), 2); };
+        Digitada n{4, 7, false, {{3, QStringLiteral("3")}}, {}, {}};
+        n.finalidade = 4;
+        n.chaveReferida = chave;
+        const int v = digita(n);
+        ASSERT_GT(v, 0);
+        const DocumentoNfe doc = emiteDigitada(v, ++numero);
+        ASSERT_TRUE(doc.infNFe);
+        const NoNfe* icms = icmsDo(doc.infNFe->filho(QStringLiteral("det")));
+        ASSERT_TRUE(icms);
+        EXPECT_EQ(icms->nome, QStringLiteral("ICMS10"));
+        EXPECT_EQ(d(icms, QStringLiteral("vBC")), parte(7803.00_dec));
+        EXPECT_EQ(d(icms, QStringLiteral("pICMS")), 12_dec);
+        EXPECT_EQ(d(icms, QStringLiteral("vICMS")), parte(936.36_dec));
+        EXPECT_EQ(d(icms, QStringLiteral("pMVAST")), 60_dec);
+        EXPECT_EQ(d(icms, QStringLiteral("vBCST")), parte(12484.80_dec));
+        EXPECT_EQ(d(icms, QStringLiteral("pICMSST")), 17_dec);
+        EXPECT_EQ(d(icms, QStringLiteral("vICMSST")), parte(1186.06_dec)); // 355.82
+        EXPECT_EQ(doc.infNFe->filho(QStringLiteral("det"))->texto(QStringLiteral("impostoDevol/pDevol")), QStringLiteral("30.00"));
+    }
+
+    // An item whose product's nature is an export (7.101) on a sale inside the state (5.102):
+    // refused at the confirmation, naming the item, the CFOP and the rule; nothing stored.
+    {
+        SCOPED_TRACE("an item CFOP of another destination");
+        ajuste(QStringLiteral("chkNatOpe"), QStringLiteral("SIM")); // the item's CFOP from its product's nature
+        const int antes = conta(QStringLiteral("NOTA_FISCAL"));
+        dialogs.expect(QString::fromUtf8("CFOP do item 1 (BOMBA DE EXPORTACAO): 7.101 é de saída para o exterior, e a natureza da operação "
+                                         "(CFOP 5.102) é de saída para dentro do estado"))
+            .accept();
+        EXPECT_EQ(digita({1, 7, false, {{19, QStringLiteral("1")}}, {}, {}}), 0);
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL")), antes);
     }
 }
 

@@ -131,12 +131,27 @@ TEST(TributosItem, NormalRegimeByCstToTheCent)
     SomasDiferimento s;
     CalculaTributos(p, cab, s);
     confere(p, {100.00_dec, 18.00_dec, 125.00_dec, 2.00_dec}, "list price with increment");
-    // With the DIFAL group shown there is no FCP.
+    // With the DIFAL group shown (a final consumer of another state who is no contributor) there
+    // is no FCP and no ST: the buyer owes the DIFAL only, and the CST says so (10 to 00, 30 to
+    // 40, 70 to 20; CSOSN 201 to 101).
     CabecalhoTributos difal;
     difal.difalMostrado = true;
     ItemTributos f = item({"", "010", 18, 100, 40, 18, 100.00_dec, 1, 0, 0, 2});
-    CalculaTributos(f, difal, s);
-    confere(f, {100.00_dec, 18.00_dec, 140.00_dec, 7.20_dec}, "FCP with DIFAL shown");
+    EXPECT_EQ(CalculaTributos(f, difal, s), 0);
+    confere(f, {100.00_dec, 18.00_dec, 0, 0}, "FCP with DIFAL shown");
+    EXPECT_EQ(f.cst, QStringLiteral("000"));
+    EXPECT_TRUE(f.pIcmsSt.isZero() && f.baseMva.isZero() && f.vlrFcpSt.isZero());
+    for (const auto& [de, para] : {std::pair{"130", "140"}, std::pair{"270", "220"}, std::pair{"060", "060"}, std::pair{"090", "090"}}) {
+        ItemTributos t = item({"", de, 18, 100, 40, 18, 100.00_dec});
+        CalculaTributos(t, difal, s);
+        EXPECT_EQ(t.cst, QLatin1String(para)) << de;
+        EXPECT_TRUE(t.vlrIcmsSt.isZero()) << de;
+    }
+    difal.simples = true;
+    ItemTributos sn = item({"", "0201", 0, 100, 40, 18, 100.00_dec});
+    EXPECT_EQ(CalculaTributos(sn, difal, s), 101);
+    EXPECT_EQ(sn.cst, QStringLiteral("0101"));
+    EXPECT_TRUE(sn.vlrIcmsSt.isZero());
 }
 
 TEST(TributosItem, RetainedStDeferralFreightAndTheZeroDivisors)
@@ -174,16 +189,16 @@ TEST(TributosItem, RetainedStDeferralFreightAndTheZeroDivisors)
     confere(d0, {0, 0, 0, 0}, "051 ticked at 0");
     EXPECT_TRUE(nada.antes.isZero());
 
-    // The item's share of the expenses enters its ICMS and ST bases, whatever the header's rate
-    // over freight: 780.30 with freight 17.66 and other expenses 4.41 at 17 %, MVA 40, IPI 10 %:
-    // base 802.37 and ICMS 136.40 (136.4029); ST base (802.37 + 78.03) x 1.4 = 1232.56, ST
-    // 209.54 (209.5352) less 136.40 = 73.14.
+    // The item's share of the expenses enters its ICMS, ST and IPI bases, whatever the header's
+    // rate over freight: 780.30 with freight 17.66 and other expenses 4.41 at 17 %, MVA 40, IPI
+    // 10 %: base 802.37 and ICMS 136.40 (136.4029); IPI 80.24 over 802.37 (Decreto 7.212/2010,
+    // art. 190); ST base (802.37 + 80.24) x 1.4 = 1235.65, ST 210.06 (210.0605) less 136.40 = 73.66.
     CabecalhoTributos cab;
     ItemTributos f = item({"", "010", 17, 100, 40, 17, 780.30_dec, 1, 0, 10});
     f.despesas = 17.66_dec + 4.41_dec;
     CalculaTributos(f, cab, s);
     EXPECT_EQ(f.vlrAdcBIcm, 22.07_dec);
-    confere(f, {802.37_dec, 136.40_dec, 1232.56_dec, 73.14_dec, 78.03_dec}, "freight and other expenses");
+    confere(f, {802.37_dec, 136.40_dec, 1235.65_dec, 73.66_dec, 80.24_dec}, "freight and other expenses");
     // Without a share the item's amount alone.
     ItemTributos f0 = item({"", "010", 17, 100, 40, 17, 780.30_dec, 1, 0, 10});
     CalculaTributos(f0, cab, s);
@@ -242,8 +257,9 @@ TEST(TributosItem, RetainedStDeferralFreightAndTheZeroDivisors)
     confere(i0, {100.00_dec, 18.00_dec, 0, 0}, "index 0");
 }
 
-// The shares of the header's expenses: in proportion to each amount, to the cent, the last item
-// with an amount taking what rounding left, so they add up to the header's.
+// The shares of the header's expenses: in proportion to each amount, to the cent, the cents the
+// rounding left going to the largest remainders, so they add up to the header's and none is
+// below 0.
 TEST(TributosItem, TheExpensesSharedOverTheItems)
 {
     const QList<DespesasItem> r = rateiaDespesas({780.30_dec, 189.90_dec, 0, 29.80_dec}, 20.00_dec, 0, 5.00_dec);
@@ -269,6 +285,31 @@ TEST(TributosItem, TheExpensesSharedOverTheItems)
     EXPECT_TRUE(rateiaDespesas({}, 10, 0, 0).isEmpty());
     const QList<DespesasItem> um = rateiaDespesas({50.00_dec}, 10.01_dec, 1.11_dec, 0);
     EXPECT_EQ(um[0].soma(), 11.12_dec);
+    // Many small items and a few cents: eight of 25.90 share 0.06 as six cents and two zeros,
+    // never a last share of -0.01; each share within a cent of its exact part.
+    struct Caso {
+        QList<Decimal> valores;
+        Decimal total;
+    };
+    const Caso casos[] = {{QList<Decimal>(8, 25.90_dec), 0.06_dec},
+                          {QList<Decimal>(8, 25.90_dec), 0.07_dec},
+                          {QList<Decimal>(30, 0.99_dec), 0.10_dec},
+                          {{1000.00_dec, 0.01_dec, 0.01_dec, 0.01_dec}, 0.05_dec},
+                          {{0.01_dec, 999.99_dec, 0.01_dec}, 17.50_dec},
+                          {QList<Decimal>(3, 10.00_dec), 0.01_dec}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.total.toString().toStdString() + " over " + std::to_string(c.valores.size()));
+        Decimal soma, pesos;
+        for (const Decimal& v : c.valores) pesos += v;
+        const QList<DespesasItem> partes = rateiaDespesas(c.valores, 0, 0, c.total);
+        for (qsizetype k = 0; k < partes.size(); ++k) {
+            EXPECT_GE(partes[k].outras, Decimal());
+            const Decimal exato = (c.total * c.valores[k]).divide(pesos, 6);
+            EXPECT_LT((partes[k].outras - exato).abs(), 0.01_dec) << k;
+            soma += partes[k].outras;
+        }
+        EXPECT_EQ(soma, c.total);
+    }
 }
 
 TEST(TributosItem, SimplesNacionalByCsosn)
@@ -359,8 +400,8 @@ TEST(TributosItem, TheRateCheckNamesEachFault)
         {false, {"", "010", 18, 100, 0, 18, 10}, {}}, // MVA 0 accepted
         {false, {"", "030", 0, 100, 40, 0, 10}, {m(" sem alíquota de ICMS.")}},
         {false, {"", "030", 0, 0, 40, 18, 10}, {m(" sem % da base de ICMS.")}},
-        {false, {"", "080", 18, 100, 0, 0, 10}, {m(" com CST ínválido.")}},
-        {false, {"", "0X0", 18, 100, 0, 0, 10}, {m(" com CST ínválido.")}},
+        {false, {"", "080", 18, 100, 0, 0, 10}, {m(" com CST inválido.")}},
+        {false, {"", "0X0", 18, 100, 0, 0, 10}, {m(" com CST inválido.")}},
         {false, {"", "002", 0, 100, 0, 1, 10}, {}},
         {false, {"", "061", 0, 100, 0, 1, 10}, {}},
     };

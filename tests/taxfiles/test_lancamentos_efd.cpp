@@ -173,7 +173,7 @@ TEST_F(Lancamentos, EachRegisterRefusesItsBadRowsInOrderAndWritesNoParticipant)
              k[43] = QChar(u'0' + (k[43].digitValue() + 1) % 10);
              t.FieldByName("CHV_CTE").setValue(k);
          },
-         QString::fromUtf8("Digito verificador da NFE não confere.")},
+         QString::fromUtf8("Dígito verificador da NFE não confere.")},
         {Lancamento::Luz, "no quantity supplied", poe("VL_FORN", vk::Decimal(0)),
          QStringLiteral("Valor Fornecido/Consumido deve ser informado!")},
         {Lancamento::Luz, "entered before the document", poe("DT_E_S", QDate(2026, 3, 1)),

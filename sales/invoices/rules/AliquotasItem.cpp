@@ -187,4 +187,34 @@ QList<Componente> divideComposto(const QList<LinhaComposto>& linhas, const Decim
     return r;
 }
 
+QHash<int, TributosDaCompra> tributosDasCompras(RecordApi& api, const QStringList& chaves)
+{
+    QHash<int, TributosDaCompra> r;
+    for (const QString& chave : chaves) {
+        if (chave.trimmed().isEmpty()) continue;
+        const QVariantMap compra = api.primeiraLinha(QStringLiteral("COMPRAS"), QStringLiteral("CHAVE_NFE = :k"), {{QStringLiteral("k"), chave.trimmed()}},
+                                                     QStringLiteral("COD_FOR, NRO_NOT, SERIE"));
+        if (compra.isEmpty()) continue;
+        const QList<QVariantMap> itens = api.linhas(
+            QStringLiteral("ITENSCOMPRA"), QStringLiteral("COD_FOR = :f AND NRO_NOT = :n AND SERIE = :s"),
+            {{QStringLiteral("f"), compra.value(QStringLiteral("COD_FOR"))}, {QStringLiteral("n"), compra.value(QStringLiteral("NRO_NOT"))},
+             {QStringLiteral("s"), compra.value(QStringLiteral("SERIE"))}},
+            QStringLiteral("CONTROL"), QStringLiteral("COD_MER, QTD_TOTAL, QTD_MER, MULTI, BC_ICMS, VLR_ICMS, P_ICMS, BC_ICMS_ST, VLR_ICMS_ST, P_ICMS_ST, P_MVA"));
+        for (const QVariantMap& l : itens) {
+            const auto d = [&](const char* c) { return vk::decimalOf(l.value(QLatin1String(c))).value_or(vk::Decimal()); };
+            TributosDaCompra& t = r[l.value(QStringLiteral("COD_MER")).toInt()];
+            const vk::Decimal multi = d("MULTI") > 0 ? d("MULTI") : vk::Decimal(1);
+            t.quantidade += d("QTD_TOTAL") > 0 ? d("QTD_TOTAL") : d("QTD_MER") * multi;
+            t.baseIcms += d("BC_ICMS");
+            t.vlrIcms += d("VLR_ICMS");
+            t.baseIcmsSt += d("BC_ICMS_ST");
+            t.vlrIcmsSt += d("VLR_ICMS_ST");
+            t.pIcms = d("P_ICMS");
+            t.pIcmsSt = d("P_ICMS_ST");
+            t.pMva = d("P_MVA");
+        }
+    }
+    return r;
+}
+
 } // namespace vk::notas

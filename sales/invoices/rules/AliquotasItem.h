@@ -6,6 +6,7 @@
 // reaches the statements bound.
 #include "TributosItem.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -79,5 +80,10 @@ QList<LinhaComposto> linhasComposto(RecordApi& api, int produto);
 // The split of a composite item: each component's quantity, amount by its share and unit price.
 QList<Componente> divideComposto(const QList<LinhaComposto>& linhas, const vk::Decimal& qtd, const vk::Decimal& subTot,
                                  int& contador);
+
+// What the purchases of the given access keys (COMPRAS.CHAVE_NFE) carried, by product
+// (ITENSCOMPRA: QTD_TOTAL, else QTD_MER x MULTI; BC_ICMS, VLR_ICMS, BC_ICMS_ST, VLR_ICMS_ST summed;
+// the rates and margin of the last row). Keys of no purchase add nothing.
+QHash<int, TributosDaCompra> tributosDasCompras(RecordApi& api, const QStringList& chaves);
 
 } // namespace vk::notas

@@ -6,6 +6,7 @@
 // NRO_VEN (from GERA_CODIGO_NOTA_FISCAL at the store) plus INTEGRADOR (the seconds since midnight
 // at the store); every child row carries both. No widgets; values are always bound.
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QTime>
 #include <QVariantMap>
@@ -32,6 +33,15 @@ QString tipoNotaDoCfop(const QString& cfop);
 QString verificaClienteExterior(const QString& cfop, int codPais);
 // The same for a customer of the receivables database (CLIENTES.COD_PAIS).
 QString verificaClienteExterior(RecordApi& receber, const QString& cfop, int cliente);
+// Every item's CFOP is of the nature's kind (its first digit: 1 or 5 inside the state, 2 or 6
+// with another state, 3 or 7 with another country): the document's destination is one, and the
+// authority refuses an item of another. One refusal per item (numbered among the items with a
+// product, named by its description or else its product code); empty when all hold.
+struct CfopDoItem {
+    int produto = 0;
+    QString nome, cfop;
+};
+QStringList verificaCfopsDosItens(const QString& cfopNatureza, const QList<CfopDoItem>& itens);
 // The header of an invoice (empty when none); by NRO_VEN alone when integrador is negative.
 QVariantMap cabecalhoNota(RecordApi& api, int nroVen, int integrador = -1);
 // The items of an invoice in their order (NRO_ITEM).

@@ -1,5 +1,7 @@
 #include "TotaisNota.h"
 
+#include <base/Rateio.h>
+
 namespace vk::notas {
 
 using vk::Decimal;
@@ -64,25 +66,10 @@ TotaisNota calculaTotaisNota(const QList<ItemTotal>& itens, const RegrasTotais& 
 
 QList<DespesasItem> rateiaDespesas(const QList<Decimal>& valores, const Decimal& frete, const Decimal& seguro, const Decimal& outras)
 {
+    // Each expense split alone: no share below 0, and the shares add up to the header's.
+    const QList<Decimal> f = RateiaCentavos(frete, valores), s = RateiaCentavos(seguro, valores), o = RateiaCentavos(outras, valores);
     QList<DespesasItem> r(valores.size());
-    Decimal soma;
-    qsizetype ultimo = -1;
-    for (qsizetype k = 0; k < valores.size(); ++k)
-        if (valores[k] > Decimal()) {
-            soma = soma + valores[k];
-            ultimo = k;
-        }
-    if (ultimo < 0) return r;
-    DespesasItem resto{r2(frete), r2(seguro), r2(outras)};
-    for (qsizetype k = 0; k < ultimo; ++k) {
-        if (!(valores[k] > Decimal())) continue;
-        const auto parte = [&](const Decimal& total) { return (r2(total) * valores[k]).divide(soma, 2); };
-        r[k] = {parte(frete), parte(seguro), parte(outras)};
-        resto.frete = resto.frete - r[k].frete;
-        resto.seguro = resto.seguro - r[k].seguro;
-        resto.outras = resto.outras - r[k].outras;
-    }
-    r[ultimo] = resto;
+    for (qsizetype k = 0; k < valores.size(); ++k) r[k] = {f[k], s[k], o[k]};
     return r;
 }
 

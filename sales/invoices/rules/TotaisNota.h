@@ -42,9 +42,10 @@ struct TotaisNota {
 TotaisNota calculaTotaisNota(const QList<ItemTotal>& itens, const RegrasTotais& r);
 
 // Each item's share of the invoice's freight, insurance and other expenses: in proportion to
-// its amount over the items' sum, each rounded to the cent, the last item with an amount taking
-// what rounding left, so the shares add up to the header's. The shares enter the item's bases
-// and go out as its vFrete, vSeg and vOutro. Amounts not above 0 take no share.
+// its amount over the items' sum, to the cent (RateiaCentavos: the cents the rounding leaves go
+// to the largest remainders), so no share is below 0 and the shares add up to the header's. The
+// shares enter the item's bases and go out as its vFrete, vSeg and vOutro. Amounts not above 0
+// take no share.
 struct DespesasItem {
     vk::Decimal frete, seguro, outras;
     vk::Decimal soma() const { return frete + seguro + outras; }

@@ -2,6 +2,8 @@
 
 #include <base/frmfuncvkq.h>
 
+#include <QHash>
+
 namespace vk::notas {
 
 using vk::Decimal;
@@ -43,6 +45,21 @@ void aplicaDiferimento(ItemTributos& i, const CabecalhoTributos& cab, SomasDifer
     i.vlrIcmsSt = 0;
     i.pIcmsSt = 0;
     i.baseMva = 0;
+}
+
+// The product's CST with ST becomes its twin without it; a code of another kind stays, its ST
+// rates cleared, so nothing computes ST over it.
+void semStParaNaoContribuinte(ItemTributos& i, bool simples)
+{
+    const QString c = i.cst.trimmed();
+    static const QHash<QString, QString> normal{{"10", "00"}, {"30", "40"}, {"70", "20"}};
+    static const QHash<QString, QString> csosn{{"201", "101"}, {"202", "102"}, {"203", "103"}};
+    if (!simples && c.size() == 3 && normal.contains(c.mid(1))) i.cst = c.left(1) + normal.value(c.mid(1));
+    if (simples && c.size() == 4 && csosn.contains(c.mid(1))) i.cst = c.left(1) + csosn.value(c.mid(1));
+    i.pIcmsSt = 0;
+    i.baseMva = 0;
+    i.stPauta = false;
+    i.chkDifalSt = false;
 }
 
 bool um(int c, std::initializer_list<int> lista)
@@ -152,7 +169,13 @@ int CalculaTributos(ItemTributos& i, const CabecalhoTributos& cab, SomasDiferime
     i.vlrAdcBIcm = i.despesas > 0 ? r2(i.despesas) : Decimal();
     if (cab.interestadual && origemImportada(i.cst) && i.pIcms > 0) i.pIcms = aliquotaInterestadual(i.cst, i.pIcms);
     i.baseIcms = i.vlrIcms = i.baseIcmsSt = i.vlrIcmsSt = 0;
-    i.vlrIpi = pct(i.pIpi, i.subTot);
+    // The IPI is over the whole operation: the goods and the freight, insurance and other
+    // expenses charged to the buyer (Decreto 7.212/2010, art. 190, § 1).
+    i.vlrIpi = pct(i.pIpi, r2(i.subTot + i.vlrAdcBIcm));
+    // An interstate sale to a final consumer who is no contributor carries no ST: ST is for the
+    // operations after the sale (and a contributor's own use), this buyer owes only the
+    // destination's share (EC 87/2015). The CST says so: the group without ST.
+    if (cab.difalMostrado) semStParaNaoContribuinte(i, cab.simples);
     i.aliqFcp = i.vlrFcp = i.bcFcp = i.aliqFcpSt = i.vlrFcpSt = i.bcFcpSt = 0;
     const bool diferido = cab.diferimento && cab.pDiferimento > 0;
 
@@ -198,6 +221,31 @@ int CalculaTributos(ItemTributos& i, const CabecalhoTributos& cab, SomasDiferime
     return c;
 }
 
+bool aplicaTributosDaCompra(ItemTributos& i, const TributosDaCompra& c)
+{
+    if (!(c.vlrIcmsSt > 0) || !(c.quantidade > 0) || !(i.qtdMer > 0)) return false;
+    const Decimal qtd = i.qtdMer < c.quantidade ? i.qtdMer : c.quantidade;
+    const auto parte = [&](const Decimal& v) { return (v * qtd).divide(c.quantidade, 2); };
+    i.pIcms = c.pIcms;
+    i.baseIcms = parte(c.baseIcms);
+    i.vlrIcms = parte(c.vlrIcms);
+    i.pIcmsSt = c.pIcmsSt;
+    i.baseMva = c.pMva;
+    i.stPauta = false;
+    i.baseIcmsSt = parte(c.baseIcmsSt);
+    i.vlrIcmsSt = parte(c.vlrIcmsSt);
+    if (i.aliqFcp > 0) {
+        i.bcFcp = i.baseIcms;
+        i.vlrFcp = pct(i.aliqFcp, i.bcFcp);
+    }
+    if (i.aliqFcpSt > 0) {
+        i.bcFcpSt = i.baseIcmsSt;
+        i.vlrFcpSt = r2(pct(i.aliqFcpSt, i.bcFcpSt) - i.vlrFcp);
+        if (i.vlrFcpSt < Decimal()) i.vlrFcpSt = 0;
+    }
+    return true;
+}
+
 QStringList Verifica_aliquotas_de_Icms(const QList<ItemTributos>& itens, bool simples)
 {
     QStringList falhas;
@@ -222,7 +270,7 @@ QStringList Verifica_aliquotas_de_Icms(const QList<ItemTributos>& itens, bool si
                 if (!(i.pIcmsSt > 0)) falha(" sem alíquota de ICMS.");
                 if (!(i.pBaseIcm > 0)) falha(" sem % da base de ICMS.");
             }
-            if (!um(c, {0, 2, 10, 20, 30, 40, 41, 50, 51, 53, 60, 61, 70, 90})) falha(" com CST ínválido.");
+            if (!um(c, {0, 2, 10, 20, 30, 40, 41, 50, 51, 53, 60, 61, 70, 90})) falha(" com CST inválido.");
         }
         if (!falhas.isEmpty()) break;
     }

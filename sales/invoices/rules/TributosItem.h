@@ -60,11 +60,25 @@ struct SomasDiferimento {
 // freight, insurance and other expenses enters its ICMS and ST bases whatever the header's rate
 // over freight; the IPI enters the ST base, and the ICMS base of a sale to a final consumer; the
 // ST is the tax over its base less the item's own ICMS, never below 0; an interstate sale of an
-// imported good is taxed at 4 %.
+// imported good is taxed at 4 %. The IPI is over the goods and their expenses (freight,
+// insurance, other expenses). An interstate sale to a final consumer who is no contributor
+// (`difalMostrado`) carries no ST: a CST with ST becomes its twin without it (10 to 00, 30 to
+// 40, 70 to 20; CSOSN 201-203 to 101-103) and the ST rates are cleared.
 int CalculaTributos(ItemTributos& item, const CabecalhoTributos& cab, SomasDiferimento& somas);
 void CalculaIcmsProprio(ItemTributos& item, const CabecalhoTributos& cab);
 void CalculaIcmsSt(ItemTributos& item, const CabecalhoTributos& cab, bool recalculaProprio);
 void CalculaIcmsStPauta(ItemTributos& item);
+
+// What the purchases a return references carried for one product, summed: the quantity in the
+// shop's own unit (2 boxes of 12 are 24) and the ICMS and ST values and bases, with their rates.
+struct TributosDaCompra {
+    vk::Decimal quantidade, baseIcms, vlrIcms, pIcms, baseIcmsSt, vlrIcmsSt, pIcmsSt, pMva;
+};
+// A return of goods bought with ST gives back what the purchase carried, in proportion to the
+// quantity returned (at most all of it): its ICMS and ST bases and values, its rates and margin,
+// never the shop's own margin over the return's amount; the poverty funds follow the bases.
+// False, the item untouched, when the purchase carried no ST or no quantity.
+bool aplicaTributosDaCompra(ItemTributos& item, const TributosDaCompra& compra);
 
 // The faults of the items' rates, one message per fault ("Item " + name + text), in order; the
 // walk stops after the item of the first fault. Empty when every item may be totalled.
