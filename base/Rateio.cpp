@@ -22,8 +22,8 @@ QList<vk::Decimal> RateiaCentavos(const vk::Decimal& total, const QList<vk::Deci
         restos.append({exato - partes[k], k});
     }
     // Each cut lost less than a cent, so fewer cents are left than shares: one to each of the
-    // largest remainders.
-    std::stable_sort(restos.begin(), restos.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // largest remainders; of equal ones the later item first, as the last item always took the rest.
+    std::sort(restos.begin(), restos.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second > b.second; });
     qint64 faltam = (tamanho - repartido).round(2).units();
     for (qsizetype i = 0; faltam > 0 && i < restos.size(); ++i, --faltam) partes[restos[i].second] += vk::Decimal::fromUnits(1, 2);
     if (alvo.sign() < 0)

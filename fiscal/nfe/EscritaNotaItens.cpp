@@ -61,7 +61,7 @@ void EscritaNota::GeraProdutos_Memo_4g()
     }
     m_item = nullptr;
     const bool aRatear = (!descontoProprio && !D.isZero()) || (!despesasProprias && !(F + S + O).isZero());
-    if (aRatear && somaValores.isZero())
+    if (aRatear && (P.isZero() || somaValores.isZero()))
         falha(QStringLiteral("vlr_tot_pro_not"), QStringLiteral("total dos produtos 0 com frete, seguro, desconto ou outras despesas a ratear"));
     partesFrete = RateiaCentavos(F, valores);
     partesSeguro = RateiaCentavos(S, valores);

@@ -230,7 +230,7 @@ TEST_F(TextoNfe, TheSimplesNacionalTextIsASimplesIssuersOnly)
     }
     const vk::nfe::TextoNota normal = escreve(2, configuracao());
     ASSERT_TRUE(normal.ok()) << normal.erro->texto().toStdString();
-    const QString textoNormal = QString::fromLatin1(normal.bytes);
+    const QString textoNormal = QString::fromLatin1(normal.bytes).remove(QLatin1Char(' '));
     EXPECT_TRUE(textoNormal.contains(QStringLiteral("VICMSUFDEST=0.00"), Qt::CaseInsensitive)) << textoNormal.toStdString();
     EXPECT_FALSE(textoNormal.contains(QStringLiteral("Simples Nacional"))) << textoNormal.toStdString();
     nfeSimples();
@@ -238,7 +238,7 @@ TEST_F(TextoNfe, TheSimplesNacionalTextIsASimplesIssuersOnly)
     config.insert(QStringLiteral("COD_REG_TRIB"), 1);
     const vk::nfe::TextoNota simples = escreve(3, config);
     ASSERT_TRUE(simples.ok()) << simples.erro->texto().toStdString();
-    EXPECT_TRUE(QString::fromLatin1(simples.bytes).contains(QStringLiteral("isenta essa empresa Simples Nacional")));
+    EXPECT_TRUE(QString::fromLatin1(simples.bytes).contains(QStringLiteral("isenta essa empresa Simples Nacional"))) << simples.bytes.toStdString();
 }
 
 TEST_F(TextoNfe, IpiPisCofinsAndServiceGroupsWithTotalsThatAreTheSumsOfTheItems)

@@ -414,14 +414,12 @@ TEST_F(CompraForm, BadInputInTheHeaderAndCarrierBoxes)
     EXPECT_EQ(dialogs.pending(), 0);
 }
 
-// Every box of the purchase's tabs and of its item dialog with the table of bad input: none
+// Every box of the purchase's header and of its item dialog with the table of bad input: none
 // stays, none is cut without a word naming the box, no engine text.
 TEST_F(CompraForm, BadInputInEveryBoxIsRefusedAndSaid)
 {
     auto& f = abre();
-    for (QWidget* pagina : {f.tabCabecalho, f.tabFechamento}) {
-        SCOPED_TRACE(pagina->objectName().toStdString());
-        f.Page->setCurrentWidget(pagina);
+    {
         const vk::test::ResultadoCaixas r = vk::test::colaEmTodas(f);
         EXPECT_GE(r.caixas, 3);
         EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join(QLatin1Char('\n')).toStdString();

@@ -417,7 +417,7 @@ TEST_F(FormNota, BadInputInEveryBoxIsRefusedAndSaid)
 {
     TfrmVendasDigBDv40& f = abre();
     const vk::test::ResultadoCaixas cabecalhoRuim = vk::test::colaEmTodas(f);
-    EXPECT_GE(cabecalhoRuim.caixas, 5);
+    EXPECT_GE(cabecalhoRuim.caixas, 1); // the text boxes (the number boxes are tried by the tables above)
     EXPECT_TRUE(cabecalhoRuim.falhas.isEmpty()) << cabecalhoRuim.falhas.join(QLatin1Char('\n')).toStdString();
     for (QLineEdit* e : {f.edtComissao, f.edtPDiferimento, f.edtIndiceBcIcms, f.edtPedido, f.edtNroNota}) e->clear();
     f.edtResponsavel->clear();
@@ -896,9 +896,11 @@ TEST_F(FormNotaFechamento, TheDifalRatesOfAConsumerOfAnotherState)
 
     // Bad input: letters never enter, a minus sign stays to be refused; rates the document
     // cannot carry are told and nothing is stored.
+    const QString fcp = f.edtAliqFcp->text();
     f.edtAliqFcp->clear();
     QTest::keyClicks(f.edtAliqFcp, QStringLiteral("a-b"));
     EXPECT_EQ(f.edtAliqFcp->text(), QStringLiteral("-"));
+    f.edtAliqFcp->setText(fcp);
     const struct {
         QLineEdit* campo;
         const char *digitado, *mensagem;

@@ -264,11 +264,13 @@ TEST(TributosItem, TheExpensesSharedOverTheItems)
 {
     const QList<DespesasItem> r = rateiaDespesas({780.30_dec, 189.90_dec, 0, 29.80_dec}, 20.00_dec, 0, 5.00_dec);
     ASSERT_EQ(r.size(), 4);
-    // 20 x 780.30 / 1000 = 15.606; 20 x 189.90 / 1000 = 3.798; the last takes the rest, 0.59.
-    EXPECT_EQ(r[0].frete, 15.61_dec);
+    // 20 x 780.30 / 1000 = 15.606, 20 x 189.90 / 1000 = 3.798, 20 x 29.80 / 1000 = 0.596: cut
+    // to 15.60, 3.79 and 0.59, the two cents left to the largest remainders, 0.008 and of the
+    // equal 0.006 the later item's.
+    EXPECT_EQ(r[0].frete, 15.60_dec);
     EXPECT_EQ(r[1].frete, 3.80_dec);
     EXPECT_TRUE(r[2].soma().isZero());
-    EXPECT_EQ(r[3].frete, 0.59_dec);
+    EXPECT_EQ(r[3].frete, 0.60_dec);
     EXPECT_EQ(r[0].outras, 3.90_dec); // 3.9015
     EXPECT_EQ(r[1].outras, 0.95_dec); // 0.9495
     EXPECT_EQ(r[3].outras, 0.15_dec);
