@@ -751,6 +751,21 @@ TEST_F(FormNotaFechamento, StoresAnInstalmentInvoiceAndCloses)
     EXPECT_EQ(valor(QStringLiteral("SELECT CAST(CAST(QTD_EST AS NUMERIC(15,3)) AS VARCHAR(24)) || GRAVA_ESTOQUE FROM MERCADORIAS, NOTA_FISCAL WHERE COD_RED = 2")).toString(), QStringLiteral("90.000T"));
 }
 
+// Every box of the closing pages (taxes, carrier, notes, payment) with the table of bad input.
+TEST_F(FormNotaFechamento, BadInputInEveryClosingBoxIsRefusedAndSaid)
+{
+    TfrmVendasDigBDv40& f = notaNoFechamento();
+    int caixas = 0;
+    for (int p = 0; p < f.pgcFechamento->count(); ++p) {
+        SCOPED_TRACE(f.pgcFechamento->tabText(p).toStdString());
+        f.pgcFechamento->setCurrentIndex(p);
+        const vk::test::ResultadoCaixas r = vk::test::colaEmTodas(f);
+        caixas += r.caixas;
+        EXPECT_TRUE(r.falhas.isEmpty()) << r.falhas.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_GE(caixas, 5);
+}
+
 // The closing page opens on "Cálculo do imposto", which shows the note's tax figures.
 TEST_F(FormNotaFechamento, TheTaxTabShowsTheNotesFigures)
 {
