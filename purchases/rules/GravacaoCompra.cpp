@@ -4,6 +4,7 @@
 #include "purchases/rules/TotaisCompra.h"
 
 #include <base/frmfuncvkq.h>
+#include <core/negocio/CustoMedio.h>
 #include <core/negocio/frmFuncoesAplicativo.h>
 #include <data/ConfigGeral.h>
 #include <data/Operacao.h>
@@ -489,7 +490,7 @@ CustosProduto LoadMercadoria(Operacao& op, TfrmFuncoesAplicativo& f, const NotaC
 {
     TdtmAplicativo& api = op.aplicativo();
     const QVariantMap p = api.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"), {{QStringLiteral("c"), m.codMer}},
-                                            QStringLiteral("DATA_ULTCOM, QTD_EST, VLR_CUS, COD_NCM, COD_CEST, COD_ANP, VLR_VEN, LUCRO, "
+                                            QStringLiteral("DATA_ULTCOM, QTD_EST, VLR_CUS, VLR_COM, COD_NCM, COD_CEST, COD_ANP, VLR_VEN, LUCRO, "
                                                            "VLR_VEN_2, LUCRO2, VLR_VEN_3, LUCRO3"));
     const Decimal qtdEst = dec(p, "QTD_EST"), vlrCus = dec(p, "VLR_CUS");
     const bool remocao = m.operacao != QLatin1String("+");
@@ -501,9 +502,8 @@ CustosProduto LoadMercadoria(Operacao& op, TfrmFuncoesAplicativo& f, const NotaC
         const Decimal resta = qtdEst - nMov;
         if (resta > 0 && qtdEst > 0) c.custoMedio = DivisaoSegura(qtdEst * vlrCus - nMov * vlrCus, resta, 3);
     } else {
-        const Decimal valorEstoque = qtdEst < 0 ? Decimal() : qtdEst * vlrCus;
-        const Decimal novoEstoque = qtdEst < 0 ? nMov : qtdEst + nMov;
-        if (!o.naoAlterarCusto) c.custoMedio = DivisaoSegura(valorEstoque + m.custoItem, novoEstoque, 3);
+        // Stock typed in the register before any purchase is worth its purchase value, not 0.
+        if (!o.naoAlterarCusto) c.custoMedio = vk::precos::custoMedioAposEntrada(qtdEst, vlrCus, dec(p, "VLR_COM"), nMov, m.custoItem);
         c.custoUnitario = DivisaoSegura(m.custoItem, nMov, 3);
     }
     QStringList t;
