@@ -2,6 +2,7 @@
 
 #include "frmBoletosImprimir.h"
 
+#include <core/rules/NfePendente.h>
 #include <base/frmfuncvkq.h>
 #include <core/ger_uteis.h>
 #include <data/dtmReceber.h>
@@ -482,6 +483,10 @@ void TfrmBoletosEmitir_v2::gridParcelasCellClick(int linha, int coluna)
     QTableWidgetItem* i = gridParcelas->item(linha, 0);
     if (!i) return;
     const bool marca = i->checkState() != Qt::Checked;
+    if (marca && titulos[size_t(linha)].nfePendente) {
+        m_ctx.dialogosEmUso()->Confirma(kBoletoNfePendente, QStringLiteral("Mensagem"), 3);
+        return;
+    }
     i->setCheckState(marca ? Qt::Checked : Qt::Unchecked);
     titulos[size_t(linha)].SELECAO = marca;
 }
@@ -515,6 +520,7 @@ void TfrmBoletosEmitir_v2::btnSelectClick()
         }
         f.cliente = cli;
     }
+    f.nfePendentes = vk::vendas::notasForaDasVendas(m_ctx, false).pendentes;
     titulos = SelecionarBoletos(m_ctx.modReceber(), banco.Banco_Selecionado, 0, 0, {}, {}, f);
     mostraTitulos();
 }
@@ -538,6 +544,12 @@ void TfrmBoletosEmitir_v2::mostraTitulos()
         gridParcelas->setItem(r, 7, celula(ValorBR(t.VLR_PAR), true));
         gridParcelas->setItem(r, 8, celula(QString::number(t.NRO_PARC)));
         gridParcelas->setItem(r, 9, celula(ValorBR(t.vlr_tit), true));
+        if (t.nfePendente) {
+            // The title of an NF-e never authorised: marked, and left out of the slips.
+            gridParcelas->item(r, 1)->setText(t.CLIENTE + QString::fromUtf8(" (NF-e não autorizada)"));
+            for (int c = 0; c < gridParcelas->columnCount(); ++c)
+                if (QTableWidgetItem* i = gridParcelas->item(r, c)) i->setBackground(QColor(255, 200, 160));
+        }
     }
     // Every column reads whole: names, numbers and the typeable line are never cut.
     gridParcelas->resizeColumnsToContents();
@@ -551,7 +563,7 @@ void TfrmBoletosEmitir_v2::leMarcas()
 
 void TfrmBoletosEmitir_v2::Selecionar(bool marca)
 {
-    for (TituloBoleto& t : titulos) t.SELECAO = marca;
+    for (TituloBoleto& t : titulos) t.SELECAO = marca && !t.nfePendente;
     mostraTitulos();
 }
 

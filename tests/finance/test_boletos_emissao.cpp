@@ -429,6 +429,37 @@ TEST_F(BoletosTest, TheWindowsFiltersChooseTheInstalmentsUnmarked)
     EXPECT_TRUE(SelecionarBoletos(*receber, Itau, 50, 0, QStringLiteral("J1' OR '1'='1"), {}).empty());
 }
 
+TEST_F(BoletosTest, TheTitleOfAnNfeNeverAuthorisedIsOfferedMarkedAndGetsNoSlip)
+{
+    itauAtivo();
+    // Sale 77's NF-e was never authorised; sale 78's was; 79 is an order's title of that number.
+    parcela(21, QStringLiteral("77"), 1, QDate(2027, 1, 10), 30.00_dec, {}, 77, QStringLiteral("NF"));
+    parcela(22, QStringLiteral("78"), 1, QDate(2027, 1, 10), 40.00_dec, {}, 78, QStringLiteral("NF"));
+    parcela(23, QStringLiteral("OS.77"), 1, QDate(2027, 1, 10), 50.00_dec, {}, 77, QStringLiteral("OS"));
+    FiltrosBoletos f;
+    f.nfePendentes = {{77, 3600, 50}};
+    auto lista = SelecionarBoletos(*receber, Itau, 0, 0, {}, {}, f);
+    ASSERT_EQ(lista.size(), 3u);
+    QStringList marcas;
+    for (const TituloBoleto& t : lista) marcas << QStringLiteral("%1:%2").arg(t.NRO_PED).arg(t.nfePendente ? "pendente" : "venda");
+    EXPECT_EQ(marcas, (QStringList{QStringLiteral("21:pendente"), QStringLiteral("22:venda"), QStringLiteral("23:venda")}));
+    // Asked for by its own sale (the direct issue), the title is still not chosen.
+    const auto direto = SelecionarBoletos(*receber, Itau, 50, 77, {}, QStringLiteral("NF"), f);
+    ASSERT_EQ(direto.size(), 1u);
+    EXPECT_TRUE(direto.front().nfePendente);
+    EXPECT_FALSE(direto.front().SELECAO);
+    // Chosen anyway, the run is refused and no slip is made; the others go.
+    const ContextoBanco c = escolhe(Itau);
+    for (auto& t : lista) t.SELECAO = true;
+    const ResultadoEmissao r = GeraBoletos(*receber, *config, c, lista, kHoje);
+    EXPECT_EQ(r.recusa, kBoletoNfePendente);
+    EXPECT_EQ(boletos(QStringLiteral("COUNT(*)")), QStringList{QStringLiteral("0")});
+    lista.front().SELECAO = false;
+    const ResultadoEmissao r2 = GeraBoletos(*receber, *config, c, lista, kHoje);
+    ASSERT_TRUE(r2.gravacao) << r2.gravacao.motivo().toStdString();
+    EXPECT_EQ(boletos(QStringLiteral("NRO_TIT")), (QStringList{QStringLiteral("78"), QStringLiteral("OS.77")}));
+}
+
 TEST_F(BoletosTest, APartlyReceivedInstalmentIsChargedItsOpenBalance)
 {
     itauAtivo();

@@ -124,7 +124,7 @@ std::vector<TituloBoleto> SelecionarBoletos(TdtmReceber& receber, int banco, int
     }
     vk::db::Query q(receber.mainDb,
                     QStringLiteral("SELECT b.CHAVEBOLETO, r.NOM_CLI, r.COD_CLI, r.DATA_EMI, r.COD_BARRAS, r.NRO_TIT, r.VLR_PAR, "
-                                   "r.VLR_SALDO, r.DATA_VEN, r.TOT_PAR, r.NRO_PAR, r.VLR_TIT "
+                                   "r.VLR_SALDO, r.DATA_VEN, r.TOT_PAR, r.NRO_PAR, r.VLR_TIT, r.TIPO_OP, r.NUMERO_OP, r.NUMERO_CX "
                                    "FROM CONTASARECEBER r LEFT JOIN BOLETOS b ON r.COD_BARRAS = b.CHAVEBOLETO WHERE ") +
                         w + QStringLiteral(" ORDER BY r.NOM_CLI, r.NRO_TIT, r.NRO_PAR"),
                     p);
@@ -147,6 +147,10 @@ std::vector<TituloBoleto> SelecionarBoletos(TdtmReceber& receber, int banco, int
         t.parcela = q.FieldByName(QStringLiteral("NRO_PAR")).AsInteger();
         t.vlr_tit = q.FieldByName(QStringLiteral("VLR_TIT")).AsDecimal();
         t.nro_Banco = banco;
+        t.nfePendente = vk::vendas::tituloDasNotas(f.nfePendentes, q.FieldByName(QStringLiteral("TIPO_OP")).AsString(),
+                                                   q.FieldByName(QStringLiteral("NUMERO_OP")).AsInteger(),
+                                                   q.FieldByName(QStringLiteral("NUMERO_CX")).AsInteger(), t.COD_CLI);
+        if (t.nfePendente) t.SELECAO = false;
         lista.push_back(t);
     }
     return lista;
@@ -217,6 +221,12 @@ ResultadoEmissao GeraBoletos(TdtmReceber& receber, TfrmConfigBoletos& config, co
                              std::vector<TituloBoleto>& titulos, const QDate& hoje)
 {
     ResultadoEmissao r;
+    // The title of an NF-e never authorised is no sale yet: the bank never gets its slip.
+    for (const TituloBoleto& t : titulos)
+        if (t.SELECAO && t.nfePendente) {
+            r.recusa = kBoletoNfePendente;
+            return r;
+        }
     const int banco = bancoNormalizado(ctx.Banco_Selecionado);
     const QString prefixo = prefixoDoBanco(banco);
     if (prefixo.isEmpty()) {

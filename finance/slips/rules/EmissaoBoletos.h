@@ -8,6 +8,7 @@
 // Cressol counter are kept together or not at all. Each instalment is locked while its slip
 // is made and looked at again, so two workstations never give one instalment two slips, and
 // the Cressol counter row is locked for the run, so they never draw one number.
+#include <core/rules/NfePendente.h>
 #include "ContextoBanco.h"
 
 #include <data/Gravacao.h>
@@ -37,6 +38,8 @@ struct TituloBoleto {
     int NRO_PARC = 0;
     vk::Decimal vlr_tit;
     int NRO_PED = 0; // the instalment's COD_BARRAS
+    // A title of an NF-e never authorised: offered marked, never chosen, no slip until it is.
+    bool nfePendente = false;
 };
 
 // The issue window's filters, used when no customer is given.
@@ -46,7 +49,10 @@ struct FiltrosBoletos {
     bool porVencimento = false;
     QDate vencimentoDe, vencimentoAte;
     int cliente = 0; // "Selecionar por Cliente": above 0
+    QList<vk::vendas::ChaveNota> nfePendentes; // NF-e never authorised (vk::vendas::notasForaDasVendas)
 };
+inline const QString kBoletoNfePendente =
+    QString::fromUtf8("Título de NF-e não autorizada: o boleto só pode ser emitido depois que a nota for autorizada.");
 
 // The open instalments without a slip, ordered by customer name. With `cod_cli` above 0, the
 // instalments of one sale or title, all marked; with 0, those the filters choose, unmarked.
