@@ -1,6 +1,7 @@
 #include "JanelaNotas.h"
 #include "PecasJanelaVendas.h"
 
+#include <core/rules/NfePendente.h>
 #include <reports/common/MoldeRelatorio.h>
 #include <reports/common/rules/ValoresDigitados.h>
 
@@ -476,6 +477,7 @@ std::optional<OpcoesNotas> TMrgNotasBD::leOpcoes()
             *destino = *v;
         }
     }
+    o.pendentes = vk::vendas::notasForaDasVendas(m_ctx, false).pendentes;
     return o;
 }
 

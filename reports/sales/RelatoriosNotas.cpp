@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 
 using vk::Decimal;
@@ -19,6 +20,8 @@ namespace vk::relatorios::notas {
 namespace {
 
 const QString E = QStringLiteral("E");
+// The mark of an invoice that is no sale yet (NF-e never authorised, NFS-e never sent).
+const QString kMarcaPendente = QString::fromUtf8(" NF-e não autorizada (pendente)");
 const QString D = QStringLiteral("D");
 
 using Titulos = QList<std::tuple<int, QString, QString>>;
@@ -334,22 +337,38 @@ bool imprimeNotas(Molde& m, Base principal, Base receber, ModeloNotas modelo, co
         }
     }
 
-    Somas s;
+    Somas s, fora;
     QMap<QString, Decimal> totaisCfop; // in CFOP text order
     bool primeira = true;
     for (qsizetype k = 0; k < notas.size(); ++k) {
-        const Nota& n = notas[k];
+        const Nota& lida = notas[k];
         m.passo();
-        if (!clientes.passa(n.cliente))
+        if (!clientes.passa(lida.cliente))
             continue;
-        s.produtos += n.produtos;
-        s.total += n.total;
+        // An invoice that is no sale yet is listed with its mark and kept out of the totals.
+        const bool pendente = std::any_of(o.pendentes.cbegin(), o.pendentes.cend(),
+                                          [&](const vk::vendas::ChaveNota& c) { return c.nroVen == lida.venda && c.codCli == lida.cliente; });
+        Nota marcada = lida;
+        if (pendente && m.planilha())
+            marcada.nome += kMarcaPendente;
+        const Nota& n = marcada;
+        Somas& soma = pendente ? fora : s;
+        soma.produtos += n.produtos;
+        soma.total += n.total;
+        const auto marca = [&] {
+            if (!pendente || m.planilha())
+                return;
+            m.TestaEnd(1);
+            m.em(5, QStringLiteral("***") + kMarcaPendente + QStringLiteral(": fora dos totais ***"));
+            m.imprime();
+        };
         switch (modelo) {
         case ModeloNotas::Conferencia:
             m.TestaEnd(5);
             linhaNota(m, n, o, clientes);
+            marca();
             if (o.sped)
-                linhaSped(m, n, o, s, m.planilha());
+                linhaSped(m, n, o, soma, m.planilha());
             else if (m.planilha())
                 linhaPlanilhaNota(m, n);
             if (o.parcelas)
@@ -362,8 +381,9 @@ bool imprimeNotas(Molde& m, Base principal, Base receber, ModeloNotas modelo, co
             }
             m.TestaEnd(5);
             linhaNota(m, n, o, clientes);
+            marca();
             if (o.sped)
-                linhaSped(m, n, o, s, false);
+                linhaSped(m, n, o, soma, false);
             if (o.parcelas)
                 linhaParcelas(m, {}, parcelas.abertas(n.venda, n.cliente), false);
             m.em(10, QString(120, QLatin1Char('-')));
@@ -374,10 +394,12 @@ bool imprimeNotas(Molde& m, Base principal, Base receber, ModeloNotas modelo, co
         case ModeloNotas::Cfop:
             m.TestaEnd(3);
             linhaNota(m, n, o, clientes);
+            marca();
             if (m.planilha() && !o.sped)
                 linhaPlanilhaNota(m, n);
             for (const auto& [cfop, total] : cfops.value(n.venda)) {
-                totaisCfop[cfop] += total;
+                if (!pendente)
+                    totaisCfop[cfop] += total;
                 m.TestaEnd(2);
                 m.em(100, QStringLiteral("CFOP:  ") + cfop);
                 m.ate(133, QStringLiteral("Total: ") + valor(total));
@@ -389,6 +411,13 @@ bool imprimeNotas(Molde& m, Base principal, Base receber, ModeloNotas modelo, co
         primeira = false;
     }
     totalConfere(m, s, o.sped);
+    if (!fora.total.isZero() || !fora.produtos.isZero()) {
+        m.TestaEnd(1);
+        m.ate(63, QString::fromUtf8("NF-e não autorizadas (fora dos totais):"));
+        m.ate(105, valor(fora.produtos));
+        m.ate(133, valor(fora.total));
+        m.imprime();
+    }
     if (modelo == ModeloNotas::Cfop) {
         m.TestaEnd(1);
         m.branco();

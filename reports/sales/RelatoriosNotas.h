@@ -4,6 +4,7 @@
 // tax lines), the CFOP conference with the CFOP totals of the selection, and the salespeople's
 // commission by invoice. The cancelled NF-e go through the coupon report's cancelled-document
 // conference with `canceladasNfe()`.
+#include <core/rules/NfePendente.h>
 #include <reports/sales/RelatoriosCupom.h>
 #include <reports/sales/rules/ConsultaNotas.h>
 #include <reports/sales/rules/LucroVenda.h>
@@ -23,6 +24,9 @@ struct OpcoesNotas {
     bool sped = false;          // "Imprimir valores de SPED PIS/COFINS/ICMS"
     bool cidade = false;        // "Imprimir cidade"
     vk::Decimal aliqPis, aliqCofins;
+    // Invoices that are no sale yet (NF-e never authorised, NFS-e never sent,
+    // vk::vendas::notasForaDasVendas): listed with their mark, out of the totals.
+    QList<vk::vendas::ChaveNota> pendentes;
 };
 
 // Each answers false when the run did not open (the sheet not chosen); a cancelled run throws

@@ -343,6 +343,29 @@ TEST_F(NotasTest, TheConferenceLinesSpedValuesInstalmentsAndTotals)
     EXPECT_EQ(valorTributo(Decimal::parse(QStringLiteral("1000")), Decimal()), Decimal());
 }
 
+TEST_F(NotasTest, AnInvoiceThatIsNoSaleYetIsMarkedAndKeptOutOfTheTotals)
+{
+    loja();
+    // Sale 102's NF-e was never authorised: listed with its mark, its amounts on a line of their own.
+    OpcoesNotas o;
+    o.filtro.numeros = std::pair{1, 2};
+    o.pendentes = {{102, 0, 11}};
+    const QStringList l = corpo(notas(ModeloNotas::Conferencia, o));
+    EXPECT_EQ(l, (QStringList{
+                     Linha().e(1, "1 / 101").e(19, "02/03/2026").d(34, "10").e(36, "MARIA SILVA").d(105, "1.000,00").d(133, "1.000,00"),
+                     Linha().e(1, "2 / 102").e(19, "05/03/2026").d(34, "11").e(36, "JOAO PEREIRA").d(105, "100,00").d(133, "100,00"),
+                     Linha().e(5, asc(QString::fromUtf8("*** NF-e não autorizada (pendente): fora dos totais ***"))),
+                     Linha().d(63, asc(QString::fromUtf8("Total de conferência:"))).d(105, "1.000,00").d(133, "1.000,00"),
+                     Linha().d(63, asc(QString::fromUtf8("NF-e não autorizadas (fora dos totais):"))).d(105, "100,00").d(133, "100,00"),
+                 }))
+        << l.join(QLatin1Char('\n')).toStdString();
+    // The totals against the SQL sum of the authorised one.
+    EXPECT_EQ(soma(QStringLiteral("select sum(VLR_TOTAL) from NOTA_FISCAL where NRO_VEN = 101")), Decimal::parse(QStringLiteral("1000")));
+    // The CFOP conference keeps it out of its CFOP totals too.
+    const QStringList c = corpo(notas(ModeloNotas::Cfop, o));
+    EXPECT_TRUE(c.contains(Linha().e(100, "CFOP: 5102").d(133, "1.000,00").texto())) << c.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(NotasTest, TheItemsConferenceWithComplementsAndTheCfopConference)
 {
     loja();
