@@ -185,6 +185,8 @@ const NaturezaPadrao kNaturezasPadrao[] = {
     {"2.202", "DEVOLUCAO DE VENDA DE MERCADORIA DE OUTRO ESTADO", 98, false},
     {"5.202", "DEVOLUCAO DE COMPRA DE MERCADORIA", 49, true},
     {"6.202", "DEVOLUCAO DE COMPRA DE MERCADORIA P/ OUTRO ESTADO", 49, true},
+    // A service invoice goes out under a service's CFOP, never a sale of goods'.
+    {"5.933", "PRESTAÇÃO DE SERVIÇO TRIBUTADO PELO ISSQN", 49, false},
 };
 
 // The accounts of a new cash-book chart: name and type (C money in, D money out).

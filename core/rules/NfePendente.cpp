@@ -159,6 +159,16 @@ NotasForaDasVendas notasForaDasVendas(const Contexto& ctx, bool comSemEfeito)
         estadosDoEmissor(*nfe, novos, emissor);
         emBlocos(fechados, [&](const QString& lista) { le(campos + QStringLiteral(" and n.NOTA_IMP = 'T' and n.NRO_NOTA in (%1)").arg(lista)); });
     }
+    // A service invoice never sent (the NFS-e's number not come back: NOTA_IMP 'F') is pending
+    // as an NF-e never authorised is.
+    {
+        vk::db::Query q(api.mainDb,
+                        QStringLiteral("SELECT n.NRO_VEN, n.INTEGRADOR, n.COD_CLI FROM NOTA_FISCAL n WHERE n.E_NFSE = 'T' AND coalesce(n.NOTA_IMP, 'F') <> 'T'"),
+                        {}, &api.mainTx);
+        for (q.Open(); !q.Eof(); q.Next())
+            r.pendentes << ChaveNota{q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger()};
+        q.Close();
+    }
     for (const Nota& n : std::as_const(notas)) {
         const std::optional<EstadoDaNota> fiscal = estadoDoNumero(emissor, n.numero, n.serie);
         const EstadoDaNota e = fiscal ? *fiscal : estadoDaNfe(n.marcada, std::nullopt);
@@ -207,7 +217,67 @@ QMap<int, vk::Decimal> estoquePendente(const Contexto& ctx, const QList<ChaveNot
     for (q.Open(); !q.Eof(); q.Next())
         r[q.Fields(0).AsInteger()] += vk::decimalOf(q.value(1)).value_or(vk::Decimal());
     q.Close();
+    // An invoice that bills service orders took out only what went beyond the orders' own goods.
+    vk::db::Query l(api.mainDb,
+                    QStringLiteral("SELECT DISTINCT n.NRO_VEN, n.COD_CLI FROM NOTA_FISCAL n JOIN LINK_OPERACAO k ON k.MANDA_OPER = 'NOTA FISCAL' "
+                                   "AND k.MANDA_NRO_OPE = n.NRO_VEN AND k.MANDA_COD_CLI = n.COD_CLI AND k.RECEB_OPER = 'ORDEM SERVICO' "
+                                   "WHERE n.GRAVA_ESTOQUE = 'T' AND ") +
+                        condicaoNotas(pendentes, QStringLiteral("n")),
+                    {}, &api.mainTx);
+    QList<QPair<int, int>> comOrdens;
+    for (l.Open(); !l.Eof(); l.Next())
+        comOrdens.append({l.Fields(0).AsInteger(), l.Fields(1).AsInteger()});
+    l.Close();
+    for (const auto& [nroVen, codCli] : comOrdens) {
+        QMap<int, vk::Decimal> dasOrdens = estoqueDasOrdens(api, ordensDaNota(api, nroVen, codCli));
+        vk::db::Query i(api.mainDb, QStringLiteral("SELECT COD_MER, QTD_MER FROM ITENS_NOTA WHERE NRO_VEN = :v ORDER BY NRO_ITEM"),
+                        {{QStringLiteral("v"), nroVen}}, &api.mainTx);
+        for (i.Open(); !i.Eof(); i.Next()) {
+            const int cod = i.Fields(0).AsInteger();
+            const vk::Decimal tirado = tiraDasOrdens(dasOrdens, cod, i.Fields(1).AsDecimal());
+            if ((produto > 0 && cod != produto) || !r.contains(cod)) continue;
+            r[cod] -= tirado;
+        }
+        i.Close();
+    }
     return r;
+}
+
+QMap<int, vk::Decimal> estoqueDasOrdens(TdtmAplicativo& api, const QList<int>& ordens)
+{
+    QMap<int, vk::Decimal> r;
+    for (int o : ordens) {
+        vk::db::Query q(api.mainDb,
+                        QStringLiteral("SELECT i.COD_MER, sum(i.QTD_ORD) FROM ITENS_ORDEM i JOIN ORDEM_SERVICO o ON o.COD_ORD = i.COD_ORD "
+                                       "WHERE i.COD_ORD = :o AND o.STATUS_ORD >= 2 AND o.COD_MEC3 = -1 AND o.VLR_MEC3 = -2 GROUP BY i.COD_MER"),
+                        {{QStringLiteral("o"), o}}, &api.mainTx);
+        for (q.Open(); !q.Eof(); q.Next())
+            r[q.Fields(0).AsInteger()] += vk::decimalOf(q.value(1)).value_or(vk::Decimal());
+        q.Close();
+    }
+    return r;
+}
+
+QList<int> ordensDaNota(TdtmAplicativo& api, int nroVen, int codCli)
+{
+    QList<int> r;
+    vk::db::Query q(api.mainDb,
+                    QStringLiteral("SELECT RECEB_NRO_OPE FROM LINK_OPERACAO WHERE MANDA_OPER = 'NOTA FISCAL' AND MANDA_NRO_OPE = :v "
+                                   "AND MANDA_COD_CLI = :c AND RECEB_OPER = 'ORDEM SERVICO'"),
+                    {{QStringLiteral("v"), nroVen}, {QStringLiteral("c"), codCli}}, &api.mainTx);
+    for (q.Open(); !q.Eof(); q.Next())
+        if (!r.contains(q.Fields(0).AsInteger())) r << q.Fields(0).AsInteger();
+    q.Close();
+    return r;
+}
+
+vk::Decimal tiraDasOrdens(QMap<int, vk::Decimal>& dasOrdens, int produto, const vk::Decimal& quantidade)
+{
+    auto it = dasOrdens.find(produto);
+    if (it == dasOrdens.end() || *it <= vk::Decimal() || quantidade <= vk::Decimal()) return {};
+    const vk::Decimal tirado = *it < quantidade ? *it : quantidade;
+    *it -= tirado;
+    return tirado;
 }
 
 } // namespace vk::vendas

@@ -13,6 +13,7 @@
 #include <optional>
 
 struct Contexto;
+class TdtmAplicativo;
 
 namespace vk::vendas {
 
@@ -42,7 +43,8 @@ bool emiteNfe(const Contexto& ctx);
 // The invoices that are no sale now: read from the main database (NOTA_FISCAL; pending are
 // those the store marked NOTA_IMP 'F' and the emitter did not authorise) and the
 // emitter's table of the fiscal database (DANFENFE, model 55). Empty when the installation
-// does not issue NF-e. Service invoices (NFS-e) are never among them. Only the emitter rows
+// does not issue NF-e. A service invoice (NFS-e) never sent (NOTA_IMP 'F') is pending too;
+// one sent is a sale. Only the emitter rows
 // of the numbers concerned are read; `comSemEfeito` false reads the pending ones alone.
 NotasForaDasVendas notasForaDasVendas(const Contexto& ctx, bool comSemEfeito = true);
 
@@ -56,8 +58,21 @@ QString condicaoTitulos(const QList<ChaveNota>& notas, const QString& alias);
 bool tituloDasNotas(const QList<ChaveNota>& notas, const QString& tipoOp, int numeroOp, int numeroCx, int codCli);
 
 // What pending invoices that moved stock (GRAVA_ESTOQUE 'T') hold of each product: the
-// quantity their items took out at the store, by product code (COD_MER). `produto` > 0 reads
-// that product only.
+// quantity their items took out at the store, by product code (COD_MER); of an invoice that
+// bills service orders, not what the orders had taken out themselves. `produto` > 0 reads that
+// product only.
 QMap<int, vk::Decimal> estoquePendente(const Contexto& ctx, const QList<ChaveNota>& pendentes, int produto = 0);
+
+// ---- an invoice that bills service orders ----
+// The orders' own goods left the stock when the order was saved above status 1 (with the stock
+// marker COD_MEC3 -1, VLR_MEC3 -2): the invoice moves only what goes beyond them (a good added
+// to it, a larger quantity), so every unit leaves once whatever window started the invoice.
+// What the orders have out of stock, by product (ITENS_ORDEM of the orders that moved stock).
+QMap<int, vk::Decimal> estoqueDasOrdens(TdtmAplicativo& api, const QList<int>& ordens);
+// The service orders an invoice bills (its LINK_OPERACAO rows).
+QList<int> ordensDaNota(TdtmAplicativo& api, int nroVen, int codCli);
+// Of `quantidade` of `produto` on the invoice, what the orders took out already (taken from
+// `dasOrdens`, item after item in the invoice's order).
+vk::Decimal tiraDasOrdens(QMap<int, vk::Decimal>& dasOrdens, int produto, const vk::Decimal& quantidade);
 
 } // namespace vk::vendas

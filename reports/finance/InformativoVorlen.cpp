@@ -3,6 +3,7 @@
 #include <reports/common/MoldeRelatorio.h>
 
 #include <base/frmfuncvkq.h>
+#include <core/negocio/CustoMedio.h>
 #include <core/rules/NfePendente.h>
 #include <core/ger_uteis.h>
 #include <data/dtmAplicativo.h>
@@ -730,7 +731,9 @@ void TfrmInformativoVorlen::Processaqtd()
     m_figura = QString::fromUtf8("Inventário do estoque");
     vk::db::Query q(m_aplicativo.mainDb, &m_aplicativo.mainTx);
     // Active products with stock whose NFC-e tax code has its "NFCE" row.
-    q.setSql(QStringLiteral("select sum(m.QTD_EST * m.VLR_CUS), sum(m.QTD_EST * m.VLR_COM), sum(m.QTD_EST * m.VLR_VEN) from MERCADORIAS m "
+    // At average cost: stock without one yet (typed in the register) at its purchase value.
+    q.setSql(QStringLiteral("select sum(m.QTD_EST * ") + vk::precos::sqlCustoDoEstoque(QStringLiteral("m")) +
+             QStringLiteral("), sum(m.QTD_EST * m.VLR_COM), sum(m.QTD_EST * m.VLR_VEN) from MERCADORIAS m "
                             "where m.QTD_EST > 0 and m.PRO_ATIVO = 'T' and exists (select 1 from TRIBUTOS_ICM t "
                             "where t.COD_TRIB = m.COD_TRI_NFCE and t.TIPO_IMP = 'NFCE')"));
     q.Open();
@@ -750,7 +753,8 @@ void TfrmInformativoVorlen::Processaqtd()
         for (int c : qtd.keys())
             codigos << QString::number(c);
         vk::db::Query c(m_aplicativo.mainDb, &m_aplicativo.mainTx);
-        c.setSql(QStringLiteral("select COD_RED, VLR_CUS from MERCADORIAS where COD_RED in (%1)").arg(codigos.join(QLatin1Char(','))));
+        c.setSql(QStringLiteral("select m.COD_RED, %1 from MERCADORIAS m where m.COD_RED in (%2)")
+                     .arg(vk::precos::sqlCustoDoEstoque(QStringLiteral("m")), codigos.join(QLatin1Char(','))));
         for (c.Open(); !c.Eof(); c.Next())
             pendente += qtd.value(c.value(0).toInt()) * dinheiro(c.value(1));
         c.Close();

@@ -3,6 +3,7 @@
 #include "EmissaoNota.h"
 #include "GravacaoNota.h"
 
+#include <core/rules/NfePendente.h>
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <data/Operacao.h>
@@ -167,12 +168,14 @@ EstornoGravado GravaEstorno(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
         est.empresa = QStringLiteral("0") + QString::number(intDe(c.value(QStringLiteral("COD_EMP"))));
         est.cliente = obs.value(QStringLiteral("NOM_CLI")).toString().trimmed();
         const QDate emissao = c.value(QStringLiteral("DATA_EMI")).toDate();
+        // The goods its service orders took out come back by the orders, not by the invoice.
+        if (est.gravaEstoque)
+            est.dasOrdens = vk::vendas::estoqueDasOrdens(api, vk::vendas::ordensDaNota(api, fonte.nroVen, intDe(c.value(QStringLiteral("COD_CLI")))));
         for (const QVariantMap& it : itensNota(api, fonte)) {
             const int produto = intDe(it.value(QStringLiteral("COD_MER")));
             const int item = intDe(it.value(QStringLiteral("NRO_ITEM")));
-            if (const auto m = movimentoDaNota(est, produto, intDe(it.value(QStringLiteral("ID_GRADE"))), decDe(it.value(QStringLiteral("QTD_TOTAL"))),
-                                               emissao, txt(it, "GRADE"), txt(it, "CFOP_ITEM"), fonte.nroVen, true))
-                escrita.estoque << *m;
+            escrita.estoque << movimentosDaNota(est, produto, intDe(it.value(QStringLiteral("ID_GRADE"))), decDe(it.value(QStringLiteral("QTD_TOTAL"))),
+                                                emissao, txt(it, "GRADE"), txt(it, "CFOP_ITEM"), fonte.nroVen, true);
             const QPair<QString, int> inv = e.inversos.value(intDe(it.value(QStringLiteral("COD_CFOP_ITEM"))));
             LinhaNota linha(Valores::Exatos);
             linha.com(QStringLiteral("NRO_VEN"), nv)

@@ -2,6 +2,7 @@
 
 #include "GravacaoNota.h"
 
+#include <core/rules/NfePendente.h>
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/rules/PacoteVenda.h>
@@ -208,6 +209,8 @@ ExclusaoNota ExcluiNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, con
         e.entrada = nota.tipoNota == QLatin1String("E");
         e.empresa = QStringLiteral("0") + n(nota.codEmp);
         e.cliente = nome;
+        // The goods its service orders took out stay out with the orders.
+        if (e.gravaEstoque) e.dasOrdens = vk::vendas::estoqueDasOrdens(api, vk::vendas::ordensDaNota(api, id.nroVen, nota.codCli));
         const int pacote = o.preVenda ? vk::pacote::novoNumero(api) : 0;
         Decimal totalPacote;
         int tabela = 0;

@@ -11,6 +11,7 @@
 #include <platform/db/Query.h>
 #include <pos/sale/GravacaoVenda.h>
 #include <core/negocio/ComissoesItens.h>
+#include <core/rules/NfePendente.h>
 #include <sales/invoices/escrita/EscritaNota.h>
 #include <sales/invoices/rules/RegistroNota.h>
 #include <sales/invoices/rules/TotaisNota.h>
@@ -220,8 +221,7 @@ void gravaItens(Operacao& op, TfrmFuncoesAplicativo& funcoes, Estado& e, Decimal
                              {QStringLiteral("u"), uni}, {QStringLiteral("p"), produto}, {QStringLiteral("s"), txt("nro_serie")}});
             u.ExecSQL();
         }
-        if (const auto m = movimentoDaNota(e.estoque, produto, intDe(it.value(QStringLiteral("id_grade"))), qtd, e.emissao, txt("Grade"), txt("cfop"), e.nroVen))
-            e.escrita.estoque << *m;
+        e.escrita.estoque << movimentosDaNota(e.estoque, produto, intDe(it.value(QStringLiteral("id_grade"))), qtd, e.emissao, txt("Grade"), txt("cfop"), e.nroVen);
         if (flex) {
             const int tabela = intDe(it.value(QStringLiteral("NRO_TAB")));
             const char* coluna = tabela == 1 ? "VLR_VEN" : tabela == 2 ? "VLR_VEN_2" : tabela == 3 ? "VLR_VEN_3" : tabela == 4 ? "CUSTO_OPE"
@@ -395,10 +395,27 @@ std::optional<vk::frente::MovimentoItem> movimentoDaNota(const EstoqueNota& e, i
     return m;
 }
 
-void LoadMercadoria(TfrmFuncoesAplicativo& funcoes, const EstoqueNota& e, int produto, int idGrade, const Decimal& quantidade,
+QList<vk::frente::MovimentoItem> movimentosDaNota(EstoqueNota& e, int produto, int idGrade, const Decimal& quantidade, const QDate& data,
+                                                 const QString& grade, const QString& cfop, int nroVen, bool desfaz)
+{
+    QList<vk::frente::MovimentoItem> r;
+    const Decimal dasOrdens = e.gravaEstoque ? vk::vendas::tiraDasOrdens(e.dasOrdens, produto, quantidade) : Decimal();
+    if (dasOrdens > Decimal()) {
+        // What the orders took out moves the fiscal stock alone, as an invoice of orders always did.
+        EstoqueNota so2 = e;
+        so2.gravaEstoque = false;
+        if (const auto m = movimentoDaNota(so2, produto, idGrade, dasOrdens, data, grade, cfop, nroVen, desfaz)) r << *m;
+    }
+    if (const Decimal resto = quantidade - dasOrdens; resto > Decimal() || dasOrdens.isZero())
+        if (const auto m = movimentoDaNota(e, produto, idGrade, resto, data, grade, cfop, nroVen, desfaz)) r << *m;
+    return r;
+}
+
+void LoadMercadoria(TfrmFuncoesAplicativo& funcoes, EstoqueNota& e, int produto, int idGrade, const Decimal& quantidade,
                     const QDate& data, const QString& grade, const QString& cfop, int nroVen, bool desfaz)
 {
-    if (const auto m = movimentoDaNota(e, produto, idGrade, quantidade, data, grade, cfop, nroVen, desfaz)) vk::frente::MovimentaEstoqueItem(funcoes, *m);
+    for (const vk::frente::MovimentoItem& m : movimentosDaNota(e, produto, idGrade, quantidade, data, grade, cfop, nroVen, desfaz))
+        vk::frente::MovimentaEstoqueItem(funcoes, m);
 }
 
 NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const NotaParaGravar& nota, const QTime& agora)
@@ -491,8 +508,18 @@ NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const
         const Decimal vlrCom = pcom > Decimal() ? e.z(r2((pcom * e.total).divide(Decimal(100), 6))) : Decimal();
         // Links to the documents the invoice came from.
         QList<LinkOperacao> links;
+        QList<int> ordens;
         for (int o : nota.ordens)
-            if (o > 0) links << linkOrdemServico(e.nroVen, e.cliente, o);
+            if (o > 0 && !ordens.contains(o)) ordens << o;
+        if (!ordens.isEmpty()) {
+            // The orders' own goods are out of stock already: the items move what goes beyond them.
+            if (e.estoque.gravaEstoque) e.estoque.dasOrdens = vk::vendas::estoqueDasOrdens(api, ordens);
+            if (const QString recusa = faturaOrdensNaNota(api, ordens, FaturaDaOrdem::Mercadorias, e.nroVen, e.cliente, e.emissao);
+                !recusa.isEmpty()) {
+                static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(recusa);
+                return r;
+            }
+        }
         if (nota.compraNota > 0) links << linkCompra(e.nroVen, e.cliente, nota.compraNota, nota.compraFornecedor);
         gravaLinks(api, links);
         if (e.config && !nota.usuario.isEmpty())

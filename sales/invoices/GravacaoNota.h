@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QTime>
 #include <QVariantMap>
@@ -100,13 +101,21 @@ struct EstoqueNota {
     bool entrada = false; // TIPO_NOTA "E"
     QString empresa;
     QString cliente; // the customer's name for the log
+    // An invoice that bills service orders: what the orders took out of stock themselves, by
+    // product (vk::vendas::estoqueDasOrdens), used up item after item.
+    QMap<int, vk::Decimal> dasOrdens;
 };
 // The move of one item's stock by the invoice's flags (none when it moves no stock), and the
 // move made at once.
 std::optional<vk::frente::MovimentoItem> movimentoDaNota(const EstoqueNota& e, int produto, int idGrade, const vk::Decimal& quantidade,
                                                         const QDate& data, const QString& grade, const QString& cfop, int nroVen,
                                                         bool desfaz = false);
-void LoadMercadoria(TfrmFuncoesAplicativo& funcoes, const EstoqueNota& e, int produto, int idGrade, const vk::Decimal& quantidade,
+// Every move of one item: of an invoice billing orders, the units the orders took out move the
+// fiscal stock alone and the rest as any item's.
+QList<vk::frente::MovimentoItem> movimentosDaNota(EstoqueNota& e, int produto, int idGrade, const vk::Decimal& quantidade,
+                                                 const QDate& data, const QString& grade, const QString& cfop, int nroVen,
+                                                 bool desfaz = false);
+void LoadMercadoria(TfrmFuncoesAplicativo& funcoes, EstoqueNota& e, int produto, int idGrade, const vk::Decimal& quantidade,
                     const QDate& data, const QString& grade, const QString& cfop, int nroVen, bool desfaz = false);
 
 // ---- the payment page ----

@@ -167,6 +167,14 @@ vk::notas::NotaGravada gravaNotaServico(const Contexto& ctx, TfrmFuncoesAplicati
         if (config) config->Grava_Valor_Referencia(QStringLiteral("nfse_nat_trib"), n(nota.indiceNatTrib));
         nroVen = api.BuscaGerador(QStringLiteral("GERA_CODIGO_NOTA_FISCAL"));
         integrador = vk::notas::integradorDoMomento(agora);
+        // The orders' services are billed once: linked to this invoice, the orders marked billed.
+        if (!nota.ordens.isEmpty())
+            if (const QString recusa = vk::notas::faturaOrdensNaNota(api, nota.ordens, vk::notas::FaturaDaOrdem::Servicos, nroVen, nota.cliente,
+                                                                     nota.emissao);
+                !recusa.isEmpty()) {
+                static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(recusa);
+                return r;
+            }
         const QString nomeCadastro = op.receber()
                                          .primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c AND ATIVO = 'A'"),
                                                         {{QStringLiteral("c"), nota.cliente}}, QStringLiteral("NOME"))

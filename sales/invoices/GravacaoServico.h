@@ -48,6 +48,7 @@ struct NotaServico {
     int cidadePrestacao = 0; // 0 the company's city, 1 the customer's
     QString observacao;
     QList<ItemServico> itens;
+    QList<int> ordens; // the service orders it bills ("Consultar ordem de serviço")
 
     vk::notas::FormaPagamento forma = vk::notas::FormaPagamento::AVista;
     QList<vk::frente::Parcela> parcelas;

@@ -316,7 +316,14 @@ void TfrmVendasBDv40_v2::btnPrintPdfClick()
     ConfigGeralStore* c = m_ctx.atual(&Contexto::config);
     const int nroVen = m_notas->FieldByName(QStringLiteral("NRO_VEN")).AsInteger();
     const int codEmp = m_notas->FieldByName(QStringLiteral("COD_EMP")).AsInteger();
-    if (TextoParaBooleano(cfg(c, "chkNfse_numerama")) && m_notas->FieldByName(QStringLiteral("E_NFSE")).AsString().trimmed() == QLatin1String("T")) {
+    const bool servico = m_notas->FieldByName(QStringLiteral("E_NFSE")).AsString().trimmed() == QLatin1String("T");
+    if (servico && m_notas->FieldByName(QStringLiteral("NOTA_IMP")).AsString().trimmed() != QLatin1String("T")) {
+        // A service invoice never sent has no NFS-e yet: said, as an NF-e never authorised is.
+        mensagem(m_ctx, QString::fromUtf8("NFS-e não enviada.\nA nota de serviço só existe depois de enviada à prefeitura: "
+                                          "envie-a pelo botão de emissão da nota."));
+        return;
+    }
+    if (TextoParaBooleano(cfg(c, "chkNfse_numerama")) && servico) {
         QString cnpj = m_ctx.funcoesEmUso() ? m_ctx.funcoesEmUso()->Load_CNPJ_Empresa(codEmp) : QString();
         if (cnpj.isEmpty() && console) cnpj = cnpjEmitente(m_ctx, *console, codEmp);
         const QString pasta = vk::os::programFolder() + QStringLiteral("NFE/NFSE");

@@ -1,5 +1,6 @@
 #include "frmVendasDBv40_Dig_Nfse.h"
 
+#include <sales/invoices/rules/RegistroNota.h>
 #include <sales/invoices/ConsultasServico.h>
 #include <sales/invoices/frmVendasBDv40_v2.h>
 #include <sales/invoices/rules/LinhaItemNota.h>
@@ -644,6 +645,7 @@ void TfrmVendasDBv40_Dig_Nfse::btnIncluirClick()
     m_gravadaOuCancelada = false;
     m_itens.clear();
     m_linha.reset();
+    m_ordens.clear();
     m_parcelas.clear();
     m_totalParcelado = Decimal();
     grdCheques->setRowCount(0);
@@ -654,6 +656,13 @@ void TfrmVendasDBv40_Dig_Nfse::btnIncluirClick()
     edtCliente->setCurrentIndex(0);
     edtVendedor->setCurrentIndex(0);
     EDTCFOP->clear();
+    // A service invoice proposes the first service nature (a service taxed by the ISS).
+    for (int i = 1; i < edtNat->count(); ++i)
+        if (edtNat->itemData(i, Qt::UserRole + 1).toString() == QLatin1String("5.933")) {
+            edtNat->setCurrentIndex(i);
+            edtNatExit();
+            break;
+        }
     edtDataEmi->setDate(QDate::currentDate());
     m_vlrPro = Decimal();
     edtDesconto->setText(vk::ui::formatNumber(Decimal(), 2, m_formato));
@@ -1297,6 +1306,7 @@ sv::NotaServico TfrmVendasDBv40_Dig_Nfse::nota() const
     n.emissao = edtDataEmi->date();
     n.empresa = edtEmpresa->isVisible() || liga("chkCtrl_x_Estoque") ? edtEmpresa->currentData().toInt() : 0;
     n.nomeCliente = edtCliente->currentText();
+    n.ordens = m_ordens;
     n.vlrPro = m_vlrPro;
     n.vlrDes = m_impostos.vlrTot.isZero() && m_vlrPro.isZero() ? Decimal() : m_vlrPro - m_impostos.vlrTot - (chkIssRetido->isChecked() ? m_impostos.vlrIss : Decimal());
     n.aliquotas = m_impostos.aliquotas;
@@ -1376,6 +1386,11 @@ void TfrmVendasDBv40_Dig_Nfse::btnLoadOsClick()
         aviso(r.recusa);
         return;
     }
+    // An order's services are billed once, on one service invoice.
+    if (const QString recusa = vk::notas::recusaOrdensNaNota(*m_ctx.aplicativo, ordens, vk::notas::FaturaDaOrdem::Servicos); !recusa.isEmpty()) {
+        aviso(recusa);
+        return;
+    }
     ADDItem();
     if (r.produto > 0) escolheProduto(r.produto);
     if (!itemEmEdicao()) return; // the product was refused
@@ -1384,7 +1399,8 @@ void TfrmVendasDBv40_Dig_Nfse::btnLoadOsClick()
         edtClienteExit();
     }
     memoobs->setPlainText(sv::observacaoOrdens(ordens));
-    // One item of the orders' whole value; no link to the orders is stored.
+    m_ordens = ordens;
+    // One item of the orders' whole value; the store links the orders and marks them billed.
     m_linha->quantidade = Decimal(1);
     m_linha->unitario = r.total;
     m_linha->subtotal = r.total;

@@ -169,6 +169,7 @@ private:
     vk::servico::ImpostosServico m_impostos;
     vk::Decimal m_vlrPro;
     QList<vk::frente::Parcela> m_parcelas;
+    QList<int> m_ordens; // the service orders the invoice bills
     vk::Decimal m_totalParcelado;
     QList<QWidget*> m_ordem; // the Enter order
     bool m_emDigitacao = false;

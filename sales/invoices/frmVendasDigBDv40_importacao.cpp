@@ -392,8 +392,15 @@ void TfrmVendasDigBDv40::btnBuscaOSClick()
             avisa(kOrdensClientesDiferentes);
             return;
         }
-    if (ordens.size() == 1 && ordens.first().jaFaturada && !vk::ui::AskYesNo(kPerguntaOrdemFaturada, QStringLiteral("Pergunta"))) return;
-    comecaImportacao(QStringLiteral("OS"), false);
+    // An order's goods are billed once, on one NF-e.
+    QList<int> numerosLidos;
+    for (const OrdemImportada& o : ordens) numerosLidos << o.numero;
+    if (const QString recusa = recusaOrdensNaNota(api(), numerosLidos, FaturaDaOrdem::Mercadorias); !recusa.isEmpty()) {
+        avisa(recusa);
+        return;
+    }
+    // The orders' goods left the stock with the orders; what is added to the invoice leaves with it.
+    comecaImportacao(QStringLiteral("OS"), true);
     chkGravaEstoque->setEnabled(false);
     rdOutro->setChecked(true);
     escolheForma(FormaPagamento::Outras);

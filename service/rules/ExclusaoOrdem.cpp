@@ -169,9 +169,10 @@ QList<Veredicto> perguntasExclusao(const Contexto& ctx, int ordem, bool bloqueio
 {
     TdtmAplicativo& m = ctx.modAplicativo();
     const QVariantMap h = m.primeiraLinha(QStringLiteral("ORDEM_SERVICO"), QStringLiteral("COD_ORD = :n"), {{QStringLiteral("n"), ordem}},
-                                          QStringLiteral("STATUS_ORD"));
+                                          QStringLiteral("STATUS_ORD, COD_CLI"));
     if (h.isEmpty()) return {};
     if (!bloqueioProprio && ordemBloqueada(m, ordem)) return {Veredicto::recusa(vk::notas::kOrdemEmUso)};
+    if (vk::notas::ordemJaFaturada(m, ordem, h.value(QStringLiteral("COD_CLI")).toInt())) return {Veredicto::recusa(kOrdemEmNota)};
     QList<Veredicto> l;
     if (h.value(QStringLiteral("STATUS_ORD")).toInt() == Faturada) {
         if (ajuste(ctx, "chkBloqOSFaturada").trimmed().toUpper() == QLatin1String("SIM")) return {Veredicto::recusa(kBloqueioFaturada)};
@@ -196,6 +197,7 @@ vk::Gravacao ExcluiOrdem(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, in
         if (h.isEmpty()) return vk::Gravacao::falha(QString::fromUtf8("Ordem de serviço não encontrada."));
         const int status = h.value(QStringLiteral("STATUS_ORD")).toInt();
         const int cliente = h.value(QStringLiteral("COD_CLI")).toInt();
+        if (vk::notas::ordemJaFaturada(m, ordem, cliente)) return vk::Gravacao::falha(kOrdemEmNota);
         const QString nome = h.value(QStringLiteral("NOM_CLI")).toString();
         const QDate dataOrdem = h.value(QStringLiteral("DATA_ORD")).toDate();
         const bool marcada = decimalOf(h.value(QStringLiteral("COD_MEC3"))) == Decimal(kMarcaMec3) &&

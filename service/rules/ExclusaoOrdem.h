@@ -83,6 +83,9 @@ inline const QString kBloqueioFaturada =
     QString::fromUtf8("O Sistema esta configurado para bloquear a exclusão de O.S. faturada.\nA operação não será realizada.");
 inline const QString kJaFaturada = QString::fromUtf8("Esta O.S. já foi faturada.\nDeseja prosseguir com a operação?");
 inline const QString kExcluirOrdem = QString::fromUtf8("Excluir ordem de serviço?");
+// An order an invoice still bills stays: the invoice holds its goods and links it.
+inline const QString kOrdemEmNota =
+    QString::fromUtf8("Esta O.S. está faturada em nota fiscal: exclua a nota fiscal antes de excluir a ordem de serviço.");
 
 // What the list tells and asks before a deletion, in order: a refusal stops, each question
 // must be answered yes. An order another terminal holds is refused ("Ordem esta sendo usada em

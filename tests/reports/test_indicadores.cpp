@@ -319,8 +319,9 @@ TEST_F(IndicadoresTest, PicturesOfTheDashboardAndItsCharts)
 namespace {
 
 // A month of an NF-e installation: one NF-e authorised, one never authorised with a number
-// (sent and refused, its items out of the stock), one saved and never numbered, one cancelled
-// and a service invoice (no NF-e).
+// (sent and refused, its items out of the stock), one saved and never numbered, one cancelled,
+// a service invoice never sent and one sent, and an NF-e never authorised that bills a service
+// order (2 units the order took out, 3 added to the invoice).
 class NfePendenteTest : public IndicadoresTest {
 protected:
     void SetUp() override
@@ -346,6 +347,16 @@ protected:
                            "VALUES (1, 'ARROZ', 7, 10, 12, 20, 'T', 1)"));
         sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, COD_MER, QTD_MER, CONTROL) VALUES (2, 0, 1, 3, 1)"));
         sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, COD_MER, QTD_MER, CONTROL) VALUES (1, 0, 1, 4, 1)"));
+        notaNfe(6, 0, "T", "3", "60.00", "VENDA A VISTA", "T");
+        notaNfe(7, 0, "F", "1", "90.00", "OUTRAS OPERACOES");
+        sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, COD_CLI, STATUS_ORD, COD_MEC3, VLR_MEC3) VALUES (900, 1, 4, -1, -2)"));
+        sql(QStringLiteral("INSERT INTO ITENS_ORDEM (COD_ORD, COD_MER, QTD_ORD) VALUES (900, 1, 2)"));
+        sql(QStringLiteral("INSERT INTO LINK_OPERACAO (MANDA_OPER, MANDA_NRO_OPE, MANDA_COD_CLI, RECEB_OPER, RECEB_NRO_OPE, RECEB_COD_CLI) "
+                           "VALUES ('NOTA FISCAL', 7, 1, 'ORDEM SERVICO', 900, 1)"));
+        sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, COD_MER, QTD_MER, CONTROL, NRO_ITEM) VALUES (7, 0, 1, 5, 1, 1)"));
+        // Stock typed in the register, never bought: no average cost yet, its purchase value 11,50.
+        sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, QTD_EST, VLR_CUS, VLR_COM, VLR_VEN, PRO_ATIVO, COD_TRI_NFCE) "
+                           "VALUES (2, 'FEIJAO', 46, 0, 11.50, 15, 'T', 1)"));
     }
     void notaNfe(int venda, int numero, const char* impressa, const char* tipoImp, const char* total, const char* titulo, const char* servico = "F")
     {
@@ -416,14 +427,15 @@ TEST_F(NfePendenteTest, NeverAuthorisedNfeIsPendingApartFromSalesReceivablesAndS
     } vendas[] = {
         {"lblNotaPMes", "NROTITULO = 'VENDA A PRAZO' AND NRO_VEN = 1"},
         {"lblNotaPAno", "NROTITULO = 'VENDA A PRAZO' AND NRO_VEN = 1"},
-        {"lblNotaVMes", "NROTITULO = 'VENDA A VISTA' AND NRO_VEN = 4"},
-        {"lblNotaPendMes", "NRO_VEN IN (2, 5)"},
-        {"lblNotaPendAno", "NRO_VEN IN (2, 5)"},
+        {"lblNotaVMes", "NROTITULO = 'VENDA A VISTA' AND NRO_VEN = 6"},
+        {"lblNotaOMes", "1 = 0"},
+        {"lblNotaPendMes", "NRO_VEN IN (2, 4, 5, 7)"},
+        {"lblNotaPendAno", "NRO_VEN IN (2, 4, 5, 7)"},
     };
     for (const auto& v : vendas)
         EXPECT_EQ(t(*w, v.rotulo), notas(v.onde)) << v.rotulo;
-    EXPECT_EQ(t(*w, "nNotaPendMes"), valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL WHERE NRO_VEN IN (2, 5)")).toString());
-    EXPECT_EQ(t(*w, "nNotaPendAno"), QStringLiteral("2"));
+    EXPECT_EQ(t(*w, "nNotaPendMes"), valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL WHERE NRO_VEN IN (2, 4, 5, 7)")).toString());
+    EXPECT_EQ(t(*w, "nNotaPendAno"), QStringLiteral("4"));
     // Receivables: the pending invoice's titles only on their own line.
     EXPECT_EQ(t(*w, "lblCR_TR"), titulos("NUMERO_OP <> 2"));
     EXPECT_EQ(t(*w, "lblCR_Atraso"), titulos("NUMERO_OP <> 2 AND DATA_VEN < CURRENT_DATE"));
@@ -431,14 +443,17 @@ TEST_F(NfePendenteTest, NeverAuthorisedNfeIsPendingApartFromSalesReceivablesAndS
     EXPECT_EQ(t(*w, "lblCR_Pendente"), titulos("NUMERO_OP = 2"));
     EXPECT_EQ(t(*w, "lblSaldoAt"), titulos("NUMERO_OP <> 2 AND DATA_VEN < CURRENT_DATE"));
     // Stock: what the pending invoice took out, at cost, apart from the stock held.
-    EXPECT_EQ(t(*w, "lblInvCusto"), dinheiro(valor(QStringLiteral("SELECT QTD_EST * VLR_CUS FROM MERCADORIAS WHERE COD_RED = 1"))));
+    // At average cost: 7 x 10,00 and the 46 typed in the register at their purchase value 11,50.
+    EXPECT_EQ(t(*w, "lblInvCusto"), dinheiro(valor(QStringLiteral("SELECT SUM(QTD_EST * VLR_CUS) FROM MERCADORIAS WHERE COD_RED = 1")).toDouble() +
+                                             46 * 11.50));
+    // The invoice of the order holds only the 3 units added to it; the order's 2 left with it.
     EXPECT_EQ(t(*w, "lblInvPendente"),
               dinheiro(valor(QStringLiteral("SELECT SUM(i.QTD_MER * m.VLR_CUS) FROM ITENS_NOTA i JOIN MERCADORIAS m ON m.COD_RED = i.COD_MER "
-                                            "WHERE i.NRO_VEN = 2"))));
+                                            "WHERE i.NRO_VEN = 2")).toDouble() + 3 * 10.00));
     // The chart's invoices of this month: the sales only.
     w->btnGraficoClick();
     EXPECT_EQ(pontos(w->grafico, 0, 1).value(QDate::currentDate().month() - 1), valor(QStringLiteral("SELECT SUM(VLR_TOTAL) FROM NOTA_FISCAL "
-                                                                                                   "WHERE NRO_VEN IN (1, 4)")).toDouble());
+                                                                                                   "WHERE NRO_VEN IN (1, 6)")).toDouble());
     w->btnGraficoClick();
     EXPECT_TRUE(w->grab().save(pasta() + QStringLiteral("/indicadores_nfe_pendente.png")));
 

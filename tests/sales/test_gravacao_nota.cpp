@@ -250,6 +250,9 @@ TEST_F(GravacaoNota, EveryColumnOfTheHeaderAndItemsAsStored)
 
 TEST_F(GravacaoNota, LinksOfServiceOrdersAndPurchase)
 {
+    for (int o : {11, 12, 13})
+        sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, COD_CLI, STATUS_ORD) VALUES (:o, 7, 3)"), {{QStringLiteral("o"), o}});
+    ASSERT_TRUE(aplicativo->dtmCommit());
     NotaParaGravar n = notaDoTeste();
     n.origem = QStringLiteral("OS");
     n.ordens = {11, 0, 12, 13};

@@ -12,6 +12,7 @@
 #include <sales/invoices/GravacaoNota.h>
 #include <sales/invoices/ImportacaoNota.h>
 #include <sales/invoices/frmVendasDigBDv40.h>
+#include <sales/invoices/rules/RegistroNota.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -439,13 +440,14 @@ TEST_F(ImportacaoNota, DeliveriesAreMarkedWhenStored)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ITENS_ENTREGA WHERE NOTA_IMP = 'T'")).toInt(), 2);
 }
 
-// Service orders: three summed into one invoice (service products left out), a link each;
-// again: the question; orders of two customers refused.
+// Service orders: three summed into one invoice (service products left out), a link each, each
+// marked billed; again: refused, as a quotation is; orders of two customers refused.
 TEST_F(ImportacaoNota, ServiceOrdersTheirNoteLinksAndMixedCustomers)
 {
     for (auto [ord, cli] : {std::pair{1, 10}, std::pair{2, 10}, std::pair{3, 10}, std::pair{4, 11}})
-        sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, COD_CLI, DATA_ORD) VALUES (:o, :c, '2026-12-01')"),
+        sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, COD_CLI, DATA_ORD, STATUS_ORD) VALUES (:o, :c, '2026-12-01', 3)"),
             {{QStringLiteral("o"), ord}, {QStringLiteral("c"), cli}});
+    sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, COD_CLI, DATA_ORD, STATUS_ORD) VALUES (5, 10, '2026-12-01', 1)"));
     for (auto [ord, prod] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 4}, std::pair{4, 1}})
         sql(QStringLiteral("INSERT INTO ITENS_ORDEM (COD_ORD, COD_MER, QTD_ORD, VLR_UNI, SUB_TOTAL, CONTROL) VALUES (:o, :p, 1, 10, 10, 1)"),
             {{QStringLiteral("o"), ord}, {QStringLiteral("p"), prod}});
@@ -476,18 +478,19 @@ TEST_F(ImportacaoNota, ServiceOrdersTheirNoteLinksAndMixedCustomers)
                   .toInt(),
               3);
 
-    // One order invoiced already: the question; yes imports it with its own titles listed.
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(STATUS_ORD) FROM ORDEM_SERVICO WHERE COD_ORD IN (1, 2, 3)")).toString(), QStringLiteral("4,4,4"));
+
+    // An order whose goods an invoice billed is refused; so is a quotation.
     TfrmVendasDigBDv40& h = abre();
     resposta = QStringLiteral("2");
-    dialogs.expect(kPerguntaOrdemFaturada).click(QStringLiteral("Não"));
+    dialogs.expect(vk::notas::kOrdemFaturadaMercadorias.arg(2).arg(g.nroVen)).accept();
     h.btnBuscaOSClick();
     EXPECT_FALSE(h.notaEmDigitacao());
-    dialogs.expect(kPerguntaOrdemFaturada).click(QStringLiteral("Sim"));
+    resposta = QStringLiteral("5");
+    dialogs.expect(vk::notas::kOrdemOrcamento.arg(5)).accept();
     h.btnBuscaOSClick();
-    ASSERT_TRUE(h.notaEmDigitacao());
-    EXPECT_EQ(h.memoObs->toPlainText(), QStringLiteral("Ordem de servico: 2"));
-    ASSERT_EQ(h.parcelasOrigem.size(), 1);
-    EXPECT_EQ(h.parcelasOrigem[0].valor, Decimal(20));
+    EXPECT_FALSE(h.notaEmDigitacao());
+    EXPECT_EQ(dialogs.pending(), 0);
 }
 
 // Search answers that are no document begin nothing, for every import, and ask nothing.

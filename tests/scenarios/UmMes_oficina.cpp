@@ -1,7 +1,10 @@
 // Step 5 of the month, the workshop: a mechanic and a customer's vehicle registered, a service
 // order for the vehicle (a part from stock, labour by the mechanic) saved as ready, then found in
-// the order list, billed on two instalments and printed. Every check is read from the databases
-// and computed from what this step stored (its own order, customer and mechanic).
+// the order list, billed on two instalments and printed; then its part (with a good added) on
+// an NF-e and its labour on a service invoice of the seeded service nature, each once (a second
+// time refused), the stock, the order's state and the dashboard checked. Every check is read
+// from the databases and computed from what this step stored (its own order, customer and
+// mechanic).
 #include "UmMes.h"
 
 #include "tests/support/ReportFiles.h"
@@ -13,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -21,6 +25,7 @@
 #include <QFile>
 #include <QHash>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,10 +53,18 @@ constexpr const char* kMaoDeObra = "MÃO DE OBRA: REVISÃO E TROCA DE ÓLEO";
 constexpr double kValorMaoDeObra = 72.00;
 // The service product the labour is billed on in the service invoice.
 constexpr const char* kProdutoServico = "MÃO DE OBRA MECÂNICA";
+// A good the customer takes besides the order's part, added to the order's NF-e: the first
+// day's beer, three of them.
+constexpr const char* kAcrescido = "7891000100011";
+constexpr int kQuantidadeAcrescida = 3;
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
 QString reais(double v) { return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')); }
+
+// An amount as the windows show it, with the thousands: 1.234,50; and back.
+QString dinheiro(double v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2); }
+double numero(const QString& t) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(t); }
 
 double r2(double v) { return std::round(v * 100.0) / 100.0; }
 
@@ -485,17 +498,30 @@ void UmMes::faturaOrdemNasNotas(int ordem, int codCliente, int codPeca, double t
             clica(busca, QStringLiteral("btnOk"));
         });
     };
-    // The service invoice's nature: a service taxed by the ISS, from the exit CFOPs' list.
-    BotoesRegistro registroNatureza;
-    registroNatureza.pergunta = QStringLiteral("Confirma natureza?");
-    registra(QStringLiteral("NATUREZADEOPERAES1"), QStringLiteral("mes5_oficina_natureza"), [](QDialog& j) {
-        mostraAbaPeloTitulo(j, QStringLiteral("CFOP de saida"));
-        digita(j, QStringLiteral("edtPesqCfop"), QStringLiteral("5.933"), 0);
-        clica(j, QStringLiteral("btnOkNew"));
-        escolhe(j, QStringLiteral("edtTipoPC"), QStringLiteral("OUTR^49"));
-    }, registroNatureza);
+    // The service invoice's nature: a service taxed by the ISS, there on a new installation.
     const QString natureza = valorSql(app, QStringLiteral("SELECT MAX(NOM_NAT) FROM NATUREZA WHERE CFOP = '5.933' AND NAT_ATIVA = 'T'")).toString().trimmed();
-    ASSERT_FALSE(natureza.isEmpty()) << "the service nature was not stored";
+    ASSERT_FALSE(natureza.isEmpty()) << "a new installation has no service nature";
+    // The added good, and the stock of both goods before the invoices.
+    const int codAcrescido = valorSql(app, QStringLiteral("SELECT COD_RED FROM MERCADORIAS WHERE COD_BAR = :b"), {{QStringLiteral("b"), QLatin1String(kAcrescido)}}).toInt();
+    ASSERT_GT(codAcrescido, 0);
+    const QString estoqueSql = QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = :c");
+    const double pecaAntes = valorSql(app, estoqueSql, {{QStringLiteral("c"), codPeca}}).toDouble();
+    const double acrescidoAntes = valorSql(app, estoqueSql, {{QStringLiteral("c"), codAcrescido}}).toDouble();
+    // The dashboard's figures of the orders, the month's invoices and the pending stock.
+    const auto painel = [&](const QString& nomeFoto) {
+        QHash<QString, QString> r;
+        abreJanela(QStringLiteral("INFORMATIVOVORLEN1"), [&](QDialog& j) {
+            for (const char* nome : {"nord3", "nord4", "nNotaPendMes", "lblNotaOMes", "lblNotaVMes", "lblInvPendente"}) {
+                auto* l = j.findChild<QLabel*>(QLatin1String(nome));
+                EXPECT_NE(l, nullptr) << nome;
+                if (l) r.insert(QLatin1String(nome), l->text());
+            }
+            foto(j, nomeFoto);
+            clica(j, QStringLiteral("btnSair"));
+        });
+        return r;
+    };
+    const QHash<QString, QString> antes = painel(QStringLiteral("mes5_oficina_indicadores_antes"));
     const int vendaAntes = valorSql(app, QStringLiteral("SELECT COALESCE(MAX(NRO_VEN), 0) FROM NOTA_FISCAL")).toInt();
     int nfe = 0, nfse = 0;
     abreJanela(QStringLiteral("NOTAFISCAL2"), [&](QDialog& j) {
@@ -516,7 +542,15 @@ void UmMes::faturaOrdemNasNotas(int ordem, int codCliente, int codPeca, double t
             // The order names no seller: the one who sold the part.
             escolhe(f->edtVendedor, QLatin1String(kVendedor));
             foto(*f, QStringLiteral("mes5_oficina_nfe_cabecalho"));
+            // The stock box: ticked and greyed, the added good leaves the stock with the invoice.
+            EXPECT_TRUE(f->chkGravaEstoque->isChecked());
+            EXPECT_FALSE(f->chkGravaEstoque->isEnabled());
             clica(f->btnItens);
+            digita(f->edtCodBarras, QLatin1String(kAcrescido), Qt::Key_Return);
+            digita(f->edtQtd, QString::number(kQuantidadeAcrescida), Qt::Key_Return);
+            for (int n = 0; n < 30 && QApplication::focusWidget() != f->edtCodBarras; ++n)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(f->tblItens.RecordCount(), 2) << "the added good was not posted";
             foto(*f, QStringLiteral("mes5_oficina_nfe_itens"));
             clica(f->btnTotais);
             foto(*f, QStringLiteral("mes5_oficina_nfe_totais"));
@@ -563,6 +597,33 @@ void UmMes::faturaOrdemNasNotas(int ordem, int codCliente, int codPeca, double t
         });
         ASSERT_TRUE(lista->actServico->isEnabled());
         lista->actServico->trigger(); // "Incluir" > "Nota fiscal - Serviço"
+        ASSERT_GT(nfse, nfe) << "the service invoice of the order was not stored";
+
+        // Billed once: the order's goods and its services again are refused, nothing begun.
+        esperaJanela(QStringLiteral("Notas de venda"), [&](QDialog& d) {
+            auto* f = qobject_cast<TfrmVendasDigBDv40*>(&d);
+            ASSERT_NE(f, nullptr);
+            escolheOrdem(QStringLiteral("mes5_oficina_nfe_busca_ordem_de_novo"));
+            dialogs.expect(u8("Ordem de serviço %1 já foi faturada na nota fiscal da venda %2.").arg(ordem).arg(nfe)).accept();
+            clica(f->btnImportar[4]);
+            EXPECT_FALSE(f->notaEmDigitacao());
+            clica(f->btnSair);
+        });
+        lista->actNotaFiscal->trigger();
+        esperaJanela(u8("Movimento de notas de serviço"), [&](QDialog& d) {
+            auto* f = qobject_cast<TfrmVendasDBv40_Dig_Nfse*>(&d);
+            ASSERT_NE(f, nullptr);
+            QApplication::setActiveWindow(f);
+            clica(f->btnIncluir);
+            // A new service invoice proposes the service nature.
+            EXPECT_EQ(f->edtNat->currentText(), natureza);
+            escolheOrdem(QStringLiteral("mes5_oficina_nfse_busca_ordem_de_novo"));
+            dialogs.expect(u8("Ordem de serviço %1 já foi faturada na nota fiscal de serviço da venda %2.").arg(ordem).arg(nfse)).accept();
+            clica(f->btnLoadOs);
+            EXPECT_FALSE(f->itemEmEdicao());
+            clica(f->btnVoltar);
+        });
+        lista->actServico->trigger();
         foto(*lista, QStringLiteral("mes5_oficina_lista_notas"));
         clica(lista->btnSair);
     });
@@ -575,11 +636,23 @@ void UmMes::faturaOrdemNasNotas(int ordem, int codCliente, int codPeca, double t
     const auto nota = linhasSql(app, QStringLiteral("SELECT COD_CLI, VLR_PRO FROM NOTA_FISCAL WHERE NRO_VEN = :v"), pNfe);
     ASSERT_EQ(nota.size(), 1);
     EXPECT_EQ(nota[0][0].toInt(), codCliente);
-    EXPECT_NEAR(nota[0][1].toDouble(), totalPecas, 0.001);
-    const auto itensNota = linhasSql(app, QStringLiteral("SELECT COD_MER, SUB_TOT FROM ITENS_NOTA WHERE NRO_VEN = :v"), pNfe);
-    ASSERT_EQ(itensNota.size(), 1);
+    const double precoAcrescido = r2(valorSql(app, QStringLiteral("SELECT VLR_VEN FROM MERCADORIAS WHERE COD_RED = :c"), {{QStringLiteral("c"), codAcrescido}}).toDouble());
+    EXPECT_NEAR(nota[0][1].toDouble(), r2(totalPecas + r2(precoAcrescido * kQuantidadeAcrescida)), 0.001);
+    const auto itensNota = linhasSql(app, QStringLiteral("SELECT COD_MER, SUB_TOT FROM ITENS_NOTA WHERE NRO_VEN = :v ORDER BY NRO_ITEM"), pNfe);
+    ASSERT_EQ(itensNota.size(), 2);
     EXPECT_EQ(itensNota[0][0].toInt(), codPeca);
     EXPECT_NEAR(itensNota[0][1].toDouble(), totalPecas, 0.001);
+    EXPECT_EQ(itensNota[1][0].toInt(), codAcrescido);
+    // Stock: the part left once, with the order; the added good left with the invoice.
+    EXPECT_NEAR(valorSql(app, estoqueSql, {{QStringLiteral("c"), codPeca}}).toDouble(), pecaAntes, 0.0005);
+    EXPECT_NEAR(valorSql(app, estoqueSql, {{QStringLiteral("c"), codAcrescido}}).toDouble(), acrescidoAntes - kQuantidadeAcrescida, 0.0005);
+    // The order billed by its invoices: "4 - Faturada", linked to both.
+    EXPECT_EQ(valorSql(app, QStringLiteral("SELECT STATUS_ORD FROM ORDEM_SERVICO WHERE COD_ORD = :o"), {{QStringLiteral("o"), ordem}}).toInt(), 4);
+    EXPECT_EQ(valorSql(app, QStringLiteral("SELECT COUNT(*) FROM LINK_OPERACAO WHERE MANDA_OPER = 'NOTA FISCAL' AND RECEB_OPER = 'ORDEM SERVICO' "
+                                           "AND RECEB_NRO_OPE = :o"),
+                       {{QStringLiteral("o"), ordem}})
+                  .toInt(),
+              2);
     EXPECT_EQ(valorSql(app, QStringLiteral("SELECT COUNT(*) FROM LINK_OPERACAO WHERE MANDA_OPER = 'NOTA FISCAL' AND MANDA_NRO_OPE = :v "
                                            "AND RECEB_OPER = 'ORDEM SERVICO' AND RECEB_NRO_OPE = :o"),
                        {{QStringLiteral("v"), nfe}, {QStringLiteral("o"), ordem}})
@@ -600,6 +673,25 @@ void UmMes::faturaOrdemNasNotas(int ordem, int codCliente, int codPeca, double t
     EXPECT_EQ(servico[0][1].toString().trimmed(), QStringLiteral("T"));
     EXPECT_EQ(servico[0][2].toInt(), codServico);
     EXPECT_NEAR(servico[0][3].toDouble(), valorServicos, 0.001);
+
+    // The dashboard: the billed orders; the two invoices never sent kept apart from the sales,
+    // with the added good they took out of the stock at its cost (what the month held before
+    // them read on the dashboard opened before).
+    const QHash<QString, QString> depois = painel(QStringLiteral("mes5_oficina_indicadores"));
+    EXPECT_EQ(depois.value(QStringLiteral("nord4")), valorSql(app, QStringLiteral("SELECT COUNT(*) FROM ORDEM_SERVICO WHERE STATUS_ORD = 4")).toString());
+    EXPECT_EQ(depois.value(QStringLiteral("nord3")), valorSql(app, QStringLiteral("SELECT COUNT(*) FROM ORDEM_SERVICO WHERE STATUS_ORD = 3")).toString());
+    const int naoEnviadas = valorSql(app, QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL WHERE NRO_VEN IN (:a, :b) AND NOTA_IMP = 'F'"),
+                                     {{QStringLiteral("a"), nfe}, {QStringLiteral("b"), nfse}})
+                                .toInt();
+    EXPECT_EQ(naoEnviadas, 2);
+    EXPECT_EQ(depois.value(QStringLiteral("nNotaPendMes")).toInt(), antes.value(QStringLiteral("nNotaPendMes")).toInt() + naoEnviadas);
+    EXPECT_EQ(depois.value(QStringLiteral("lblNotaOMes")), antes.value(QStringLiteral("lblNotaOMes")));
+    EXPECT_EQ(depois.value(QStringLiteral("lblNotaVMes")), antes.value(QStringLiteral("lblNotaVMes")));
+    const double custoAcrescido = valorSql(app, QStringLiteral("SELECT CASE WHEN VLR_CUS > 0 THEN VLR_CUS ELSE VLR_COM END FROM MERCADORIAS WHERE COD_RED = :c"),
+                                           {{QStringLiteral("c"), codAcrescido}})
+                                      .toDouble();
+    EXPECT_EQ(depois.value(QStringLiteral("lblInvPendente")), dinheiro(r2(numero(antes.value(QStringLiteral("lblInvPendente"))) +
+                                                                           r2(kQuantidadeAcrescida * custoAcrescido))));
 }
 
 } // namespace vk::test

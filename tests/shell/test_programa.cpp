@@ -416,7 +416,7 @@ TEST_F(ShellPrograma, TheStructureWorkRunsOnlyOnADatabaseWhoseMarkerIsNotTheProg
         vk::db::Database m;
         m.connect(parametrosConexao(bancoPrincipal()));
         EXPECT_EQ(contagem(m, QStringLiteral("SELECT COUNT(*) FROM FORMAPAGAMENTO")), 9);
-        EXPECT_EQ(contagem(m, QStringLiteral("SELECT COUNT(*) FROM NATUREZA")), 8);
+        EXPECT_EQ(contagem(m, QStringLiteral("SELECT COUNT(*) FROM NATUREZA")), 9);
         EXPECT_EQ(contagem(m, QStringLiteral("SELECT COUNT(*) FROM VENDEDORES")), 1);
         EXPECT_EQ(contagem(m, QStringLiteral("SELECT COUNT(*) FROM DEPARTAMENTOS")), 1);
         EXPECT_GT(contagem(m, QStringLiteral("SELECT COUNT(*) FROM MENU_GRID_RAPIDO_ORDEM")), 0);

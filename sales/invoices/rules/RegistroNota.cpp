@@ -233,6 +233,64 @@ bool ordemJaFaturada(RecordApi& api, int ordem, int cliente)
     return haLinkRecebido(api, kOperOrdem, ordem, cliente);
 }
 
+namespace {
+
+QVariantMap chaveBloqueio(int ordem);
+
+// The stored invoice of that kind that bills the order (0 when none).
+int notaDaOrdem(TdtmAplicativo& api, int ordem, FaturaDaOrdem tipo)
+{
+    vk::db::Query q(api.mainDb,
+                    QStringLiteral("SELECT FIRST 1 n.NRO_VEN FROM LINK_OPERACAO k JOIN NOTA_FISCAL n ON n.NRO_VEN = k.MANDA_NRO_OPE "
+                                   "AND n.COD_CLI = k.MANDA_COD_CLI WHERE k.MANDA_OPER = :m AND k.RECEB_OPER = :r AND k.RECEB_NRO_OPE = :o "
+                                   "AND coalesce(n.E_NFSE, 'F') ") +
+                        (tipo == FaturaDaOrdem::Servicos ? QStringLiteral("= 'T'") : QStringLiteral("<> 'T'")),
+                    {{QStringLiteral("m"), kOperNota}, {QStringLiteral("r"), kOperOrdem}, {QStringLiteral("o"), ordem}}, &api.mainTx);
+    q.Open();
+    return q.Eof() ? 0 : q.Fields(0).AsInteger();
+}
+
+} // namespace
+
+QString recusaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, FaturaDaOrdem tipo)
+{
+    for (int o : ordens) {
+        vk::db::Query q(api.mainDb, QStringLiteral("SELECT STATUS_ORD FROM ORDEM_SERVICO WHERE COD_ORD = :o"), {{QStringLiteral("o"), o}}, &api.mainTx);
+        q.Open();
+        if (q.Eof()) return kOrdemNaoEncontrada.arg(o);
+        const int status = q.Fields(0).AsInteger();
+        q.Close();
+        if (status <= 1) return kOrdemOrcamento.arg(o);
+        // An order open on a workstation's entry screen would be saved back over the billing.
+        if (!api.primeiraLinha(kLinks, kOndeBloqueioOs, chaveBloqueio(o), QStringLiteral("MANDA_NRO_OPE")).isEmpty())
+            return QString::fromUtf8("Ordem de serviço %1: ").arg(o) + kOrdemEmUso;
+        if (const int nota = notaDaOrdem(api, o, tipo); nota > 0)
+            return (tipo == FaturaDaOrdem::Servicos ? kOrdemFaturadaServicos : kOrdemFaturadaMercadorias).arg(o).arg(nota);
+    }
+    return {};
+}
+
+QString faturaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, FaturaDaOrdem tipo, int nroVen, int cliente, const QDate& data)
+{
+    for (int o : ordens) {
+        vk::db::Query t(api.mainDb, QStringLiteral("UPDATE ORDEM_SERVICO SET STATUS_ORD = STATUS_ORD WHERE COD_ORD = :o"), {{QStringLiteral("o"), o}},
+                        &api.mainTx);
+        t.ExecSQL();
+    }
+    if (const QString recusa = recusaOrdensNaNota(api, ordens, tipo); !recusa.isEmpty()) return recusa;
+    QList<LinkOperacao> links;
+    for (int o : ordens) {
+        links << linkOrdemServico(nroVen, cliente, o);
+        vk::db::Query u(api.mainDb,
+                        QStringLiteral("UPDATE ORDEM_SERVICO SET STATUS_ORD = 4, DATA_FAT = coalesce(DATA_FAT, :d) WHERE COD_ORD = :o "
+                                       "AND STATUS_ORD IN (2, 3)"),
+                        {{QStringLiteral("o"), o}, {QStringLiteral("d"), data}}, &api.mainTx);
+        u.ExecSQL();
+    }
+    gravaLinks(api, links);
+    return {};
+}
+
 LinkOperacao notaDoCupomNfce(RecordApi& api, int cupom, int caixa)
 {
     const QVariantMap l = api.primeiraLinha(kLinks, QStringLiteral("RECEB_NRO_OPE = :n AND RECEB_COD_CLI = :c AND RECEB_OPER = :o"),

@@ -5,6 +5,7 @@
 // Every store, list and document of the invoices reads and writes through here. An invoice is
 // NRO_VEN (from GERA_CODIGO_NOTA_FISCAL at the store) plus INTEGRADOR (the seconds since midnight
 // at the store); every child row carries both. No widgets; values are always bound.
+#include <QDate>
 #include <QList>
 #include <QStringList>
 #include <QString>
@@ -101,6 +102,23 @@ void apagaLinksDaNota(RecordApi& api, int nroVen, int cliente);
 // Whether a purchase, a service order or an NFC-e coupon was already invoiced.
 bool compraJaFaturada(RecordApi& api, int nroNotaCompra, int fornecedor);
 bool ordemJaFaturada(RecordApi& api, int ordem, int cliente);
+
+// ---- service orders billed by an invoice ----
+// An order is billed once by each kind of invoice: its goods on an NF-e, its services on a
+// service invoice; the link of a stored invoice of that kind says it was (a deleted invoice takes
+// its links with it). A quotation (status 1) is no work done and is billed by no invoice.
+enum class FaturaDaOrdem { Mercadorias, Servicos };
+// Why the orders cannot be billed by an invoice of that kind (empty: they may).
+QString recusaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, FaturaDaOrdem tipo);
+// In the invoice's operation: the orders' rows taken first (a second terminal waits for this
+// one's commit), checked again (the refusal answered, nothing written), linked to the invoice,
+// and those in service or ready (status 2, 3) marked billed: status 4, the billing date kept or
+// set to `data`. Their stock stays as the orders moved it.
+QString faturaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, FaturaDaOrdem tipo, int nroVen, int cliente, const QDate& data);
+inline const QString kOrdemNaoEncontrada = QString::fromUtf8("Ordem de serviço %1 não encontrada.");
+inline const QString kOrdemOrcamento = QString::fromUtf8("Ordem de serviço %1 é um orçamento: não pode ser faturada.");
+inline const QString kOrdemFaturadaMercadorias = QString::fromUtf8("Ordem de serviço %1 já foi faturada na nota fiscal da venda %2.");
+inline const QString kOrdemFaturadaServicos = QString::fromUtf8("Ordem de serviço %1 já foi faturada na nota fiscal de serviço da venda %2.");
 // The invoice link of a coupon (recebNro the coupon, recebCli the desk); mandaOper empty when none.
 LinkOperacao notaDoCupomNfce(RecordApi& api, int cupom, int caixa);
 
