@@ -490,7 +490,7 @@ CustosProduto LoadMercadoria(Operacao& op, TfrmFuncoesAplicativo& f, const NotaC
 {
     TdtmAplicativo& api = op.aplicativo();
     const QVariantMap p = api.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"), {{QStringLiteral("c"), m.codMer}},
-                                            QStringLiteral("DATA_ULTCOM, QTD_EST, VLR_CUS, VLR_COM, COD_NCM, COD_CEST, COD_ANP, VLR_VEN, LUCRO, "
+                                            QStringLiteral("DATA_ULTCOM, QTD_EST, VLR_CUS, VLR_COM, CUSTO_OPE, COD_NCM, COD_CEST, COD_ANP, VLR_VEN, LUCRO, "
                                                            "VLR_VEN_2, LUCRO2, VLR_VEN_3, LUCRO3"));
     const Decimal qtdEst = dec(p, "QTD_EST"), vlrCus = dec(p, "VLR_CUS");
     const bool remocao = m.operacao != QLatin1String("+");
@@ -503,7 +503,7 @@ CustosProduto LoadMercadoria(Operacao& op, TfrmFuncoesAplicativo& f, const NotaC
         if (resta > 0 && qtdEst > 0) c.custoMedio = DivisaoSegura(qtdEst * vlrCus - nMov * vlrCus, resta, 3);
     } else {
         // Stock typed in the register before any purchase is worth its purchase value, not 0.
-        if (!o.naoAlterarCusto) c.custoMedio = vk::precos::custoMedioAposEntrada(qtdEst, vlrCus, dec(p, "VLR_COM"), nMov, m.custoItem);
+        if (!o.naoAlterarCusto) c.custoMedio = vk::precos::custoMedioAposEntrada(qtdEst, vlrCus, dec(p, "VLR_COM"), dec(p, "CUSTO_OPE"), nMov, m.custoItem);
         c.custoUnitario = DivisaoSegura(m.custoItem, nMov, 3);
     }
     QStringList t;

@@ -181,23 +181,25 @@ protected:
 
 TEST_F(GravacaoCompraBanco, OpeningStockWithoutAverageCostIsWorthItsPurchaseValue)
 {
-    // Stock typed in the register: 46 with a purchase value of 11.50 and no average cost yet.
-    // Bought again at 11.50 it keeps 11.50 (not (46 x 0 + 24 x 11.50) / 70 = 3.943); bought at
-    // 14.00 it averages at the purchase value. An average cost of its own wins over the value.
+    // Stock typed in the register: 46 with a purchase value of 11.50 ("Valor de compra" or
+    // "Valor original compra") and no average cost yet. Bought again at 11.50 it keeps 11.50 (not
+    // (46 x 0 + 24 x 11.50) / 70 = 3.943); bought at 14.00 it averages at the purchase value. An
+    // average cost of its own wins over the values.
     struct Caso {
         const char* nome;
-        Decimal custo, compra, unitario, esperado;
+        Decimal custo, compra, original, unitario, esperado;
     };
     const Caso casos[] = {
-        {"same cost", Decimal(), 11.50_dec, 11.50_dec, 11.50_dec},
-        {"dearer", Decimal(), 11.50_dec, 14.00_dec, 12.357_dec}, // (46 x 11.50 + 24 x 14) / 70
-        {"own average", 10_dec, 11.50_dec, 11.50_dec, 10.514_dec}, // (46 x 10 + 24 x 11.50) / 70
-        {"nothing known", Decimal(), Decimal(), 11.50_dec, 3.943_dec},
+        {"same cost", Decimal(), 11.50_dec, Decimal(), 11.50_dec, 11.50_dec},
+        {"same cost, original value", Decimal(), Decimal(), 11.50_dec, 11.50_dec, 11.50_dec},
+        {"dearer", Decimal(), 11.50_dec, 9_dec, 14.00_dec, 12.357_dec}, // (46 x 11.50 + 24 x 14) / 70
+        {"own average", 10_dec, 11.50_dec, 11.50_dec, 11.50_dec, 10.514_dec}, // (46 x 10 + 24 x 11.50) / 70
+        {"nothing known", Decimal(), Decimal(), Decimal(), 11.50_dec, 3.943_dec},
     };
     int numero = 900;
     for (const Caso& c : casos) {
-        sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 46, QTD_EST_2 = 46, VLR_CUS = :c, VLR_COM = :v WHERE COD_RED = 601"),
-            {{QStringLiteral("c"), c.custo}, {QStringLiteral("v"), c.compra}});
+        sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 46, QTD_EST_2 = 46, VLR_CUS = :c, VLR_COM = :v, CUSTO_OPE = :o WHERE COD_RED = 601"),
+            {{QStringLiteral("c"), c.custo}, {QStringLiteral("v"), c.compra}, {QStringLiteral("o"), c.original}});
         ASSERT_TRUE(aplicativo->dtmCommit());
         NotaCompra n = nota(++numero, {item(1, 601, 24_dec, c.unitario * 24_dec)});
         ASSERT_TRUE(grava(n, opcoes())) << c.nome;

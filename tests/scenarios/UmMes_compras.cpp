@@ -310,14 +310,17 @@ void UmMes::passo1_LancaCompra(const QString& arquivo, const std::function<void(
     };
     QList<Antes> antes;
     for (const ItemFornecedor& i : itens) {
-        const auto l = linhasSql(app, QStringLiteral("SELECT COD_RED, QTD_EST, VLR_CUS, VLR_COM FROM MERCADORIAS WHERE COD_BAR = :b"),
+        const auto l = linhasSql(app, QStringLiteral("SELECT COD_RED, QTD_EST, VLR_CUS, VLR_COM, CUSTO_OPE FROM MERCADORIAS WHERE COD_BAR = :b"),
                                  {{QStringLiteral("b"), i.barras}});
         Antes a;
         // Stock typed in the register before any purchase has no average cost yet: it is worth
-        // the purchase value typed with it (the first day's 40 powdered milks at 14,00).
+        // the purchase value typed with it (the first day's 40 powdered milks at 14,00, typed as
+        // "Valor original compra").
         if (!l.isEmpty()) {
-            const Decimal medio = Decimal::parse(l[0][2].toString()), compra = Decimal::parse(l[0][3].toString());
-            a = {l[0][0].toInt(), Decimal::parse(l[0][1].toString()), medio > Decimal() ? medio : compra};
+            Decimal custo;
+            for (int c : {2, 3, 4})
+                if (const Decimal v = Decimal::parse(l[0][c].toString()); custo.isZero() && v > Decimal()) custo = v;
+            a = {l[0][0].toInt(), Decimal::parse(l[0][1].toString()), custo};
         }
         EXPECT_TRUE(!l.isEmpty() || i.origem == ItemFornecedor::CadastradoNaImportacao) << i.nome.toStdString();
         antes << a;

@@ -488,7 +488,8 @@ void UmMes::faturaOrdemNasNotas(int ordem, int codCliente, int codPeca, double t
 
     // The order picked in the service-order search both invoices open.
     const auto escolheOrdem = [&](const QString& nomeFoto) {
-        esperaJanela(u8("Ordem de serviço"), [&](QDialog& busca) {
+        // The picture's name is kept by value: the search opens after this returns.
+        esperaJanela(u8("Ordem de serviço"), [&, nomeFoto](QDialog& busca) {
             auto* grade = busca.findChild<QTableView*>(QStringLiteral("grid"));
             ASSERT_NE(grade, nullptr);
             const int linha = linhaCom(grade, coluna(grade, QStringLiteral("Codigo")), QString::number(ordem));
@@ -621,7 +622,7 @@ void UmMes::faturaOrdemNasNotas(int ordem, int codCliente, int codPeca, double t
             dialogs.expect(u8("Ordem de serviço %1 já foi faturada na nota fiscal de serviço da venda %2.").arg(ordem).arg(nfse)).accept();
             clica(f->btnLoadOs);
             EXPECT_FALSE(f->itemEmEdicao());
-            clica(f->btnVoltar);
+            clica(f->btnCancelar);
         });
         lista->actServico->trigger();
         foto(*lista, QStringLiteral("mes5_oficina_lista_notas"));
@@ -687,7 +688,7 @@ void UmMes::faturaOrdemNasNotas(int ordem, int codCliente, int codPeca, double t
     EXPECT_EQ(depois.value(QStringLiteral("nNotaPendMes")).toInt(), antes.value(QStringLiteral("nNotaPendMes")).toInt() + naoEnviadas);
     EXPECT_EQ(depois.value(QStringLiteral("lblNotaOMes")), antes.value(QStringLiteral("lblNotaOMes")));
     EXPECT_EQ(depois.value(QStringLiteral("lblNotaVMes")), antes.value(QStringLiteral("lblNotaVMes")));
-    const double custoAcrescido = valorSql(app, QStringLiteral("SELECT CASE WHEN VLR_CUS > 0 THEN VLR_CUS ELSE VLR_COM END FROM MERCADORIAS WHERE COD_RED = :c"),
+    const double custoAcrescido = valorSql(app, QStringLiteral("SELECT COALESCE(NULLIF(VLR_CUS, 0), NULLIF(VLR_COM, 0), CUSTO_OPE) FROM MERCADORIAS WHERE COD_RED = :c"),
                                            {{QStringLiteral("c"), codAcrescido}})
                                       .toDouble();
     EXPECT_EQ(depois.value(QStringLiteral("lblInvPendente")), dinheiro(r2(numero(antes.value(QStringLiteral("lblInvPendente"))) +
