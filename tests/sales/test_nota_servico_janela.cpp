@@ -402,7 +402,7 @@ TEST_F(NotaServicoJanela, ThreeServiceOrdersSummedStoredAndFilledAsModel99)
     rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO) VALUES (8, 'OUTRO CLIENTE', 'A')"));
     ASSERT_TRUE(receber->dtmReceberCommit());
     for (const auto& [ordem, cliente] : {std::pair{101, 7}, {102, 7}, {103, 7}, {104, 8}})
-        sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, COD_CLI) VALUES (:o, :c)"), {{QStringLiteral("o"), ordem}, {QStringLiteral("c"), cliente}});
+        sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, COD_CLI, STATUS_ORD) VALUES (:o, :c, 3)"), {{QStringLiteral("o"), ordem}, {QStringLiteral("c"), cliente}});
     // 101: a service line of product 10 (150,00), a service product (50,00) and a product that is no service (left out).
     sql(QStringLiteral("INSERT INTO SERVICO_ORDEM (COD_ORD, TIP_SER, SUB_TOT, CONTROL) VALUES (101, 1, 150, 10)"));
     sql(QStringLiteral("INSERT INTO ITENS_ORDEM (COD_ORD, COD_MER, SUB_TOTAL) VALUES (101, 11, 50)"));
@@ -489,7 +489,9 @@ TEST_F(NotaServicoJanela, ThreeServiceOrdersSummedStoredAndFilledAsModel99)
     f.rdOutro->click();
     ASSERT_TRUE(f.btnSalvarClick());
     const int nroVen = f.NroVenGravado;
-    EXPECT_EQ(conta(QStringLiteral("LINK_OPERACAO")), 0); // no link to the orders
+    // The orders linked to the invoice and marked billed: their services are billed once.
+    EXPECT_EQ(conta(QStringLiteral("LINK_OPERACAO"), QStringLiteral("RECEB_OPER = 'ORDEM SERVICO' AND MANDA_NRO_OPE = %1").arg(nroVen)), 3);
+    EXPECT_EQ(conta(QStringLiteral("ORDEM_SERVICO"), QStringLiteral("STATUS_ORD = 4")), 3);
     EXPECT_EQ(valor(QStringLiteral("SELECT CAST(VLR_TOTAL AS VARCHAR(20)) FROM NOTA_FISCAL")).toString(), QStringLiteral("403.75"));
 
     // The fill: model and series 99, the city of rendering, the packed tax fields.
