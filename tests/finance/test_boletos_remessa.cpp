@@ -620,6 +620,41 @@ TEST_F(ListaBoletosTest, TheSicrediFaultListInItsOrder)
 
 // ---- The issue window ----
 
+TEST_F(RemessaTest, TheIssueWindowMarksTheTitleOfAnNfeNeverAuthorisedAndLeavesItOut)
+{
+    // An NF-e installation; sale 77's NF-e saved and never authorised, its title open.
+    ajuste(QStringLiteral("edtModeloNota"), QStringLiteral("7"));
+    sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, COD_CLI, TIPO_NOTA, DATA_EMI, VLR_TOTAL, NOTA_IMP, TIPO_IMP_NOTA, E_NFSE) "
+                       "VALUES (77, 0, 50, 'S', CURRENT_DATE, 17.50, 'F', '0', 'F')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CPF, ATIVO) VALUES (50, 'JOSE DA SILVA', 'F', '123.456.789-09', 'A')"));
+    for (const auto& [cb, tipo, op] : {std::tuple{7101, "NF", 77}, {7102, "OS", 77}})
+        rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, NOM_CLI, NRO_TIT, NRO_PAR, TOT_PAR, DATA_EMI, DATA_VEN, VLR_PAR, VLR_SALDO, "
+                           "VLR_TIT, COD_BARRAS, TIPO_OP, NUMERO_OP, NUMERO_CX) VALUES (50, 'JOSE DA SILVA', :t, 1, 1, CURRENT_DATE, :v, 17.50, "
+                           "17.50, 17.50, :cb, :tipo, :op, 0)"),
+            {{"t", QStringLiteral("%1.%2").arg(QLatin1String(tipo)).arg(op)}, {"v", QDate::currentDate().addDays(30)}, {"cb", cb},
+             {"tipo", QLatin1String(tipo)}, {"op", op}});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    ScriptedDialogs dialogs;
+    TfrmBoletosEmitir_v2 w(contexto());
+    ASSERT_TRUE(w.escolheBanco(BancoDoBrasil));
+    w.btnSelect->click();
+    ASSERT_EQ(w.gridParcelas->rowCount(), 2);
+    const int nf = w.gridParcelas->item(0, 3)->text() == QLatin1String("NF.77") ? 0 : 1;
+    EXPECT_EQ(w.gridParcelas->item(nf, 1)->text(), QString::fromUtf8("JOSE DA SILVA (NF-e não autorizada)"));
+    EXPECT_EQ(w.gridParcelas->item(1 - nf, 1)->text(), QStringLiteral("JOSE DA SILVA"));
+    // "Todos" leaves it out; its mark clicked says why and stays off.
+    w.btnTodos->click();
+    EXPECT_EQ(w.gridParcelas->item(nf, 0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(w.gridParcelas->item(1 - nf, 0)->checkState(), Qt::Checked);
+    dialogs.expect(kBoletoNfePendente).click(QStringLiteral("Fechar"));
+    w.gridParcelasCellClick(nf, 0);
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(w.gridParcelas->item(nf, 0)->checkState(), Qt::Unchecked);
+    w.btnGeraBoletos->click();
+    EXPECT_EQ(rec(QStringLiteral("SELECT LIST(NRO_TIT) FROM BOLETOS")).toString(), QStringLiteral("OS.77"));
+}
+
 TEST_F(RemessaTest, TheIssueWindowMakesTheSlipsAndWritesTheRemittance)
 {
     rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CPF, CNPJ, ENDERECO, BAIRRO, CIDADE, UF, CEP, ATIVO) VALUES (50, "
