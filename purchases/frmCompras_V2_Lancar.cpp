@@ -198,7 +198,8 @@ void TfrmCompras_V2_Lancar::criaCabecalho()
     };
     auto inteiro = [&](const char* nome) {
         QLineEdit* e = edit(nome, 9);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), e));
+        // A typed minus stays, to be refused by name (never dropped).
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,9}")), e));
         e->setMaximumWidth(120);
         return e;
     };
@@ -303,7 +304,7 @@ void TfrmCompras_V2_Lancar::criaCabecalho()
         e->setAlignment(Qt::AlignRight);
         e->setMaxLength(18);
         e->setMaximumWidth(140);
-        e->setValidator(new vk::ui::NumberValidator(e, formato, vk::db::FieldType::Numeric, false));
+        e->setValidator(new vk::ui::NumberValidator(e, formato, vk::db::FieldType::Numeric, true));
         e->installEventFilter(this);
         return e;
     };
@@ -428,7 +429,7 @@ void TfrmCompras_V2_Lancar::criaFechamento()
         e->setMaxLength(18);
         e->setMinimumWidth(100);
         e->setMaximumWidth(140);
-        e->setValidator(new vk::ui::NumberValidator(e, formato, vk::db::FieldType::Numeric, false));
+        e->setValidator(new vk::ui::NumberValidator(e, formato, vk::db::FieldType::Numeric, true));
         e->setReadOnly(leitura);
         e->installEventFilter(this);
         auto* l = new QLabel(rotulo, tabFechamento);
@@ -904,6 +905,12 @@ void TfrmCompras_V2_Lancar::aviso(const QString& texto)
 
 bool TfrmCompras_V2_Lancar::TestaSerie_dados_inicias()
 {
+    // A number or amount typed below 0 or as no number is refused by name first.
+    if (const QStringList r = vk::compras::numerosRecusados(*this, {edtNota, edtConf, edtVlrProdutos, edtVlrTotalNota, edtValorSubst, edtValorIpi,
+                                                                    edtFrete, edtSeguro, edtOutras, edtDesconto, edtDespExtras, edtDifIcms,
+                                                                    edtValorTotalNota});
+        !r.isEmpty())
+        return mostraRejeitados(r);
     leCabecalho();
     const QStringList r = vk::compras::TestaSerie_dados_inicias(
         m_ctx.modAplicativo(), m_nota.cab, EmAlteracao, fornecedor(),
@@ -1327,11 +1334,11 @@ void TfrmCompras_V2_Lancar::criaParcelas(QGridLayout* g)
         return e;
     };
     edtVlrFatura = campo("edtVlrFatura", QStringLiteral("Valor da Fatura:"), 0, 0,
-                         new vk::ui::NumberValidator(nullptr, formato, vk::db::FieldType::Numeric, false));
+                         new vk::ui::NumberValidator(nullptr, formato, vk::db::FieldType::Numeric, true));
     edtVlrFatura->setMaxLength(18);
     edtVlrFatura->setAlignment(Qt::AlignRight);
-    edtPar = campo("edtPar", QStringLiteral("Parcelas:"), 1, 0, new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}"))));
-    edtPer = campo("edtPer", QStringLiteral("Periodicidade:"), 1, 2, new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}"))));
+    edtPar = campo("edtPar", QStringLiteral("Parcelas:"), 1, 0, new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,3}"))));
+    edtPer = campo("edtPer", QStringLiteral("Periodicidade:"), 1, 2, new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,4}"))));
     edtEmis = campo("edtEmis", QString::fromUtf8("Data emissão:"), 2, 0, new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".*"))));
     edtEmis->setInputMask(QStringLiteral("99/99/9999;_"));
     edtDiasAlt = campo("edtDiasAlt", QStringLiteral("Alterar vencimentos em xx dias"), 2, 2,
@@ -1521,6 +1528,7 @@ void TfrmCompras_V2_Lancar::btnAlteraVenClick()
 bool TfrmCompras_V2_Lancar::TestaParcelas()
 {
     if (!chkParcelas->isChecked() || LancaParcelas != 1) return true;
+    if (const QStringList r = vk::compras::numerosRecusados(*this, {edtVlrFatura, edtPar, edtPer}); !r.isEmpty()) return mostraRejeitados(r);
     QList<ParcelaCompra> p = parcelas();
     const QStringList r = vk::compras::TestaParcelas(p, edtPar->text().toInt(), edtPer->text().toInt(), valor(edtVlrFatura),
                                                      dataDoTexto(edtDtEmis->text()));

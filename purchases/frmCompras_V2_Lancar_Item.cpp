@@ -354,7 +354,7 @@ vk::compras::ItemCompra TFrmCompras_V2_Lancar_Item::item() const
     ItemCompra i = m_item;
     const ValoresItem v = valores();
     i.codMer = v.codMer;
-    i.nomeMerca = lblNomeMer->text().left(50);
+    i.nomeMerca = lblNomeMer->text(); // no column of the item holds it: kept whole
     i.qtdMer = v.qtd;
     i.qtdTotal = v.qtdTotal;
     i.multi = v.multi;
@@ -658,22 +658,26 @@ void TFrmCompras_V2_Lancar_Item::edtvlrStRetEnter()
     mostra(edtvlrStRet, valorStRetido(valores()), 2);
 }
 
-// The number boxes whose text reads as no number ("5.5.5") or as a number below 0 (no quantity,
-// value or rate of a purchase is negative): each named, never taken as 0 nor made positive.
-QStringList TFrmCompras_V2_Lancar_Item::ilegiveis() const
+QStringList vk::compras::numerosRecusados(const QWidget& dono, const QList<QLineEdit*>& caixas)
 {
     QStringList r;
-    for (QLineEdit* e : {edtQtd, edtMulti, edtUnit, edtDesc, edtSub, edtPIcms, edtVlrIcms, edtmva, edtIcmsSt, edtBCStRet,
-                         edtIcmStRet, edtvlrStRet, edtPIpi, edtPPIs, edtPCofins}) {
+    for (QLineEdit* e : caixas) {
         const QString t = e->text().trimmed();
         if (t.isEmpty()) continue;
-        const auto* l = findChild<QLabel*>(QStringLiteral("lbl") + e->objectName());
-        const QString nome = l ? l->text() : e->objectName();
+        const auto* l = dono.findChild<QLabel*>(QStringLiteral("lbl") + e->objectName());
+        QString nome = l ? l->text().trimmed() : e->objectName();
+        if (nome.endsWith(QLatin1Char(':'))) nome.chop(1);
         const std::optional<vk::Decimal> v = vk::ui::parseDecimal(t, vk::ui::regionalFormat());
         if (!v) r << QString::fromUtf8("O campo \"%1\" deve ser um número: \"%2\" não é um número.").arg(nome, t);
         else if (*v < Decimal()) r << QString::fromUtf8("O campo \"%1\" não aceita valor negativo: \"%2\".").arg(nome, t);
     }
     return r;
+}
+
+QStringList TFrmCompras_V2_Lancar_Item::ilegiveis() const
+{
+    return vk::compras::numerosRecusados(*this, {edtQtd, edtMulti, edtUnit, edtDesc, edtSub, edtPIcms, edtVlrIcms, edtmva, edtIcmsSt, edtBCStRet,
+                                                 edtIcmStRet, edtvlrStRet, edtPIpi, edtPPIs, edtPCofins});
 }
 
 bool TFrmCompras_V2_Lancar_Item::TestaSaida()

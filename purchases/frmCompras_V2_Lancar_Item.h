@@ -18,6 +18,14 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
+namespace vk::compras {
+// The number boxes of a purchase (the item dialog's, the entry's header and closing): each whose
+// text reads as no number ("5.5.5") or as a number below 0 ("-20"), named by its label ("lbl" +
+// the box's name under `dono`); an empty box passes. No quantity, value or rate of a purchase is
+// negative, and a typed minus is never dropped.
+QStringList numerosRecusados(const QWidget& dono, const QList<QLineEdit*>& caixas);
+} // namespace vk::compras
+
 class TFrmCompras_V2_Lancar_Item : public QDialog {
     Q_OBJECT
 public:

@@ -36,7 +36,7 @@ QList<NaturezaCompra> naturezasDeEntrada(RecordApi& api, const QString& primeiro
 using VerificaChave = std::function<QString(const QString&, const QString&, const QString&, const QString&, const QString&)>;
 
 inline const QString kMsgNotaDuplicada = QString::fromUtf8("Número e série da nota fiscal já foi gravada para este fornecedor");
-inline const QString kMsgSemNatureza = QString::fromUtf8("Natureza de operacão não informada");
+inline const QString kMsgSemNatureza = QString::fromUtf8("Natureza de operação não informada");
 inline const QString kMsgSemEmissao = QString::fromUtf8("Data de emissão não informada");
 inline const QString kMsgSemEntrada = QString::fromUtf8("Data de entrada não informada");
 inline const QString kMsgEntradaAntes = QString::fromUtf8("Data de entrada não pode ser menor que data de emissão");

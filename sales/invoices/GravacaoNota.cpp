@@ -156,7 +156,7 @@ void gravaItens(Operacao& op, TfrmFuncoesAplicativo& funcoes, Estado& e, Decimal
             {QStringLiteral("P_MVA"), dz(e.z(mva))}, {QStringLiteral("VLR_DESC"), dz(e.z(vlrDesc))},
             {QStringLiteral("TIPO_NOTA"), e.tipoNota}, {QStringLiteral("GRADE"), txt("Grade").left(30)},
             {QStringLiteral("ID_GRADE"), n(intDe(it.value(QStringLiteral("id_grade"))))},
-            {QStringLiteral("LINHA_LIVRE1"), txt("LINHA_LIVRE1").left(50)}, {QStringLiteral("LINHA_LIVRE3"), txt("LINHA_LIVRE3").left(50)},
+            {QStringLiteral("LINHA_LIVRE1"), txt("LINHA_LIVRE1")}, {QStringLiteral("LINHA_LIVRE3"), txt("LINHA_LIVRE3").left(50)},
             {QStringLiteral("TIPO_ITEM"), txt("TIPO_ITEM").left(5)}, {QStringLiteral("NRO_ITEM"), n(posicao)},
             {QStringLiteral("ATO_COOP"), marcado(it.value(QStringLiteral("ato_c"))) ? QStringLiteral("T") : QStringLiteral("F")},
             {QStringLiteral("BASE_PC"), QStringLiteral("0")}, {QStringLiteral("ICMS_INTER"), dz(e.z(inter))},
@@ -369,6 +369,40 @@ QString textoFormaPagamento(FormaPagamento f, const QString& nomeExtra, bool dep
     return {};
 }
 
+QString nomeClienteNaNota(const QString& nome)
+{
+    return nome.trimmed().left(kTamanhoNomeClienteNota);
+}
+
+QString avisoNomeClienteEncurtado(const QString& nome)
+{
+    const QString n = nome.trimmed();
+    if (n.size() <= kTamanhoNomeClienteNota) return {};
+    return QString::fromUtf8("O nome do cliente \"%1\" tem %2 caracteres e a nota guarda até %3: será gravado como \"%4\". Confirma a nota?")
+        .arg(n)
+        .arg(n.size())
+        .arg(kTamanhoNomeClienteNota)
+        .arg(nomeClienteNaNota(n));
+}
+
+QStringList complementosLongos(const QList<QVariantMap>& itens)
+{
+    QStringList r;
+    int posicao = 0;
+    for (const QVariantMap& it : itens) {
+        if (intDe(it.value(QStringLiteral("COD_MER"))) <= 0) continue;
+        ++posicao;
+        const QString c = it.value(QStringLiteral("LINHA_LIVRE1")).toString();
+        if (c.size() > kTamanhoComplementoItem)
+            r << QString::fromUtf8("O campo \"Complemento\" do item %1 (%2) aceita até %3 caracteres: o digitado tem %4.")
+                     .arg(posicao)
+                     .arg(it.value(QStringLiteral("nome_Mercadoria")).toString().trimmed())
+                     .arg(kTamanhoComplementoItem)
+                     .arg(c.size());
+    }
+    return r;
+}
+
 Decimal ZeraSeRendimento(bool rendimento, const Decimal& valor)
 {
     return rendimento ? Decimal() : valor;
@@ -424,6 +458,11 @@ NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const
     // Referenced documents that do not pass their check are never stored.
     if (const QStringList faltas = verificaReferencias(nota.tipoReferencia, nota.referencias); !faltas.isEmpty()) {
         static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(faltas.first());
+        return r;
+    }
+    // A complement longer than its column is refused, never cut.
+    if (const QStringList longos = complementosLongos(nota.itens); !longos.isEmpty()) {
+        static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(longos.join(QLatin1Char('\n')));
         return r;
     }
     // The DIFAL rates the document will carry, and an operation abroad to a customer abroad.
@@ -582,7 +621,7 @@ NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const
             << QStringLiteral("MARCA") << e.cabTxt("MARCA").left(20) << QStringLiteral("ESPECIE") << e.cabTxt("ESPECIE").left(20)
             << QStringLiteral("QUANTIDADE") << dz(e.cabDec("QUANTIDADE")) << QStringLiteral("NUMERO") << dz(e.cabDec("NUMERO"))
             << QStringLiteral("PESO_BRUTO") << dz(e.cabDec("PESO_BRUTO")) << QStringLiteral("PESO_LIQUIDO") << dz(e.cabDec("PESO_LIQUIDO"))
-            << QStringLiteral("NOM_CLI") << e.nomeCliente.left(50);
+            << QStringLiteral("NOM_CLI") << nomeClienteNaNota(e.nomeCliente);
         api.INSERTFILE(QStringLiteral("OBSCORPONOTA"), obs);
 
         Decimal totalFlex;

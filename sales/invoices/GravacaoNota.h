@@ -86,6 +86,17 @@ struct [[nodiscard]] NotaGravada : vk::Gravacao {
     int integrador = 0;
 };
 
+// The customer register holds names of 60 characters, the invoice's NOM_CLI (and its titles')
+// 50: a longer name is stored shortened, and the entry window tells the clerk which name and to
+// what before the store (`avisoNomeClienteEncurtado`, empty when the name fits).
+inline constexpr int kTamanhoNomeClienteNota = 50;
+QString nomeClienteNaNota(const QString& nome);
+QString avisoNomeClienteEncurtado(const QString& nome);
+// The item complement (LINHA_LIVRE1) has 50 characters, as the product's COMPLEMENTO_NOME and the
+// entry box: a longer one is refused naming the item and the length, never cut.
+inline constexpr int kTamanhoComplementoItem = 50;
+QStringList complementosLongos(const QList<QVariantMap>& itens);
+
 // 0 when the invoice is "NFE a rendimento", else the value.
 vk::Decimal ZeraSeRendimento(bool rendimento, const vk::Decimal& valor);
 

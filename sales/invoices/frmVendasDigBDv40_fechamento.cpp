@@ -725,6 +725,11 @@ void TfrmVendasDigBDv40::btnConfirma1Click()
     TfrmFuncoesAplicativo* f = m_ctx.funcoesEmUso();
     if (!f) return;
     const vk::notas::NotaParaGravar n = notaParaGravar();
+    // A customer name longer than the invoice's column is told, with what will be stored.
+    if (const QString a = vk::notas::avisoNomeClienteEncurtado(cliente().value(QStringLiteral("NOME")).toString()); !a.isEmpty()) {
+        Tger_uteis* u = m_ctx.dialogosEmUso();
+        if (!(u ? u->Confirma(a, QStringLiteral("Pergunta"), 12) : vk::ui::AskYesNo(a, QStringLiteral("Pergunta")))) return;
+    }
     const vk::notas::NotaGravada g = vk::notas::GravaNota(m_ctx, *f, n);
     if (!g) {
         // Nothing was kept: the invoice stays in memory, the form open.

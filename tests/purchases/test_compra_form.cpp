@@ -357,9 +357,10 @@ TEST_F(CompraForm, BadInputInTheHeaderAndCarrierBoxes)
         const char* fica;
     };
     const Caso casos[] = {
-        {"edtNota", "abc", ""},          {"edtNota", "-5", "5"},            {"edtNota", "12345678901", "123456789"},
+        {"edtNota", "abc", ""},          {"edtNota", "-5", "-5"},           {"edtNota", "12345678901", "123456789"},
+        {"edtNota", "5-", "5"},           {"edtFrete", "-2,5", "-2,5"},
         {"edtSerie", "1234567", "12345"}, {"edtConf", "x9", "9"},           {"edtVlrProdutos", "R$ 1.234,56", "1.234,56"},
-        {"edtVlrTotalNota", "-1", "1"},  {"edtFrete", "abc", ""},           {"edtUF", "RSX", "RS"},
+        {"edtVlrTotalNota", "-1", "-1"},  {"edtFrete", "abc", ""},           {"edtUF", "RSX", "RS"},
         {"edtCnpjtra", "11a222", "11222"}, {"edtValorSubst", "3,0,0", "3,00"},
     };
     for (const Caso& c : casos) {
@@ -370,6 +371,36 @@ TEST_F(CompraForm, BadInputInTheHeaderAndCarrierBoxes)
         QTest::keyClicks(e, QLatin1String(c.digitado));
         EXPECT_EQ(e->text(), QLatin1String(c.fica));
     }
+    // A minus kept or a text that is no number is refused by name, never dropped nor taken as 0.
+    struct Recusa {
+        const char* caixa;
+        const char* digitado;
+        const char* mensagem;
+    };
+    const Recusa recusas[] = {
+        {"edtNota", "-20", "O campo \"Número da nota\" não aceita valor negativo: \"-20\"."},
+        {"edtConf", "-1", "O campo \"Log de conferência\" não aceita valor negativo: \"-1\"."},
+        {"edtVlrProdutos", "-10", "O campo \"Valor dos produtos\" não aceita valor negativo: \"-10\"."},
+        {"edtVlrTotalNota", "-5,00", "O campo \"Valor total da nota\" não aceita valor negativo: \"-5,00\"."},
+        {"edtVlrTotalNota", "-", "O campo \"Valor total da nota\" deve ser um número: \"-\" não é um número."},
+        {"edtFrete", "-0,01", "O campo \"Valor do frete\" não aceita valor negativo: \"-0,01\"."},
+        {"edtDesconto", "-3", "O campo \"Desconto\" não aceita valor negativo: \"-3\"."},
+        {"edtDifIcms", "-4", "O campo \"% ICMS final\" não aceita valor negativo: \"-4\"."},
+    };
+    for (const Recusa& c : recusas) {
+        SCOPED_TRACE(std::string(c.caixa) + " <- " + c.digitado);
+        for (const Recusa& o : recusas) f.findChild<QLineEdit*>(QLatin1String(o.caixa))->clear();
+        auto* e = f.findChild<QLineEdit*>(QLatin1String(c.caixa));
+        QTest::keyClicks(e, QString::fromUtf8(c.digitado));
+        ASSERT_EQ(e->text(), QString::fromUtf8(c.digitado));
+        dialogs.expect(QStringLiteral("Campos rejeitados:")).expect(QString::fromUtf8(c.mensagem)).click(QStringLiteral("Fechar"));
+        EXPECT_FALSE(f.TestaSerie_dados_inicias());
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(e->text(), QString::fromUtf8(c.digitado)); // kept to be mended
+        e->clear();
+    }
+    for (const char* c : {"edtNota", "edtConf", "edtVlrProdutos", "edtVlrTotalNota", "edtFrete", "edtDesconto", "edtDifIcms"})
+        f.findChild<QLineEdit*>(QLatin1String(c))->clear();
     // The masked boxes: letters enter the key only where the issuer's CNPJ stands (characters
     // 7 to 18, an alphanumeric CNPJ), never before it nor in the dates.
     f.edtChaveNfe->clear();
@@ -510,10 +541,10 @@ TEST_F(CompraForm, BadInputInTheParcelBoxes)
         const char* fica;
     };
     const Caso casos[] = {
-        {"edtPar", "abc", ""},       {"edtPar", "-3", "3"},         {"edtPar", "12345", "123"},
+        {"edtPar", "abc", ""},       {"edtPar", "-3", "-3"},         {"edtPar", "12345", "123"},
         {"edtPer", "3o", "3"},       {"edtPer", "123456", "1234"},  {"edtDiasAlt", "-5", "-5"},
         {"edtDiasAlt", "5-", "5"},   {"edtVlrFatura", "abc", ""},   {"edtVlrFatura", "R$ 1.234,56", "1.234,56"},
-        {"edtVlrFatura", "-1", "1"},
+        {"edtVlrFatura", "-1", "-1"},    {"edtPer", "-30", "-30"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.caixa) + " <- " + c.digitado);
@@ -528,6 +559,25 @@ TEST_F(CompraForm, BadInputInTheParcelBoxes)
     f.edtEmis->setCursorPosition(0);
     QTest::keyClicks(f.edtEmis, QStringLiteral("ab31022026"));
     EXPECT_EQ(f.edtEmis->text(), QStringLiteral("31/02/2026"));
+    // A minus kept is refused by name when the parcels are checked.
+    f.LancaParcelas = 1;
+    const std::pair<QLineEdit*, const char*> negativos[] = {
+        {f.edtVlrFatura, "O campo \"Valor da Fatura\" não aceita valor negativo: \"-100,00\"."},
+        {f.edtPar, "O campo \"Parcelas\" não aceita valor negativo: \"-2\"."},
+        {f.edtPer, "O campo \"Periodicidade\" não aceita valor negativo: \"-30\"."},
+    };
+    for (const auto& [caixa, mensagem] : negativos) {
+        SCOPED_TRACE(caixa->objectName().toStdString());
+        f.edtVlrFatura->setText(QStringLiteral("100,00"));
+        f.edtPar->setText(QStringLiteral("2"));
+        f.edtPer->setText(QStringLiteral("30"));
+        caixa->clear();
+        QTest::keyClicks(caixa, caixa == f.edtVlrFatura ? QStringLiteral("-100,00") : caixa == f.edtPar ? QStringLiteral("-2") : QStringLiteral("-30"));
+        dialogs.expect(QStringLiteral("Campos rejeitados:")).expect(QString::fromUtf8(mensagem)).click(QStringLiteral("Fechar"));
+        EXPECT_FALSE(f.TestaParcelas());
+        EXPECT_EQ(dialogs.pending(), 0);
+    }
+    f.edtPer->clear();
     // An invoice of 0 generates nothing.
     f.edtVlrFatura->clear();
     f.edtPar->setText(QStringLiteral("2"));

@@ -751,6 +751,29 @@ TEST_F(FormNotaFechamento, StoresAnInstalmentInvoiceAndCloses)
     EXPECT_EQ(valor(QStringLiteral("SELECT CAST(CAST(QTD_EST AS NUMERIC(15,3)) AS VARCHAR(24)) || GRAVA_ESTOQUE FROM MERCADORIAS, NOTA_FISCAL WHERE COD_RED = 2")).toString(), QStringLiteral("90.000T"));
 }
 
+// A customer whose register name (60) is longer than the invoice's column (50): before the store
+// the clerk is told which name is stored and as what; No keeps the invoice in the form, Yes
+// stores exactly the name told.
+TEST_F(FormNotaFechamento, ALongCustomerNameIsToldBeforeTheStore)
+{
+    const QString nome = QStringLiteral("CLIENTE SEM DESCONTO COMERCIO DE FERRAGENS E TINTAS LTDA"); // 56
+    rec(QStringLiteral("UPDATE CLIENTES SET NOME = :n WHERE CODIGO = 11"), {{QStringLiteral("n"), nome}});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    TfrmVendasDigBDv40& f = notaNoFechamento();
+    const QString curto = nome.left(50);
+    const QString aviso = QString::fromUtf8("O nome do cliente \"%1\" tem 56 caracteres e a nota guarda até 50: será gravado como \"%2\".").arg(nome, curto);
+    dialogs.expect(aviso).reject();
+    f.btnConfirma1Click();
+    EXPECT_EQ(f.NroVenGravado, 0);
+    EXPECT_TRUE(f.notaEmDigitacao());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL")).toInt(), 0);
+    dialogs.expect(aviso).accept();
+    f.btnConfirma1Click();
+    EXPECT_GT(f.NroVenGravado, 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOM_CLI FROM OBSCORPONOTA")).toString(), curto);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 // Every box of the closing pages (taxes, carrier, notes, payment) with the table of bad input.
 TEST_F(FormNotaFechamento, BadInputInEveryClosingBoxIsRefusedAndSaid)
 {

@@ -44,6 +44,56 @@ TEST_F(GravacaoNota, StoresHeaderItemsObservationsAndMovesStockWithItsLog)
     EXPECT_EQ(configGeral->Busca_Valor_Referencia(QStringLiteral("IndFinal_ADMIN")), QStringLiteral("Consumo"));
 }
 
+// Names into the invoice's columns. The customer register holds 60 characters and the invoice's
+// NOM_CLI 50: the window is told which name and to what, and exactly that is stored (the
+// receivables alike). An item complement has 50 everywhere: a longer one is refused by name and
+// nothing is kept; one of 50 is stored whole.
+TEST_F(GravacaoNota, ALongCustomerNameIsStoredAsToldAndALongComplementIsRefused)
+{
+    const QString nome = QStringLiteral("COMERCIO DE MATERIAIS DE CONSTRUCAO E FERRAGENS SAO JOAO"); // 56
+    rec(QStringLiteral("UPDATE CLIENTES SET NOME = :n WHERE CODIGO = 7"), {{QStringLiteral("n"), nome}});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    const QString curto = QStringLiteral("COMERCIO DE MATERIAIS DE CONSTRUCAO E FERRAGENS SA");
+    EXPECT_EQ(avisoNomeClienteEncurtado(nome),
+              QString::fromUtf8("O nome do cliente \"%1\" tem 56 caracteres e a nota guarda até 50: será gravado como \"%2\". Confirma a nota?")
+                  .arg(nome, curto));
+    for (const QString& cabe : {QStringLiteral("JOAO DA SILVA"), QString(50, QLatin1Char('A')), QString()})
+        EXPECT_TRUE(avisoNomeClienteEncurtado(cabe).isEmpty()) << cabe.size();
+
+    NotaParaGravar n = notaDoTeste();
+    n.forma = FormaPagamento::APrazo;
+    n.parcelasDigitadas = 2;
+    n.parcelas = {{1, QDate(2027, 1, 1), Decimal(30)}, {2, QDate(2027, 2, 1), Decimal(30)}};
+    n.itens[1][QStringLiteral("nome_Mercadoria")] = QStringLiteral("PARAFUSO 6MM");
+    struct Caso {
+        int tamanho;
+        const char* motivo; // empty: stored
+    };
+    const Caso casos[] = {
+        {300, "O campo \"Complemento\" do item 2 (PARAFUSO 6MM) aceita até 50 caracteres: o digitado tem 300."},
+        {51, "O campo \"Complemento\" do item 2 (PARAFUSO 6MM) aceita até 50 caracteres: o digitado tem 51."},
+        {50, ""},
+    };
+    receber->dtmConectBanco(true);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tamanho);
+        n.itens[1][QStringLiteral("LINHA_LIVRE1")] = QString(c.tamanho, QLatin1Char('X'));
+        const NotaGravada g = grava(n);
+        if (*c.motivo) {
+            EXPECT_FALSE(g);
+            EXPECT_EQ(g.motivo(), QString::fromUtf8(c.motivo));
+            EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL")), 0);
+            EXPECT_EQ(conta(QStringLiteral("ITENS_NOTA")), 0);
+            EXPECT_EQ(contaRec(QStringLiteral("CONTASARECEBER")), 0);
+            continue;
+        }
+        ASSERT_TRUE(g) << g.motivo().toStdString();
+        EXPECT_EQ(linhas(QStringLiteral("SELECT LINHA_LIVRE1 FROM ITENS_NOTA WHERE COD_MER = 2")), QStringList{QString(50, QLatin1Char('X'))});
+        EXPECT_EQ(linhas(QStringLiteral("SELECT NOM_CLI FROM OBSCORPONOTA")), QStringList{curto});
+        EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT DISTINCT NOM_CLI FROM CONTASARECEBER")), QStringList{curto});
+    }
+}
+
 // The stock flags: "Alterar estoque" off moves only qtd_est_2 for an invoice from a service
 // order, nothing for a typed one; an entry invoice brings stock in.
 TEST_F(GravacaoNota, StockFlagsByOrigin)
