@@ -334,6 +334,9 @@ ExclusaoNota ExcluiNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, con
         api.DeleteRegistro(QStringLiteral("OBSCORPONOTA"), QStringLiteral("NRO_NOTA = :v AND COD_CLI = :c"), pc);
         api.DeleteRegistro(QStringLiteral("MOV_SALDO_FLEX"), QStringLiteral("NRO_VENDA = :v AND NRO_CX = :i"), pvi);
         for (const char* t : {"INFO_ADC_ITEM", "ITENS_NOTA", "NOTAFISCAL_REF"}) api.DeleteRegistro(QLatin1String(t), QStringLiteral("NRO_VEN = :v AND INTEGRADOR = :i"), pvi);
+        QList<int> ordens;
+        for (const LinkOperacao& l : linksDaNota(api, id.nroVen, nota.codCli))
+            if (l.recebOper == kOperOrdem) ordens << l.recebNro;
         apagaLinksDaNota(api, id.nroVen, nota.codCli);
         if (o.devolveNumero) funcoes.Repor_Numero_NF(o.tipoNumero, nota.nroNota, nota.codEmp, nota.serie);
 
@@ -352,6 +355,7 @@ ExclusaoNota ExcluiNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, con
                  {QStringLiteral("h2"), (txt(nat, "NOM_NAT").left(30) + QLatin1Char('^') + txt(nat, "CFOP")).left(50)},
                  {QStringLiteral("h3"), (nota.vlrPro.toString() + QLatin1Char('^') + nota.vlrTotal.toString()).left(50)}});
         api.DeleteRegistro(QStringLiteral("NOTA_FISCAL"), QStringLiteral("NRO_VEN = :v AND INTEGRADOR = :i"), pvi);
+        reabreOrdensSemNota(api, ordens);
 
         const vk::Gravacao g = op.commit();
         if (!g) {

@@ -134,6 +134,15 @@ TEST_F(OrdemNasNotas, GoodsOnceAndServicesOnceTheAddedGoodsLeaveWithTheInvoice)
     EXPECT_FALSE(x);
     EXPECT_EQ(x.motivo(), kOrdemEmNota);
     EXPECT_EQ(conta(QStringLiteral("ORDEM_SERVICO"), QStringLiteral("COD_ORD = 50")), 1);
+    // Its service invoice still bills it: billed. That one deleted too: ready again, no billing
+    // date, and billed again as a new order would be.
+    EXPECT_EQ(status(50), QStringLiteral("4"));
+    ASSERT_TRUE(ExcluiNota(contexto(), *funcoes, {s.nroVen, s.integrador}, ex));
+    EXPECT_EQ(status(50), QStringLiteral("3"));
+    EXPECT_TRUE(valor(QStringLiteral("SELECT DATA_FAT FROM ORDEM_SERVICO WHERE COD_ORD = 50")).isNull());
+    const NotaGravada s3 = servico(servicoDasOrdens({50}));
+    ASSERT_TRUE(s3) << s3.motivo().toStdString();
+    EXPECT_EQ(status(50), QStringLiteral("4"));
 }
 
 TEST_F(OrdemNasNotas, AQuotationAnUnknownOrderAndOneOnAScreenAreRefused)

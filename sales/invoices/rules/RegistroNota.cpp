@@ -291,6 +291,18 @@ QString faturaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, Fatura
     return {};
 }
 
+void reabreOrdensSemNota(RecordApi& api, const QList<int>& ordens)
+{
+    for (int o : ordens) {
+        vk::db::Query u(api.mainDb,
+                        QStringLiteral("UPDATE ORDEM_SERVICO SET STATUS_ORD = 3, DATA_FAT = NULL WHERE COD_ORD = :o AND STATUS_ORD = 4 "
+                                       "AND NOT EXISTS (SELECT 1 FROM LINK_OPERACAO k JOIN NOTA_FISCAL n ON n.NRO_VEN = k.MANDA_NRO_OPE "
+                                       "AND n.COD_CLI = k.MANDA_COD_CLI WHERE k.MANDA_OPER = :m AND k.RECEB_OPER = :r AND k.RECEB_NRO_OPE = :o)"),
+                        {{QStringLiteral("o"), o}, {QStringLiteral("m"), kOperNota}, {QStringLiteral("r"), kOperOrdem}}, &api.mainTx);
+        u.ExecSQL();
+    }
+}
+
 LinkOperacao notaDoCupomNfce(RecordApi& api, int cupom, int caixa)
 {
     const QVariantMap l = api.primeiraLinha(kLinks, QStringLiteral("RECEB_NRO_OPE = :n AND RECEB_COD_CLI = :c AND RECEB_OPER = :o"),

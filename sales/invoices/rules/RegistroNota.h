@@ -115,6 +115,10 @@ QString recusaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, Fatura
 // and those in service or ready (status 2, 3) marked billed: status 4, the billing date kept or
 // set to `data`. Their stock stays as the orders moved it.
 QString faturaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, FaturaDaOrdem tipo, int nroVen, int cliente, const QDate& data);
+// In a deletion's operation, after the invoice's links are gone: each order it billed that no
+// other stored invoice bills goes back from billed (4) to ready (3), its billing date cleared, so
+// it shows and is billed again as before that invoice.
+void reabreOrdensSemNota(RecordApi& api, const QList<int>& ordens);
 inline const QString kOrdemNaoEncontrada = QString::fromUtf8("Ordem de serviço %1 não encontrada.");
 inline const QString kOrdemOrcamento = QString::fromUtf8("Ordem de serviço %1 é um orçamento: não pode ser faturada.");
 inline const QString kOrdemFaturadaMercadorias = QString::fromUtf8("Ordem de serviço %1 já foi faturada na nota fiscal da venda %2.");
