@@ -5,7 +5,7 @@
 
 namespace vk::natureza {
 
-inline constexpr const char* kMsgNomeNatureza = "Nome da Natureza de operacão não informada";
+inline constexpr const char* kMsgNomeNatureza = "Nome da Natureza de operação não informada";
 inline constexpr const char* kMsgCfopIncompleto = "CFOP deve ser informado com os 4 dígitos (ex.: 5.102)";
 inline constexpr const char* kMsgCstObrigatorio = "CST de Pis/Cofins deve ser informado";
 inline constexpr const char* kMsgCstEntrada = "CST de Pis/Cofins invalido para operacao de entrada";
