@@ -92,19 +92,7 @@ class Upgrade : public vk::test::DbFixture {
 protected:
     void TearDown() override
     {
-        atualizacao.reset();
-        nfe.reset();
-        receber.reset();
-        aplicativo.reset();
-        dtmAplicativo = nullptr;
-        dtmReceber = nullptr;
-        dtmNFE = nullptr;
-        configGeral = nullptr;
-        config.reset();
-        frmPathIB = nullptr;
-        pathIB.reset();
-        dtmGerencia = nullptr;
-        gerencia.reset();
+        fecha();
         DbFixture::TearDown();
     }
 

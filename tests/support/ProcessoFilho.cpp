@@ -23,10 +23,15 @@ void iniciaTesteFilho(QProcess& p, const QString& filtro, const QMap<QString, QS
 
 FimDoFilho rodaTesteFilho(const QString& filtro, const QMap<QString, QString>& ambiente, int segundos)
 {
+    return rodaTesteFilhoMs(filtro, ambiente, segundos * 1000);
+}
+
+FimDoFilho rodaTesteFilhoMs(const QString& filtro, const QMap<QString, QString>& ambiente, int ms)
+{
     QProcess p;
     iniciaTesteFilho(p, filtro, ambiente);
     FimDoFilho fim;
-    fim.terminou = p.waitForFinished(segundos * 1000);
+    fim.terminou = p.waitForFinished(ms);
     if (!fim.terminou) {
         p.kill();
         p.waitForFinished();

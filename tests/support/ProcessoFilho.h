@@ -17,6 +17,8 @@ struct FimDoFilho {
 };
 
 FimDoFilho rodaTesteFilho(const QString& filtro, const QMap<QString, QString>& ambiente, int segundos = 180);
+// The same, killed `ms` milliseconds after it started (a kill at a chosen moment).
+FimDoFilho rodaTesteFilhoMs(const QString& filtro, const QMap<QString, QString>& ambiente, int ms);
 
 // Starts the child without waiting (several at once): this process's environment without
 // ctest's sharding, plus `ambiente`; standard output and error together.

@@ -655,21 +655,11 @@ protected:
     // The program as a process of its own, killed `ms` after it started (none: left to end).
     vk::test::FimDoFilho roda(const QString& xml, int ms)
     {
-        QProcess p;
-        vk::test::iniciaTesteFilho(p, QStringLiteral("ImportaXmlFilho.*"),
-                                   {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()},
-                                    {QStringLiteral("VORLEN_TESTE_AO_ACASO"), QStringLiteral("1")},
-                                    {QStringLiteral("VORLEN_TESTE_XML"), xml}});
-        vk::test::FimDoFilho fim;
-        fim.terminou = p.waitForFinished(ms > 0 ? ms : 180000);
-        if (!fim.terminou) {
-            p.kill();
-            p.waitForFinished();
-        }
-        fim.morto = p.exitStatus() == QProcess::CrashExit;
-        fim.codigo = p.exitCode();
-        fim.saida = QString::fromUtf8(p.readAll());
-        return fim;
+        return vk::test::rodaTesteFilhoMs(QStringLiteral("ImportaXmlFilho.*"),
+                                          {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()},
+                                           {QStringLiteral("VORLEN_TESTE_AO_ACASO"), QStringLiteral("1")},
+                                           {QStringLiteral("VORLEN_TESTE_XML"), xml}},
+                                          ms > 0 ? ms : 180000);
     }
 };
 
