@@ -73,6 +73,20 @@ protected:
         };
     }
 
+    // A goods item (C170) of PIS and COFINS bases `valor`.
+    void itemNota(const char* cst, const char* aliqPis, const char* aliqCofins, const char* valor, const char* cfop = "5102")
+    {
+        const auto d = [](const char* t) { return vk::Decimal::parse(QLatin1String(t)); };
+        vk::db::MemTable& t = escritor->registros.tblB_C170;
+        t.Append();
+        t.FieldByName(QStringLiteral("cst_pis")).setAsInteger(QLatin1String(cst).toInt());
+        t.FieldByName(QStringLiteral("cfop")).setAsString(QLatin1String(cfop));
+        for (const char* c : {"vl_item", "vl_bc_pis", "vl_bc_cofins"}) t.FieldByName(QLatin1String(c)).setAsDecimal(d(valor));
+        t.FieldByName(QStringLiteral("aliq_pis")).setAsDecimal(d(aliqPis));
+        t.FieldByName(QStringLiteral("aliq_cofins")).setAsDecimal(d(aliqCofins));
+        t.Post();
+    }
+
     // A consolidated coupon item of the run's staging.
     void itemConsolidado(const char* codigo, int cst, const char* valor, const char* aliqPis, const char* aliqCofins,
                          int natureza = 0)

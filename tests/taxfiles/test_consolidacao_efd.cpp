@@ -1,12 +1,14 @@
 // The consolidations of EFD files on real databases and real files: EFD-Contribuições files of
 // two establishments merged (first participant kept, model 55 items folded into C180/C181/C185,
-// other documents and block A carried, block M summed per code and rate) and EFD ICMS/IPI files
+// other documents and block A carried, block M summed per code and rate, the credits of two
+// non-cumulative companies merged and discounted anew) and EFD ICMS/IPI files
 // merged (observation codes per file, block E and 1920/1921 netted); a missing file stops the
 // run before anything is written. Every merged file passes the structural checker.
 #include "ArquivoEfdFixture.h"
 #include "FiscalFixture.h"
 
 #include <taxfiles/sped/frmEFDGerarPisCofins.h>
+#include <taxfiles/writers/rules/AcumuladoresEfd.h>
 #include <taxfiles/writers/rules/BlocoEFiscalEfd.h>
 #include <taxfiles/writers/rules/ConsolidacaoEfd.h>
 
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+
+#include <map>
 
 using namespace vk::test;
 
@@ -154,6 +158,121 @@ TEST_F(ConsolidacaoPc, RatesAndNegativeAmountsKeepTheirOwnLines)
     grava(2, {QStringLiteral("|M200|-3|0|0|-3|0|0|-3|0|0|0|0|-3|")});
     const QStringList n = consolida(fonte(1) + QLatin1Char('\n') + fonte(2));
     EXPECT_EQ(doRegistro(n, "M200"), QStringList{QStringLiteral("|M200|7|0|0|7|0|0|7|0|0|0|0|7|")});
+}
+
+TEST_F(ConsolidacaoPc, CreditsOfTwoCompaniesAreMergedAndDiscountedFromTheMergedContribution)
+{
+    const auto d = [](const char* t) { return vk::Decimal::parse(QLatin1String(t)); };
+    const auto valor = [](const QString& t) {
+        return t.isEmpty() ? vk::Decimal(0) : vk::Decimal::parse(QString(t).replace(QLatin1Char(','), QLatin1Char('.')));
+    };
+    struct Base {
+        const char *cst, *natureza, *valor;
+    };
+    // Each company's file written by the single file's writers from its sales (situation 01)
+    // and its credit bases at the basic rates, then copied as a source file.
+    const auto gera = [&](int n, const char* venda, std::initializer_list<Base> bases) {
+        escritor->Close_File();
+        abre();
+        itemNota("01", "1.65", "7.6", venda);
+        for (const Base& b : bases) {
+            vk::efd::Ajusta_M105_M505(escritor->registros, QLatin1String(b.cst), QLatin1String(b.natureza), QStringLiteral("P"), d(b.valor),
+                             QStringLiteral("1"), d("1.65"));
+            vk::efd::Ajusta_M105_M505(escritor->registros, QLatin1String(b.cst), QLatin1String(b.natureza), QStringLiteral("C"), d(b.valor),
+                             QStringLiteral("1"), d("7.6"));
+        }
+        const QStringList l = escreve();
+        EXPECT_EQ(problemas().toStdString(), "") << n;
+        QFile::remove(fonte(n));
+        EXPECT_TRUE(QFile::copy(arquivo(), fonte(n)));
+        return l;
+    };
+    const struct {
+        const char *venda1, *venda2;
+        QStringList m100, m105, m200, m205, m500, m600;
+    } casos[] = {
+        // The merged contribution (41,25) takes every credit, though the first company's own
+        // file had a balance left. Type 101's credit is that of the merged base (1220,02 x 1,65 %
+        // = 20,13), a cent below the files' 16,67 + 3,47.
+        {"500", "2000",
+         {"|M100|101|0|1220,02|1,65|||20,13|0|0|0|20,13|0|20,13|0|", "|M100|201|0|100|1,65|||1,65|0|0|0|1,65|0|1,65|0|"},
+         {"|M105|01|50|1200|||1200||||", "|M105|13|50|20,02|||20,02||||", "|M105|02|51|100|||100||||"},
+         {"|M200|41,25|21,78|0|19,47|0|0|19,47|0|0|0|0|19,47|"},
+         {"|M205|08|691201|19,47|"},
+         {"|M500|101|0|1220,02|7,6|||92,72|0|0|0|92,72|0|92,72|0|", "|M500|201|0|100|7,6|||7,6|0|0|0|7,6|0|7,6|0|"},
+         {"|M600|190|100,32|0|89,68|0|0|89,68|0|0|0|0|89,68|"}},
+        // The merged contribution (9,90) takes part of the first credit; the second keeps all.
+        {"500", "100",
+         {"|M100|101|0|1220,02|1,65|||20,13|0|0|0|20,13|1|9,9|10,23|", "|M100|201|0|100|1,65|||1,65|0|0|0|1,65|1|0|1,65|"},
+         {"|M105|01|50|1200|||1200||||", "|M105|13|50|20,02|||20,02||||", "|M105|02|51|100|||100||||"},
+         {"|M200|9,9|9,9|0|0|0|0|0|0|0|0|0|0|"},
+         {},
+         {"|M500|101|0|1220,02|7,6|||92,72|0|0|0|92,72|1|45,6|47,12|", "|M500|201|0|100|7,6|||7,6|0|0|0|7,6|1|0|7,6|"},
+         {"|M600|45,6|45,6|0|0|0|0|0|0|0|0|0|0|"}},
+    };
+    for (const auto& c : casos) {
+        const QStringList f1 = gera(1, c.venda1, {{"50", "01", "1000"}, {"50", "13", "10.01"}});
+        const QStringList f2 = gera(2, c.venda2, {{"50", "01", "200"}, {"50", "13", "10.01"}, {"51", "02", "100"}});
+        escritor->Close_File();
+        abre();
+        const QStringList l = consolida(fonte(1) + QLatin1Char('\n') + fonte(2));
+        EXPECT_EQ(problemas().toStdString(), "") << c.venda2;
+        EXPECT_EQ(doRegistro(l, "M100"), c.m100) << c.venda2;
+        EXPECT_EQ(doRegistro(l, "M105"), c.m105) << c.venda2;
+        EXPECT_EQ(doRegistro(l, "M200"), c.m200) << c.venda2;
+        EXPECT_EQ(doRegistro(l, "M205"), c.m205) << c.venda2;
+        EXPECT_EQ(doRegistro(l, "M500"), c.m500) << c.venda2;
+        EXPECT_EQ(doRegistro(l, "M600"), c.m600) << c.venda2;
+        // A detail follows its credit; block 9 counts what was written.
+        EXPECT_EQ(l.indexOf(c.m105[2]), l.indexOf(c.m100[1]) + 1);
+        for (const char* r : {"M100", "M105", "M500", "M505", "M200", "M205", "M600", "M605"}) {
+            const int n = int(doRegistro(l, r).size());
+            EXPECT_EQ(l.contains(QStringLiteral("|9900|%1|%2|").arg(QLatin1String(r)).arg(n)), n > 0) << r;
+        }
+
+        // Against the two source files read back, per tax: each credit's base is the sum of the
+        // files' bases of its type and rate, each detail's base the sum of the files' details of
+        // its nature and situation; the contribution is the sum of the files' M210/M610, and the
+        // credits discounted are all of them or the whole contribution, whichever is less.
+        for (const char* t : {"M1", "M5"}) {
+            const QString m100 = QLatin1String(t) + QStringLiteral("00"), m105 = QLatin1String(t) + QStringLiteral("05");
+            const QString m200 = QLatin1String(t[1] == '1' ? "M200" : "M600"), m210 = QLatin1String(t[1] == '1' ? "M210" : "M610");
+            std::map<QString, vk::Decimal> bases, detalhes;
+            vk::Decimal contribuicao;
+            for (const QStringList* f : {&f1, &f2}) {
+                QString tipo;
+                for (const QString& linha : *f) {
+                    const QStringList x = linha.split(QLatin1Char('|'));
+                    if (x.value(1) == m100) bases[(tipo = x[2]) + QLatin1Char('|') + x[5]] += valor(x[4]);
+                    if (x.value(1) == m105) detalhes[tipo + QLatin1Char('|') + x[2] + QLatin1Char('|') + x[3]] += valor(x[7]);
+                    if (x.value(1) == m210) contribuicao += valor(x.value(x.size() - 2));
+                }
+            }
+            vk::Decimal creditos, descontados;
+            QString tipo;
+            size_t nBases = 0, nDetalhes = 0;
+            for (const QString& linha : l) {
+                const QStringList x = linha.split(QLatin1Char('|'));
+                if (x.value(1) == m100) {
+                    ++nBases;
+                    EXPECT_EQ(valor(x[4]), bases[(tipo = x[2]) + QLatin1Char('|') + x[5]]) << linha.toStdString();
+                    creditos += valor(x[12]);
+                    descontados += valor(x[14]);
+                }
+                if (x.value(1) == m105) {
+                    ++nDetalhes;
+                    EXPECT_EQ(valor(x[7]), detalhes[tipo + QLatin1Char('|') + x[2] + QLatin1Char('|') + x[3]]) << linha.toStdString();
+                }
+                if (x.value(1) == m200) {
+                    EXPECT_EQ(valor(x[2]), contribuicao) << linha.toStdString();
+                    EXPECT_EQ(valor(x[3]), std::min(creditos, contribuicao)) << linha.toStdString();
+                    EXPECT_EQ(valor(x[3]), descontados) << linha.toStdString();
+                }
+            }
+            EXPECT_EQ(nBases, bases.size()) << t;
+            EXPECT_EQ(nDetalhes, detalhes.size()) << t;
+        }
+    }
 }
 
 TEST_F(ConsolidacaoPc, AMissingFileStopsBeforeAnythingIsWritten)

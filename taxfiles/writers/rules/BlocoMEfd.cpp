@@ -177,7 +177,7 @@ std::map<std::pair<int, vk::Decimal>, Credito> creditos(EscritorEfd& e, const Co
             cr.base += parte;
         }
     }
-    for (auto& [chave, cr] : r) cr.valor = (cr.base * chave.second).divide(vk::Decimal(100), 2);
+    for (auto& [chave, cr] : r) cr.valor = valorDoCredito(cr.base, chave.second);
     return r;
 }
 
@@ -189,12 +189,15 @@ void escreveCreditos(EscritorEfd& e, const Contribuicao& c)
     auto lista = creditos(e, c);
     if (lista.empty()) return;
     EstadoEscrita::Apuracao& a = apuracao(e, c);
-    vk::Decimal disponivel = a.baseNaoCumulativa.multiply(vk::Decimal::fromUnits(c.naoCumulativa, 4), 2);
+    std::vector<vk::Decimal> valores;
+    for (const auto& [chave, cr] : lista) valores.push_back(cr.valor);
+    const std::vector<vk::Decimal> descontos =
+        descontoDosCreditos(a.baseNaoCumulativa.multiply(vk::Decimal::fromUnits(c.naoCumulativa, 4), 2), valores);
     const QString z = QStringLiteral("0");
     const bool misto = e.parametros.cod_inc_trib.trimmed().left(1) == QLatin1String("3");
+    size_t i = 0;
     for (auto& [chave, cr] : lista) {
-        cr.descontado = std::min(cr.valor, std::max(disponivel, vk::Decimal()));
-        disponivel -= cr.descontado;
+        cr.descontado = descontos[i++];
         a.creditoDescontado += cr.descontado;
         const bool todo = cr.descontado == cr.valor;
         EscreveRegistro(e, kBlocoM, QLatin1String(c.m100),
@@ -274,6 +277,22 @@ void semContribuicao(EscritorEfd& e, const QString& tipo, const char* m400, cons
 }
 
 } // namespace
+
+vk::Decimal valorDoCredito(const vk::Decimal& base, const vk::Decimal& aliquota)
+{
+    return (base * aliquota).divide(vk::Decimal(100), 2);
+}
+
+std::vector<vk::Decimal> descontoDosCreditos(const vk::Decimal& contribuicao, const std::vector<vk::Decimal>& disponiveis)
+{
+    std::vector<vk::Decimal> r;
+    vk::Decimal resta = contribuicao;
+    for (const vk::Decimal& d : disponiveis) {
+        r.push_back(std::min(d, std::max(resta, vk::Decimal())));
+        resta -= r.back();
+    }
+    return r;
+}
 
 void LineM100_105(EscritorEfd& e)
 {

@@ -7,6 +7,10 @@
 // Every line is logged and counts in block M; the driver writes M001 and M990.
 #include "EscritorEfd.h"
 
+#include <platform/db/Decimal.h>
+
+#include <vector>
+
 namespace vk::efd {
 
 using vk::sped::EscritorEfd;
@@ -15,6 +19,11 @@ using vk::sped::EscritorEfd;
 // cumulative-only regime): the credit discounted from the non-cumulative PIS of the period as
 // far as it goes (IND_DESC_CRED 1 and the balance when it does not all fit).
 void LineM100_105(EscritorEfd& e);
+// The credit of a base at a rate in percent, to the cent (M100/M500's VL_CRED).
+vk::Decimal valorDoCredito(const vk::Decimal& base, const vk::Decimal& aliquota);
+// The credits available, in their order, discounted from the period's non-cumulative
+// contribution, each as far as what is left of it goes: what each one discounts.
+std::vector<vk::Decimal> descontoDosCreditos(const vk::Decimal& contribuicao, const std::vector<vk::Decimal>& disponiveis);
 // M200 (less the credits M100 discounted) with an M205 for each regime that has something to
 // pay and an M210 for each regime with a contribution in the period, in the form of the
 // declared layout (the base adjustments from 005 on).

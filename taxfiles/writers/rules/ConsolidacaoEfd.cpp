@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 namespace vk::efd {
@@ -200,14 +201,173 @@ void somaGuardadas(EscritorEfd& e, const QString& registro, const std::function<
     }
 }
 
-void consolidaM(EscritorEfd& e, const QString& total, const QString& aPagar, const QString& detalhe)
+// A field the merged lines may leave empty: summed where any of them fills it, else empty.
+struct Opcional {
+    Decimal valor;
+    bool presente = false;
+    void soma(const QString& t)
+    {
+        if (t.trimmed().isEmpty()) return;
+        valor += numero(t);
+        presente = true;
+    }
+    QString texto() const { return presente ? numTexto(valor) : QString(); }
+};
+
+// One merged M105/M505: a nature of base and a situation under its credit.
+struct DetalheLido {
+    QString natureza, cst, descricao;
+    Decimal total, cumulativa, naoCumulativa, base;
+    bool partes = false; // some line split the total into its cumulative and non-cumulative parts
+    Opcional quantidadeTotal, quantidade;
+};
+
+// One merged M100/M500: a credit type at one rate and origin.
+struct CreditoLido {
+    QStringList chave; // COD_CRED, IND_CRED_ORI, ALIQ, ALIQ_QUANT as the first line wrote them
+    Decimal base, credito, acrescimos, reducoes, diferido;
+    Opcional quantidade;
+    std::vector<DetalheLido> detalhes;
+};
+
+// The credit lines of the merged files (M100 with its M105, or M500 with its M505), kept in
+// the order they were read: the credits summed by type, rate and origin (the Guia's key of
+// M100: COD_CRED, ALIQ, ALIQ_QUANT, IND_CRED_ORI), their details by nature and situation under
+// the merged credit. In the order of the single file: by type, then rate.
+std::vector<CreditoLido> creditosLidos(EscritorEfd& e, const QString& credito, const QString& detalhe)
 {
-    // The totals: every field summed; without lines, twelve zeros.
-    somaGuardadas(
-        e, total, [](int) { return QList<int>{}; }, [](int) { return QList<int>{}; }, QStringList(12, QStringLiteral("0")));
-    // Amounts to pay per field number and revenue code.
-    somaGuardadas(
-        e, aPagar, [](int) { return QList<int>{0, 1}; }, [](int) { return QList<int>{}; }, {});
+    std::map<std::tuple<QString, Decimal, Decimal, QString>, CreditoLido> porChave;
+    CreditoLido* atual = nullptr;
+    percorreGuardadas(e, QStringLiteral("CHAVE in ('") + credito + QStringLiteral("', '") + detalhe + QStringLiteral("')"),
+                      [&](const QString& linha) {
+        const QStringList c = camposDe(linha);
+        if (campo(linha, 1) == credito) {
+            const auto chave = std::make_tuple(c.value(0).trimmed(), numero(c.value(3)), numero(c.value(5)), c.value(1).trimmed());
+            CreditoLido& cr = porChave[chave];
+            if (cr.chave.isEmpty())
+                cr.chave = {c.value(0).trimmed(), c.value(1).trimmed(), c.value(3).trimmed(), c.value(5).trimmed()};
+            cr.base += numero(c.value(2));
+            cr.quantidade.soma(c.value(4));
+            cr.credito += numero(c.value(6));
+            cr.acrescimos += numero(c.value(7));
+            cr.reducoes += numero(c.value(8));
+            cr.diferido += numero(c.value(9));
+            atual = &cr;
+            return;
+        }
+        // A detail before any credit of its file has no parent to go under.
+        if (!atual) return;
+        const QString natureza = c.value(0).trimmed(), cst = c.value(1).trimmed();
+        auto it = std::find_if(atual->detalhes.begin(), atual->detalhes.end(),
+                               [&](const DetalheLido& d) { return d.natureza == natureza && d.cst == cst; });
+        if (it == atual->detalhes.end()) {
+            DetalheLido d;
+            d.natureza = natureza;
+            d.cst = cst;
+            it = atual->detalhes.insert(atual->detalhes.end(), d);
+        }
+        const Decimal total = numero(c.value(2));
+        it->total += total;
+        // Without its parts the whole base is the non-cumulative one.
+        const bool partes = !c.value(3).trimmed().isEmpty() || !c.value(4).trimmed().isEmpty();
+        it->partes = it->partes || partes;
+        it->cumulativa += partes ? numero(c.value(3)) : Decimal();
+        it->naoCumulativa += partes ? numero(c.value(4)) : total;
+        it->base += numero(c.value(5));
+        it->quantidadeTotal.soma(c.value(6));
+        it->quantidade.soma(c.value(7));
+        if (it->descricao.isEmpty()) it->descricao = c.value(8).trimmed();
+    });
+    std::vector<CreditoLido> r;
+    for (auto& [chave, cr] : porChave) r.push_back(std::move(cr));
+    return r;
+}
+
+// The merged M200/M600 fields summed; an empty list without kept lines.
+std::vector<Decimal> totaisLidos(EscritorEfd& e, const QString& registro)
+{
+    std::vector<Decimal> t;
+    percorreGuardadas(e, QStringLiteral("CHAVE = '") + registro + QLatin1Char('\''), [&](const QString& linha) {
+        const QStringList c = camposDe(linha);
+        if (t.size() < size_t(c.size())) t.resize(c.size());
+        for (int i = 0; i < c.size(); ++i) t[i] += numero(c[i]);
+    });
+    return t;
+}
+
+// Block M's credits and contributions of one tax from the kept lines of the merged files. The
+// credits (M100/M500 with their details) are discounted again from the merged non-cumulative
+// contribution as a single file discounts them; M200/M600 deduct what they discounted and
+// carry the sums of the files' other fields (twelve zeros without kept lines), M205/M605 the
+// amounts to pay per field and revenue code (field 08, the non-cumulative payable, under the
+// files' first revenue code), M210/M610 one line per contribution code and rate.
+void consolidaM(EscritorEfd& e, const QString& credito, const QString& detalheCredito, const QString& total, const QString& aPagar,
+                const QString& detalhe, const QString& receitaNaoCumulativa)
+{
+    const QString m = QStringLiteral("M");
+    std::vector<Decimal> t = totaisLidos(e, total);
+    t.resize(std::max<size_t>(t.size(), 12));
+    std::vector<CreditoLido> creditos = creditosLidos(e, credito, detalheCredito);
+    std::vector<Decimal> disponiveis;
+    for (CreditoLido& cr : creditos) {
+        // The credit of the merged base at its rate (the files' credits, each rounded, may differ
+        // from it by cents); without a rate the files' credits summed.
+        if (!cr.chave.value(2).isEmpty()) cr.credito = valorDoCredito(cr.base, numero(cr.chave.value(2)));
+        disponiveis.push_back(cr.credito + cr.acrescimos - cr.reducoes - cr.diferido);
+    }
+    // The period's non-cumulative contribution, less the earlier periods' credits it already took.
+    const std::vector<Decimal> descontos = descontoDosCreditos(t[0] - t[2], disponiveis);
+    Decimal descontado;
+    const QString z = QStringLiteral("0");
+    for (size_t i = 0; i < creditos.size(); ++i) {
+        const CreditoLido& cr = creditos[i];
+        descontado += descontos[i];
+        EscreveRegistro(e, m, credito,
+                        {cr.chave.value(0), cr.chave.value(1), numTexto(cr.base), cr.chave.value(2), cr.quantidade.texto(), cr.chave.value(3),
+                         numTexto(cr.credito), numTexto(cr.acrescimos), numTexto(cr.reducoes), numTexto(cr.diferido),
+                         numTexto(disponiveis[i]), descontos[i] == disponiveis[i] ? z : QStringLiteral("1"), numTexto(descontos[i]),
+                         numTexto(disponiveis[i] - descontos[i])});
+        for (const DetalheLido& d : cr.detalhes)
+            EscreveRegistro(e, m, detalheCredito,
+                            {d.natureza, d.cst, numTexto(d.total), d.partes ? numTexto(d.cumulativa) : QString(),
+                             d.partes ? numTexto(d.naoCumulativa) : QString(), numTexto(d.base), d.quantidadeTotal.texto(),
+                             d.quantidade.texto(), d.descricao});
+    }
+    // Due = period - credits - earlier credits; payable = due - withholdings - other deductions.
+    t[1] = descontado;
+    t[3] = t[0] - t[1] - t[2];
+    t[6] = t[3] - t[4] - t[5];
+    t[11] = t[6] + t[10];
+    QStringList campos;
+    for (const Decimal& v : t) campos << numTexto(v);
+    EscreveRegistro(e, m, total, campos);
+
+    // M205/M605: the amounts summed per field and revenue code. Field 08 carries the merged
+    // non-cumulative payable: the credits discounted anew leave no more than the files' sum,
+    // taken from their codes in reading order (a code left with nothing is not written).
+    std::vector<std::pair<QString, QString>> ordem;
+    std::map<std::pair<QString, QString>, Decimal> debitos;
+    percorreGuardadas(e, QStringLiteral("CHAVE = '") + aPagar + QLatin1Char('\''), [&](const QString& linha) {
+        const QStringList c = camposDe(linha);
+        const std::pair<QString, QString> k{c.value(0).trimmed(), c.value(1).trimmed()};
+        if (!debitos.count(k)) ordem.push_back(k);
+        debitos[k] += numero(c.value(2));
+    });
+    Decimal resta = t[6];
+    const std::pair<QString, QString>* ultimo08 = nullptr;
+    for (const auto& k : ordem) {
+        if (k.first != QLatin1String("08")) continue;
+        debitos[k] = std::min(debitos[k], std::max(resta, Decimal()));
+        resta -= debitos[k];
+        ultimo08 = &k;
+    }
+    if (resta > Decimal()) {
+        if (!ultimo08) ordem.push_back({QStringLiteral("08"), receitaNaoCumulativa});
+        debitos[ultimo08 ? *ultimo08 : ordem.back()] += resta;
+    }
+    for (const auto& k : ordem)
+        if (k.first != QLatin1String("08") || debitos[k] != Decimal()) EscreveRegistro(e, m, aPagar, {k.first, k.second, numTexto(debitos[k])});
+
     // The detail per contribution code and rate; the quantity rate is written empty. The layout
     // of 006 on has the base adjustments before the rate.
     somaGuardadas(
@@ -238,14 +398,17 @@ void GravaChaveConsolidade(EscritorEfd& e, const QString& chave)
     }
 }
 
-void LineM200_210_Consolidada(EscritorEfd& e)
+void LineM100_210_Consolidada(EscritorEfd& e)
 {
-    consolidaM(e, QStringLiteral("M200"), QStringLiteral("M205"), QStringLiteral("M210"));
+    // The revenue code of the non-cumulative PIS, where no merged file named one.
+    consolidaM(e, QStringLiteral("M100"), QStringLiteral("M105"), QStringLiteral("M200"), QStringLiteral("M205"), QStringLiteral("M210"),
+               QStringLiteral("691201"));
 }
 
-void LineM600_610_Consolidada(EscritorEfd& e)
+void LineM500_610_Consolidada(EscritorEfd& e)
 {
-    consolidaM(e, QStringLiteral("M600"), QStringLiteral("M605"), QStringLiteral("M610"));
+    consolidaM(e, QStringLiteral("M500"), QStringLiteral("M505"), QStringLiteral("M600"), QStringLiteral("M605"), QStringLiteral("M610"),
+               QStringLiteral("585601"));
 }
 
 QStringList arquivosParaConsolidar(const QString& lista)
@@ -431,6 +594,11 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
                     static const QSet<QString> m{QStringLiteral("M200"), QStringLiteral("M205"), QStringLiteral("M210"),
                                                  QStringLiteral("M600"), QStringLiteral("M605"), QStringLiteral("M610")};
                     if (m.contains(reg)) g.guarda(reg, l);
+                } else if (reg == QLatin1String("M100") || reg == QLatin1String("M105") || reg == QLatin1String("M500")
+                           || reg == QLatin1String("M505")) {
+                    // The credits with their details, in reading order: a detail goes under the
+                    // credit read before it.
+                    g.guarda(reg, l);
                 }
             });
         }
@@ -451,11 +619,9 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
         }
         const QString m = QStringLiteral("M");
         AbreBloco(e, m, true);
-        LineM100_105(e);
-        LineM200_210_Consolidada(e);
+        LineM100_210_Consolidada(e);
         LineM400_410(e);
-        LineM500_505(e);
-        LineM600_610_Consolidada(e);
+        LineM500_610_Consolidada(e);
         LineM800_810(e);
         FechaBloco(e, m);
         for (const char* b : {"P", "1"}) {
