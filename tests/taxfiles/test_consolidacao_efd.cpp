@@ -171,15 +171,18 @@ TEST_F(ConsolidacaoPc, CreditsOfTwoCompaniesAreMergedAndDiscountedFromTheMergedC
     };
     // Each company's file written by the single file's writers from its sales (situation 01)
     // and its credit bases at the basic rates, then copied as a source file.
-    const auto gera = [&](int n, const char* venda, std::initializer_list<Base> bases) {
+    // The mixed regime (incidence 3) adds 250,00 of cumulative coupon revenue.
+    const auto gera = [&](int n, const char* venda, std::initializer_list<Base> bases, const char* incidencia = "1") {
         escritor->Close_File();
         abre();
+        escritor->parametros.cod_inc_trib = QLatin1String(incidencia);
         itemNota("01", "1.65", "7.6", venda);
+        if (QLatin1String(incidencia) == QLatin1String("3")) itemConsolidado("7", 1, "250", "0.65", "3");
         for (const Base& b : bases) {
             vk::efd::Ajusta_M105_M505(escritor->registros, QLatin1String(b.cst), QLatin1String(b.natureza), QStringLiteral("P"), d(b.valor),
-                             QStringLiteral("1"), d("1.65"));
+                                      QLatin1String(incidencia), d("1.65"));
             vk::efd::Ajusta_M105_M505(escritor->registros, QLatin1String(b.cst), QLatin1String(b.natureza), QStringLiteral("C"), d(b.valor),
-                             QStringLiteral("1"), d("7.6"));
+                                      QLatin1String(incidencia), d("7.6"));
         }
         const QStringList l = escreve();
         EXPECT_EQ(problemas().toStdString(), "") << n;
@@ -273,6 +276,21 @@ TEST_F(ConsolidacaoPc, CreditsOfTwoCompaniesAreMergedAndDiscountedFromTheMergedC
             EXPECT_EQ(nDetalhes, detalhes.size()) << t;
         }
     }
+
+    // A company of the mixed regime splits its credit base into the cumulative revenue's part
+    // (no credit) and the non-cumulative one; the other company's unsplit base is all
+    // non-cumulative in the merged detail.
+    gera(1, "1000", {{"50", "01", "500"}}, "3");
+    gera(2, "2000", {{"50", "01", "200"}});
+    escritor->Close_File();
+    abre();
+    const QStringList l = consolida(fonte(1) + QLatin1Char('\n') + fonte(2));
+    EXPECT_EQ(problemas().toStdString(), "");
+    EXPECT_EQ(doRegistro(l, "M100"), QStringList{"|M100|101|0|600|1,65|||9,9|0|0|0|9,9|0|9,9|0|"});
+    EXPECT_EQ(doRegistro(l, "M105"), QStringList{"|M105|01|50|700|100|600|600||||"});
+    EXPECT_EQ(doRegistro(l, "M200"), QStringList{"|M200|49,5|9,9|0|39,6|0|0|39,6|1,62|0|0|1,62|41,22|"});
+    EXPECT_EQ(doRegistro(l, "M505"), QStringList{"|M505|01|50|700|100|600|600||||"});
+    EXPECT_EQ(doRegistro(l, "M600"), QStringList{"|M600|228|45,6|0|182,4|0|0|182,4|7,5|0|0|7,5|189,9|"});
 }
 
 TEST_F(ConsolidacaoPc, AMissingFileStopsBeforeAnythingIsWritten)

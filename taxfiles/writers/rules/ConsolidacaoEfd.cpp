@@ -295,14 +295,11 @@ std::vector<Decimal> totaisLidos(EscritorEfd& e, const QString& registro)
     return t;
 }
 
-// Block M's credits and contributions of one tax from the kept lines of the merged files. The
-// credits (M100/M500 with their details) are discounted again from the merged non-cumulative
-// contribution as a single file discounts them; M200/M600 deduct what they discounted and
-// carry the sums of the files' other fields (twelve zeros without kept lines), M205/M605 the
-// amounts to pay per field and revenue code (field 08, the non-cumulative payable, under the
-// files' first revenue code), M210/M610 one line per contribution code and rate.
-void consolidaM(EscritorEfd& e, const QString& credito, const QString& detalheCredito, const QString& total, const QString& aPagar,
-                const QString& detalhe, const QString& receitaNaoCumulativa)
+// M100 with its M105 (or M500/M505) from the kept lines of the merged files: the credit of each
+// merged base discounted anew from the merged non-cumulative contribution as a single file
+// discounts it; what they discount is left for M200 (M600), as the single file's writers do.
+void consolidaCreditos(EscritorEfd& e, const QString& credito, const QString& detalheCredito, const QString& total,
+                       EstadoEscrita::Apuracao& a)
 {
     const QString m = QStringLiteral("M");
     std::vector<Decimal> t = totaisLidos(e, total);
@@ -317,11 +314,11 @@ void consolidaM(EscritorEfd& e, const QString& credito, const QString& detalheCr
     }
     // The period's non-cumulative contribution, less the earlier periods' credits it already took.
     const std::vector<Decimal> descontos = descontoDosCreditos(t[0] - t[2], disponiveis);
-    Decimal descontado;
+    a = {};
     const QString z = QStringLiteral("0");
     for (size_t i = 0; i < creditos.size(); ++i) {
         const CreditoLido& cr = creditos[i];
-        descontado += descontos[i];
+        a.creditoDescontado += descontos[i];
         EscreveRegistro(e, m, credito,
                         {cr.chave.value(0), cr.chave.value(1), numTexto(cr.base), cr.chave.value(2), cr.quantidade.texto(), cr.chave.value(3),
                          numTexto(cr.credito), numTexto(cr.acrescimos), numTexto(cr.reducoes), numTexto(cr.diferido),
@@ -333,6 +330,21 @@ void consolidaM(EscritorEfd& e, const QString& credito, const QString& detalheCr
                              d.partes ? numTexto(d.naoCumulativa) : QString(), numTexto(d.base), d.quantidadeTotal.texto(),
                              d.quantidade.texto(), d.descricao});
     }
+}
+
+// M200 (M600) with its M205 and M210 (M605, M610) from the kept lines of the merged files:
+// the files' fields summed (twelve zeros without kept lines) less the credits the merged
+// M100 (M500) discounted, and what follows from them; the amounts to pay per field and revenue
+// code (field 08 the merged payable, under the files' revenue codes); one detail per
+// contribution code and rate.
+void consolidaM(EscritorEfd& e, const QString& total, const QString& aPagar, const QString& detalhe, const QString& receitaNaoCumulativa,
+                EstadoEscrita::Apuracao& a)
+{
+    const QString m = QStringLiteral("M");
+    std::vector<Decimal> t = totaisLidos(e, total);
+    t.resize(std::max<size_t>(t.size(), 12));
+    const Decimal descontado = a.creditoDescontado;
+    a = {};
     // Due = period - credits - earlier credits; payable = due - withholdings - other deductions.
     t[1] = descontado;
     t[3] = t[0] - t[1] - t[2];
@@ -398,17 +410,25 @@ void GravaChaveConsolidade(EscritorEfd& e, const QString& chave)
     }
 }
 
-void LineM100_210_Consolidada(EscritorEfd& e)
+void LineM100_105_Consolidada(EscritorEfd& e)
 {
-    // The revenue code of the non-cumulative PIS, where no merged file named one.
-    consolidaM(e, QStringLiteral("M100"), QStringLiteral("M105"), QStringLiteral("M200"), QStringLiteral("M205"), QStringLiteral("M210"),
-               QStringLiteral("691201"));
+    consolidaCreditos(e, QStringLiteral("M100"), QStringLiteral("M105"), QStringLiteral("M200"), e.estado.apuracaoPis);
 }
 
-void LineM500_610_Consolidada(EscritorEfd& e)
+void LineM200_210_Consolidada(EscritorEfd& e)
 {
-    consolidaM(e, QStringLiteral("M500"), QStringLiteral("M505"), QStringLiteral("M600"), QStringLiteral("M605"), QStringLiteral("M610"),
-               QStringLiteral("585601"));
+    // The revenue code of the non-cumulative PIS, where no merged file named one.
+    consolidaM(e, QStringLiteral("M200"), QStringLiteral("M205"), QStringLiteral("M210"), QStringLiteral("691201"), e.estado.apuracaoPis);
+}
+
+void LineM500_505_Consolidada(EscritorEfd& e)
+{
+    consolidaCreditos(e, QStringLiteral("M500"), QStringLiteral("M505"), QStringLiteral("M600"), e.estado.apuracaoCofins);
+}
+
+void LineM600_610_Consolidada(EscritorEfd& e)
+{
+    consolidaM(e, QStringLiteral("M600"), QStringLiteral("M605"), QStringLiteral("M610"), QStringLiteral("585601"), e.estado.apuracaoCofins);
 }
 
 QStringList arquivosParaConsolidar(const QString& lista)
@@ -619,9 +639,11 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
         }
         const QString m = QStringLiteral("M");
         AbreBloco(e, m, true);
-        LineM100_210_Consolidada(e);
+        LineM100_105_Consolidada(e);
+        LineM200_210_Consolidada(e);
         LineM400_410(e);
-        LineM500_610_Consolidada(e);
+        LineM500_505_Consolidada(e);
+        LineM600_610_Consolidada(e);
         LineM800_810(e);
         FechaBloco(e, m);
         for (const char* b : {"P", "1"}) {

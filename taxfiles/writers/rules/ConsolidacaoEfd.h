@@ -19,16 +19,19 @@ using vk::sped::EscritorEfd;
 // (the second may be empty).
 void GravaChaveConsolidade(EscritorEfd& e, const QString& chave);
 
-// Block M's PIS and COFINS credits and totals from the kept M100..M610 lines of the merged
-// files: M100 (M500) summed per credit type, origin and rate, their M105 (M505) per nature and
-// situation under it, the credit of the merged base discounted again from the merged
-// non-cumulative contribution as a single file discounts it; M200 (M600) the field-by-field
-// sums with that discount and what follows from it; one M205 (M605) per field number and
-// revenue code (field 08 the merged payable) and one M210 (M610) per contribution code and
-// rate, each with its amounts summed. Without kept lines only the M200 (M600) of zeros is
-// written.
-void LineM100_210_Consolidada(EscritorEfd& e);
-void LineM500_610_Consolidada(EscritorEfd& e);
+// Block M's PIS (COFINS) credits from the kept M100/M105 (M500/M505) lines of the merged files:
+// M100 summed per credit type, origin and rate, its M105 per nature and situation under it, the
+// credit of the merged base discounted anew from the merged non-cumulative contribution as a
+// single file discounts it. What they discount is left in the run's state for M200 (M600).
+void LineM100_105_Consolidada(EscritorEfd& e);
+void LineM500_505_Consolidada(EscritorEfd& e);
+// Block M's PIS and COFINS totals from the kept M200..M610 lines of the merged files: M200
+// (M600) the field-by-field sums less the credits the merged M100 (M500) discounted, with the
+// due and payable that follow; one M205 (M605) per field number and revenue code (field 08 the
+// merged payable) and one M210 (M610) per contribution code and rate, each with its amounts
+// summed. Without kept lines only the M200 (M600) of zeros is written.
+void LineM200_210_Consolidada(EscritorEfd& e);
+void LineM600_610_Consolidada(EscritorEfd& e);
 
 // The listed paths (one a line, blank lines ignored); throws naming the first that does not
 // exist, before anything is written.
