@@ -272,12 +272,10 @@ protected:
         return r;
     }
 
-    // The credits of the file against this test's SQL over the purchases and returns: each
+    // The credit bases of the month by this test's SQL over the purchases and returns: each
     // situation-50 item's value (its PIS/COFINS base) by the nature its CFOP gives (resale 01,
-    // inputs 02, a customer's return 12); one M100 and
-    // one M500 of type 101 at the basic rate; the credit discounted up to the non-cumulative
-    // contribution of the month, whatever is left its balance; M200/M600 discount it.
-    void confereCreditos(const QByteArray& pc)
+    // inputs 02, a customer's return 12).
+    std::map<QString, vk::Decimal> basesDeCredito()
     {
         std::map<QString, vk::Decimal> porNatureza;
         for (const QString& l : linhas(QStringLiteral("SELECT CASE WHEN CFOP_ITEM IN ('1.101', '1101') THEN '02' ELSE '01' END, SUM(SUB_TOT) "
@@ -290,15 +288,28 @@ protected:
                                                      .arg(autorizadas().join(QLatin1Char(','))))
                                                .toString());
         if (devolucoes > vk::Decimal()) porNatureza[QStringLiteral("12")] = devolucoes;
+        return porNatureza;
+    }
+    // The month's non-cumulative bases: the exits of situation 01 (the authorised notes).
+    vk::Decimal vendasNaoCumulativas()
+    {
+        return dec(valor(QStringLiteral("SELECT SUM(i.SUB_TOT) FROM NOTA_FISCAL n JOIN ITENS_NOTA i ON i.NRO_VEN = n.NRO_VEN "
+                                        "AND i.INTEGRADOR = n.INTEGRADOR JOIN NATUREZA t ON t.COD_NAT = n.COD_NAT "
+                                        "WHERE n.TIPO_NOTA = 'S' AND t.TIPO_PC LIKE '%^01^%' AND n.NRO_NOTA IN (%1)")
+                             .arg(autorizadas().join(QLatin1Char(','))))
+                       .toString());
+    }
+
+    // The credits of the file against the SQL above: one M100 and one M500 of type 101 at the
+    // basic rate; the credit discounted up to the non-cumulative contribution of the month,
+    // whatever is left its balance; M200/M600 discount it.
+    void confereCreditos(const QByteArray& pc)
+    {
+        const std::map<QString, vk::Decimal> porNatureza = basesDeCredito();
         vk::Decimal base;
         for (const auto& [n, v] : porNatureza) base += v;
         ASSERT_GT(base, vk::Decimal());
-        // The month's non-cumulative bases: the exits of situation 01 (the authorised notes).
-        const vk::Decimal vendas = dec(valor(QStringLiteral("SELECT SUM(i.SUB_TOT) FROM NOTA_FISCAL n JOIN ITENS_NOTA i ON i.NRO_VEN = n.NRO_VEN "
-                                                            "AND i.INTEGRADOR = n.INTEGRADOR JOIN NATUREZA t ON t.COD_NAT = n.COD_NAT "
-                                                            "WHERE n.TIPO_NOTA = 'S' AND t.TIPO_PC LIKE '%^01^%' AND n.NRO_NOTA IN (%1)")
-                                                 .arg(autorizadas().join(QLatin1Char(','))))
-                                           .toString());
+        const vk::Decimal vendas = vendasNaoCumulativas();
         const struct {
             const char *m100, *m105, *m200;
             const char* aliq;
@@ -471,6 +482,75 @@ TEST_F(MesEfd, CreditsAboveTheMonthsContributionsAreDiscountedAsFarAsTheyGo)
     for (const QStringList& c : registros(pc, "C170"))
         if (c.value(24) == QLatin1String("70"))
             for (int f : {25, 26, 29, 31, 32, 35}) EXPECT_EQ(numero(c.value(f)), vk::Decimal()) << c.join('|').toStdString();
+}
+
+TEST_F(MesEfd, TheCreditsOfTwoFilesMergeAndAreDiscountedFromTheirJoinedContribution)
+{
+    // The first file's month has a large purchase of inputs (its credits pass its contributions,
+    // a balance left); the second's the same sales without it. The consolidated file discounts
+    // the credits of both from the contributions of both.
+    loja(3);
+    ASSERT_FALSE(HasFatalFailure());
+    documentos(false);
+    ASSERT_FALSE(HasFatalFailure());
+    sql(QStringLiteral("INSERT INTO COMPRAS (NRO_NOT, COD_FOR, SERIE, DATA_EMI, DATA_ENT, VLR_TOT, VLR_PRO, ENTRADA_PEDIDO, E_NFE, "
+                       "CHAVE_NFE, SITUACAO_DOC, TIPO_COMPRA, INTEGRADOR, COD_EMP) VALUES (502, 9, '1', '2026-03-07', '2026-03-08', 2000, "
+                       "2000, 'F', 'T', :k, 0, 'V', 2, 1)"),
+        {{"k", chave(502, 55, QStringLiteral("11222333000181"))}});
+    sql(QStringLiteral("INSERT INTO ITENSCOMPRA (NRO_NOT, COD_FOR, NRO_ITEM, COD_MER, CFOP_ITEM, CST_ITEM, SUB_TOT, QTD_TOTAL, INTEGRADOR, "
+                       "TIPO_PC, ALIQ_PIS, ALIQ_COFINS, VLR_PIS, VLR_COFINS) VALUES (502, 9, 1, 2, '1.101', '090', 2000, 1, 2, '50', 1.65, 7.6, 33, 152)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    QString memo;
+    const QByteArray primeiro = gera(false, &memo);
+    ASSERT_FALSE(primeiro.isEmpty()) << memo.toStdString();
+    EXPECT_EQ(problemas(primeiro, TipoEfd::Contribuicoes), "");
+    vk::Decimal bases;
+    for (const auto& [n, v] : basesDeCredito()) bases += v;
+    sql(QStringLiteral("DELETE FROM ITENSCOMPRA WHERE NRO_NOT = 502 AND COD_FOR = 9"));
+    sql(QStringLiteral("DELETE FROM COMPRAS WHERE NRO_NOT = 502 AND COD_FOR = 9"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const QByteArray segundo = gera(false, &memo);
+    ASSERT_FALSE(segundo.isEmpty()) << memo.toStdString();
+    EXPECT_EQ(problemas(segundo, TipoEfd::Contribuicoes), "");
+    for (const auto& [n, v] : basesDeCredito()) bases += v;
+    const vk::Decimal vendas = vendasNaoCumulativas();
+
+    const QString fonte1 = folder() + QStringLiteral("/pc_1.txt"), fonte2 = folder() + QStringLiteral("/pc_2.txt");
+    for (const auto& [caminho, dados] : {std::pair{fonte1, primeiro}, std::pair{fonte2, segundo}}) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dados);
+    }
+    escritor->Open_File();
+    const QByteArray junto = le(vk::efd::GeraFile_PC_PVA_Consolida(*escritor, folder(), fonte1 + QLatin1Char('\n') + fonte2, QDate(2026, 4, 5)));
+    escritor->Close_File();
+    EXPECT_EQ(problemas(junto, TipoEfd::Contribuicoes), "");
+    const struct {
+        const char *m100, *m200, *aliq;
+    } tipos[] = {{"M100", "M200", "0.0165"}, {"M500", "M600", "0.076"}};
+    for (const auto& t : tipos) {
+        SCOPED_TRACE(t.m100);
+        // The first file kept a balance its own contribution could not take.
+        ASSERT_EQ(registros(primeiro, t.m100).size(), 1);
+        EXPECT_GT(numero(registros(primeiro, t.m100)[0].value(14)), vk::Decimal());
+        const auto m100 = registros(junto, t.m100);
+        ASSERT_EQ(m100.size(), 1);
+        const QStringList& c = m100[0];
+        const vk::Decimal credito = (bases * taxa(t.aliq)).round(2);
+        const vk::Decimal contribuicao = (vendas * taxa(t.aliq)).round(2) * 2;
+        const vk::Decimal descontado = std::min(credito, contribuicao);
+        EXPECT_EQ(c.value(1), QStringLiteral("101"));
+        EXPECT_EQ(numero(c.value(3)), bases);
+        EXPECT_EQ(numero(c.value(7)), credito);
+        EXPECT_EQ(numero(c.value(13)), descontado);
+        EXPECT_EQ(numero(c.value(14)), credito - descontado);
+        const QStringList m200 = registros(junto, t.m200).value(0);
+        EXPECT_EQ(numero(m200.value(1)), contribuicao) << "VL_TOT_CONT_NC_PER";
+        EXPECT_EQ(numero(m200.value(2)), descontado) << "VL_TOT_CRED_DESC";
+        EXPECT_EQ(numero(m200.value(7)), contribuicao - descontado) << "VL_CONT_NC_REC";
+        // More than the two files discounted on their own.
+        EXPECT_GT(descontado, numero(registros(primeiro, t.m200).value(0).value(2)) + numero(registros(segundo, t.m200).value(0).value(2)));
+    }
 }
 
 TEST_F(MesEfd, ASimplesNacionalCompanyFilesNoEfdContribuicoes)
