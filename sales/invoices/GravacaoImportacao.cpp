@@ -191,6 +191,17 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
         static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(cfops.join(QLatin1Char('\n')));
         return r;
     }
+    // A complement longer than its column is refused naming the item, never cut.
+    {
+        QList<QVariantMap> itens;
+        for (const ItemImportacao& it : nota.itens)
+            itens << QVariantMap{{QStringLiteral("COD_MER"), it.produto}, {QStringLiteral("LINHA_LIVRE1"), it.complemento},
+                                 {QStringLiteral("nome_Mercadoria"), it.nome}};
+        if (const QStringList longos = vk::notas::complementosLongos(itens); !longos.isEmpty()) {
+            static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(longos.join(QLatin1Char('\n')));
+            return r;
+        }
+    }
     ConfigGeralStore* config = ctx.atual(&Contexto::config);
     const Totais& t = nota.totais;
     const QString tipoNota = nota.tipoNota();
@@ -265,7 +276,7 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
             << QStringLiteral("IE_TRA") << nota.ieTra.left(20) << QStringLiteral("MARCA") << nota.marca.left(20)
             << QStringLiteral("ESPECIE") << nota.especie.left(20) << QStringLiteral("QUANTIDADE") << dz(nota.quantidade)
             << QStringLiteral("NUMERO") << dz(nota.numero) << QStringLiteral("PESO_BRUTO") << dz(nota.pesoBruto)
-            << QStringLiteral("PESO_LIQUIDO") << dz(nota.pesoLiquido) << QStringLiteral("NOM_CLI") << nome.left(50)
+            << QStringLiteral("PESO_LIQUIDO") << dz(nota.pesoLiquido) << QStringLiteral("NOM_CLI") << vk::notas::nomeClienteNaNota(nome)
             << QStringLiteral("NOM_VEN") << nota.nomeVendedor.left(50);
         api.INSERTFILE(QStringLiteral("OBSCORPONOTA"), obs);
 
@@ -294,7 +305,7 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
                 {QStringLiteral("P_ICMS_ST"), dz(it.pIcmsSt)}, {QStringLiteral("P_IPI"), dz(it.pIPI)},
                 {QStringLiteral("P_BASE_ICM"), dz(it.pBaseIcm)}, {QStringLiteral("P_DESC"), dz(it.pDesc)},
                 {QStringLiteral("P_MVA"), dz(it.baseMva)}, {QStringLiteral("VLR_DESC"), dz(it.vlrDesc)}, {QStringLiteral("TIPO_NOTA"), tipoNota},
-                {QStringLiteral("LINHA_LIVRE1"), it.complemento.left(50)}, {QStringLiteral("BASE_PC"), dz(it.basePC)},
+                {QStringLiteral("LINHA_LIVRE1"), it.complemento}, {QStringLiteral("BASE_PC"), dz(it.basePC)},
                 {QStringLiteral("P_COFINS"), dz(it.pCofins)}, {QStringLiteral("VLR_COFINS"), dz(it.vCofins)},
                 {QStringLiteral("P_PIS"), dz(it.pPis)}, {QStringLiteral("VLR_PIS"), dz(it.vPis)}, {QStringLiteral("P_II"), dz(it.pII)},
                 {QStringLiteral("VLR_II"), dz(it.vII)}, {QStringLiteral("BASE_IPI"), dz(it.baseIPI)},

@@ -159,6 +159,17 @@ vk::notas::NotaGravada gravaNotaServico(const Contexto& ctx, TfrmFuncoesAplicati
     const Decimal total = imp.vlrTot;
     const QString empresa = nota.empresa > 0 ? QStringLiteral("0") + n(nota.empresa) : funcoes.Load_Cod_Empresa();
     const bool vistaPaga = ligado(config, "chkGrvRec_V_Vista");
+    // A complement longer than its column is refused naming the item, never cut.
+    {
+        QList<QVariantMap> itens;
+        for (const ItemServico& it : nota.itens)
+            itens << QVariantMap{{QStringLiteral("COD_MER"), it.produto}, {QStringLiteral("LINHA_LIVRE1"), it.linhaLivre1},
+                                 {QStringLiteral("nome_Mercadoria"), it.nome}};
+        if (const QStringList longos = vk::notas::complementosLongos(itens); !longos.isEmpty()) {
+            static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(longos.join(QLatin1Char('\n')));
+            return r;
+        }
+    }
     int nroVen = 0, integrador = 0;
     try {
         Operacao op(ctx);
@@ -219,7 +230,7 @@ vk::notas::NotaGravada gravaNotaServico(const Contexto& ctx, TfrmFuncoesAplicati
         };
         api.INSERTFILE(QStringLiteral("OBSCORPONOTA"), {
             QStringLiteral("COD_CLI"), n(nota.cliente), QStringLiteral("NRO_NOTA"), nv, QStringLiteral("NRO_VEN"), nv, QStringLiteral("OBS_GERAL"), nota.observacao,
-            QStringLiteral("ESPECIE"), especieIss(nota.issRetido), QStringLiteral("COD_TRA"), QStringLiteral("0"), QStringLiteral("NOM_CLI"), nomeCadastro.left(50),
+            QStringLiteral("ESPECIE"), especieIss(nota.issRetido), QStringLiteral("COD_TRA"), QStringLiteral("0"), QStringLiteral("NOM_CLI"), vk::notas::nomeClienteNaNota(nomeCadastro),
             QStringLiteral("NOM_VEN"), nomeVendedor.left(50),
         });
         Decimal somaComissao;
@@ -244,7 +255,7 @@ vk::notas::NotaGravada gravaNotaServico(const Contexto& ctx, TfrmFuncoesAplicati
                 {QStringLiteral("P_IPI"), QStringLiteral("0")}, {QStringLiteral("P_BASE_ICM"), QStringLiteral("0")},
                 {QStringLiteral("P_DESC"), QStringLiteral("0")}, {QStringLiteral("P_MVA"), QStringLiteral("0")},
                 {QStringLiteral("VLR_DESC"), QStringLiteral("0")}, {QStringLiteral("TIPO_NOTA"), QStringLiteral("3")},
-                {QStringLiteral("LINHA_LIVRE1"), it.linhaLivre1.left(50)}, {QStringLiteral("LINHA_LIVRE3"), it.linhaLivre3.left(50)},
+                {QStringLiteral("LINHA_LIVRE1"), it.linhaLivre1}, {QStringLiteral("LINHA_LIVRE3"), it.linhaLivre3.left(50)},
                 {QStringLiteral("TIPO_ITEM"), QStringLiteral("N")}, {QStringLiteral("ITEM_PEDIDO"), QStringLiteral("0")},
             };
             if (it.temComplemento()) {

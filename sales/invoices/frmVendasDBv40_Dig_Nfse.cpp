@@ -1360,6 +1360,17 @@ bool TfrmVendasDBv40_Dig_Nfse::btnSalvarClick()
     if (!c.rejeitados.isEmpty()) vk::ui::ShowMessage(QStringLiteral("Campos rejeitados:\r\n") + c.rejeitados.join(QStringLiteral("\r\n")), QStringLiteral("Aviso"));
     if (!c.ok()) return false;
     if (c.perguntaCheques && !vk::ui::AskYesNo(sv::kPerguntaChequesServico, QStringLiteral("Pergunta"))) return false;
+    // A register name longer than the invoice's column is told, with what will be stored.
+    if (TdtmReceber* r = m_ctx.atual(&Contexto::receber)) {
+        const QString nome = r->primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c AND ATIVO = 'A'"), {{QStringLiteral("c"), n.cliente}},
+                                              QStringLiteral("NOME"))
+                                 .value(QStringLiteral("NOME"))
+                                 .toString();
+        if (const QString a = vk::notas::avisoNomeClienteEncurtado(nome); !a.isEmpty()) {
+            Tger_uteis* u = m_ctx.dialogosEmUso();
+            if (!(u ? u->Confirma(a, QStringLiteral("Pergunta"), 12) : vk::ui::AskYesNo(a, QStringLiteral("Pergunta")))) return false;
+        }
+    }
     const vk::notas::NotaGravada g = sv::gravaNotaServico(m_ctx, *f, n);
     if (!g) {
         // Nothing was kept: the invoice stays in the form.

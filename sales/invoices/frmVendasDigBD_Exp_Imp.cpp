@@ -10,6 +10,7 @@
 #include <data/ConfigGeral.h>
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
+#include <platform/ui/ModalDoor.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Query.h>
 #include <platform/ui/NumberFormat.h>
@@ -898,6 +899,16 @@ bool TfrmVendasDigBD_Exp_Imp::btnConfirma1Click()
         m_parcelas = n.parcelas; // the last instalment took the difference
         for (const QString& t : m) MensagemAtencao(t);
         return false;
+    }
+    // A register name longer than the invoice's column is told, with what will be stored.
+    if (TdtmReceber* r = m_ctx.atual(&Contexto::receber)) {
+        const QString nome = r->primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"), {{QStringLiteral("c"), n.cliente}}, QStringLiteral("NOME"))
+                                 .value(QStringLiteral("NOME"))
+                                 .toString();
+        if (const QString a = vk::notas::avisoNomeClienteEncurtado(nome); !a.isEmpty()) {
+            Tger_uteis* u = m_ctx.dialogosEmUso();
+            if (!(u ? u->Confirma(a, QStringLiteral("Pergunta"), 12) : vk::ui::AskYesNo(a, QStringLiteral("Pergunta")))) return false;
+        }
     }
     const vk::notas::NotaGravada g = imp::gravaImportacao(m_ctx, *m_ctx.funcoesEmUso(), n);
     if (!g) {

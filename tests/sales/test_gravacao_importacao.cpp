@@ -116,6 +116,41 @@ TEST_F(GravacaoImportacao, AnImportWithItsDeclarationItemsAndStockIn)
     EXPECT_EQ(contaRec(QStringLiteral("CONTASRECEBIDAS")), 0);
 }
 
+// Names into the invoice's columns: a register name of 56 is stored as the 50 the window told; a
+// complement over 50 is refused naming the item and the length, nothing kept and no stock moved;
+// one of 50 is stored whole.
+TEST_F(GravacaoImportacao, ALongCustomerNameIsStoredShortenedAndALongComplementIsRefused)
+{
+    const QString nome = QStringLiteral("IMPORTADORA E EXPORTADORA DE MAQUINAS AGRICOLAS DO SUL"); // 54
+    rec(QStringLiteral("UPDATE CLIENTES SET NOME = :n WHERE CODIGO = 7"), {{QStringLiteral("n"), nome}});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    NotaImportacao n = nota();
+    struct Caso {
+        int tamanho;
+        const char* motivo; // empty: stored
+    };
+    const Caso casos[] = {
+        {300, "O campo \"Complemento\" do item 1 (MOTOR) aceita até 50 caracteres: o digitado tem 300."},
+        {51, "O campo \"Complemento\" do item 1 (MOTOR) aceita até 50 caracteres: o digitado tem 51."},
+        {50, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tamanho);
+        n.itens[0].complemento = QString(c.tamanho, QLatin1Char('X'));
+        const auto g = grava(n);
+        if (*c.motivo) {
+            EXPECT_FALSE(g);
+            EXPECT_EQ(g.motivo(), QString::fromUtf8(c.motivo));
+            for (const char* t : {"NOTA_FISCAL", "ITENS_NOTA", "OBSCORPONOTA", "LOGESTOQUE"}) EXPECT_EQ(conta(QLatin1String(t)), 0) << t;
+            EXPECT_EQ(estoque(1), QStringLiteral("100.000"));
+            continue;
+        }
+        ASSERT_TRUE(g) << g.motivo().toStdString();
+        EXPECT_ROWS(linhas(QStringLiteral("SELECT LINHA_LIVRE1 FROM ITENS_NOTA")), QStringList{QString(50, QLatin1Char('X'))});
+        EXPECT_ROWS(linhas(QStringLiteral("SELECT NOM_CLI FROM OBSCORPONOTA")), QStringList{QStringLiteral("IMPORTADORA E EXPORTADORA DE MAQUINAS AGRICOLAS DO")});
+    }
+}
+
 // Every column of the header and the items as the import stores them, with a second item whose
 // complement has a comma and a quote.
 TEST_F(GravacaoImportacao, EveryColumnOfTheHeaderAndItemsAsStored)

@@ -122,6 +122,41 @@ TEST_F(GravacaoServico, StoresAnNfseWithItsTaxesObservationAndItemsMovingNoStock
               QStringLiteral("0 - Iss sem Retencao"));
 }
 
+// Names into the invoice's columns: a register name of 56 is stored as the 50 the window told; a
+// complement over 50 is refused naming the item and the length, nothing kept; one of 50 whole.
+TEST_F(GravacaoServico, ALongCustomerNameIsStoredShortenedAndALongComplementIsRefused)
+{
+    financeiroLigado();
+    const QString nome = QStringLiteral("COMERCIO DE MATERIAIS DE CONSTRUCAO E FERRAGENS SAO JOAO"); // 56
+    rec(QStringLiteral("UPDATE CLIENTES SET NOME = :n WHERE CODIGO = 7"), {{QStringLiteral("n"), nome}});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    NotaServico n = notaServico();
+    n.itens[0].nome = QStringLiteral("MANUTENCAO PREVENTIVA");
+    struct Caso {
+        int tamanho;
+        const char* motivo; // empty: stored
+    };
+    const Caso casos[] = {
+        {300, "O campo \"Complemento\" do item 1 (MANUTENCAO PREVENTIVA) aceita até 50 caracteres: o digitado tem 300."},
+        {51, "O campo \"Complemento\" do item 1 (MANUTENCAO PREVENTIVA) aceita até 50 caracteres: o digitado tem 51."},
+        {50, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tamanho);
+        n.itens[0].linhaLivre1 = QString(c.tamanho, QLatin1Char('X'));
+        const NotaGravada g = grava(n);
+        if (*c.motivo) {
+            EXPECT_FALSE(g);
+            EXPECT_EQ(g.motivo(), QString::fromUtf8(c.motivo));
+            nadaGravado();
+            continue;
+        }
+        ASSERT_TRUE(g) << g.motivo().toStdString();
+        EXPECT_EQ(linhas(QStringLiteral("SELECT LINHA_LIVRE1 FROM ITENS_NOTA")), QStringList{QString(50, QLatin1Char('X'))});
+        EXPECT_EQ(linhas(QStringLiteral("SELECT NOM_CLI FROM OBSCORPONOTA")), QStringList{QStringLiteral("COMERCIO DE MATERIAIS DE CONSTRUCAO E FERRAGENS SA")});
+    }
+}
+
 // An item with only its third line gets its complement row; one with none gets none.
 // Every column of the header and the items as the service invoice stores them: two items, one
 // with free lines holding a comma and a quote, a discount and a credit sale with a down payment.
