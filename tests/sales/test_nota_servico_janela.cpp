@@ -369,6 +369,32 @@ TEST_F(NotaServicoJanela, ARefusedOrFailedSaveKeepsTheFormAndItsData)
     EXPECT_EQ(f.result(), QDialog::Accepted);
 }
 
+// A customer whose register name (56) is longer than the invoice's column (50): the save asks
+// first, saying what is stored; No keeps the form and stores nothing, Yes stores the name told.
+TEST_F(NotaServicoJanela, ALongCustomerNameIsAskedBeforeTheStore)
+{
+    const QString nome = QStringLiteral("CLIENTE SEM DESCONTO COMERCIO DE FERRAGENS E TINTAS LTDA"); // 56
+    rec(QStringLiteral("UPDATE CLIENTES SET NOME = :n WHERE CODIGO = 7"), {{QStringLiteral("n"), nome}});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    TfrmVendasDBv40_Dig_Nfse f(contexto());
+    f.show();
+    f.btnIncluirClick();
+    cabecalho(f);
+    ASSERT_TRUE(item(f, 10));
+    f.btnFechaNotaClick();
+    f.rdOutro->click();
+    const QString curto = nome.left(50);
+    const QString aviso = QString::fromUtf8("O nome do cliente \"%1\" tem 56 caracteres e a nota guarda até 50: será gravado como \"%2\".").arg(nome, curto);
+    dialogs.expect(aviso).reject();
+    EXPECT_FALSE(f.btnSalvarClick());
+    EXPECT_TRUE(f.emDigitacao());
+    EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL")), 0);
+    dialogs.expect(aviso).accept();
+    ASSERT_TRUE(f.btnSalvarClick());
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOM_CLI FROM OBSCORPONOTA")).toString(), curto);
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 // The list's "Nota fiscal - Serviço" opens the form over the list and then stands on what it stored.
 TEST_F(NotaServicoJanela, OpenedFromTheInvoiceListWhichStandsOnTheStoredInvoice)
 {
