@@ -151,7 +151,19 @@ TEST_F(NotaImportacaoJanela, AnImportTypedClosedCheckedAndStored)
     EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL")), 0);
     f.cmbCliente->setCurrentIndex(f.cmbCliente->findData(7));
 
+    // A register name (54) longer than the invoice's column (50) is asked first: No keeps the
+    // form and stores nothing, Yes stores the name told.
+    const QString nome = QStringLiteral("SHANGHAI INDUSTRIAL MACHINERY IMPORT AND EXPORT CO LTD"); // 54
+    rec(QStringLiteral("UPDATE CLIENTES SET NOME = :n WHERE CODIGO = 7"), {{QStringLiteral("n"), nome}});
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    const QString aviso = QString::fromUtf8("O nome do cliente \"%1\" tem 54 caracteres e a nota guarda até 50: será gravado como \"%2\".").arg(nome, nome.left(50));
+    dialogs.expect(aviso).reject();
+    EXPECT_FALSE(f.btnConfirma1Click());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL")), 0);
+    dialogs.expect(aviso).accept();
     ASSERT_TRUE(f.btnConfirma1Click());
+    EXPECT_EQ(valor(QStringLiteral("SELECT NOM_CLI FROM OBSCORPONOTA")).toString(), nome.left(50));
     EXPECT_GT(f.NroVenGravado, 0);
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_VEN, TIPO_NOTA, NOTA_IMP_EXP, NOME_RESP, CAST(VLR_TOTAL AS VARCHAR(20)), COD_EXPORT FROM NOTA_FISCAL"))
