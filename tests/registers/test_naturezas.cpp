@@ -173,7 +173,7 @@ TEST_F(NaturezasInstalacaoNova, TheInstalledListsLetTheFirstNatureBeSaved)
     EXPECT_EQ(linhas(QStringLiteral("SELECT CFOP, COD_TIPO_PC, NAT_ATIVA FROM NATUREZA ORDER BY CFOP")),
               (QStringList{QStringLiteral("1.102|98|T"), QStringLiteral("1.202|98|T"), QStringLiteral("2.102|98|T"),
                            QStringLiteral("2.202|98|T"), QStringLiteral("5.102|49|T"), QStringLiteral("5.202|49|T"),
-                           QStringLiteral("6.102|49|T"), QStringLiteral("6.202|49|T")}));
+                           QStringLiteral("5.933|49|T"), QStringLiteral("6.102|49|T"), QStringLiteral("6.202|49|T")}));
     EXPECT_EQ(valor(QStringLiteral("SELECT TIPO_PC FROM NATUREZA WHERE CFOP = '1.102'")).toString(),
               QStringLiteral("OUTR^98^ = ( outras operacoes de entrada )"));
     abre();

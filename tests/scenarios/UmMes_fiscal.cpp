@@ -180,7 +180,7 @@ void UmMesFiscal::respondeGeracao(Oferta oferta, const QString& nomeFoto)
     });
 }
 
-QString UmMesFiscal::rodaGeracao(bool fiscal, Oferta oferta, const QString& nomeFoto)
+QString UmMesFiscal::rodaGeracao(bool fiscal, Oferta oferta, const QString& nomeFoto, const QString& recusa, const QStringList& unidades)
 {
     QString resultado;
     abreJanela(QStringLiteral("GeraodoArquivoDigital1"), [&](QDialog& janela) {
@@ -197,6 +197,15 @@ QString UmMesFiscal::rodaGeracao(bool fiscal, Oferta oferta, const QString& nome
         EXPECT_TRUE(j->rdTodos->isChecked());
         foto(*j, nomeFoto + QStringLiteral("_escolhas"));
         dialogs.expect(QStringLiteral("Gerar arquivo ?")).click(QStringLiteral("Confirma"));
+        if (!recusa.isEmpty()) dialogs.expect(recusa).click(QStringLiteral("Fechar"));
+        for (const QString& u : unidades)
+            dialogs.expect(QStringLiteral("Apelido: ") + u)
+                .inspect([this, u](QDialog& d) {
+                    auto* nome = d.findChild<QLineEdit*>();
+                    ASSERT_NE(nome, nullptr);
+                    digita(nome, nomeDaUnidade(u), 0);
+                })
+                .click(QStringLiteral("OK"));
         if (oferta != Oferta::Nenhuma) respondeGeracao(oferta, nomeFoto);
         clica(j->btnGerar);
         resultado = j->memoRes->toPlainText();
@@ -249,7 +258,8 @@ QStringList UmMesFiscal::geraSintegra()
 
 QStringList UmMesFiscal::geraSeccionada()
 {
-    const QString resultado = rodaGeracao(true, Oferta::Nenhuma, QStringLiteral("fiscal5_seccionada"));
+    // The scale's unit, met first here since the shop files no EFD-Contribuições.
+    const QString resultado = rodaGeracao(true, Oferta::Nenhuma, QStringLiteral("fiscal5_seccionada"), {}, {QStringLiteral("KG")});
     EXPECT_TRUE(resultado.contains(QStringLiteral("Arquivo gerado com sucesso"))) << resultado.toStdString();
     return QDir(pastaSped()).entryList({QStringLiteral("NF_EFD*"), QStringLiteral("CF_EFD*"), QStringLiteral("IN_EFD*")}, QDir::Files);
 }
@@ -377,6 +387,7 @@ void UmMesFiscal::confereDocumentos(const QByteArray& fiscal, const QByteArray& 
 
     // --- EFD-Contribuições (cumulative regime: the sales only): every sale that was not
     // cancelled, once; none of another month.
+    // (A Simples Nacional shop files none: no file, nothing to find.)
     QMap<QString, int> vistosPc;
     for (const QStringList& c : pc) {
         if (c[0] != QLatin1String("C100")) continue;
@@ -388,7 +399,7 @@ void UmMesFiscal::confereDocumentos(const QByteArray& fiscal, const QByteArray& 
         EXPECT_TRUE(doMes) << "EFD-Contribuições C100 of a document not of the month: " << c.join(QLatin1Char('|')).toStdString();
     }
     for (const Documento& d : docs) {
-        if (d.tipo == QLatin1String("CT-e") || d.cancelado || !d.saida) continue;
+        if (contribuicoes.isEmpty() || d.tipo == QLatin1String("CT-e") || d.cancelado || !d.saida) continue;
         const QString chave = QStringLiteral("0|") + modelo(d) + QLatin1Char('|') + d.numero;
         EXPECT_EQ(vistosPc.value(chave), 1) << "EFD-Contribuições: " << d.tipo.toStdString() << " " << d.numero.toStdString();
     }
@@ -498,6 +509,7 @@ void UmMesFiscal::confereTributos(const QByteArray& fiscal, const QByteArray& co
             cofinsArquivo[c.value(24)] += numero(c.value(35));
         }
     }
+    if (contribuicoes.isEmpty()) return; // a Simples Nacional shop files none
     for (auto it = pisPorCst.begin(); it != pisPorCst.end(); ++it) {
         EXPECT_EQ(pisArquivo.value(it.key()), it.value()) << "PIS of situation " << it.key().toStdString();
         EXPECT_EQ(cofinsArquivo.value(it.key()), cofinsPorCst.value(it.key())) << "COFINS of situation " << it.key().toStdString();

@@ -37,7 +37,9 @@ public:
     // A run of the generation window for the month ("SPED FISCAL" or "SPED PIS / COFINS", every
     // document), the offer to send the file answered as `oferta` says; what the window told.
     enum class Oferta { Envia, Recusa, Nenhuma };
-    QString rodaGeracao(bool fiscal, Oferta oferta, const QString& foto);
+    // `recusa`: the message that refuses the run (closed), when one is due; `unidades`: the
+    // units (by their short name) the run asks to name, in order, when no offer follows.
+    QString rodaGeracao(bool fiscal, Oferta oferta, const QString& foto, const QString& recusa = {}, const QStringList& unidades = {});
     void respondeGeracao(Oferta oferta, const QString& foto);
     // The month's file generated in the generation window: EFD ICMS/IPI (`fiscal`) or
     // EFD-Contribuições; `enviar` answers the offer to send it to the accountant. The file's

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTableWidget>
 
 #include <cmath>
@@ -489,21 +490,38 @@ void UmMesRelatorios::relatorioNotas()
         clica(j, QStringLiteral("btnVoltar"));
     });
     ASSERT_FALSE(texto.isEmpty());
-    const auto soma = linhasSql(kApp, QStringLiteral("SELECT COUNT(*), COALESCE(SUM(n.VLR_PRO), 0), COALESCE(SUM(n.VLR_TOTAL), 0) FROM NOTA_FISCAL n "
-                                                     "WHERE n.DATA_EMI BETWEEN :de AND :ate AND EXISTS (SELECT 1 FROM OBSCORPONOTA o "
-                                                     "WHERE o.NRO_VEN = n.NRO_VEN AND o.NRO_NOTA = n.NRO_VEN AND o.COD_CLI = n.COD_CLI)"),
-                                  {{QStringLiteral("de"), inicio}, {QStringLiteral("ate"), hoje}});
-    ASSERT_EQ(soma.size(), 1);
-    ASSERT_GT(soma[0][0].toInt(), 0) << "the month issued no invoice";
-    const qint64 produtos = centavosSql(soma[0][1]), total = centavosSql(soma[0][2]);
+    // Every invoice of the month; one that is no sale yet (an NF-e the emitter never authorised,
+    // a service invoice never sent) is listed, marked, and summed apart from the totals.
+    const auto notas = linhasSql(kApp, QStringLiteral("SELECT n.NRO_NOTA, n.NOTA_IMP, COALESCE(n.E_NFSE, 'F'), n.VLR_PRO, n.VLR_TOTAL FROM NOTA_FISCAL n "
+                                                      "WHERE n.DATA_EMI BETWEEN :de AND :ate AND EXISTS (SELECT 1 FROM OBSCORPONOTA o "
+                                                      "WHERE o.NRO_VEN = n.NRO_VEN AND o.NRO_NOTA = n.NRO_VEN AND o.COD_CLI = n.COD_CLI)"),
+                                 {{QStringLiteral("de"), inicio}, {QStringLiteral("ate"), hoje}});
+    ASSERT_GT(notas.size(), 0) << "the month issued no invoice";
+    QSet<int> autorizadas;
+    for (const QVariantList& l : linhasSql(QStringLiteral("Danfe.vkq"), QStringLiteral("SELECT DISTINCT NRO_NOTA FROM DANFENFE WHERE MODELO_NF = 55 AND STATUS_NFE >= 2")))
+        autorizadas.insert(l[0].toInt());
+    qint64 produtos = 0, total = 0, produtosFora = 0, totalFora = 0;
+    for (const QVariantList& l : notas) {
+        const bool servico = l[2].toString().trimmed() == QLatin1String("T"), emitida = l[1].toString().trimmed() == QLatin1String("T");
+        const bool pendente = servico ? !emitida : !emitida && !autorizadas.contains(l[0].toInt());
+        (pendente ? produtosFora : produtos) += centavosSql(l[3]);
+        (pendente ? totalFora : total) += centavosSql(l[4]);
+    }
     const auto linha = valoresApos(texto, QString::fromUtf8("Total de conferência:"));
     ASSERT_EQ(linha.size(), 2) << texto.toStdString();
     EXPECT_EQ(br(linha[0]), br(produtos)) << texto.toStdString();
     EXPECT_EQ(br(linha[1]), br(total)) << texto.toStdString();
+    if (produtosFora != 0 || totalFora != 0) {
+        const auto fora = valoresApos(texto, QString::fromUtf8("NF-e não autorizadas (fora dos totais):"));
+        ASSERT_EQ(fora.size(), 2) << texto.toStdString();
+        EXPECT_EQ(br(fora[0]), br(produtosFora)) << texto.toStdString();
+        EXPECT_EQ(br(fora[1]), br(totalFora)) << texto.toStdString();
+    }
     EXPECT_EQ(planilha.value(QStringLiteral("E1")), QStringLiteral("Valor total"));
     EXPECT_EQ(linhaDaPlanilha(planilha, QString()), 0);
-    EXPECT_EQ(br(somaColuna(planilha, u'D')), br(produtos));
-    EXPECT_EQ(br(somaColuna(planilha, u'E')), br(total));
+    // The sheet lists every invoice, those apart marked in their name.
+    EXPECT_EQ(br(somaColuna(planilha, u'D')), br(produtos + produtosFora));
+    EXPECT_EQ(br(somaColuna(planilha, u'E')), br(total + totalFora));
 }
 
 // "Comissão de vendas" by the rules: every item of the salespeople's coupons, invoiced orders,

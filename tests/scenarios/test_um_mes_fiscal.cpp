@@ -1,6 +1,7 @@
 // The month's tax files end to end, on the data the month's scenario leaves (UmMes_fiscal.h):
-// the settings typed in their window, both EFD files and the Sintegra file checked against
-// their layouts, the month's documents found in them, the files sent to the accountant, the
+// the settings typed in their window, the EFD ICMS/IPI and the Sintegra file checked against
+// their layouts (the Simples Nacional shop's EFD-Contribuições refused by its regime), the
+// month's documents found in them, the file sent to the accountant, the
 // sectioned export; then the SPED generation killed (SIGKILL of a child) while it stages and
 // while it writes: no file under the final name but the earlier one, the carry of ICMS
 // unchanged, and a second run gives the same file.
@@ -36,22 +37,24 @@ TEST_F(UmMesFiscal, ArquivosFiscaisDoMes)
     contaDeEmail();
     ASSERT_FALSE(HasFatalFailure());
 
-    // The month's two EFD files, each sent to the accountant.
+    // The month's EFD ICMS/IPI, sent to the accountant.
     const QByteArray fiscal = geraEfd(true, true, QStringLiteral("fiscal2_icms_ipi"));
     ASSERT_FALSE(HasFatalFailure());
-    const QByteArray pc = geraEfd(false, true, QStringLiteral("fiscal3_contribuicoes"));
-    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(verificaEfd(fiscal, TipoEfd::IcmsIpi).join(QLatin1Char('\n')).toStdString(), "");
-    EXPECT_EQ(verificaEfd(pc, TipoEfd::Contribuicoes).join(QLatin1Char('\n')).toStdString(), "");
-    const QStringList mensagens = smtp->waitForMessages(2);
-    ASSERT_EQ(mensagens.size(), 2);
-    const QString nomes[2] = {QFileInfo(arquivoSped(QStringLiteral("Efd_Fiscal_Pva_"))).fileName(),
-                              QFileInfo(arquivoSped(QStringLiteral("Efd_PC_Pva_"))).fileName()};
-    const QByteArray arquivos[2] = {fiscal, pc};
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(mensagens[i].contains(QStringLiteral("to=") + QLatin1String(kEmailContador))) << mensagens[i].toStdString();
-        EXPECT_EQ(smtp->attachment(i + 1, nomes[i]), arquivos[i]) << nomes[i].toStdString();
-    }
+    // The shop is of the Simples Nacional (its NF-e settings): it pays PIS and COFINS in the DAS
+    // and files no EFD-Contribuições. The run is refused by the regime, naming it, and writes
+    // nothing, whatever the SPED settings' rates.
+    const QString recusa = rodaGeracao(false, Oferta::Nenhuma, QStringLiteral("fiscal3_contribuicoes"),
+                                       QString::fromUtf8("EFD-Contribuições não gerada: a empresa é do Simples Nacional"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(recusa.contains(QString::fromUtf8("a empresa é do Simples Nacional"))) << recusa.toStdString();
+    EXPECT_FALSE(recusa.contains(QStringLiteral("Arquivo gerado com sucesso"))) << recusa.toStdString();
+    EXPECT_EQ(arquivoSped(QStringLiteral("Efd_PC_Pva_")), QString());
+    const QByteArray pc;
+    const QStringList mensagens = smtp->waitForMessages(1);
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_TRUE(mensagens[0].contains(QStringLiteral("to=") + QLatin1String(kEmailContador))) << mensagens[0].toStdString();
+    EXPECT_EQ(smtp->attachment(1, QFileInfo(arquivoSped(QStringLiteral("Efd_Fiscal_Pva_"))).fileName()), fiscal);
 
     // The Sintegra file of the month.
     const QStringList sintegra = geraSintegra();
@@ -63,7 +66,6 @@ TEST_F(UmMesFiscal, ArquivosFiscaisDoMes)
     confereTributos(fiscal, pc);
     EXPECT_EQ(vk::test::sped::erroDeVersao(fiscal, TipoEfd::IcmsIpi).toStdString(), "");
     EXPECT_EQ(vk::test::sped::confereApuracao(fiscal).join(QLatin1Char('\n')).toStdString(), "");
-    EXPECT_EQ(vk::test::sped::erroDeVersao(pc, TipoEfd::Contribuicoes).toStdString(), "");
 
     // The sectioned export for the outside fiscal system: the settings' output turned to "EFD".
     configuraSped(true);

@@ -156,9 +156,10 @@ TEST_F(UmMesLoja, DoMesInteiroAoDiaDaLoja)
 
 // Where the child dies while the closing reads the desk's sales.
 const PontoDeParada kPontos[] = {
-    // the first receipt stored, the second one being written
+    // the first receipt stored with its items and stock, the second one being written
     {"segundo_cupom", "INSERT INTO CUPOM_FISCAL", false, 2},
-    // every receipt stored, the first item's stock moved, the second item being written
+    // the first receipt's second item being written: a receipt is stored with its items or not
+    // at all, so nothing of it is kept
     {"segundo_item", "INSERT INTO ITENSCUPOM", false, 2},
 };
 
@@ -194,12 +195,12 @@ protected:
 
 TEST_F(UmMesLojaInterrompido, KilledBetweenTheReceiptsTheClosingRunAgainTakesEachSaleOnce)
 {
-    interrompe(kPontos[0], 1, 0);
+    interrompe(kPontos[0], 1, 2);
 }
 
 TEST_F(UmMesLojaInterrompido, KilledBetweenTheItemsTheClosingRunAgainTakesEachSaleOnce)
 {
-    interrompe(kPontos[1], 2, 1);
+    interrompe(kPontos[1], 0, 0);
 }
 
 // The child: runs only when started by the test above; it starts the program and closes the

@@ -362,7 +362,7 @@ TEST_F(Upgrade, NewInstallationGetsTheRowsTheStepsWrite)
     EXPECT_EQ(linhas(receber->mainDb, QStringLiteral("SELECT control, categoria FROM catclientes")), QStringList{QStringLiteral("1|GERAL")});
     // The first documents' natures, a salesperson (the first user's name; here there is none)
     // and the cash book's chart: one level, each account its own group, named by its key.
-    EXPECT_EQ(main(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT cfop) FROM natureza WHERE nat_ativa = 'T'")), QStringList{QStringLiteral("8|8")});
+    EXPECT_EQ(main(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT cfop) FROM natureza WHERE nat_ativa = 'T'")), QStringList{QStringLiteral("9|9")});
     EXPECT_EQ(main(QStringLiteral("SELECT cod_ven, nom_ven, ven_ativo FROM vendedores")), QStringList{QStringLiteral("1|VENDEDOR|T")});
     const auto plano = [&] {
         vk::db::Database db;
@@ -386,7 +386,7 @@ TEST_F(Upgrade, NewInstallationGetsTheRowsTheStepsWrite)
     EXPECT_EQ(main(contagens), primeira);
     EXPECT_EQ(plano().size(), 10);
     EXPECT_EQ(main(QStringLiteral("SELECT (SELECT COUNT(*) FROM natureza), (SELECT COUNT(*) FROM vendedores) FROM RDB$DATABASE")),
-              QStringList{QStringLiteral("8|1")});
+              QStringList{QStringLiteral("9|1")});
     EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("chkComandaAut")), QStringLiteral("NAO"));
     EXPECT_EQ(config->Busca_Valor_Referencia(QStringLiteral("edtNroNiveisCaixa")), QStringLiteral("03"));
 }
