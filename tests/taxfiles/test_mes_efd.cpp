@@ -236,6 +236,24 @@ protected:
         const QStringList f = QDir(saida()).entryList({fiscal ? QStringLiteral("Efd_Fiscal_Pva_*.txt") : QStringLiteral("Efd_PC_Pva_*.txt")}, QDir::Files);
         return f.size() == 1 ? le(saida() + f[0]) : QByteArray();
     }
+    // March 2026 run in the window and stopped by its critique: the critique's lines (its
+    // window closed) and the window's text.
+    QStringList criticas(bool fiscal, QString* memo = nullptr)
+    {
+        TFrmEFDGerarPisCofins j(ctx(), *sped);
+        j.edtMes->setCurrentIndex(2);
+        j.edtAno->setValue(2026);
+        (fiscal ? j.rdSpedFiscal : j.rdSpedPC)->setChecked(true);
+        QStringList problemas;
+        ScriptedDialogs d;
+        d.expect(QString::fromUtf8("Críticas")).inspect([&](QDialog&) {
+            vk::db::MemTable& c = j.escritor()->registros.tblCriticas;
+            for (c.First(); !c.Eof(); c.Next()) problemas << c.FieldByName(QStringLiteral("problema")).AsString();
+        }).click("Fechar");
+        j.gera();
+        if (memo) *memo = j.memoRes->toPlainText();
+        return problemas;
+    }
     static std::string problemas(const QByteArray& dados, TipoEfd tipo)
     {
         QStringList p = vk::test::sped::verificaEfd(dados, tipo);
@@ -595,17 +613,7 @@ TEST_F(MesEfd, TheCritiqueNamesTheAccountantAndTheRegimeLeftEmpty)
     ASSERT_FALSE(HasFatalFailure());
     for (const bool fiscal : {true, false}) {
         SCOPED_TRACE(fiscal ? "EFD ICMS/IPI" : "EFD-Contribuições");
-        TFrmEFDGerarPisCofins j(ctx(), *sped);
-        j.edtMes->setCurrentIndex(2);
-        j.edtAno->setValue(2026);
-        (fiscal ? j.rdSpedFiscal : j.rdSpedPC)->setChecked(true);
-        QStringList problemas;
-        ScriptedDialogs d;
-        d.expect(QString::fromUtf8("Críticas")).inspect([&](QDialog&) {
-            vk::db::MemTable& c = j.escritor()->registros.tblCriticas;
-            for (c.First(); !c.Eof(); c.Next()) problemas << c.FieldByName(QStringLiteral("problema")).AsString();
-        }).click("Fechar");
-        j.gera();
+        const QStringList problemas = criticas(fiscal);
         EXPECT_TRUE(QDir(saida()).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty());
         const QString contador = QString::fromUtf8("Contabilista não informado nas configurações do SPED (registro 0100): falta nome, CPF, CRC.");
         const QString regime =
@@ -820,18 +828,9 @@ TEST_F(MesEfd, TheCritiqueNamesAMissingStateRegistrationAndAHalfGivenAccount)
     ASSERT_TRUE(aplicativo->dtmCommit());
     for (const bool fiscal : {true, false}) {
         SCOPED_TRACE(fiscal ? "EFD ICMS/IPI" : "EFD-Contribuições");
-        TFrmEFDGerarPisCofins j(ctx(), *sped);
-        j.edtMes->setCurrentIndex(2);
-        j.edtAno->setValue(2026);
-        (fiscal ? j.rdSpedFiscal : j.rdSpedPC)->setChecked(true);
-        QStringList problemas;
-        ScriptedDialogs d;
-        d.expect(QString::fromUtf8("Críticas")).inspect([&](QDialog&) {
-            vk::db::MemTable& c = j.escritor()->registros.tblCriticas;
-            for (c.First(); !c.Eof(); c.Next()) problemas << c.FieldByName(QStringLiteral("problema")).AsString();
-        }).click("Fechar");
-        j.gera();
-        EXPECT_TRUE(j.memoRes->toPlainText().contains(QString::fromUtf8("Críticas:"))) << j.memoRes->toPlainText().toStdString();
+        QString memo;
+        const QStringList problemas = criticas(fiscal, &memo);
+        EXPECT_TRUE(memo.contains(QString::fromUtf8("Críticas:"))) << memo.toStdString();
         EXPECT_TRUE(QDir(saida()).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty());
         const QString ie = QString::fromUtf8("IE da empresa não informada (registro 0000, campo IE).");
         const QString conta = QString::fromUtf8("Conta contábil do SPED incompleta (registro 0500): falta data, natureza, tipo, nível, nome.");
