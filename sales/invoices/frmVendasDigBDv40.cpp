@@ -874,18 +874,11 @@ void TfrmVendasDigBDv40::btnItensClick()
     for (const QString& f : falhas) vk::ui::ShowMessage(f, QStringLiteral("Mensagem"));
     if (!falhas.isEmpty()) return;
     // The header's rates: none below 0.
-    for (QLineEdit* e : {edtComissao, edtPDiferimento, edtIndiceBcIcms}) {
-        const QString t = e->text().trimmed();
-        const std::optional<Decimal> v = t.isEmpty() ? std::nullopt : vk::ui::parseDecimal(t, m_formato);
-        if (v && *v < Decimal()) {
-            QString nome = vk::ui::fieldNameOf(e);
-            nome.remove(QLatin1Char(':'));
-            vk::ui::ShowMessage(QString::fromUtf8("O campo \"%1\" não aceita valor negativo: \"%2\".").arg(nome.trimmed().isEmpty() ? e->objectName() : nome.trimmed(), t),
-                                QStringLiteral("Mensagem"));
+    for (QLineEdit* e : {edtComissao, edtPDiferimento, edtIndiceBcIcms})
+        if (recusaNegativo(e, e->objectName())) {
             e->setFocus();
             return;
         }
-    }
     if (const QString m = vk::notas::verificaClienteExterior(lblCfopNat->text(), cliente().value(QStringLiteral("COD_PAIS")).toInt()); !m.isEmpty()) {
         vk::ui::ShowMessage(m, QStringLiteral("Mensagem"));
         edtCliente->setFocus();
@@ -981,21 +974,22 @@ void TfrmVendasDigBDv40::proximoCampo(QWidget* w)
     if (&ordem == &m_ordemCabecalho) btnItensClick();
 }
 
+bool TfrmVendasDigBDv40::recusaNegativo(QLineEdit* e, const QString& semNome)
+{
+    const QString t = e->text().trimmed();
+    const std::optional<Decimal> v = t.isEmpty() ? std::nullopt : vk::ui::parseDecimal(t, m_formato);
+    if (!v || *v >= Decimal()) return false;
+    const QString nome = vk::ui::fieldNameOf(e).remove(QLatin1Char(':')).trimmed();
+    vk::ui::ShowMessage(QString::fromUtf8("O campo \"%1\" não aceita valor negativo: \"%2\".").arg(nome.isEmpty() ? semNome : nome, t),
+                        QStringLiteral("Mensagem"));
+    return true;
+}
+
 bool TfrmVendasDigBDv40::saiDoCampo(QWidget* w)
 {
     // An item's quantity, amount or rate below 0 (only the unit value may be) is refused by name.
     for (const CampoItem& c : m_camposItem)
-        if (c.edit == w && w != edtVlrUni) {
-            const QString t = c.edit->text().trimmed();
-            const std::optional<Decimal> v = t.isEmpty() ? std::nullopt : vk::ui::parseDecimal(t, m_formato);
-            if (v && *v < Decimal()) {
-                QString nome = vk::ui::fieldNameOf(c.edit);
-                nome.remove(QLatin1Char(':'));
-                vk::ui::ShowMessage(QString::fromUtf8("O campo \"%1\" não aceita valor negativo: \"%2\".").arg(nome.isEmpty() ? c.campo : nome.trimmed(), t),
-                                    QStringLiteral("Mensagem"));
-                return false;
-            }
-        }
+        if (c.edit == w && w != edtVlrUni && recusaNegativo(c.edit, c.campo)) return false;
     if (w == edtNat || w == edtEmpresa) edtNatExit();
     else if (w == edtCliente) edtClienteExit();
     else if (w == edtVendedor) edtVendedorExit();

@@ -299,6 +299,9 @@ private:
     void instalaTeclado(QWidget* w);
     // Enter in a field: runs its leaving step and moves on; false keeps the focus there.
     bool saiDoCampo(QWidget* w);
+    // A number below 0 in the box is refused by the box's caption (`semNome` when it has none):
+    // said, and true.
+    bool recusaNegativo(QLineEdit* e, const QString& semNome);
     void proximoCampo(QWidget* w);
     bool confirmaDescarte();
     // The closing step: the invoice typed is discarded, the quick-access entries cleared.
