@@ -463,11 +463,19 @@ ImportadorXmlVendas::Efeito ImportadorXmlVendas::importa(const XmlNfe& doc)
     if (doc.Xml_cStat != kAutorizada) return Efeito::Nada;
     confereValores(doc);
     if (doc.Xml_mod == QLatin1String("55")) {
-        if (existe(m_aplic, QStringLiteral("Select first 1 nro_ven from Nota_fiscal where nro_nota = :n and serie_nfe = :s"),
-                   {{QStringLiteral("n"), doc.Xml_nNF}, {QStringLiteral("s"), doc.Xml_serie}}))
+        const QVariantMap nota{{QStringLiteral("n"), doc.Xml_nNF}, {QStringLiteral("s"), doc.Xml_serie}};
+        // A header of this import left without any item (a run stopped before it could end, a
+        // damaged database put back) is no invoice: it goes, and the file is imported whole.
+        // An NF-e always has items, so a typed invoice never matches.
+        const QString metade = QStringLiteral(
+            "nro_nota = :n and serie_nfe = :s and nota_imp = 'T' and nrotitulo = 'OUTRAS OPERACOES' and integrador = nro_ven "
+            "and not exists (select 1 from itens_nota i where i.nro_ven = nota_fiscal.nro_ven and i.integrador = nota_fiscal.integrador)");
+        const bool incompleta = existe(m_aplic, QStringLiteral("Select first 1 nro_ven from Nota_fiscal where ") + metade, nota);
+        if (incompleta) m_aplic.DeleteRegistro(QStringLiteral("Nota_fiscal"), metade, nota);
+        else if (existe(m_aplic, QStringLiteral("Select first 1 nro_ven from Nota_fiscal where nro_nota = :n and serie_nfe = :s"), nota))
             return Efeito::Existente;
         importaNota(doc);
-        return Efeito::Nota;
+        return incompleta ? Efeito::Refeita : Efeito::Nota;
     }
     if (doc.Xml_mod == QLatin1String("65")) {
         if (existe(m_aplic,
@@ -528,8 +536,10 @@ ResultadoImportacaoXml importaXmlVendas(const Contexto& ctx, const QStringList& 
             for (const XmlNfe& d : docs) {
                 const auto efeito = imp.importa(d);
                 feito.memo << imp.linhasMemo(d);
-                if (efeito == ImportadorXmlVendas::Efeito::Nota) {
+                if (efeito == ImportadorXmlVendas::Efeito::Nota || efeito == ImportadorXmlVendas::Efeito::Refeita) {
                     ++feito.notas;
+                    if (efeito == ImportadorXmlVendas::Efeito::Refeita)
+                        feito.memo << QStringLiteral("nota incompleta de uma importação interrompida: gravada de novo");
                     feito.memo << QStringLiteral("ok - NFE");
                 } else if (efeito == ImportadorXmlVendas::Efeito::Cupom) {
                     ++feito.cupons;

@@ -61,8 +61,9 @@ public:
     // Created when missing only when `cria`; 0 when not found.
     int testaCliente(const XmlNfe& doc, bool cria);
 
-    // First pass for one document: writes it when authorised and absent. Answers what it did.
-    enum class Efeito { Nada, Nota, Cupom, Existente, Cancelado };
+    // First pass for one document: writes it when authorised and absent (an invoice header this
+    // import left without items is written again whole: Refeita). Answers what it did.
+    enum class Efeito { Nada, Nota, Cupom, Existente, Cancelado, Refeita };
     Efeito importa(const XmlNfe& doc);
     // Second pass: removes the coupon of an NFC-e that is not authorised.
     Efeito cancela(const XmlNfe& doc);

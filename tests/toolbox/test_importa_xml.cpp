@@ -373,6 +373,43 @@ TEST_F(ImportaXml, ImportingTheSameFilesAgainWritesNothingNew)
     EXPECT_EQ(contagens(), antes);
 }
 
+// An invoice header this import left without its items, state row and customer is imported again
+// whole; a header without items that the import did not write stays as it is.
+TEST_F(ImportaXml, AHeaderLeftWithoutItsItemsIsImportedAgainWhole)
+{
+    const QString caminho = arquivo(QStringLiteral("nfe.xml"), nfeVenda());
+    ASSERT_TRUE(importaXmlVendas(Contexto::doPrograma(), {caminho}).concluido);
+    const QList<int> inteira = contagens();
+    sql(QStringLiteral("delete from itens_nota"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    vk::db::Query q(receber->mainDb);
+    q.setSql(QStringLiteral("delete from clientes"));
+    q.ExecSQL();
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    vk::db::Query d(nfe->mainDb);
+    d.setSql(QStringLiteral("delete from danfenfe"));
+    d.ExecSQL();
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    // A typed header without items (not the import's) under the number of another file.
+    sql(QStringLiteral("insert into nota_fiscal (nro_ven, integrador, nro_nota, serie_nfe, nota_imp, cod_cli) "
+                       "values (900, 900, 777, '1', 'F', 0)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    DocXml outra = nfeVenda();
+    outra.nNF = QStringLiteral("777");
+
+    const ResultadoImportacaoXml r = importaXmlVendas(Contexto::doPrograma(), {caminho, arquivo(QStringLiteral("777.xml"), outra)});
+    ASSERT_TRUE(r.concluido) << r.erro.toStdString();
+    EXPECT_EQ(r.notas, 1);
+    EXPECT_EQ(r.existentes, 1);
+    EXPECT_TRUE(r.memo.contains(QStringLiteral("nota incompleta de uma importação interrompida: gravada de novo")));
+    QList<int> esperadas = inteira;
+    esperadas[0] += 1; // the typed header, untouched
+    EXPECT_EQ(contagens(), esperadas);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from itens_nota i join nota_fiscal n on n.nro_ven = i.nro_ven "
+                                   "where n.nro_nota = '") + nfeVenda().nNF + QStringLiteral("'")).toInt(), 2);
+    EXPECT_EQ(valor(QStringLiteral("select nota_imp from nota_fiscal where nro_ven = 900")).toString(), "F");
+}
+
 TEST_F(ImportaXml, FindsTheRegisteredCustomerAndProduct)
 {
     vk::db::Query q(receber->mainDb);
