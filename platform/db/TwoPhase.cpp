@@ -779,6 +779,33 @@ void pruneDamaged(const QString& file)
     for (int i = kDamagedKept; i < kept.size(); ++i) QFile::remove(kept.at(i).absoluteFilePath());
 }
 
+namespace {
+
+bool processRuns(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// A repair's files are named by the database and the process making them: another program's
+// repair going on is left alone, what a stopped one left is removed.
+QString repairFile(const QString& file, const char* kind)
+{
+    return file + QStringLiteral(".reparo-%1.%2").arg(QCoreApplication::applicationPid()).arg(QLatin1String(kind));
+}
+
+void dropStoppedRepairs(const QString& file)
+{
+    const QFileInfo info(file);
+    static const QRegularExpression name(QStringLiteral("\\.reparo-([0-9]+)\\.(fbk|novo)$"));
+    for (const QFileInfo& f : info.absoluteDir().entryInfoList({info.fileName() + QStringLiteral(".reparo*")}, QDir::Files)) {
+        const auto m = name.match(f.fileName());
+        if (m.hasMatch() && processRuns(m.captured(1).toLongLong())) continue;
+        QFile::remove(f.absoluteFilePath());
+    }
+}
+
+} // namespace
+
 bool repairByCopy(const ConnectParams& params, QString* kept)
 {
     // A gbak copy restored beside it (the restore writes every row and index anew, and leaves
@@ -786,8 +813,9 @@ bool repairByCopy(const ConnectParams& params, QString* kept)
     // file is kept beside it, never removed.
     if (Database::isRemote(params.database)) return false;
     const QString file = QFileInfo(params.database).absoluteFilePath();
-    const QString copy = file + QStringLiteral(".reparo.fbk");
-    const QString restored = file + QStringLiteral(".reparo.novo");
+    dropStoppedRepairs(file);
+    const QString copy = repairFile(file, "fbk");
+    const QString restored = repairFile(file, "novo");
     QFile::remove(copy);
     QFile::remove(restored);
     ConnectParams novo = params;
@@ -856,11 +884,6 @@ bool repairByCopy(const ConnectParams& params, QString* kept)
 
 namespace {
 
-bool processRuns(qint64 pid)
-{
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
-}
-
 // The databases a record's check has covered, one a line, beside it.
 QString checkedList(const QString& record)
 {
@@ -916,6 +939,9 @@ void checkAfterStoppedCommit(const ConnectParams& params, const StoppedCommits& 
         if (n.told.insert(QStringLiteral("parada\t") + fileName(name) + QLatin1Char('\t') + stopped.records.join(QLatin1Char('\t'))).second)
             names << name;
     }
+    // A repair stopped with its program left its copies beside the database.
+    for (const QString& name : names)
+        if (!Database::isRemote(name)) dropStoppedRepairs(QFileInfo(name).absoluteFilePath());
     // Every participant's limbo ends first (a sweep stops at a record in limbo, and another
     // participant may be needed to decide), each through a connection closed at once.
     for (const QString& name : names) {

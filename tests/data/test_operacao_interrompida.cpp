@@ -186,6 +186,12 @@ TEST_F(BancoAposParada, DamageACopyGoesThroughIsRepairedFromTheCopyAndTold)
     if (HasFatalFailure()) return;
     ASSERT_NE(vk::test::gfixValida({aplicativoPath}).toStdString(), "");
     deixaRegistroDeProcessoParado(aplicativoPath);
+    // What repairs stopped with their programs left (an older program's names too), and the copy
+    // of a repair another program is making (process 1 runs).
+    for (const char* resto : {".reparo-99999999.fbk", ".reparo-99999999.novo", ".reparo.fbk", ".reparo.novo", ".reparo-1.novo"}) {
+        QFile f(aplicativoPath + QLatin1String(resto));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     reabreModulos();
     const QStringList avisos = vk::db::takeLimboNotices();
     ASSERT_EQ(avisos.size(), 1) << avisos.join(QLatin1Char('\n')).toStdString();
@@ -193,7 +199,7 @@ TEST_F(BancoAposParada, DamageACopyGoesThroughIsRepairedFromTheCopyAndTold)
     EXPECT_TRUE(avisos.front().contains(QStringLiteral("foi refeito"))) << avisos.front().toStdString();
     EXPECT_EQ(naTransacao(*aplicativo, kDoc), 1);
     EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("aplicativo.vkq.danificado-*")}, QDir::Files).size(), 1);
-    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("*.reparo.*")}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("*.reparo*")}, QDir::Files), QStringList{QStringLiteral("aplicativo.vkq.reparo-1.novo")});
     fechaModulos();
     EXPECT_EQ(vk::test::gfixValida({aplicativoPath}).toStdString(), "");
     reabreModulos();
