@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -944,6 +945,8 @@ void checkAfterStoppedCommit(const ConnectParams& params, const StoppedCommits& 
         if (!Database::isRemote(name)) dropStoppedRepairs(QFileInfo(name).absoluteFilePath());
     // Every participant's limbo ends first (a sweep stops at a record in limbo, and another
     // participant may be needed to decide), each through a connection closed at once.
+    // What each one still has in limbo afterwards (a database not read: unknown).
+    std::vector<std::pair<QString, std::vector<qint64>>> leftInLimbo;
     for (const QString& name : names) {
         ConnectParams p = params;
         p.database = name;
@@ -951,6 +954,7 @@ void checkAfterStoppedCommit(const ConnectParams& params, const StoppedCommits& 
             Database db;
             db.attach(p);
             resolveLimbo(db);
+            leftInLimbo.emplace_back(name, limboTransactions(db));
         } catch (const std::exception& e) {
             qWarning("Transações em limbo de %s: %s", qUtf8Printable(name), e.what());
         }
@@ -998,9 +1002,27 @@ void checkAfterStoppedCommit(const ConnectParams& params, const StoppedCommits& 
     for (const QString& record : stopped.records) {
         // Nothing checked, or the record used and removed by the limbo resolution.
         if (checked.isEmpty() || !QFile::exists(record)) continue;
-        QFile f(checkedList(record));
-        if (!f.open(QIODevice::Append)) continue;
-        for (const QString& name : checked) f.write(name.toUtf8() + '\n');
+        {
+            QFile f(checkedList(record));
+            if (!f.open(QIODevice::Append)) continue;
+            for (const QString& name : checked) f.write(name.toUtf8() + '\n');
+        }
+        // Its work ended in every database it names and each one checked: the record serves no
+        // more, and goes with its list.
+        QFile f(record);
+        std::vector<Participant> named;
+        if (!f.open(QIODevice::ReadOnly) || !participantsOf(f.read(1 << 16), named)) continue;
+        f.close();
+        bool done = !named.empty();
+        for (const Participant& p : named) {
+            const auto left = std::find_if(leftInLimbo.begin(), leftInLimbo.end(),
+                                           [&](const auto& l) { return sameDatabase(l.first, p.database); });
+            done = done && left != leftInLimbo.end() && checkedFor(record, p.database)
+                   && std::find(left->second.begin(), left->second.end(), p.id) == left->second.end();
+        }
+        if (!done) continue;
+        QFile::remove(record);
+        QFile::remove(checkedList(record));
     }
 }
 

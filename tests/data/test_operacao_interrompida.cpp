@@ -145,10 +145,8 @@ TEST_P(OperacaoInterrompida, TheNextStartKeepsAllOrNothing)
         QString relatorio;
         EXPECT_TRUE(vk::db::validateDatabase(m->mainDb.params(), &relatorio)) << relatorio.toStdString();
     }
-    // The record of the work is gone once the start ended its limbo (a stop with nothing in
-    // limbo leaves it, dropped when met a month later).
-    const bool houveLimbo = (p.passo == TwoPhaseStep::Prepare && p.participante > 0) || p.passo == TwoPhaseStep::Commit;
-    if (houveLimbo) EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("vorlen2pc-*")}, QDir::Files), QStringList());
+    // The record of the work and its check list are gone once the start ended and checked it.
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("vorlen2pc-*")}, QDir::Files), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paradas, OperacaoInterrompida, ::testing::ValuesIn(kParadas),
@@ -230,7 +228,7 @@ TEST_F(BancoAposParada, ADatabaseThisProcessHoldsIsCheckedAtTheNextStart)
 }
 
 // A sound database behind a stopped process's record: checked, nothing to tell, the connection
-// serves as before.
+// serves as before, and the record goes (nothing of its work is left in limbo).
 TEST_F(BancoAposParada, ASoundDatabaseIsCheckedAndServes)
 {
     confirmaUmaLinha();
@@ -239,9 +237,8 @@ TEST_F(BancoAposParada, ASoundDatabaseIsCheckedAndServes)
     reabreModulos();
     EXPECT_EQ(vk::db::takeLimboNotices(), QStringList());
     EXPECT_EQ(naTransacao(*aplicativo, kDoc), 1);
-    QFile lista(registro + QStringLiteral(".conferidos"));
-    ASSERT_TRUE(lista.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(lista.readAll().contains(aplicativoPath.toUtf8()));
+    EXPECT_FALSE(QFile::exists(registro));
+    EXPECT_FALSE(QFile::exists(registro + QStringLiteral(".conferidos")));
 }
 
 // The child: runs only when started by the test above, on its databases.
