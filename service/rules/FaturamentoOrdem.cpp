@@ -166,6 +166,7 @@ vk::Gravacao EstornaFaturamento(const Contexto& ctx, TfrmFuncoesAplicativo& func
         const QVariantMap h = ordemTravada(m, codOrdem);
         if (h.isEmpty() || h.value(QStringLiteral("STATUS_ORD")).toInt() != Faturada) return vk::Gravacao::falha(kNaoFaturada);
         const int cliente = h.value(QStringLiteral("COD_CLI")).toInt();
+        if (vk::notas::ordemJaFaturada(m, codOrdem, cliente)) return vk::Gravacao::falha(kEstornoEmNota);
         const QString nome = h.value(QStringLiteral("NOM_CLI")).toString();
         const QString memo = h.value(QStringLiteral("MEMO_FORMA_PAG")).toString();
         const Decimal total = decimalOf(h.value(QStringLiteral("TOT_ORD"))).value_or(Decimal());

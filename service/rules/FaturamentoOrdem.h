@@ -19,6 +19,10 @@ namespace vk::os {
 inline const QString kNaoFaturavel = QString::fromUtf8("Não é possível faturar esta ordem de serviço, dados incompatíveis");
 inline const QString kSemValor = QStringLiteral("Ordem de servico sem valor acumulado\r\nDeseja marcar como faturada?");
 inline const QString kNaoFaturada = QString::fromUtf8("Esta ordem de serviço não está faturada.");
+// An order an invoice bills keeps its billing: the reversal would set it ready again, and so let
+// the workshop bill it a second time beside the invoice.
+inline const QString kEstornoEmNota =
+    QString::fromUtf8("Esta O.S. está faturada em nota fiscal: exclua a nota fiscal antes de estornar o faturamento.");
 inline const QString kExcluirFaturamento = QStringLiteral("Deseja excluir o faturamento da OS ?");
 
 // What the billing hands back: the stored figures.

@@ -3,10 +3,12 @@
 // status, refusals, the reversal, and a second billing refused.
 #include "OrdemFixture.h"
 
+#include <data/Operacao.h>
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>
 #include <service/rules/FaturamentoOrdem.h>
 #include <service/rules/FechamentoOrdem.h>
+#include <sales/invoices/rules/RegistroNota.h>
 
 namespace {
 
@@ -414,6 +416,25 @@ TEST_F(Faturamento, ReversalTakesBackWhatWasPosted)
     ASSERT_TRUE(FaturaOrdem(contexto(), *funcoes, de, &vista));
     EXPECT_EQ(estoque(1), QStringLiteral("97.000"));
     for (int p : {1, 2}) EXPECT_EQ(estoque(p), estoquePeloLog(p));
+}
+
+// An order an invoice billed keeps its billing: the workshop's reversal is refused and changes
+// nothing, so the workshop cannot bill it again beside the invoice.
+TEST_F(Faturamento, TheReversalOfAnOrderAnInvoiceBillsIsRefused)
+{
+    guardada(Pronta);
+    {
+        Operacao op(contexto());
+        ASSERT_EQ(vk::notas::faturaOrdensNaNota(op.aplicativo(), {5}, vk::notas::FaturaDaOrdem::Mercadorias, 77, campo("COD_CLI").toInt(),
+                                                QDate(2026, 12, 1)),
+                  QString());
+        ASSERT_TRUE(op.commit());
+    }
+    ASSERT_EQ(campo("STATUS_ORD"), QStringLiteral("4"));
+    const QStringList antes = lancamentos();
+    EXPECT_EQ(EstornaFaturamento(contexto(), *funcoes, 5).motivo(), kEstornoEmNota);
+    EXPECT_EQ(campo("STATUS_ORD"), QStringLiteral("4"));
+    EXPECT_EQ(lancamentos(), antes);
 }
 
 // Card types share what the fixed forms left, so a card paid over the total posts less than its
