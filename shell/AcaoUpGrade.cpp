@@ -10,6 +10,8 @@
 void AcaoUpGradeDeDados()
 {
     vk::toolbox::mensagemAtencaoHook = &::MensagemAtencao;
-    TfrmUpGrade form(Contexto::doPrograma());
+    // The jobs open for themselves the modules the program has not made (the receivables, the
+    // cash book, the fiscal one): their operations take the modules in use when they run.
+    TfrmUpGrade form(Contexto::doProgramaEmUso());
     vk::ui::execModal(form);
 }
