@@ -963,6 +963,16 @@ void checkAfterStoppedCommit(const ConnectParams& params, const StoppedCommits& 
     for (const QString& name : names) {
         ConnectParams p = params;
         p.database = name;
+        // Validated first: a stop while the engine wrote its pages can leave a pointer page
+        // saying a data page holds nothing to clean ("swept") while the page holds the stopped
+        // transaction's rows. The sweep skips such a page, then counts the transaction as ended,
+        // and its rows read as committed (an invoice's customer kept without the invoice). The
+        // validation, as gfix -v -full does, sets the pointer page right.
+        try {
+            (void)validateWhole(p);
+        } catch (const std::exception& e) {
+            qWarning("Conferência de %s antes da limpeza: %s", qUtf8Printable(name), e.what());
+        }
         // The sweep removes what the stopped transactions left, the row a prepare wrote to
         // RDB$TRANSACTIONS among them even where its index entry never reached the disk.
         try {
