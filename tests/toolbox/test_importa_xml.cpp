@@ -10,9 +10,24 @@
 #include <core/rules/XmlNfeLeitor.h>
 #include <platform/db/TwoPhase.h>
 #include <schema/toolbox/ImportaXmlVendas.h>
+#include <schema/toolbox/frmUpGrade.h>
+#include <shell/Instalacao.h>
+#include <shell/Programa.h>
+#include <shell/AcaoUpGrade.h>
+#include <shell/frmPrincipal.h>
+#include <schema/toolbox/ImportaXmlVendasAba.h>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <platform/os/Drives.h>
+#include <platform/db/Query.h>
 #include <core/rules/PerfilTributario.h>
 
 #include <QDateTime>
+#include <QEventLoop>
+#include <QProgressBar>
+#include <QTimer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
@@ -101,6 +116,22 @@ QString xml(const DocXml& d)
         .arg(d.cStat);
 }
 
+// An NF-e of a sale with two items: one product found by name, one by a bar code not registered.
+DocXml nfeDeVenda()
+{
+    DocXml d;
+    d.dest = destCnpj();
+    ItemXml a;
+    a.xProd = QStringLiteral("Camiseta Azul");
+    ItemXml b;
+    b.xProd = QStringLiteral("Bone");
+    b.cEAN = QStringLiteral("7890000000017"); // not registered
+    b.cfop = QStringLiteral("5405");
+    b.icms = QStringLiteral("<ICMS60><orig>0</orig><CST>60</CST></ICMS60>");
+    d.itens = {a, b};
+    return d;
+}
+
 class ImportaXml : public vk::test::FuncoesFixture {
 protected:
     void SetUp() override
@@ -146,20 +177,7 @@ protected:
                 conta(QStringLiteral("tributos_icm")), receberValor(QStringLiteral("select count(*) from clientes")).toInt(),
                 nfeValor(QStringLiteral("select count(*) from danfenfe")).toInt()};
     }
-    DocXml nfeVenda()
-    {
-        DocXml d;
-        d.dest = destCnpj();
-        ItemXml a;
-        a.xProd = QStringLiteral("Camiseta Azul");
-        ItemXml b;
-        b.xProd = QStringLiteral("Bone");
-        b.cEAN = QStringLiteral("7890000000017"); // not registered
-        b.cfop = QStringLiteral("5405");
-        b.icms = QStringLiteral("<ICMS60><orig>0</orig><CST>60</CST></ICMS60>");
-        d.itens = {a, b};
-        return d;
-    }
+    DocXml nfeVenda() { return nfeDeVenda(); }
     DocXml nfceVenda()
     {
         DocXml d;
@@ -816,3 +834,348 @@ TEST_F(ImportaXmlFilho, StopsAtTheStepItIsGiven)
 }
 
 } // namespace
+
+// ---- The real program killed while it imports ----
+
+namespace {
+
+// The installation's main, receivables and fiscal databases, where the real first start makes them.
+QString bancoDaInstalacao(const char* nome)
+{
+    return QDir(vk::os::localPath(vk::shell::kPastaBancos)).filePath(QLatin1String(nome));
+}
+
+vk::shell::OpcoesPrograma opcoesDoPrograma()
+{
+    vk::shell::OpcoesPrograma o;
+    o.smoke = true;
+    o.usuario = QStringLiteral("admin");
+    o.senha = QStringLiteral("segredo1");
+    o.empresa = QStringLiteral("Loja Morta");
+    o.copiaAoEncerrar = false;
+    return o;
+}
+
+// An invoice of its own (number 3000 + i, a customer of its own).
+DocXml notaDoPrograma(int i)
+{
+    DocXml d = nfeDeVenda();
+    d.nNF = QString::number(3000 + i);
+    d.dest = destCnpj(QStringLiteral("Cliente %1").arg(i), QStringLiteral("11222333%1").arg(i, 6, 10, QLatin1Char('0')));
+    return d;
+}
+
+int contaEm(vk::db::Database& db, const QString& sql, const QVariantMap& params = {})
+{
+    vk::db::Query q(db);
+    q.setSql(sql);
+    q.setParams(params);
+    q.Open();
+    const int n = q.IsEmpty() ? 0 : q.value(0).toInt();
+    q.Close();
+    return n;
+}
+
+QString linhasEm(vk::db::Database& db, const QString& sql, const QVariantMap& params = {})
+{
+    vk::db::Query q(db);
+    q.setSql(sql);
+    q.setParams(params);
+    QStringList linhas;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        QStringList c;
+        for (int i = 0; i < q.FieldCount(); ++i) c << q.value(i).toString();
+        linhas << c.join(QLatin1Char(' '));
+    }
+    q.Close();
+    return linhas.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+// The real program (its start with the start's checks, on an installation its own first start
+// made, with the installation's defaults) importing three invoices from the toolbox's menu item
+// and tab, with the tab's progress bar, killed from outside at a random moment from 50 ms after
+// its start on, again and again on the same databases; after a kill the next start (itself
+// killed at times) ends what the kill left. After every start left to end, each invoice so far is
+// whole (header, two items, its state row in the fiscal database, its customer in the receivables
+// database) or absent from all of them. The kills are seeded (printed); VORLEN_TESTE_MORTES kills
+// (4 by default; the long form runs under `make bench`, with the tests' Firebird root and the
+// system's, whose page cache is the program's).
+class ImportaXmlProgramaMorto : public vk::test::DbFixture {
+protected:
+    // The loop: `mortes` kills (VORLEN_TESTE_MORTES), seeded (VORLEN_TESTE_SEMENTE), at random
+    // moments of the program or inside the import's commit.
+    void mataAoAcaso(bool noCommit, int mortes, quint32 semente);
+    // The program as a process of its own: its start, then (with files) the import; killed `ms`
+    // after it started (0: left to end).
+    vk::test::FimDoFilho roda(const QStringList& arquivos, int ms, bool janelas = false, bool logo = false, int atrasoUs = 0)
+    {
+        const QMap<QString, QString> ambiente{{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()},
+                                              {QStringLiteral("VORLEN_TESTE_XMLS"), arquivos.join(QLatin1Char('\n'))},
+                                              {QStringLiteral("VORLEN_TESTE_JANELAS"), janelas ? QStringLiteral("1") : QStringLiteral("0")},
+                                              {QStringLiteral("VORLEN_TESTE_LOGO"), logo ? QStringLiteral("1") : QStringLiteral("0")},
+                                              {QStringLiteral("VORLEN_TESTE_ATRASO_US"), QString::number(atrasoUs)}};
+        const vk::test::FimDoFilho fim = vk::test::rodaTesteFilhoMs(QStringLiteral("ImportaXmlProgramaFilho.*"), ambiente, ms > 0 ? ms : 300000);
+        if (qEnvironmentVariableIsSet("VORLEN_TESTE_VERBOSO")) std::printf("%s\n", qPrintable(fim.saida));
+        return fim;
+    }
+    QString arquivo(int i)
+    {
+        const QString caminho = QDir(folder()).filePath(QStringLiteral("nfe%1.xml").arg(i));
+        QFile f(caminho);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xml(notaDoPrograma(i)).toUtf8());
+        return caminho;
+    }
+    // Header, items, state row and customer of invoice i; `detalhe` gets the header's and items'
+    // transactions and the databases' two-phase rows.
+    QList<int> partes(int i, std::string* detalhe = nullptr)
+    {
+        vk::db::Database aplic, receber, nfe;
+        aplic.attach(parametrosConexao(bancoDaInstalacao("Aplicativo.vkq")));
+        receber.attach(parametrosConexao(bancoDaInstalacao("RECEBER.VKQ")));
+        nfe.attach(parametrosConexao(bancoDaInstalacao("Danfe.vkq")));
+        const QVariantMap n{{QStringLiteral("n"), QString::number(3000 + i)}};
+        const QString cnpj = QStringLiteral("11.222.333/%1-%2").arg(i / 100, 4, 10, QLatin1Char('0')).arg(i % 100, 2, 10, QLatin1Char('0'));
+        const QList<int> p{contaEm(aplic, QStringLiteral("select count(*) from nota_fiscal where nro_nota = :n and serie_nfe = '1'"), n),
+                           contaEm(aplic, QStringLiteral("select count(*) from itens_nota where nro_not = :n"), n),
+                           contaEm(nfe, QStringLiteral("select count(*) from danfenfe where nro_nota = :n and modelo_nf = 55"), n),
+                           contaEm(receber, QStringLiteral("select count(*) from clientes where cnpj = :c"), {{QStringLiteral("c"), cnpj}})};
+        // The same read past the indexes: an entry missing from an index shows here.
+        const QList<int> semIndice{
+            contaEm(aplic, QStringLiteral("select count(*) from nota_fiscal where nro_nota || '' = :n and serie_nfe || '' = '1'"), n),
+            contaEm(aplic, QStringLiteral("select count(*) from itens_nota where nro_not || '' = :n"), n),
+            contaEm(nfe, QStringLiteral("select count(*) from danfenfe where nro_nota || '' = :n and modelo_nf || '' = '55'"), n),
+            contaEm(receber, QStringLiteral("select count(*) from clientes where cnpj || '' = :c"), {{QStringLiteral("c"), cnpj}})};
+        if (semIndice != p && detalhe == nullptr) return semIndice + p; // told apart by the caller
+        if (detalhe)
+            *detalhe = (QStringLiteral("header nro_ven/tx: ")
+                        + linhasEm(aplic, QStringLiteral("select nro_ven, rdb$record_version from nota_fiscal where nro_nota = :n"), n)
+                        + QStringLiteral("\nitems tx: ")
+                        + linhasEm(aplic, QStringLiteral("select nro_item, rdb$record_version from itens_nota where nro_not = :n"), n)
+                        + QStringLiteral("\nmain's two-phase rows: ")
+                        + linhasEm(aplic, QStringLiteral("select rdb$transaction_id, rdb$transaction_state from rdb$transactions"))
+                        + QStringLiteral("\nreceivables': ")
+                        + linhasEm(receber, QStringLiteral("select rdb$transaction_id, rdb$transaction_state from rdb$transactions"))
+                        + QStringLiteral("\nfiscal's: ")
+                        + linhasEm(nfe, QStringLiteral("select rdb$transaction_id, rdb$transaction_state from rdb$transactions")))
+                           .toStdString();
+        return p;
+    }
+    // The databases' folder as a kill left it (VORLEN_TESTE_GUARDA names where; the last two kept).
+    void guarda(int i)
+    {
+        const QString destino = qEnvironmentVariable("VORLEN_TESTE_GUARDA");
+        if (destino.isEmpty()) return;
+        const QDir origem(vk::os::localPath(vk::shell::kPastaBancos));
+        QDir(QDir(destino).filePath(QStringLiteral("morte%1").arg(i - 2))).removeRecursively();
+        const QString aqui = QDir(destino).filePath(QStringLiteral("morte%1").arg(i));
+        QDir(aqui).removeRecursively();
+        QDir().mkpath(aqui);
+        for (const QString& f : origem.entryList(QDir::Files)) QFile::copy(origem.filePath(f), QDir(aqui).filePath(f));
+    }
+};
+
+TEST_F(ImportaXmlProgramaMorto, KilledAtRandomMomentsEveryStartLeavesEachInvoiceWholeOrAbsent)
+{
+    mataAoAcaso(qEnvironmentVariableIsSet("VORLEN_TESTE_NO_COMMIT"), 4, QRandomGenerator::global()->generate());
+}
+
+// Killed inside the import's commit, the program under the system's Firebird root (its page
+// cache of 2,048 pages): the seed whose second kill left the import's customers committed alone
+// (the start's sweep skipped a page the kill left marked as swept, then took the killed
+// transaction as ended).
+TEST_F(ImportaXmlProgramaMorto, KilledInsideItsCommitEveryStartLeavesEachInvoiceWholeOrAbsent)
+{
+    const QByteArray raiz = qgetenv("FIREBIRD");
+    qunsetenv("FIREBIRD"); // for the children: this process's engine keeps the root it started with
+    mataAoAcaso(true, 3, 404);
+    if (!raiz.isEmpty()) qputenv("FIREBIRD", raiz);
+}
+
+void ImportaXmlProgramaMorto::mataAoAcaso(bool noCommit, int mortesPadrao, quint32 sementePadrao)
+{
+    const int mortes = qEnvironmentVariableIsSet("VORLEN_TESTE_MORTES") ? qEnvironmentVariableIntValue("VORLEN_TESTE_MORTES") : mortesPadrao;
+    const quint32 semente = qEnvironmentVariableIsSet("VORLEN_TESTE_SEMENTE") ? quint32(qEnvironmentVariableIntValue("VORLEN_TESTE_SEMENTE"))
+                                                                             : sementePadrao;
+    const int documentos = 3;
+    std::printf("semente %u, %d mortes, raiz do Firebird %s\n", semente, mortes,
+                qEnvironmentVariableIsSet("FIREBIRD") ? qPrintable(qEnvironmentVariable("FIREBIRD")) : "do sistema");
+    std::fflush(stdout);
+    QRandomGenerator sorte(semente);
+    // The first start makes the installation; the second imports the first invoices whole and
+    // says how long a start and an import take.
+    const vk::test::FimDoFilho primeira = roda({}, 0);
+    ASSERT_TRUE(primeira.terminou && !primeira.morto && primeira.saida.contains(QStringLiteral("INICIOU"))) << primeira.saida.toStdString();
+    int proxima = 0;
+    QStringList lote;
+    // Each way of starting (smoke; a user's; a user's with the import before the activation)
+    // imports its first invoices whole, timed: its kills fall in its own times.
+    struct Tempos {
+        int duracao = 0, inicio = 0, termino = 0;
+    } tempos[3];
+    static const QRegularExpression marcas(QStringLiteral("IMPORTA ([0-9]+) ([0-9]+)"));
+    for (int modo = 0; modo < 3; ++modo) {
+        lote.clear();
+        for (int d = 0; d < documentos; ++d) lote << arquivo(proxima++);
+        const qint64 partida = QDateTime::currentMSecsSinceEpoch();
+        const vk::test::FimDoFilho inteira = roda(lote, 0, modo > 0, modo == 2);
+        tempos[modo].duracao = int(QDateTime::currentMSecsSinceEpoch() - partida);
+        ASSERT_TRUE(inteira.saida.contains(QStringLiteral("IMPORTOU"))) << inteira.saida.toStdString();
+        const auto m = marcas.match(inteira.saida);
+        ASSERT_TRUE(m.hasMatch()) << inteira.saida.toStdString();
+        tempos[modo].inicio = int(m.captured(1).toLongLong() - partida);
+        tempos[modo].termino = int(m.captured(2).toLongLong() - partida);
+        std::printf("um programa (%d): %d ms, a importação de %d ms a %d ms\n", modo, tempos[modo].duracao, tempos[modo].inicio,
+                    tempos[modo].termino);
+    }
+    std::fflush(stdout);
+    int conferidas = 0, cortadas = 0;
+    for (int i = 1; i <= mortes; ++i) {
+        lote.clear();
+        for (int d = 0; d < documentos; ++d) lote << arquivo(proxima++);
+        // Half the starts are a user's (the login window, the activation from the event loop),
+        // half of these begin the import before the activation.
+        const bool janelas = sorte.bounded(2u) == 1, logo = janelas && sorte.bounded(2u) == 1;
+        const Tempos& t = tempos[logo ? 2 : janelas ? 1 : 0];
+        // Half the kills inside the import (its statements, its progress steps and its commit),
+        // the others anywhere from 50 ms after the start, the start's checks included.
+        const int ms = i % 2 ? t.inicio + int(sorte.bounded(quint32(qMax(1, t.termino - t.inicio + 10))))
+                             : 50 + int(sorte.bounded(quint32(qMin(3000, t.duracao + t.duracao / 10))));
+        // In the commit (VORLEN_TESTE_NO_COMMIT): every kill inside the import's commit instead, 0
+        // to 3 ms after its first prepare began (the engine writing the prepares' and commits' pages).
+        const int atrasoUs = noCommit ? 1 + int(sorte.bounded(3000u)) : 0;
+        const vk::test::FimDoFilho fim = roda(lote, noCommit ? 0 : ms, janelas, logo, atrasoUs);
+        ASSERT_TRUE(fim.morto || fim.saida.contains(QStringLiteral("IMPORTOU"))) << fim.saida.toStdString();
+        if (fim.morto) ++cortadas;
+        guarda(i);
+        // A third of the kills leave what they stopped to the next killed start's checks.
+        if (i % 3 == 0 && i < mortes) continue;
+        const vk::test::FimDoFilho depois = roda({}, 0, sorte.bounded(2u) == 1);
+        ASSERT_TRUE(depois.terminou && !depois.morto && depois.saida.contains(QStringLiteral("INICIOU"))) << depois.saida.toStdString();
+        ++conferidas;
+        // What the start told (a database repaired by a copy, a recording it could not end).
+        for (const QString& linha : depois.saida.split(QLatin1Char('\n')))
+            if (linha.contains(QStringLiteral("foi refeito")) || linha.contains(QStringLiteral("pendente")) ||
+                linha.contains(QStringLiteral("danificado")))
+                std::printf("aviso da partida depois da morte %d: %s\n", i, qPrintable(linha.left(300)));
+        // Nothing left in limbo, and the databases sound to gfix -v -full (VORLEN_TESTE_GFIX: the
+        // long form checks after every start).
+        for (const char* b : {"Aplicativo.vkq", "RECEBER.VKQ", "Danfe.vkq"})
+            ASSERT_EQ(vk::test::emLimboNoMotor(bancoDaInstalacao(b)), 0u) << b << " after kill " << i << " (seed " << semente << ")";
+        if (qEnvironmentVariableIsSet("VORLEN_TESTE_GFIX") || i == mortes)
+            ASSERT_EQ(vk::test::gfixValida({bancoDaInstalacao("Aplicativo.vkq"), bancoDaInstalacao("RECEBER.VKQ"), bancoDaInstalacao("Danfe.vkq")})
+                          .toStdString(),
+                      "")
+                << "after kill " << i << " (seed " << semente << ")";
+        for (int d = 0; d < proxima; ++d) {
+            const QList<int> p = partes(d);
+            ASSERT_EQ(p.size(), 4) << "invoice " << d << " read through its indexes and past them differs after kill " << i << " (seed "
+                                   << semente << "): " << ::testing::PrintToString(p);
+            const bool inteiro = p == QList<int>{1, 2, 1, 1}, ausente = p == QList<int>{0, 0, 0, 0};
+            if (inteiro || ausente) continue;
+            std::string detalhe;
+            partes(d, &detalhe);
+            FAIL() << "invoice " << d << " after kill " << i << " at " << ms << " ms (seed " << semente
+                   << "): header, items, state row, customer " << p[0] << ' ' << p[1] << ' ' << p[2] << ' ' << p[3] << "\n"
+                   << detalhe << "\nthe killed program:\n" << fim.saida.right(3000).toStdString() << "\nthe next start:\n"
+                   << depois.saida.right(3000).toStdString();
+        }
+        std::printf("morte %d em %d %s%s: %s\n", i, atrasoUs > 0 ? atrasoUs : ms, atrasoUs > 0 ? "us do primeiro prepare" : "ms",
+                    logo ? " (janelas, logo)" : janelas ? " (janelas)" : "", fim.morto ? "morto" : "terminou antes");
+        std::fflush(stdout);
+    }
+    std::printf("%d mortes (%d durante o programa), %d conferências\n", mortes, cortadas, conferidas);
+}
+
+// The child: the program's start, then the import the parent gives from the toolbox's tab. With
+// VORLEN_TESTE_JANELAS it starts as a user starts it: the login window answered, the main window
+// shown and activated from the event loop; with VORLEN_TESTE_LOGO the import begins before the
+// event loop runs (the activation then runs inside the import's progress steps).
+class ImportaXmlProgramaFilho : public vk::test::SoComoFilho<vk::test::DbFixture> {};
+
+namespace {
+
+// The one at the screen: logs in, chooses the files, runs the toolbox's import; any other window
+// is printed and acknowledged.
+struct UsuarioDoPrograma : vk::ui::ModalHook {
+    QStringList arquivos;
+    bool importou = false;
+    qint64 inicio = 0, fim = 0;
+    vk::ui::ModalHook* anterior = vk::ui::modalHook();
+    UsuarioDoPrograma() { vk::ui::setModalHook(this); }
+    ~UsuarioDoPrograma() override { vk::ui::setModalHook(anterior); }
+    int answer(QDialog& janela) override
+    {
+        janela.show();
+        if (janela.objectName() == QLatin1String("frmLogin")) {
+            janela.findChild<QLineEdit*>(QStringLiteral("edtUsuario"))->setText(QStringLiteral("admin"));
+            janela.findChild<QLineEdit*>(QStringLiteral("edtSenha"))->setText(QStringLiteral("segredo1"));
+            for (QPushButton* b : janela.findChildren<QPushButton*>())
+                if (b->text() == QLatin1String("Confirma")) b->click();
+            return janela.result();
+        }
+        if (auto* form = qobject_cast<TfrmUpGrade*>(&janela)) {
+            inicio = QDateTime::currentMSecsSinceEpoch();
+            const bool ativado = frmPrincipal && frmPrincipal->ativado();
+            form->abaXml->btnImportarXml->click();
+            fim = QDateTime::currentMSecsSinceEpoch();
+            std::printf("ATIVADO %d %d\n", int(ativado), int(frmPrincipal && frmPrincipal->ativado()));
+            const QString memo = form->abaXml->Memo1->toPlainText();
+            importou = memo.count(QStringLiteral("ok - NFE")) == arquivos.size();
+            if (!importou) std::printf("NAO IMPORTOU\n%s\n", qPrintable(memo));
+            return QDialog::Rejected;
+        }
+        if (auto* f = qobject_cast<QFileDialog*>(&janela)) {
+            QStringList nomes;
+            for (const QString& a : arquivos) nomes << QLatin1Char('"') + a + QLatin1Char('"');
+            f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(nomes.join(QLatin1Char(' ')));
+            janela.accept();
+            return QDialog::Accepted;
+        }
+        std::printf("JANELA %s\n", qPrintable(vk::ui::dialogText(janela)));
+        std::fflush(stdout);
+        return QDialog::Accepted;
+    }
+};
+
+} // namespace
+
+TEST_F(ImportaXmlProgramaFilho, StartsAndImports)
+{
+    UsuarioDoPrograma usuario;
+    usuario.arquivos = qEnvironmentVariable("VORLEN_TESTE_XMLS").split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    vk::shell::OpcoesPrograma opcoes = opcoesDoPrograma();
+    // The first start makes the installation: only a smoke start makes it without the windows.
+    opcoes.smoke = qEnvironmentVariable("VORLEN_TESTE_JANELAS") != QLatin1String("1") || !QFile::exists(bancoDaInstalacao("Aplicativo.vkq"));
+    vk::shell::ProgramaVorlen p;
+    ASSERT_TRUE(p.inicia(opcoes)) << p.erro().toStdString();
+    std::printf("INICIOU\n");
+    std::fflush(stdout);
+    if (const int atraso = qEnvironmentVariableIntValue("VORLEN_TESTE_ATRASO_US"); atraso > 0 && !usuario.arquivos.isEmpty()) {
+        // Killed from another thread that long after the import's first prepare began.
+        vk::db::setTwoPhaseHook([atraso](TwoPhaseStep passo, std::size_t participante) {
+            if (passo != TwoPhaseStep::Prepare || participante != 0) return;
+            std::thread([atraso] {
+                std::this_thread::sleep_for(std::chrono::microseconds(atraso));
+                std::raise(SIGKILL);
+            }).detach();
+        });
+    }
+    QEventLoop laco;
+    if (!usuario.arquivos.isEmpty()) {
+        // The menu item of the toolbox, its import tab's button, the files chosen in its dialog.
+        const auto importa = [&] {
+            AcaoUpGradeDeDados();
+            if (usuario.importou) std::printf("IMPORTOU\nIMPORTA %lld %lld\n", usuario.inicio, usuario.fim);
+            std::fflush(stdout);
+        };
+        if (qEnvironmentVariable("VORLEN_TESTE_LOGO") == QLatin1String("1")) importa();
+        else QTimer::singleShot(0, &laco, importa);
+    }
+    // The event loop runs a moment, as the program's runs until it is closed.
+    QTimer::singleShot(50, &laco, &QEventLoop::quit);
+    laco.exec();
+    p.encerra();
+}
