@@ -214,6 +214,13 @@ bool ProgramaVorlen::inicia(const OpcoesPrograma& opcoes)
         if (!verificaEstrutura()) return false;
         m_bancos = BancosDaInstalacao(m_localGerencial, *m_pathIB);
         {
+            // A program stopped without its close (a kill, a power cut) leaves the run's record:
+            // the next start checks these databases before anything uses them.
+            QStringList nomes;
+            for (const QString& b : m_bancos) nomes << NomeBancoFirebird(b);
+            vk::db::beginRun(nomes);
+        }
+        {
             // The receivables, cash-book and fiscal databases connect only when used: a damaged
             // one is told now, while the last backup is still good, not first at the close-down.
             const QString principal = LocalBancoDoAlias(*m_pathIB, kAliases[0]);
@@ -527,7 +534,9 @@ void ProgramaVorlen::encerra()
     dtmGerencia = nullptr;
     vk::dados::avisoHook = nullptr;
 
-    // The databases are closed now: an embedded file can be read by the backup tool.
+    // The databases are closed now: an embedded file can be read by the backup tool, and the
+    // run ended as it should (its record goes; the next start need not check them).
+    vk::db::endRun();
     if (!m_opcoes.copiaAoEncerrar || m_bancos.isEmpty()) return;
     // The copies take seconds: the splash tells which database is being copied, so the close
     // is not taken for a hang.

@@ -73,9 +73,17 @@ QStringList journalFolders(const QString& database)
     return folders;
 }
 
+QStringList databasesOf(const std::vector<Transaction*>& transactions)
+{
+    QStringList names;
+    for (Transaction* t : transactions) names << t->database().params().database;
+    return names;
+}
+
 class Journal {
 public:
-    Journal(const std::vector<Transaction*>& transactions, const QByteArray& description)
+    Journal() = default;
+    Journal(const QStringList& databases, const QByteArray& description)
     {
         // One record beside each database file taking part (the resolver of any of them finds it).
         static std::atomic<quint64> counter{0};
@@ -83,8 +91,8 @@ public:
                                                   .arg(QCoreApplication::applicationPid())
                                                   .arg(QDateTime::currentMSecsSinceEpoch())
                                                   .arg(++counter);
-        for (Transaction* t : transactions) {
-            const QString folder = journalFolder(t->database().params().database);
+        for (const QString& database : databases) {
+            const QString folder = journalFolder(database);
             const QString file = QDir(folder).filePath(name);
             if (m_files.contains(file)) continue;
             QDir().mkpath(folder);
@@ -117,6 +125,32 @@ void setTwoPhaseHook(std::function<void(TwoPhaseStep step, std::size_t participa
     hook() = std::move(h);
 }
 
+namespace {
+Journal& runRecord()
+{
+    static Journal j;
+    return j;
+}
+} // namespace
+
+void beginRun(const QStringList& databases)
+{
+    QStringList local;
+    QString text = kMarca;
+    for (const QString& d : databases) {
+        if (d.isEmpty() || Database::isRemote(d) || local.contains(d)) continue; // a server keeps its own pages
+        local << d;
+        text += QLatin1Char('\n') + d + QStringLiteral("\t0");
+    }
+    runRecord().remove();
+    if (!local.isEmpty()) runRecord() = Journal(local, text.toUtf8());
+}
+
+void endRun()
+{
+    runRecord().remove();
+}
+
 QString limboDescription(const std::vector<Transaction*>& transactions)
 {
     QString text = kMarca;
@@ -138,7 +172,7 @@ void commitTogether(const std::vector<Transaction*>& transactions)
     }
     const QByteArray description = limboDescription(transactions).toUtf8();
     const QByteArray prepared = withoutDescription() ? QByteArray() : description;
-    Journal journal(transactions, description);
+    Journal journal(databasesOf(transactions), description);
     // The engine takes the retaining commit of a transaction that wrote nothing as nothing to
     // do, and that one would stay prepared: an event (nobody listens for it) is work its
     // commit always does.
@@ -968,10 +1002,13 @@ void checkAfterStoppedCommit(const ConnectParams& params, const StoppedCommits& 
         // transaction's rows. The sweep skips such a page, then counts the transaction as ended,
         // and its rows read as committed (an invoice's customer kept without the invoice). The
         // validation, as gfix -v -full does, sets the pointer page right.
+        // A database another program holds cannot be validated: it is neither swept nor
+        // checked now, and waits for a start that has it alone.
         try {
             (void)validateWhole(p);
         } catch (const std::exception& e) {
-            qWarning("Conferência de %s antes da limpeza: %s", qUtf8Printable(name), e.what());
+            qWarning("Conferência de %s antes da limpeza (em uso por outro programa?): %s", qUtf8Printable(name), e.what());
+            continue;
         }
         // The sweep removes what the stopped transactions left, the row a prepare wrote to
         // RDB$TRANSACTIONS among them even where its index entry never reached the disk.

@@ -81,6 +81,14 @@ StoppedCommits stoppedCommits(const QString& database);
 // checks, which need the database alone; one this process holds is checked at a later start).
 // Damage found is told (takeLimboNotices), naming the database and the repair.
 void checkAfterStoppedCommit(const ConnectParams& params, const StoppedCommits& stopped);
+// The record of this process's run over its local databases (a record as a two-phase commit
+// writes, naming no transaction), taken back by endRun at the program's close. A program stopped
+// without its close leaves it, and the next start checks those databases as after a stopped
+// commit: a kill while the engine wrote any commit's pages can leave a killed transaction's rows
+// that only the validation before the sweep keeps from reading as committed (the engine's own
+// sweep, later, would take them as such).
+void beginRun(const QStringList& databases);
+void endRun();
 // True while a connection of this process (Database::attach) holds the database.
 bool heldByThisProcess(const QString& database);
 // The engine's whole validation of a database as gfix -v -full runs it (orphan pages are

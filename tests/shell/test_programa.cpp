@@ -26,6 +26,7 @@
 #include <schema/Structure.h>
 #include <fiscal/nfe/EstruturaNfe.h>
 #include <platform/db/Database.h>
+#include <platform/db/TwoPhase.h>
 
 #include <set>
 #include <finance/receivables/frmReceberChequeDig_V2.h>
@@ -181,6 +182,43 @@ TEST_F(ShellPrograma, FirstStartCreatesTheInstallationAndClosesWithABackup)
         EXPECT_EQ(q.Fields(2).AsInteger(), 4);
         p.encerra();
     }
+}
+
+// A run keeps a record beside its databases while it lasts. A program stopped without its close
+// (a kill, a power cut) leaves it behind, and the next start checks those databases as after a
+// stopped commit before anything uses them, then removes it.
+TEST_F(ShellPrograma, TheRecordARunLeftMakesTheNextStartCheckTheDatabases)
+{
+    const QDir bancos(pastaBancos());
+    const auto registros = [&bancos] { return bancos.entryList({QStringLiteral("vorlen2pc-*")}, QDir::Files); };
+    QProcess morto;
+    morto.start(QStringLiteral("true"), {});
+    const qint64 pid = morto.processId();
+    morto.waitForFinished();
+    const QString deixado = QStringLiteral("vorlen2pc-%1-1-1.txt").arg(pid);
+    {
+        ProgramaVorlen p;
+        ASSERT_TRUE(p.inicia(smokeDoAdministrador())) << p.erro().toStdString();
+        const QStringList durante = registros();
+        ASSERT_EQ(durante.size(), 1);
+        QFile f(bancos.filePath(durante.front()));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray texto = f.readAll();
+        EXPECT_TRUE(texto.contains("Aplicativo.vkq\t0")) << texto.toStdString();
+        // The same record as a program that no longer runs left it.
+        ASSERT_TRUE(QFile::copy(bancos.filePath(durante.front()), bancos.filePath(deixado)));
+        p.encerra();
+    }
+    EXPECT_EQ(registros(), QStringList{deixado});
+    {
+        ProgramaVorlen p;
+        ASSERT_TRUE(p.inicia(smokeDoAdministrador())) << p.erro().toStdString();
+        EXPECT_FALSE(QFile::exists(bancos.filePath(deixado)));
+        EXPECT_FALSE(QFile::exists(bancos.filePath(deixado + QStringLiteral(".conferidos"))));
+        EXPECT_EQ(vk::db::takeLimboNotices(), QStringList());
+        p.encerra();
+    }
+    EXPECT_EQ(registros(), QStringList());
 }
 
 // A new installation's first cheque, typed from the menu item; the customer windows' door to
