@@ -1,4 +1,5 @@
 #include "purchases/ExclusaoCompra.h"
+#include "purchases/rules/GravacaoCompra.h"
 
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
@@ -50,24 +51,27 @@ private:
     const QVariantMap chave;
     NotaCompra n;
     QString nomeFornecedor, empresa;
+    // Each product's stock without what the note brought: its average cost after the delete.
+    QMap<int, vk::precos::SaldoCusto> saldos;
 };
 
-// The product without what the item brought: stock, grid stock, and the average cost that
-// leaves the item's value with its quantity.
+// The product without what the item brought: stock, grid stock, and the average cost of the
+// stock the note leaves (its items' landed values gone with their quantities, as storing
+// entered them). A note for fixed assets moved no stock: only its cost goes.
 void Exclusao::retiraItem(const ItemCompra& it)
 {
     const QVariantMap p = api.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"), {{QStringLiteral("c"), it.codMer}},
-                                            QStringLiteral("QTD_EST, VLR_CUS, VLR_VEN, LUCRO"));
-    const Decimal qtdEst = dec(p, "QTD_EST"), vlrCus = dec(p, "VLR_CUS"), vlrVen = dec(p, "VLR_VEN");
+                                            QStringLiteral("VLR_CUS, VLR_VEN, LUCRO"));
+    const Decimal vlrCus = dec(p, "VLR_CUS"), vlrVen = dec(p, "VLR_VEN");
     QStringList t;
     const auto poe = [&t](const QString& col, const QString& v, const char* sinal) { t << col << v << QLatin1String(sinal); };
     const QString qtd = it.qtdTotal.toString();
-    if (!n.cab.pedido) poe(QStringLiteral("qtd_est_2"), qtd, "-");
-    poe(QStringLiteral("qtd_est"), qtd, "-");
+    if (!n.cab.imobilizado) {
+        if (!n.cab.pedido) poe(QStringLiteral("qtd_est_2"), qtd, "-");
+        poe(QStringLiteral("qtd_est"), qtd, "-");
+    }
     if (!o.naoAlterarCusto) {
-        const Decimal valorResta = qtdEst * vlrCus - it.subTot;
-        const Decimal qtdResta = qtdEst - it.qtdTotal;
-        const Decimal custo = valorResta > 0 && qtdResta > 0 ? DivisaoSegura(valorResta, qtdResta, 3) : Decimal();
+        const Decimal custo = saldos.value(it.codMer).custo().value_or(Decimal());
         // Nothing left at a cost: the stored cost stays, and so do its letters.
         const Decimal fica = custo > 0 ? custo : vlrCus;
         if (custo > 0) poe(QStringLiteral("Vlr_Cus"), custo.toString(), "=");
@@ -75,7 +79,10 @@ void Exclusao::retiraItem(const ItemCompra& it)
         if (vlrVen > 0 && fica > 0 && dec(p, "LUCRO").isZero())
             poe(QStringLiteral("Lucro"), ArredondaCasas(3, DivisaoSegura(vlrVen * Decimal(100), fica, 6) - Decimal(100)).toString(), "=");
     }
-    f.Ajusta_Mercadoria(it.codMer, t, empresa);
+    // The purchase costs go back to those of the product's latest purchase left.
+    t << custosDaUltimaCompra(api, it.codMer, id);
+    if (!t.isEmpty()) f.Ajusta_Mercadoria(it.codMer, t, empresa);
+    if (n.cab.imobilizado) return;
     f.Ajusta_Mercadoria_Est_Grade(QString::number(it.codMer), it.grade, Decimal() - it.qtdTotal, it.idGrade);
     f.GravaLogEstoque(it.codMer, QStringLiteral("Excl. NC. de ") + nomeFornecedor, n.cab.nroNot, it.qtdTotal, QStringLiteral("-"), n.cab.dataEnt);
 }
@@ -128,17 +135,18 @@ void Exclusao::exclui()
         api.DeleteRegistro(QStringLiteral("LOTES_COMPRA"), QStringLiteral("COD_FOR = :f AND NRO_NOTA = :n AND TIPO_OPE = 'C' AND INTEGRADORC = :i"),
                            chave);
     marca(QStringLiteral("lotes"));
-    if (!n.cab.imobilizado) {
-        QSet<int> alinhados;
-        for (int i = 0; i < n.itens.size(); ++i) {
-            const ItemCompra& it = n.itens[i];
-            retiraItem(it);
-            if (comLotes.contains(it.codMer) && !alinhados.contains(it.codMer)) {
-                alinhados.insert(it.codMer);
-                alinhaLotes(it.codMer);
-            }
-            marca(QStringLiteral("item ") + QString::number(i + 1));
+    saldos = saldosSemNota(api, n);
+    QSet<int> alinhados;
+    for (int i = 0; i < n.itens.size(); ++i) {
+        const ItemCompra& it = n.itens[i];
+        retiraItem(it);
+        if (!n.cab.imobilizado && comLotes.contains(it.codMer) && !alinhados.contains(it.codMer)) {
+            alinhados.insert(it.codMer);
+            alinhaLotes(it.codMer);
         }
+        marca(QStringLiteral("item ") + QString::number(i + 1));
+    }
+    if (!n.cab.imobilizado) {
         // A unit still in stock goes; a sold one keeps its row without its purchase.
         api.DeleteRegistro(QStringLiteral("SERIALNUMBER"), QStringLiteral("COD_FOR = :f AND NRO_NOT = :n AND INTEGRADORC = :i AND ATIVO = 'T'"), chave);
         vk::db::Query q(api.mainDb, &api.mainTx);

@@ -13,14 +13,38 @@ Decimal custoDoEstoque(const Decimal& custoMedio, const Decimal& valorCompra, co
     return {};
 }
 
+void SaldoCusto::entra(const Decimal& qtd, const Decimal& total)
+{
+    quantidade += qtd;
+    valor += total;
+    if (const auto c = custo()) valor = quantidade * *c;
+}
+
+void SaldoCusto::sai(const Decimal& qtd, const Decimal& total)
+{
+    quantidade -= qtd;
+    valor -= total;
+    if (quantidade <= Decimal() || valor <= Decimal()) *this = {};
+}
+
+std::optional<Decimal> SaldoCusto::custo() const
+{
+    if (quantidade <= Decimal()) return std::nullopt;
+    return DivisaoSegura(valor, quantidade, 3);
+}
+
+SaldoCusto saldoDoEstoque(const Decimal& estoque, const Decimal& custoMedio, const Decimal& valorCompra, const Decimal& valorOriginal)
+{
+    if (estoque <= Decimal()) return {};
+    return {estoque, estoque * custoDoEstoque(custoMedio, valorCompra, valorOriginal)};
+}
+
 Decimal custoMedioAposEntrada(const Decimal& estoque, const Decimal& custoMedio, const Decimal& valorCompra, const Decimal& valorOriginal,
                               const Decimal& quantidade, const Decimal& valorEntrada)
 {
-    const Decimal custo = custoDoEstoque(custoMedio, valorCompra, valorOriginal);
-    const Decimal antes = estoque < Decimal() ? Decimal() : estoque;
-    const Decimal total = antes + quantidade;
-    if (total <= Decimal()) return custo;
-    return DivisaoSegura(antes * custo + valorEntrada, total, 3);
+    SaldoCusto s = saldoDoEstoque(estoque, custoMedio, valorCompra, valorOriginal);
+    s.entra(quantidade, valorEntrada);
+    return s.custo().value_or(custoDoEstoque(custoMedio, valorCompra, valorOriginal));
 }
 
 QString sqlCustoDoEstoque(const QString& a)

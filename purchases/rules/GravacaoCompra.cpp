@@ -14,6 +14,9 @@
 #include <platform/db/Query.h>
 
 #include <QHash>
+#include <QSet>
+
+#include <optional>
 
 namespace vk::compras {
 
@@ -62,6 +65,17 @@ QString tituloDaNota(const CabecalhoCompra& c)
     return (QString::number(c.nroNot) + QLatin1Char(' ') + serieGravada(c.serie)).left(20);
 }
 
+// The product's stock as it stands, worth its average cost (custoDoEstoque) a unit; with
+// `fora`, units a note for fixed assets averaged its cost over without moving the stock.
+vk::precos::SaldoCusto saldoDoProduto(RecordApi& api, int codMer, const Decimal& fora = {})
+{
+    const QVariantMap p = api.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"), {{QStringLiteral("c"), codMer}},
+                                            QStringLiteral("QTD_EST, VLR_CUS, VLR_COM, CUSTO_OPE"));
+    Decimal estoque = dec(p, "QTD_EST");
+    if (fora > Decimal()) estoque = (estoque > Decimal() ? estoque : Decimal()) + fora;
+    return vk::precos::saldoDoEstoque(estoque, dec(p, "VLR_CUS"), dec(p, "VLR_COM"), dec(p, "CUSTO_OPE"));
+}
+
 class Gravador {
 public:
     Gravador(Operacao& op, TfrmFuncoesAplicativo& f, NotaCompra& n, const OpcoesGravacao& o)
@@ -97,6 +111,10 @@ private:
         QString grade;
     };
     QMap<QPair<int, int>, Anterior> alteracao;
+    // An edit: each product's stock without the stored version, moved on by the new one's items,
+    // and the products the new version enters.
+    QMap<int, vk::precos::SaldoCusto> saldos;
+    QSet<int> entraram;
 };
 
 void Gravador::recusas()
@@ -142,6 +160,8 @@ void Gravador::removeAnterior()
     const IdCompra& a = o.anterior;
     const QVariantMap p{{QStringLiteral("f"), a.codFor}, {QStringLiteral("n"), a.nroNot}, {QStringLiteral("i"), a.integrador}};
     const QString onde = QStringLiteral("COD_FOR = :f AND NRO_NOT = :n AND INTEGRADOR = :i");
+    // The costs follow the new version alone: the stored one leaves with what it brought.
+    saldos = saldosSemNota(api, leNota(api, a));
     api.DeleteRegistro(QStringLiteral("COMPRAS"), onde, p);
     for (const QVariantMap& l : api.linhas(QStringLiteral("ITENSCOMPRA"), onde, p, QStringLiteral("NRO_ITEM"),
                                            QStringLiteral("COD_MER, ID_GRADE, QTD_TOTAL, GRADE"))) {
@@ -160,12 +180,11 @@ void Gravador::removeAnterior()
 
 void Gravador::itens()
 {
-    Decimal totalIpi;
-    for (const ItemCompra& it : n.itens) totalIpi += it.vlrIpi;
+    const QList<Decimal> custos = custosDosItens(n);
     const QString fornecedor = o.nomeFornecedor;
     for (int i = 0; i < n.itens.size(); ++i) {
         ItemCompra& it = n.itens[i];
-        const Decimal custo = VlrRateio_(n, i, totalIpi);
+        const Decimal custo = custos[i];
         MovimentoCompra m;
         m.codMer = it.codMer;
         m.idGrade = it.idGrade;
@@ -179,6 +198,9 @@ void Gravador::itens()
         Decimal mover = it.qtdTotal;
         if (o.emAlteracao) {
             historico = QStringLiteral("NC.Alt.") + fornecedor;
+            if (!saldos.contains(it.codMer)) saldos.insert(it.codMer, saldoDoProduto(api, it.codMer));
+            m.saldo = &saldos[it.codMer];
+            entraram.insert(it.codMer);
             auto a = alteracao.find({it.codMer, it.idGrade});
             if (a != alteracao.end()) {
                 if (a->qtd < it.qtdTotal) {
@@ -282,6 +304,8 @@ void Gravador::retiraAlteracao()
         m.qtdTotal = a->qtd;
         m.entrada = n.cab.dataEnt;
         m.operacao = QStringLiteral("-");
+        // A product the new version no longer holds is left at the cost of the stock without it.
+        if (!entraram.contains(m.codMer) && saldos.contains(m.codMer)) m.saldo = &saldos[m.codMer];
         LoadMercadoria(op, f, n, nullptr, m, o, empresa);
         if (!n.cab.imobilizado)
             f.GravaLogEstoque(m.codMer, QStringLiteral("NC.Alt.") + o.nomeFornecedor, n.cab.nroNot, a->qtd, QStringLiteral("-"), n.cab.dataEnt);
@@ -440,6 +464,54 @@ int grupoIcmsSt(RecordApi& api, const QString& cst, const Decimal& taxa)
 
 } // namespace
 
+QMap<int, vk::precos::SaldoCusto> saldosSemNota(RecordApi& api, const NotaCompra& nota)
+{
+    struct Trazido {
+        Decimal qtd, valor;
+    };
+    QMap<int, Trazido> trazido;
+    const QList<Decimal> custos = custosDosItens(nota);
+    for (int i = 0; i < nota.itens.size(); ++i) {
+        Trazido& t = trazido[nota.itens[i].codMer];
+        t.qtd += nota.itens[i].qtdTotal;
+        t.valor += custos[i];
+    }
+    QMap<int, vk::precos::SaldoCusto> r;
+    for (auto t = trazido.cbegin(); t != trazido.cend(); ++t) {
+        // A note for fixed assets averaged its units over the stock without adding them to it.
+        vk::precos::SaldoCusto s = saldoDoProduto(api, t.key(), nota.cab.imobilizado ? t->qtd : Decimal());
+        s.sai(t->qtd, t->valor);
+        r.insert(t.key(), s);
+    }
+    return r;
+}
+
+QStringList custosDaUltimaCompra(RecordApi& api, int codMer, const IdCompra& semNota)
+{
+    vk::db::Query q(api.mainDb, &api.mainTx);
+    q.setSql(QStringLiteral("SELECT FIRST 1 c.COD_FOR, c.NRO_NOT, c.INTEGRADOR FROM COMPRAS c WHERE EXISTS (SELECT 1 FROM ITENSCOMPRA i "
+                            "WHERE i.COD_FOR = c.COD_FOR AND i.NRO_NOT = c.NRO_NOT AND i.INTEGRADOR = c.INTEGRADOR AND i.COD_MER = :m) "
+                            "AND NOT (c.COD_FOR = :f AND c.NRO_NOT = :n AND c.INTEGRADOR = :i) ORDER BY c.DATA_ENT DESC, c.INTEGRADOR DESC"));
+    q.setParams({{QStringLiteral("m"), codMer}, {QStringLiteral("f"), semNota.codFor}, {QStringLiteral("n"), semNota.nroNot},
+                 {QStringLiteral("i"), semNota.integrador}});
+    q.Open();
+    if (q.Eof()) return {};
+    const IdCompra id{q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger()};
+    q.Close();
+    const NotaCompra ultima = leNota(api, id);
+    const QList<Decimal> custos = custosDosItens(ultima);
+    // Its last item of the product is the one whose costs stayed when it was stored.
+    for (int i = int(ultima.itens.size()) - 1; i >= 0; --i) {
+        const ItemCompra& it = ultima.itens[i];
+        if (it.codMer != codMer) continue;
+        const Decimal unitario = DivisaoSegura(it.vlrUni, it.multi, 6);
+        return {QStringLiteral("vlr_com"), DivisaoSegura(custos[i], it.qtdTotal, 3).toString(), QStringLiteral("="),
+                QStringLiteral("Custo_Ope"), ArredondaCasas(3, unitario).toString(), QStringLiteral("="),
+                QStringLiteral("vlr_com_4"), ArredondaCasas(4, unitario).toString(), QStringLiteral("=")};
+    }
+    return {};
+}
+
 void Verifica_Perc_icms_ST(RecordApi& api, int codMer, const QString& cstItem, const Decimal& taxa, bool regimeNormal)
 {
     if (!(taxa > 0)) return;
@@ -494,17 +566,22 @@ CustosProduto LoadMercadoria(Operacao& op, TfrmFuncoesAplicativo& f, const NotaC
                                                            "VLR_VEN_2, LUCRO2, VLR_VEN_3, LUCRO3"));
     const Decimal qtdEst = dec(p, "QTD_EST"), vlrCus = dec(p, "VLR_CUS");
     const bool remocao = m.operacao != QLatin1String("+");
-    const Decimal nMov = m.quantidade.isZero() ? m.qtdTotal : m.quantidade;
     CustosProduto c;
     c.custoMedio = vlrCus;
-    if (remocao) {
-        // A removal keeps the purchase costs: the average cost loses what left at that cost.
-        const Decimal resta = qtdEst - nMov;
-        if (resta > 0 && qtdEst > 0) c.custoMedio = DivisaoSegura(qtdEst * vlrCus - nMov * vlrCus, resta, 3);
-    } else {
-        // Stock typed in the register before any purchase is worth its purchase value, not 0.
-        if (!o.naoAlterarCusto) c.custoMedio = vk::precos::custoMedioAposEntrada(qtdEst, vlrCus, dec(p, "VLR_COM"), dec(p, "CUSTO_OPE"), nMov, m.custoItem);
-        c.custoUnitario = DivisaoSegura(m.custoItem, nMov, 3);
+    // A removal keeps the purchase costs; with the stock it leaves, its average cost.
+    const std::optional<Decimal> custoRestante = remocao && m.saldo ? m.saldo->custo() : std::nullopt;
+    if (custoRestante && !o.naoAlterarCusto) c.custoMedio = *custoRestante;
+    if (!remocao) {
+        // The item's whole quantity and value: an edit averages them over the stock without the
+        // stored version, as storing the new version alone would. Stock typed in the register
+        // before any purchase is worth its purchase value, not 0.
+        const Decimal entra = m.qtdTotal.isZero() ? m.quantidade : m.qtdTotal;
+        vk::precos::SaldoCusto s = m.saldo ? *m.saldo : vk::precos::saldoDoEstoque(qtdEst, vlrCus, dec(p, "VLR_COM"), dec(p, "CUSTO_OPE"));
+        s.entra(entra, m.custoItem);
+        if (!o.naoAlterarCusto) c.custoMedio = s.custo().value_or(vk::precos::custoDoEstoque(vlrCus, dec(p, "VLR_COM"), dec(p, "CUSTO_OPE")));
+        // A note for fixed assets leaves the stock's units as they were, at the new cost.
+        if (m.saldo) *m.saldo = nota.cab.imobilizado ? vk::precos::SaldoCusto{m.saldo->quantidade, m.saldo->quantidade * c.custoMedio} : s;
+        c.custoUnitario = DivisaoSegura(m.custoItem, entra, 3);
     }
     QStringList t;
     const auto poe = [&t](const QString& col, const QString& v, const char* op) { t << col << v << QLatin1String(op); };
@@ -515,7 +592,14 @@ CustosProduto LoadMercadoria(Operacao& op, TfrmFuncoesAplicativo& f, const NotaC
         if (!nota.cab.pedido) poe(QStringLiteral("qtd_est_2"), qtd, remocao ? "-" : "+");
     }
     if (remocao) {
-        if (!o.naoAlterarCusto) poe(QStringLiteral("Vlr_Cus"), c.custoMedio.toString(), "=");
+        // The version stored no longer holds the product: the costs of the stock without it.
+        if (m.saldo && o.chkAtualizaCusto_Venda) {
+            if (custoRestante && !o.naoAlterarCusto) {
+                poe(QStringLiteral("Vlr_Cus"), c.custoMedio.toString(), "=");
+                poe(QStringLiteral("ValorLetras"), f.ConverteRL(ArredondaCasas(3, c.custoMedio).toString()), "=");
+            }
+            t << custosDaUltimaCompra(api, m.codMer, nota.id());
+        }
     } else if (item) {
         const QString ncmProduto = TfrmFuncoesAplicativo::soNumero(p.value(QStringLiteral("COD_NCM")).toString());
         const QString ncmItem = TfrmFuncoesAplicativo::soNumero(item->ncm);

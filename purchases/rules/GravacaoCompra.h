@@ -8,6 +8,7 @@
 #include "purchases/rules/RevisaoPrecos.h"
 #include "purchases/rules/NotaCompra.h"
 
+#include <core/negocio/CustoMedio.h>
 #include <data/Contexto.h>
 #include <data/Gravacao.h>
 
@@ -56,9 +57,12 @@ struct CustosProduto {
 };
 
 // One product updated by a purchase item (LoadMercadoria): stock and grid stock (unless fixed
-// assets), average cost, purchase costs, codes it lacks, supplier, margins never set, last
-// purchase date. A removal ("-") moves stock only: the costs stay and the average cost is
-// recomputed by subtraction. No commit.
+// assets), average cost, purchase costs (the item's landed value over its whole quantity),
+// codes it lacks, supplier, margins never set, last purchase date. An entry averages the item's
+// whole quantity and value over `saldo` when given (an edit: the stock without the stored
+// version, moved on by the entry), else over the product's stock as it stands. A removal ("-")
+// moves stock and keeps the purchase costs; with `saldo` it writes the average cost of what is
+// left. No commit.
 struct MovimentoCompra {
     int codMer = 0, idGrade = 0;
     QString grade;
@@ -69,9 +73,22 @@ struct MovimentoCompra {
     vk::Decimal qtdTotal;    // stands for the quantity in the average cost when none moves
     QDate entrada;
     QString operacao = QStringLiteral("+");
+    vk::precos::SaldoCusto* saldo = nullptr;
 };
 CustosProduto LoadMercadoria(Operacao& op, TfrmFuncoesAplicativo& funcoes, const NotaCompra& nota, const ItemCompra* item,
                              const MovimentoCompra& m, const OpcoesGravacao& o, const QString& empresa);
+
+// Each product's stock less what the stored note `nota` brought (its items' quantities and
+// landed values): the stock its average cost is taken from when that note is edited or
+// deleted. A note for fixed assets averaged its units over the stock without adding them: they
+// leave the average cost and not the stock.
+QMap<int, vk::precos::SaldoCusto> saldosSemNota(RecordApi& api, const NotaCompra& nota);
+
+// The purchase costs a product is left with when a stored note that set them goes (deleted, or
+// edited so it no longer holds the product): those its latest other stored purchase set
+// (VLR_COM its landed value over its quantity to 3, CUSTO_OPE and VLR_COM_4 its unit value to 3
+// and 4), as change triples for Ajusta_Mercadoria; none (the costs stay) without another.
+QStringList custosDaUltimaCompra(RecordApi& api, int codMer, const IdCompra& semNota);
 
 // Moves the product to the NFC-e ICMS group of a purchase with retained ICMS-ST at that rate
 // (and to a PIS/COFINS group of CFOP 5.405), making the groups that are missing with the highest

@@ -265,4 +265,11 @@ vk::Decimal VlrRateio_(const NotaCompra& nota, int indice, const vk::Decimal& to
     return indice >= 0 && indice < c.size() ? c[indice] : Decimal();
 }
 
+QList<vk::Decimal> custosDosItens(const NotaCompra& nota)
+{
+    Decimal totalIpi;
+    for (const ItemCompra& i : nota.itens) totalIpi += i.vlrIpi;
+    return custosDaNota(nota, totalIpi);
+}
+
 } // namespace vk::compras

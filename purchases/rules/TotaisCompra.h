@@ -72,5 +72,7 @@ void espalhaStDigitado(NotaCompra& nota, const vk::Decimal& totalStItens);
 // products value shares nothing.
 QList<vk::Decimal> custosDaNota(const NotaCompra& nota, const vk::Decimal& totalIpiItens);
 vk::Decimal VlrRateio_(const NotaCompra& nota, int indice, const vk::Decimal& totalIpiItens);
+// Each item's landed cost as storing enters it: custosDaNota over the IPI of the items.
+QList<vk::Decimal> custosDosItens(const NotaCompra& nota);
 
 } // namespace vk::compras

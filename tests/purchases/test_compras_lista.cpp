@@ -33,8 +33,9 @@ protected:
         lista.reset();
         ComprasFixture::TearDown();
     }
-    // A stored note of products 501 and 502, with two payables.
-    NotaCompra grava(int numero, const QDate& emissao, bool imobilizado = false)
+    // A stored note of products 501 and 502, with two payables; stored as a new installation
+    // does, updating the costs, the freight shared by the items' values.
+    NotaCompra grava(int numero, const QDate& emissao, bool imobilizado = false, const Decimal& frete = {})
     {
         NotaCompra n;
         n.cab.codFor = 1;
@@ -60,10 +61,13 @@ protected:
             return i;
         };
         n.itens = {item(1, 501, 2_dec, 43.00_dec), item(2, 502, 4_dec, 29.00_dec)};
-        n.cab.vlrPro = n.cab.vlrTot = n.cab.vlrFatura = 72.00_dec;
-        n.parcelas = geraParcelas(72.00_dec, 2, 30, emissao);
+        n.cab.vlrPro = 72.00_dec;
+        n.cab.vlrFre = frete;
+        n.cab.vlrTot = n.cab.vlrFatura = 72.00_dec + frete;
+        n.parcelas = geraParcelas(n.cab.vlrFatura, 2, 30, emissao);
         OpcoesGravacao o;
         o.nomeFornecedor = QStringLiteral("DISTRIBUIDORA SUL");
+        o.chkAtualizaCusto_Venda = true;
         o.chkParcelas = true;
         o.nParcelas = 2;
         EXPECT_TRUE(GravaCompra(contexto(), *funcoes, n, o));
@@ -134,9 +138,12 @@ TEST_F(ComprasLista, BadInputInTheQuickSearch)
 TEST_F(ComprasLista, DeleteAsksThenTakesTheNoteBack)
 {
     sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 0"));
+    sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 10, VLR_CUS = 5 WHERE COD_RED = 502"));
     ASSERT_TRUE(aplicativo->dtmCommit());
-    grava(700, QDate(2026, 1, 10));
-    ASSERT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 502")).value<Decimal>(), 4_dec);
+    // 7,20 of freight: 2,90 of it on 502's 29,00 (29 / 72 of it), 4 landing at 31,90.
+    grava(700, QDate(2026, 1, 10), false, 7.20_dec);
+    ASSERT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 502")).value<Decimal>(), 14_dec);
+    ASSERT_EQ(valor(QStringLiteral("SELECT VLR_CUS FROM MERCADORIAS WHERE COD_RED = 502")).value<Decimal>(), 5.85_dec); // (50,00 + 31,90) / 14
     auto& l = abre();
     const QString pergunta = QString::fromUtf8("Eliminar nota de compra Nº 700\ndo fornecedor: DISTRIBUIDORA SUL");
     dialogs.expect(pergunta).click(QStringLiteral("Cancela"));
@@ -146,7 +153,9 @@ TEST_F(ComprasLista, DeleteAsksThenTakesTheNoteBack)
     l.btnEliminarClick();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM COMPRAS")).toInt(), 0);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CONTASAPAGAR")).toInt(), 0);
-    EXPECT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 502")).value<Decimal>(), 0_dec);
+    // The stock and its cost as before the note: the freight leaves with it, not only the 29,00.
+    EXPECT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 502")).value<Decimal>(), 10_dec);
+    EXPECT_EQ(valor(QStringLiteral("SELECT VLR_CUS FROM MERCADORIAS WHERE COD_RED = 502")).value<Decimal>(), 5_dec);
     EXPECT_EQ(l.gridCompras->dataSetModel().rowCount(), 0);
     EXPECT_EQ(l.dbgItensCompra->dataSetModel().rowCount(), 0);
     // An empty list: nothing is asked.
@@ -204,6 +213,10 @@ TEST_F(ComprasLista, EditLoadsTheNoteAndAPaidInstalmentLocksThePayables)
     l.btnEditarClick();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM COMPRAS")).toInt(), 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT QTD_EST FROM MERCADORIAS WHERE COD_RED = 502")).value<Decimal>(), 6_dec);
+    // Costed as the stored version alone over the stock before the note (none): its value over its 6.
+    EXPECT_EQ(linhas(QStringLiteral("SELECT m.VLR_CUS, m.VLR_COM FROM MERCADORIAS m WHERE m.COD_RED = 502")),
+              linhas(QStringLiteral("SELECT CAST(i.SUB_TOT / i.QTD_TOTAL AS NUMERIC(15, 3)), CAST(i.SUB_TOT / i.QTD_TOTAL AS NUMERIC(15, 3)) "
+                                    "FROM ITENSCOMPRA i WHERE i.COD_MER = 502")));
     // The paid instalment and the open one stay as they were.
     EXPECT_EQ(linhas(QStringLiteral("SELECT TRIM(NRO_TIT), NRO_PAR, VLR_PAR FROM CONTASAPAGAR")), QStringList{QStringLiteral("700 1|2|36")});
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CONTASPAGAS")).toInt(), 1);

@@ -7,6 +7,7 @@
 #include <purchases/rules/GravacaoCompra.h>
 #include <purchases/rules/ParcelasCompra.h>
 
+#include <base/frmfuncvkq.h>
 #include <data/VezGerador.h>
 #include <tests/support/FalhaCommit.h>
 #include <tests/support/Estacoes.h>
@@ -953,6 +954,93 @@ TEST_F(ExclusaoCompraBanco, ADeleteGivesEverythingBack)
     EXPECT_FALSE(g);
     EXPECT_EQ(g.motivo(), kMsgNotaNaoEncontrada);
     EXPECT_EQ(produtos(), depois);
+}
+
+// An edited or deleted note leaves the average cost and the purchase values that its final
+// version stored alone leaves: for each case a product gets an earlier note, the stored version
+// and then the final one (an edit through the store, or the list's delete), and its twin the
+// earlier note and the final version alone. Both start with 10 in stock at 5.00 and a typed
+// purchase value; every note pays a freight of a sixth of its products' value, so an item lands
+// at 7/6 of its value, not at its value. The costs are checked against the twin and against what the test works out.
+TEST_F(ExclusaoCompraBanco, EditedOrDeletedTheCostsAreThoseOfTheFinalVersionAlone)
+{
+    enum class Fim { Edita, SemOProduto, Exclui };
+    struct Caso {
+        const char* nome;
+        Fim fim;
+        Decimal qtd, valor; // the final version's item of the product (none for the other two)
+    };
+    const Caso casos[] = {
+        {"stored again unchanged", Fim::Edita, 10_dec, 60.00_dec},
+        {"raised from 10 to 12", Fim::Edita, 12_dec, 72.00_dec},
+        {"lowered from 10 to 8", Fim::Edita, 8_dec, 48.00_dec},
+        {"dearer", Fim::Edita, 10_dec, 90.00_dec},
+        {"the product taken out of the note", Fim::SemOProduto, {}, {}},
+        {"deleted", Fim::Exclui, {}, {}},
+    };
+    const auto comFrete = [](NotaCompra n) {
+        const Decimal frete = n.cab.vlrPro.divide(6_dec, 2);
+        n.cab.vlrFre = frete;
+        n.cab.vlrTot = n.cab.vlrFatura = n.cab.vlrPro + frete;
+        return n;
+    };
+    int cod = 620, numero = 800;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int produto = ++cod, gemeo = ++cod;
+        for (int m : {produto, gemeo})
+            sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, QTD_EST, QTD_EST_2, VLR_CUS, VLR_COM, CUSTO_OPE, PRO_SERVICO, PRO_EST) "
+                               "VALUES (:m, 'ARRUELA', 10, 10, 5, 4.5, 4.5, 'F', 'T')"),
+                {{QStringLiteral("m"), m}});
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        // The earlier note: 10 costing 36.00 + 6.00 of freight, the same for both.
+        for (int m : {produto, gemeo}) {
+            NotaCompra antes = comFrete(nota(++numero, {item(1, m, 10_dec, 36.00_dec)}));
+            ASSERT_TRUE(grava(antes, opcoes()));
+        }
+        // The stored version: 10 costing 60.00 + 10.00, with another product beside it.
+        NotaCompra v = comFrete(nota(++numero, {item(1, produto, 10_dec, 60.00_dec), item(2, 501, 2_dec, 12.00_dec)}));
+        ASSERT_TRUE(grava(v, opcoes()));
+        ASSERT_EQ(campo(produto, "VLR_CUS"), 5.4_dec); // (20 x 4.600 + 70.00) / 30
+        ASSERT_EQ(campo(produto, "VLR_COM"), 7_dec);
+        QList<ItemCompra> versaoFinal;
+        if (c.fim == Fim::Edita) versaoFinal << item(1, produto, c.qtd, c.valor);
+        versaoFinal << item(2, 501, 2_dec, 12.00_dec);
+        if (c.fim == Fim::Exclui) {
+            ASSERT_TRUE(exclui(v));
+        } else {
+            OpcoesGravacao o = opcoes();
+            o.emAlteracao = true;
+            o.anterior = v.id();
+            NotaCompra e = v;
+            e.itens = versaoFinal;
+            e.cab.vlrPro = Decimal();
+            for (const ItemCompra& i : versaoFinal) e.cab.vlrPro += i.subTot;
+            e = comFrete(e);
+            ASSERT_TRUE(grava(e, o));
+        }
+        // The twin: the final version alone.
+        if (c.fim == Fim::Edita) {
+            NotaCompra so = comFrete(nota(++numero, {item(1, gemeo, c.qtd, c.valor)}));
+            ASSERT_TRUE(grava(so, opcoes()));
+        }
+        // Worked out here: 20 at 4.600 (92.00) and the final item's landed value; without it, the
+        // earlier note's purchase values (10 costing 36.00 + 6.00: 4.200 a unit, 3.600 without
+        // the freight).
+        const bool edita = c.fim == Fim::Edita;
+        const Decimal qtd = edita ? c.qtd : Decimal(), custoItem = edita ? c.valor + c.valor.divide(6_dec, 2) : Decimal();
+        const Decimal medio = (92.00_dec + custoItem).divide(20_dec + qtd, 3);
+        const Decimal compra = edita ? custoItem.divide(qtd, 3) : 4.2_dec;
+        const Decimal original = edita ? c.valor.divide(qtd, 3) : 3.6_dec;
+        EXPECT_EQ(campo(produto, "QTD_EST"), 20_dec + qtd);
+        EXPECT_EQ(campo(produto, "VLR_CUS"), medio);
+        EXPECT_EQ(campo(produto, "VLR_COM"), compra);
+        EXPECT_EQ(campo(produto, "CUSTO_OPE"), original);
+        EXPECT_EQ(valor(QStringLiteral("SELECT TRIM(VALORLETRAS) FROM MERCADORIAS WHERE COD_RED = %1").arg(produto)).toString(),
+                  funcoes->ConverteRL(ArredondaCasas(3, medio).toString()));
+        for (const char* coluna : {"QTD_EST", "VLR_CUS", "VLR_COM", "CUSTO_OPE", "VLR_COM_4"})
+            EXPECT_EQ(campo(produto, coluna), campo(gemeo, coluna)) << coluna;
+    }
 }
 
 // What a delete leaves: paid instalments and a hand-typed title of the same invoice number; a
