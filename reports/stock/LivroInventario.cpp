@@ -281,7 +281,7 @@ bool Livro::totais()
         const Decimal q = o.estoqueTotais == EstoqueTotais::Estoque2 ? p.m.estoque2 : p.m.estoque;
         const Decimal k = o.custoTotais == CustoTotais::Compra           ? p.m.custoOperacional
                           : o.custoTotais == CustoTotais::CompraEncargos ? p.m.compra
-                                                                         : p.m.custo;
+                                                                         : p.custoEstoque;
         const Decimal v = o.vendaTotais == VendaTotais::Venda2 ? p.m.venda2 : o.vendaTotais == VendaTotais::Minimo ? p.m.venda3 : p.m.venda;
         const Decimal tc = ArredondaCasas(2, q * k);
         const Decimal tv = ArredondaCasas(2, q * v);

@@ -6,10 +6,14 @@
 #include "tests/reports/LinhasColunas.h"
 #include "tests/reports/ReceberFixture.h"
 
+#include <reports/common/MoldeRelatorio.h>
 #include <reports/finance/InformativoVorlen.h>
+#include <reports/stock/JanelaInventario.h>
 
 #include <core/rules/NfePendente.h>
+#include <data/SqlDireto.h>
 #include <data/dtmCaixaVKQ.h>
+#include <data/dtmGerencia.h>
 #include <data/dtmNFE.h>
 #include <platform/db/Query.h>
 
@@ -22,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -217,6 +222,53 @@ TEST_F(IndicadoresTest, RegistersSalesStockAndServiceOrders)
     w->btnProcesso->click();
     EXPECT_EQ(t(*w, "nCliAtivos"), QStringLiteral("6"));
     EXPECT_EQ(t(*w, "nCliInativos"), QStringLiteral("0"));
+}
+
+// The dashboard's stock at average cost and the inventory book at average cost (the book and its
+// totals model) value one stock alike: stock typed in the register with no average cost yet is
+// worth its purchase value ("Valor de compra", else "Valor original compra"), never 0 in one and
+// that value in the other. Both against a sum the test writes in SQL.
+TEST_F(IndicadoresTest, TheDashboardAndTheInventoryBookValueTheStockAlike)
+{
+    vk::dados::executaSql(*gerencia, QStringLiteral("INSERT INTO EMPRESA (CODIGO, NOME, CNPJ, IE, ENDERECO, CIDADEUF) VALUES "
+                                                    "(1, 'LOJA CENTRO', '12.345.678/0001-90', '123456789', 'RUA A, 10', 'Ijui - RS')"),
+                          {});
+    ASSERT_TRUE(gerencia->mainTx.commitRetaining());
+    gerencia->CarregaEmpresas(1);
+    sql(QStringLiteral("INSERT INTO TRIBUTOS_ICM (COD_TRIB, DESC_TRIB, CST, TIPO_IMP) VALUES (1, 'TRIBUTADO', '000', 'NFCE')"));
+    const char* produtos[] = {
+        "(1, 'ARROZ', 64, 26.65, 20, 18)", // its average cost: 1.705,60
+        "(2, 'FEIJAO', 46, 0, 11.5, 9)",   // typed in the register: 529,00 at its purchase value
+        "(3, 'SAL', 4, 0, 0, 2.25)",       // typed, only the original purchase value: 9,00
+        "(4, 'ACUCAR', 3, 0, 0, 0)",       // nothing known: 0
+    };
+    for (const char* p : produtos)
+        sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, NOM_MER, QTD_EST, VLR_CUS, VLR_COM, CUSTO_OPE, VLR_VEN, PRO_ATIVO, "
+                           "COD_TRI_NFCE, DEP_MER) VALUES ") +
+            QLatin1String(p).chopped(1) + QStringLiteral(", 30, 'T', 1, 1)"));
+    const vk::Decimal soma = valor(QStringLiteral("SELECT CAST(SUM(QTD_EST * COALESCE(NULLIF(VLR_CUS, 0), NULLIF(VLR_COM, 0), CUSTO_OPE)) AS NUMERIC(18, 2)) "
+                                              "FROM MERCADORIAS WHERE QTD_EST > 0 AND PRO_ATIVO = 'T'"))
+                             .value<vk::Decimal>();
+    const QString esperado = vk::relatorios::valor(soma);
+    EXPECT_EQ(esperado, QStringLiteral("2.243,60"));
+    auto w = janela();
+    EXPECT_EQ(t(*w, "lblInvCusto"), esperado);
+    TMrgMercadoriasInventarioBD livro(contexto(), rdp, *aplicativo);
+    livro.show();
+    const auto linha = [](const QList<QStringList>& paginas, const QString& texto) {
+        for (const QStringList& p : paginas)
+            for (const QString& l : p)
+                if (l.contains(texto)) return l;
+        return QString();
+    };
+    const auto p = paginas([&] { livro.btnImprimirClick(); });
+    EXPECT_TRUE(linha(p, QStringLiteral("Total do inventario")).endsWith(QLatin1Char(' ') + esperado)) << linha(p, QStringLiteral("Total do inventario")).toStdString();
+    EXPECT_TRUE(linha(p, QStringLiteral("FEIJAO")).endsWith(QStringLiteral(" 529,00"))) << linha(p, QStringLiteral("FEIJAO")).toStdString();
+    livro.rdVlrTotalEstoque->click();
+    livro.rdCustoMedio->click();
+    const auto totais = paginas([&] { livro.btnImprimirClick(); });
+    EXPECT_TRUE(linha(totais, QStringLiteral("Total do estoque")).contains(QLatin1Char(' ') + esperado + QLatin1Char(' ')))
+        << linha(totais, QStringLiteral("Total do estoque")).toStdString();
 }
 
 TEST_F(IndicadoresTest, AFailingFigureIsNamedAndTheEarlierOnesStay)

@@ -381,7 +381,7 @@ void UmMesRelatorios::marca(QDialog& j, const char* nome)
 
 // "Livro de inventário - produtos", by taxation at average cost: each product of the book is
 // its stock by the stock log (every "+" added, every other letter taken off) times its average
-// cost, rounded to the cent (half to even); products whose value is not above 0 are not printed. The book
+// cost (none yet: its purchase value, else its original purchase value), rounded to the cent (half to even); products whose value is not above 0 are not printed. The book
 // lists the active products whose NFC-e tax code names a tax row.
 void UmMesRelatorios::livroInventario()
 {
@@ -397,7 +397,7 @@ void UmMesRelatorios::livroInventario()
         clica(j, QStringLiteral("btnVoltar"));
     });
     ASSERT_FALSE(texto.isEmpty());
-    const auto linhas = linhasSql(kApp, QStringLiteral("SELECT m.COD_RED, m.VLR_CUS, COALESCE((SELECT SUM(CASE WHEN l.OPER = '+' THEN l.QTD_EST_LOG ELSE -l.QTD_EST_LOG END) "
+    const auto linhas = linhasSql(kApp, QStringLiteral("SELECT m.COD_RED, COALESCE(NULLIF(m.VLR_CUS, 0), NULLIF(m.VLR_COM, 0), m.CUSTO_OPE, 0), COALESCE((SELECT SUM(CASE WHEN l.OPER = '+' THEN l.QTD_EST_LOG ELSE -l.QTD_EST_LOG END) "
                                                        "FROM LOGESTOQUE l WHERE l.COD_MER = m.COD_RED), 0) FROM MERCADORIAS m "
                                                        "WHERE m.COD_RED > 0 AND m.PRO_ATIVO = 'T' AND EXISTS (SELECT 1 FROM TRIBUTOS_ICM t WHERE t.COD_TRIB = m.COD_TRI_NFCE)"));
     QMap<int, qint64> esperado;

@@ -2,6 +2,8 @@
 
 #include <reports/common/rules/ConsultaRelatorio.h>
 
+#include <core/negocio/CustoMedio.h>
+
 #include <platform/db/Database.h>
 #include <platform/db/Query.h>
 
@@ -23,7 +25,7 @@ const mercadorias::LinhasFiltro kInventario{9,  10, -1, 12, 13, 14, 15, 16, 17, 
 
 estoque::Precos ProdutoInventario::precos() const
 {
-    return {m.custo, m.custoOperacional, m.compra, m.venda, baseStRet};
+    return {custoEstoque, m.custoOperacional, m.compra, m.venda, baseStRet};
 }
 
 ConsultaRelatorio consultaInventario(const FiltroMercadorias& f)
@@ -36,7 +38,8 @@ ConsultaRelatorio consultaInventario(const FiltroMercadorias& f)
         t("m.VLR_CUS, M.VLR_COM, M.VALORLETRAS, M.LOC_MER,"),
         t("m.ICM_PROG, M.DATA_ULTCOM, m.DATA_ULTVEN, M.GARANTIA,"),
         t("m.COD_ANT ,M.APE_CUP, M.CLAS_FISC, M.SIT_TRIB, M.DIF_ICM,"),
-        t("m.ALIQ_ICMS ,M.COD_TRI_PC, m.COD_NCM, m.DATA_CAD, m.base_icm_st_ret, m.cod_tri_nfce, m.cod_tri_icm"),
+        t("m.ALIQ_ICMS ,M.COD_TRI_PC, m.COD_NCM, m.DATA_CAD, m.base_icm_st_ret, m.cod_tri_nfce, m.cod_tri_icm, ") +
+            vk::precos::sqlCustoDoEstoque(t("m")) + t(" CUSTO_ESTOQUE"),
         t("from MERCADORIAS M , tributos_icm t1 where ( M.COD_RED>0) and (m.cod_tri_nfce = t1.cod_trib )"),
     };
     while (l.size() < 54)
@@ -66,7 +69,7 @@ QList<ProdutoInventario> produtosInventario(vk::db::Database& db, vk::db::Transa
               iVen = campo("VLR_VEN"), iVen2 = campo("VLR_VEN_2"), iVen3 = campo("VLR_VEN_3"), iEst = campo("QTD_EST"),
               iEst2 = campo("QTD_EST_2"), iUni = campo("UNI_MER"), iCus = campo("VLR_CUS"), iCom = campo("VLR_COM"),
               iOpe = campo("CUSTO_OPE"), iNfce = campo("COD_TRI_NFCE"), iBase = campo("BASE_ICM_ST_RET"), iCst = campo("CST"),
-              iSt = campo("ICMS_ST");
+              iSt = campo("ICMS_ST"), iCustoEstoque = campo("CUSTO_ESTOQUE");
     QList<ProdutoInventario> r;
     for (; !q.Eof(); q.Next()) {
         ProdutoInventario p;
@@ -82,6 +85,7 @@ QList<ProdutoInventario> produtosInventario(vk::db::Database& db, vk::db::Transa
         p.m.estoque2 = q.Fields(iEst2).AsDecimal();
         p.m.unidade = q.Fields(iUni).AsString();
         p.m.custo = q.Fields(iCus).AsDecimal();
+        p.custoEstoque = q.Fields(iCustoEstoque).AsDecimal();
         p.m.compra = q.Fields(iCom).AsDecimal();
         p.m.custoOperacional = q.Fields(iOpe).AsDecimal();
         p.m.triNfce = q.Fields(iNfce).AsInteger();

@@ -17,6 +17,9 @@ struct ProdutoInventario {
     QString cst;
     vk::Decimal icmsSt;      // ST rate of the tax row, in per cent
     vk::Decimal baseStRet;   // BASE_ICM_ST_RET: retained ST base per unit
+    // The unit cost of the stock at average cost (vk::precos::sqlCustoDoEstoque): stock typed
+    // in the register with no average cost yet is worth its purchase value, as the dashboard says.
+    vk::Decimal custoEstoque;
     estoque::Precos precos() const;
 };
 
