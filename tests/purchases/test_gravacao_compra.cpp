@@ -969,12 +969,15 @@ TEST_F(ExclusaoCompraBanco, EditedOrDeletedTheCostsAreThoseOfTheFinalVersionAlon
         const char* nome;
         Fim fim;
         Decimal qtd, valor; // the final version's item of the product (none for the other two)
+        bool imobilizado = false; // fixed assets: the cost averages the units, the stock keeps none
     };
     const Caso casos[] = {
         {"stored again unchanged", Fim::Edita, 10_dec, 60.00_dec},
         {"raised from 10 to 12", Fim::Edita, 12_dec, 72.00_dec},
         {"lowered from 10 to 8", Fim::Edita, 8_dec, 48.00_dec},
         {"dearer", Fim::Edita, 10_dec, 90.00_dec},
+        {"fixed assets stored again unchanged", Fim::Edita, 10_dec, 60.00_dec, true},
+        {"fixed assets deleted", Fim::Exclui, {}, {}, true},
         {"the product taken out of the note", Fim::SemOProduto, {}, {}},
         {"deleted", Fim::Exclui, {}, {}},
     };
@@ -1000,6 +1003,7 @@ TEST_F(ExclusaoCompraBanco, EditedOrDeletedTheCostsAreThoseOfTheFinalVersionAlon
         }
         // The stored version: 10 costing 60.00 + 10.00, with another product beside it.
         NotaCompra v = comFrete(nota(++numero, {item(1, produto, 10_dec, 60.00_dec), item(2, 501, 2_dec, 12.00_dec)}));
+        v.cab.imobilizado = c.imobilizado;
         ASSERT_TRUE(grava(v, opcoes()));
         ASSERT_EQ(campo(produto, "VLR_CUS"), 5.4_dec); // (20 x 4.600 + 70.00) / 30
         ASSERT_EQ(campo(produto, "VLR_COM"), 7_dec);
@@ -1022,6 +1026,7 @@ TEST_F(ExclusaoCompraBanco, EditedOrDeletedTheCostsAreThoseOfTheFinalVersionAlon
         // The twin: the final version alone.
         if (c.fim == Fim::Edita) {
             NotaCompra so = comFrete(nota(++numero, {item(1, gemeo, c.qtd, c.valor)}));
+            so.cab.imobilizado = c.imobilizado;
             ASSERT_TRUE(grava(so, opcoes()));
         }
         // Worked out here: 20 at 4.600 (92.00) and the final item's landed value; without it, the
@@ -1032,7 +1037,7 @@ TEST_F(ExclusaoCompraBanco, EditedOrDeletedTheCostsAreThoseOfTheFinalVersionAlon
         const Decimal medio = (92.00_dec + custoItem).divide(20_dec + qtd, 3);
         const Decimal compra = edita ? custoItem.divide(qtd, 3) : 4.2_dec;
         const Decimal original = edita ? c.valor.divide(qtd, 3) : 3.6_dec;
-        EXPECT_EQ(campo(produto, "QTD_EST"), 20_dec + qtd);
+        EXPECT_EQ(campo(produto, "QTD_EST"), c.imobilizado ? 20_dec : 20_dec + qtd);
         EXPECT_EQ(campo(produto, "VLR_CUS"), medio);
         EXPECT_EQ(campo(produto, "VLR_COM"), compra);
         EXPECT_EQ(campo(produto, "CUSTO_OPE"), original);
