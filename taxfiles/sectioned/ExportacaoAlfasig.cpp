@@ -888,7 +888,8 @@ void ExportacaoAlfasig::Line0111_Alfasig()
     Receita0111 somas;
     const auto soma = [&](MemTable& t) {
         for (t.First(); !t.Eof(); t.Next())
-            SomaRegistro_0111(somas, txt(t, "cst_pis"), dec(t, "aliq_pis"), dec(t, "aliq_cofins"), dec(t, "vl_bc_pis"));
+            SomaRegistro_0111(somas, txt(t, "cst_pis"), dec(t, "aliq_pis"), dec(t, "aliq_cofins"), dec(t, "vl_bc_pis"),
+                              t.fieldIndex(QStringLiteral("cfop")) >= 0 ? txt(t, "cfop") : QString());
     };
     auto& r = m_w.registros;
     soma(r.tblB_A170);

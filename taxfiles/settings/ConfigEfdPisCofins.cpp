@@ -48,7 +48,7 @@ const QStringList& chavesConfigEfd()
                               "s_p_c_Versao_Fiscal", "IcmsStJunho", "IcmsStMarco", "IcmsStNenhum", "icmsFimSt", "s_p_c_Ctb_NCC",
                               "s_p_c_Ctb_TC", "s_p_c_Ctb_NC", "s_p_c_Ctb_CC", "s_p_c_Ctb_NmC", "s_p_c_Ctb_NCC_PC", "s_p_c_Ctb_TC_PC",
                               "s_p_c_Ctb_NC_PC", "s_p_c_Ctb_CC_PC", "s_p_c_Ctb_NmC_PC", "s_p_c_Ctb_DATA_PC",
-                              "s_p_c_CodRecIcms", "s_p_c_CodRecSt"})
+                              "s_p_c_CodRecIcms", "s_p_c_CodRecSt", "s_p_c_DiaVencIcms"})
             l << QLatin1String(c);
         return l;
     }();
@@ -140,6 +140,9 @@ QString validaConfigEfd(const ConfigEfd& c)
             return campo(QString::fromUtf8(r.legenda))
                    + QStringLiteral("aceita até %1 letras, dígitos, \"-\", \".\" ou \"/\".").arg(kTamanhoCodigoReceita);
     }
+    const QString dia = c.valor("s_p_c_DiaVencIcms").trimmed();
+    if (!dia.isEmpty() && (!inteiro(dia) || dia.toInt() < 1 || dia.toInt() > 31))
+        return campo(QString::fromUtf8("Dia de vencimento do ICMS próprio")) + QStringLiteral("deve ser um dia do mês, de 1 a 31.");
     for (int i = 0; i < c.impressoras.size(); ++i) {
         const ImpressoraEcf& e = c.impressoras[i];
         const QString linha = QStringLiteral(" na linha %1 das impressoras fiscais ").arg(i + 1);

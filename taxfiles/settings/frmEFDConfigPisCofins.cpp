@@ -281,6 +281,7 @@ void TFrmEFDConfigPisCofins::montaAbas()
     // The state's revenue codes of the ICMS and own-state ICMS-ST obligations (empty: the defaults).
     caixa(g, "s_p_c_CodRecIcms", "Código de receita do ICMS próprio", 9, 2, vk::efd::kTamanhoCodigoReceita);
     caixa(g, "s_p_c_CodRecSt", "Código de receita do ICMS-ST do estado", 10, 2, vk::efd::kTamanhoCodigoReceita);
+    caixa(g, "s_p_c_DiaVencIcms", "Dia de vencimento do ICMS próprio", 11, 2, 2);
 
     // ---- The desk fiscal printers ----
     {

@@ -181,6 +181,8 @@ bool TfrmSintegraGerador::SpeedButton1Click()
         fiscal.dtmConectBanco(true);
         // Simples Nacional (CRT 1): no own ICMS in the file, as in the EFD.
         p.simples = fiscal.RegimeTributacao(p.cnpj) == 1;
+        // The activity the SPED settings declare: 0, industrial, is an IPI taxpayer.
+        p.contribuinteIpi = m_ctx.configuracao().Busca_Valor_Referencia(QStringLiteral("s_p_c_Ind_ativ")).trimmed().startsWith(QLatin1Char('0'));
         arquivo = vk::sintegra::montaSintegra(m_ctx.modAplicativo(), m_ctx.modReceber(), fiscal, p);
     } catch (const std::exception&) {
         vk::ui::ShowMessage(QStringLiteral("Não foi possível ler os dados do período. Verifique a conexão com o banco de dados e tente novamente."));

@@ -58,15 +58,31 @@ bool umDe(int v, std::initializer_list<int> l) { return std::find(l.begin(), l.e
 // Nacional's CSOSN 201, 202, 203 and 900.
 bool cobraSubstituicao(int cst) { return umDe(cst, {10, 30, 70, 90, 201, 202, 203, 900}); }
 
-// The IPI situation of a line that carries IPI: the product's, or when it names none, a taxed
-// exit (50) or an entry with credit (00) for an IPI taxpayer (IND_ATIV 0), another entry (49)
-// for a shop that takes no IPI credit. CST_IPI is never empty beside an IPI value.
-QString cstIpiTributado(const QString& doProduto, bool entrada, const QString& indAtiv)
+// An entry whose IPI an IPI taxpayer may credit: inputs of its industrial process (bought,
+// imported or transferred for industrialisation, ordered industrialisation, under ST too) and
+// the returns of its own sales, whose IPI it debited. Goods for resale, use or consumption and
+// fixed assets give none: their IPI is part of the cost.
+bool entradaComCreditoIpi(const QString& cfop)
+{
+    const QString d = SoNumeros(cfop);
+    if (d.size() != 4 || !QStringLiteral("123").contains(d.at(0))) return false;
+    static const QStringList comCredito = {QStringLiteral("101"), QStringLiteral("111"), QStringLiteral("116"), QStringLiteral("120"),
+                                           QStringLiteral("122"), QStringLiteral("124"), QStringLiteral("125"), QStringLiteral("151"),
+                                           QStringLiteral("201"), QStringLiteral("202"), QStringLiteral("203"), QStringLiteral("204"),
+                                           QStringLiteral("401"), QStringLiteral("408"), QStringLiteral("410"), QStringLiteral("411")};
+    return comCredito.contains(d.mid(1));
+}
+
+// The IPI situation of a line that carries IPI: the product's (an establishment equal to an
+// industry for that good says so there), or when it names none, a taxed exit (50), an entry with
+// credit (00) where an IPI taxpayer (IND_ATIV 0) has the right to it by its CFOP, any other entry
+// 49. CST_IPI is never empty beside an IPI value.
+QString cstIpiTributado(const QString& doProduto, bool entrada, const QString& indAtiv, const QString& cfop = QString())
 {
     const QString c = SoNumeros(doProduto).left(2);
     if (c.size() == 2) return c;
     if (!entrada) return QStringLiteral("50");
-    return indAtiv.trimmed().startsWith(QLatin1Char('0')) ? QStringLiteral("00") : QStringLiteral("49");
+    return indAtiv.trimmed().startsWith(QLatin1Char('0')) && entradaComCreditoIpi(cfop) ? QStringLiteral("00") : QStringLiteral("49");
 }
 
 } // namespace
@@ -997,7 +1013,7 @@ void ColetaSped::Dados_de_Nota_Fiscal_Compra()
             f("cst_ipi", QStringLiteral("02"));
             const Decimal pIpi = it("P_IPI").AsDecimal();
             if (pIpi > Decimal()) {
-                f("cst_ipi", cstIpiTributado(p.cstIpiC, true, m_escritor.parametros.Ind_ativ));
+                f("cst_ipi", cstIpiTributado(p.cstIpiC, true, m_escritor.parametros.Ind_ativ, cfop));
                 f("vl_bc_ipi", subTot);
                 f("aliq_ipi", pIpi);
                 f("vl_ipi", porCento(pIpi, subTot));
@@ -1425,7 +1441,7 @@ void ColetaSped::itemNota(vk::db::Query& nota, vk::db::Query& item, const QStrin
     f("cod_enq", p.enqIpi.left(3));
     f("cst_ipi", tipoNota != QLatin1String("E") ? QStringLiteral("52") : QStringLiteral("02"));
     if (it("P_IPI").AsDecimal() > Decimal()) {
-        f("cst_ipi", tipoNota != QLatin1String("E") ? cstIpiTributado(p.cstIpi, false, m_escritor.parametros.Ind_ativ) : cstIpiTributado(p.cstIpiC, true, m_escritor.parametros.Ind_ativ));
+        f("cst_ipi", tipoNota != QLatin1String("E") ? cstIpiTributado(p.cstIpi, false, m_escritor.parametros.Ind_ativ) : cstIpiTributado(p.cstIpiC, true, m_escritor.parametros.Ind_ativ, it("CFOP_ITEM").AsString()));
         f("vl_bc_ipi", subTot);
         f("aliq_ipi", it("P_IPI").AsDecimal());
         f("vl_ipi", it("VLR_IPI").AsDecimal());
@@ -1537,9 +1553,10 @@ void ColetaSped::servico(vk::db::Query& nota, bool registra, const Decimal& aliq
         const QString codItem = Gera_Codigo_Item_Merca(it("COD_MER").AsInteger(), true, Decimal(), QStringLiteral("F"),
                                                        QStringLiteral("F"), QStringLiteral("T"), true)
                                     .section(QLatin1Char('^'), 0, 0);
+        // The nature gives the situation only: a service line (A170) names no nature, so none
+        // is declared in 0400 for it.
         QString tipoPc;
-        const int codNat = naturezaDoItem(it("COD_CFOP_ITEM").AsInteger(), n("COD_NAT").AsInteger(), tipoPc);
-        Gera_Codigo_Natureza(codNat, QString(), registra, QStringLiteral("F"));
+        naturezaDoItem(it("COD_CFOP_ITEM").AsInteger(), n("COD_NAT").AsInteger(), tipoPc);
         const QString cstPc = cstDaNatureza(tipoPc);
         const Decimal subTot = it("SUB_TOT").AsDecimal();
         const Decimal base = it("BASE_PC").AsDecimal() > Decimal() ? it("BASE_PC").AsDecimal() : subTot;
@@ -1572,7 +1589,8 @@ void ColetaSped::servico(vk::db::Query& nota, bool registra, const Decimal& aliq
     cab("vlr_bc_cofins", sBase);
     cab("vlr_pis_ret", Decimal());
     cab("vlr_cofins_ret", Decimal());
-    cab("vlr_iss", Decimal());
+    // The ISS the service note computed (its VLR_SER).
+    cab("vlr_iss", n("VLR_SER").AsDecimal());
     a100.Post();
     observacoes.documento({n("NRO_VEN").AsInteger(), n("COD_CLI").AsInteger(), 0});
     if (!observacoes.fim()) observacao(observacoes.linha(), n("NRO_NOTA").AsInteger());

@@ -1,5 +1,7 @@
 #include "CriticaSped.h"
 
+#include <taxfiles/writers/rules/BlocoEFiscalEfd.h>
+
 #include <base/frmfuncvkq.h>
 #include <core/Uteis.h>
 #include <core/frmRdp.h>
@@ -110,6 +112,16 @@ void CriticaSped::empresa()
     if (execucaoPC && !exportacao && p.Ind_ativ.trimmed().isEmpty())
         IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("Tipo de atividade predominante"), quem,
                         QString::fromUtf8("Atividade predominante não informada nas configurações do SPED (registro 0000, campo IND_ATIV)."), 0);
+    // The obligations' revenue codes of a state whose codes the program does not know are the
+    // settings' (E116 and E250, field COD_REC): an empty one would leave the obligation unpaid.
+    if (!execucaoPC && !exportacao) {
+        if (vk::efd::codigoReceitaIcms(p).isEmpty())
+            IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("UF = ") + p.UfEmpresa, quem,
+                            QString::fromUtf8("Código de receita do ICMS próprio não informado nas configurações do SPED (E116)."), 0);
+        if (vk::efd::codigoReceitaSt(p).isEmpty())
+            IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("UF = ") + p.UfEmpresa, quem,
+                            QString::fromUtf8("Código de receita do ICMS-ST do estado não informado nas configurações do SPED (E250)."), 0);
+    }
     if (!exportacao) contabilistaEIncidencia();
     if (numero(p.CodMunEmpresa) == 0)
         IncluirCriticas(QStringLiteral("EMPRESA"), QStringLiteral("Codigo IBGE = ") + p.CodMunEmpresa, quem,

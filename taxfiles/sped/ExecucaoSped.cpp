@@ -137,6 +137,7 @@ void Dados_da_Empresa_Contador(const Contexto& ctx, EscritorEfd& escritor, const
     p.Ctb_DATA_PC = cfg("s_p_c_Ctb_DATA_PC");
     p.CodRecIcms = cfg("s_p_c_CodRecIcms").trimmed();
     p.CodRecSt = cfg("s_p_c_CodRecSt").trimmed();
+    p.DiaVencIcms = cfg("s_p_c_DiaVencIcms").trimmed().toInt();
     p.TextoAdicional = e.textoAdicional;
     vars.UfEmpresa = p.UfEmpresa;
     vars.CodFilial = SoNumeros(p.CnpjEmpresa).mid(8, 6).toInt();

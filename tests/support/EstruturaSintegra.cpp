@@ -32,6 +32,17 @@ const std::map<QString, std::vector<Campo>>& leiaute()
                 {"modelo", 41, 2, 'N'}, {"serie", 43, 3, 'X'}, {"numero", 46, 6, 'N'}, {"cfop", 52, 4, 'N'}, {"emitente", 56, 1, 'X'},
                 {"valor total", 57, 13, 'N'}, {"base icms", 70, 13, 'N'}, {"icms", 83, 13, 'N'}, {"isenta", 96, 13, 'N'},
                 {"outras", 109, 13, 'N'}, {"aliquota", 122, 4, 'N'}, {"situacao", 126, 1, 'X'}}},
+        {"51", {{"tipo", 1, 2, 'N'}, {"cnpj", 3, 14, 'N'}, {"ie", 17, 14, 'X'}, {"data", 31, 8, 'D'}, {"uf", 39, 2, 'X'},
+                {"serie", 41, 3, 'X'}, {"numero", 44, 6, 'N'}, {"cfop", 50, 4, 'N'}, {"valor total", 54, 13, 'N'}, {"ipi", 67, 13, 'N'},
+                {"isenta ipi", 80, 13, 'N'}, {"outras ipi", 93, 13, 'N'}, {"brancos", 106, 20, 'X'}, {"situacao", 126, 1, 'X'}}},
+        {"53", {{"tipo", 1, 2, 'N'}, {"cnpj", 3, 14, 'N'}, {"ie", 17, 14, 'X'}, {"data", 31, 8, 'D'}, {"uf", 39, 2, 'X'},
+                {"modelo", 41, 2, 'N'}, {"serie", 43, 3, 'X'}, {"numero", 46, 6, 'N'}, {"cfop", 52, 4, 'N'}, {"emitente", 56, 1, 'X'},
+                {"base st", 57, 13, 'N'}, {"icms retido", 70, 13, 'N'}, {"despesas", 83, 13, 'N'}, {"situacao", 96, 1, 'X'},
+                {"antecipacao", 97, 1, 'X'}, {"brancos", 98, 29, 'X'}}},
+        {"70", {{"tipo", 1, 2, 'N'}, {"cnpj", 3, 14, 'N'}, {"ie", 17, 14, 'X'}, {"data", 31, 8, 'D'}, {"uf", 39, 2, 'X'},
+                {"modelo", 41, 2, 'N'}, {"serie", 43, 1, 'X'}, {"subserie", 44, 2, 'X'}, {"numero", 46, 6, 'N'}, {"cfop", 52, 4, 'N'},
+                {"valor total", 56, 13, 'N'}, {"base icms", 69, 14, 'N'}, {"icms", 83, 14, 'N'}, {"isenta", 97, 14, 'N'},
+                {"outras", 111, 14, 'N'}, {"modalidade frete", 125, 1, 'N'}, {"situacao", 126, 1, 'X'}}},
         {"54", {{"tipo", 1, 2, 'N'}, {"cnpj", 3, 14, 'N'}, {"modelo", 17, 2, 'N'}, {"serie", 19, 3, 'X'}, {"numero", 22, 6, 'N'},
                 {"cfop", 28, 4, 'N'}, {"cst", 32, 3, 'X'}, {"item", 35, 3, 'N'}, {"produto", 38, 14, 'X'}, {"quantidade", 52, 11, 'N'},
                 {"valor", 63, 12, 'N'}, {"desconto", 75, 12, 'N'}, {"base icms", 87, 12, 'N'}, {"base st", 99, 12, 'N'},
@@ -107,6 +118,7 @@ std::map<QString, Documento> documentos(const QStringList& linhas)
             else x.liquido54 += numero(l, 63, 12) - numero(l, 75, 12) + numero(l, 111, 12);
             x.base54 += numero(l, 87, 12);
             x.baseSt54 += numero(l, 99, 12);
+            x.ipi54 += numero(l, 111, 12);
         }
     }
     return d;
@@ -123,7 +135,7 @@ QStringList confere(const QStringList& linhas)
     QSet<QString> produtosUsados, produtos75, cfops50, docs50Sem54;
     std::map<QString, QSet<QString>> cfopsPorDoc50, cfopsPorDoc54;
     std::map<QString, QSet<int>> itensPorDoc;
-    std::map<QString, qint64> vendaBruta, somaTotalizadores;
+    std::map<QString, qint64> vendaBruta, somaTotalizadores, ipi51, total51, baseSt53;
     for (int n = 0; n < linhas.size(); ++n) {
         const QString& l = linhas[n];
         if (l.size() != 126) erros << QStringLiteral("line %1: %2 characters").arg(n + 1).arg(l.size());
@@ -211,6 +223,41 @@ QStringList confere(const QStringList& linhas)
             static const QStringList tabelaB = {"00", "10", "20", "30", "40", "41", "50", "51", "60", "70", "90"};
             if (!(cst.at(0) >= QLatin1Char('0') && cst.at(0) <= QLatin1Char('8') && tabelaB.contains(cst.mid(1)))) erro(QStringLiteral("CST '") + cst + QLatin1Char('\''));
             cfopsPorDoc54[k].insert(l.mid(27, 4));
+        } else if (t == QLatin1String("51") || t == QLatin1String("53")) {
+            // Record 51 names no model: its document is the record 50 of its series, number and
+            // participant; record 53 names it as record 50 does.
+            const bool e51 = t == QLatin1String("51");
+            const QString serie = l.mid(e51 ? 40 : 42, 3), num = l.mid(e51 ? 43 : 45, 6), cfop = l.mid(e51 ? 49 : 51, 4);
+            QString doc;
+            for (const auto& [k, cfops] : cfopsPorDoc50)
+                if (k.mid(3, 3) == serie && k.mid(7, 6) == num && k.right(14) == l.mid(2, 14) && (e51 || k.left(2) == l.mid(40, 2))) doc = k;
+            if (doc.isEmpty()) erro(QStringLiteral("no record 50 of its document before it"));
+            else if (!cfopsPorDoc50[doc].contains(cfop)) erro(QStringLiteral("CFOP %1 not in its document's records 50").arg(cfop));
+            const QString sit = e51 ? l.mid(125, 1) : l.mid(95, 1);
+            if (!QStringLiteral("NSEX24").contains(sit) || sit.trimmed().isEmpty()) erro(QStringLiteral("situation '") + sit + QLatin1Char('\''));
+            if (e51) {
+                ipi51[doc] += numero(l, 67, 13);
+                total51[doc] += numero(l, 54, 13);
+                if (numero(l, 67, 13) + numero(l, 80, 13) + numero(l, 93, 13) > numero(l, 54, 13)) erro(QStringLiteral("IPI, exempt and other values above the total"));
+            } else {
+                baseSt53[doc] += numero(l, 57, 13);
+                if (l.mid(55, 1) != QLatin1String("P") && l.mid(55, 1) != QLatin1String("T")) erro(QStringLiteral("issuer '") + l.mid(55, 1) + QLatin1Char('\''));
+                // Blank: a substitution; 1 to 6 and 9 the manual's kinds of anticipation.
+                if (!QStringLiteral(" 1234569").contains(l.at(96))) erro(QStringLiteral("anticipation code '") + l.at(96) + QLatin1Char('\''));
+            }
+        } else if (t == QLatin1String("70")) {
+            const QString sit = l.mid(125, 1), cfop = l.mid(51, 4), uf = l.mid(38, 2);
+            if (!QStringLiteral("NSEX24").contains(sit) || sit.trimmed().isEmpty()) erro(QStringLiteral("situation '") + sit + QLatin1Char('\''));
+            if (!QStringLiteral("012").contains(l.at(124))) erro(QStringLiteral("freight '") + l.at(124) + QLatin1Char('\''));
+            if (l.mid(30, 8) < ini10 || l.mid(30, 8) > fim10) erro(QStringLiteral("date outside the period"));
+            const QString esperado = uf == uf10 ? QStringLiteral("15") : QStringLiteral("26");
+            if (!esperado.contains(cfop.at(0))) erro(QStringLiteral("CFOP %1 for state %2 (company in %3)").arg(cfop, uf, uf10));
+            const qint64 total = numero(l, 56, 13), base = numero(l, 69, 14), isenta = numero(l, 97, 14), outras = numero(l, 111, 14);
+            if (sit != QLatin1String("N") && sit != QLatin1String("E")) {
+                if (total || base || isenta || outras || numero(l, 83, 14)) erro(QStringLiteral("values on a document of situation ") + sit);
+            } else if (base + isenta + outras != total) {
+                erro(QStringLiteral("base %1, exempt %2 and other %3 are not the total %4").arg(base).arg(isenta).arg(outras).arg(total));
+            }
         } else if (t == QLatin1String("60M")) {
             ultimo60M = l.mid(3, 28);
             vendaBruta[ultimo60M] = numero(l, 58, 16);
@@ -256,6 +303,9 @@ QStringList confere(const QStringList& linhas)
     for (const auto& [k, d] : documentos(linhas)) {
         if (d.situacao != QLatin1String("N") && d.situacao != QLatin1String("E")) continue;
         if (cfopsPorDoc50[k] != cfopsPorDoc54[k]) erros << QStringLiteral("document %1: CFOPs of records 50 and 54 differ").arg(k);
+        if (ipi51.count(k) && ipi51[k] != d.ipi54) erros << QStringLiteral("document %1: IPI %2 in records 51, %3 in records 54").arg(k).arg(ipi51[k]).arg(d.ipi54);
+        if (total51.count(k) && total51[k] != d.total) erros << QStringLiteral("document %1: total %2 in records 51, %3 in records 50").arg(k).arg(total51[k]).arg(d.total);
+        if (baseSt53[k] != d.baseSt54) erros << QStringLiteral("document %1: ST base %2 in records 53, %3 in records 54").arg(k).arg(baseSt53[k]).arg(d.baseSt54);
         if (d.base != d.base54) erros << QStringLiteral("document %1: ICMS base %2 in records 50, %3 in records 54").arg(k).arg(d.base).arg(d.base54);
         // The total is the items net with their IPI and the expenses; with ICMS-ST it adds the
         // ST (record 53's, which a base in the items shows).

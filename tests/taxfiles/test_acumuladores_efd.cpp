@@ -61,7 +61,9 @@ TEST(AcumuladoresEfd, RevenueSplitOf0111)
         {{"99", "1.65", "0", "10.005"}, "10", "0", "0"},    // the sum rounded, ties to even
         {{"", "1.65", "7.6", "10"}, "0", "0", "0"},         // no situation
         {{"09", "1.65", "7.6", "10"}, "0", "10", "0"},
-        {{"04", "0", "0", "10"}, "0", "0", "0"},
+        // Monophasic and ST at rate zero are revenue not taxed in the market.
+        {{"04", "0", "0", "10"}, "0", "10", "0"},
+        {{"05", "0", "0", "10"}, "0", "10", "0"},
     };
     for (const auto& k : casos) {
         Receita0111 s;
@@ -69,6 +71,15 @@ TEST(AcumuladoresEfd, RevenueSplitOf0111)
         EXPECT_EQ(s.tributadaNaoCumulativa, d(k.ncumTrib)) << k.c.cst << " " << k.c.pis;
         EXPECT_EQ(s.naoTributadaNaoCumulativa, d(k.ncumNt)) << k.c.cst << " " << k.c.pis;
         EXPECT_EQ(s.cumulativa, d(k.cum)) << k.c.cst << " " << k.c.pis;
+        EXPECT_EQ(s.exportacao, Decimal(0));
+    }
+    // Exports (abroad, or sold to be exported) are export revenue alone, whatever their situation.
+    for (const auto& [cst, cfop, exporta] : {std::tuple{"08", "7101", true}, std::tuple{"01", "7.102", true}, std::tuple{"09", "5501", true},
+                                             std::tuple{"06", "6502", true}, std::tuple{"50", "7101", false}, std::tuple{"08", "5102", false}}) {
+        Receita0111 s;
+        SomaRegistro_0111(s, QLatin1String(cst), d("1.65"), d("7.6"), d("10"), QLatin1String(cfop));
+        EXPECT_EQ(s.exportacao, exporta ? d("10") : Decimal(0)) << cst << " " << cfop;
+        EXPECT_EQ(s.total(), exporta || QLatin1String(cst) != QLatin1String("50") ? d("10") : Decimal(0)) << cst << " " << cfop;
     }
 }
 

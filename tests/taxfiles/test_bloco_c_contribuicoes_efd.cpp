@@ -90,11 +90,11 @@ TEST_F(BlocoCContribuicoes, NotesNfceAndCouponsWithTheirLinesTalliesAndBlockM)
     EXPECT_EQ(registros(dados, {"C010", "C100", "C110", "C170", "C175"}),
               (QStringList{
                   "|C010|11222333000181||",
-                  // ST flag off: the ST base kept, its value 0
-                  "|C100|1|0|C1|55|00|1|100|" + chave + "|10012025|11012025|190|0|10|0|200|9|0|0|0|0|0|50|0|0|1,65|0|0|0|",
+                  // the ST the note carries beside its base, whatever the ST credit setting
+                  "|C100|1|0|C1|55|00|1|100|" + chave + "|10012025|11012025|190|0|10|0|200|9|0|0|0|0|0|50|9|0|1,65|0|0|0|",
                   "|C110|INF1|Pedido 55|",
-                  // quantity 0 -> 1; the item's share of the discount; ST rate and value 0
-                  "|C170|1|10||1|UN|100|5|0|000|5102||0|0|0|50|0|0||||0|0|0|01|100|1,65|||1,65|01|0|0|||0|1.1.01|",
+                  // quantity 0 -> 1; the item's share of the discount; its ST rate and value
+                  "|C170|1|10||1|UN|100|5|0|000|5102||0|0|0|50|18|9||||0|0|0|01|100|1,65|||1,65|01|0|0|||0|1.1.01|",
                   // a sixth decimal of quantity rounded to the layout's five, ties to even
                   "|C170|2|20||1,23456|UN|100|5|0|000|5102||0|0|0|0|0|0||||0|0|0|06|0|0|||0|06|0|0|||0|1.1.01|",
                   "|C100|0|1|F1|55|00|1|200|" + chave + "|10012025|11012025|300|0|0|0|300|9|0|0|0|0|0|0|0|0|0|0|0|0|",
@@ -124,7 +124,7 @@ TEST_F(BlocoCContribuicoes, NotesNfceAndCouponsWithTheirLinesTalliesAndBlockM)
     EXPECT_EQ(tabela(escritor->registros.tblB_M105, {"cst_pis", "nat_bc_cred", "vl_bc_pis_tot"}), (QStringList{"56|01|0"}));
 }
 
-TEST_F(BlocoCContribuicoes, TheIcmsStCreditFlagKeepsTheStValueAndRate)
+TEST_F(BlocoCContribuicoes, TheIcmsStCreditFlagChangesNoStValueOrRate)
 {
     escritor->estado.creditoIcmsSt = true;
     const QByteArray dados = escreve(TipoEfd::Contribuicoes, {{"C", [&] { vk::efd::LineC010(*escritor, nullptr); }}});

@@ -36,7 +36,8 @@ TEST_F(BlocoE, DebitsCreditsThePreviousCreditAndTheFundGiveTheAssessmentAndItsAd
     EXPECT_EQ(registros(dados, "E113"),
               QStringList{"|E113|C1|55|1||1|10012024||20|43240111222333000181550010000000011000000019|"});
     EXPECT_EQ(registros(dados, "E115"), (QStringList{"|E115|RS052102|150|5102|", "|E115|RS052999|10|5405|"}));
-    EXPECT_EQ(registros(dados, "E116"), (QStringList{"|E116|000|480|31012024|0211|||||012024|", "|E116|006|20|31012024|1513|||||012024|"}));
+    // Due on the 20th of the next month when the settings give no day.
+    EXPECT_EQ(registros(dados, "E116"), (QStringList{"|E116|000|480|20022024|0211|||||012024|", "|E116|006|20|20022024|1513|||||012024|"}));
     EXPECT_TRUE(registros(dados, "E200").isEmpty());
     EXPECT_EQ(a.SaldoCredorTransportar, Decimal());
 }
@@ -86,10 +87,14 @@ TEST_F(BlocoE, TheOwnCreditPaysTheStDueAndTheRestIsCarried)
 TEST_F(BlocoE, ObligationsCarryTheRevenueCodesOfTheShopsStateFromTheSettings)
 {
     // An SP shop: its own ICMS and own-state ST due under SP's codes as the settings hold them;
-    // another state's ST through GNRE. Without codes in the settings, the defaults.
+    // another state's ST through GNRE. Without codes in the settings, SP's own; the ICMS due on
+    // the settings' day of the next month (the month's last day when it is shorter).
     const struct {
         const char *icms, *st, *e116, *e250;
-    } casos[] = {{"046-2", "063-2", "046-2", "063-2"}, {"", "", "0211", "100099"}};
+        int dia;
+        const char* vencimento;
+    } casos[] = {{"046-2", "063-2", "046-2", "063-2", 0, "20022024"}, {"", "", "046-2", "063-2", 9, "09022024"},
+                 {"1234", "", "1234", "063-2", 31, "29022024"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.icms);
         escritor->Close_File();
@@ -98,14 +103,31 @@ TEST_F(BlocoE, ObligationsCarryTheRevenueCodesOfTheShopsStateFromTheSettings)
         escritor->parametros.UfEmpresa = QStringLiteral("SP");
         escritor->parametros.CodRecIcms = QLatin1String(c.icms);
         escritor->parametros.CodRecSt = QLatin1String(c.st);
+        escritor->parametros.DiaVencIcms = c.dia;
         estado.apuracao.TotalDebitos = 100.00_dec;
         vk::efd::Soma_e200(*escritor, "GRAVAR", "SP", 30.00_dec, "5403", "D");
         vk::efd::Soma_e200(*escritor, "GRAVAR", "RJ", 12.00_dec, "6403", "D");
         const QByteArray dados = gera();
         EXPECT_EQ(problemas(dados), "");
-        EXPECT_EQ(registros(dados, "E116"), QStringList{QStringLiteral("|E116|000|100|31012024|%1|||||012024|").arg(QLatin1String(c.e116))});
+        EXPECT_EQ(registros(dados, "E116"),
+                  QStringList{QStringLiteral("|E116|000|100|%1|%2|||||012024|").arg(QLatin1String(c.vencimento), QLatin1String(c.e116))});
         EXPECT_EQ(registros(dados, "E250"), (QStringList{QStringLiteral("|E250|002|30|20022024|%1|||||012024|").arg(QLatin1String(c.e250)),
                                                          QStringLiteral("|E250|999|12|20022024|100099|||||012024|")}));
+    }
+}
+
+// A state whose codes the program does not know has none but the settings': the critique asks
+// for them instead of the file carrying another state's code.
+TEST(CodigosDeReceita, FollowTheShopsStateOrTheSettings)
+{
+    for (const auto& [uf, icms, st] : {std::tuple{"RS", "0211", "1224"}, std::tuple{"sp", "046-2", "063-2"}, std::tuple{"MG", "", ""},
+                                       std::tuple{"PR", "", ""}}) {
+        ::ParametrosEscrita p;
+        p.UfEmpresa = QLatin1String(uf);
+        EXPECT_EQ(vk::efd::codigoReceitaIcms(p), QLatin1String(icms)) << uf;
+        EXPECT_EQ(vk::efd::codigoReceitaSt(p), QLatin1String(st)) << uf;
+        p.CodRecIcms = QStringLiteral(" 121-3 ");
+        EXPECT_EQ(vk::efd::codigoReceitaIcms(p), QStringLiteral("121-3")) << uf;
     }
 }
 

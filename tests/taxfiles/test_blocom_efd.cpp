@@ -259,3 +259,23 @@ TEST_F(BlocoM, TheMixedRegimeCreditsOnlyTheNonCumulativePart)
     EXPECT_EQ(problemas().toStdString(), "");
     EXPECT_TRUE(registro(l, QStringLiteral("M100")).isEmpty());
 }
+
+TEST_F(BlocoM, ACreditSharedByRevenueGroupsFollowsTheMonophasicAndExportRevenue)
+{
+    // 660.00 taxed, 660.00 monophasic (CST 04, not taxed in the market) and 330.00 exported: 0111
+    // declares each group, and a shared base (CST 56) splits 2:2:1 into types 101, 201 and 301.
+    escritor->parametros.cod_inc_trib = QStringLiteral("1");
+    escritor->parametros.ind_aprop_cred = QStringLiteral("2");
+    itemNota("01", "1.65", "7.6", "660");
+    itemNota("04", "0", "0", "660");
+    itemNota("08", "0", "0", "330", "7101");
+    for (const char* t : {"P", "C"})
+        Ajusta_M105_M505(escritor->registros, QStringLiteral("56"), QStringLiteral("02"), QLatin1String(t), d("1000"), QStringLiteral("1"),
+                         QLatin1String(t) == QLatin1String("P") ? d("1.65") : d("7.6"));
+    const QStringList l = escreve();
+    EXPECT_EQ(problemas().toStdString(), "");
+    EXPECT_EQ(registro(l, QStringLiteral("0111")), QStringList{"|0111|660|660|330|0|1650|"});
+    QStringList tipos;
+    for (const QString& m : registro(l, QStringLiteral("M100"))) tipos << m.section(QLatin1Char('|'), 2, 4);
+    EXPECT_EQ(tipos, (QStringList{"101|0|400", "201|0|400", "301|0|200"}));
+}

@@ -555,10 +555,13 @@ TEST_F(Coleta, ServiceNotesAtTheGeneralRatesWhateverTheirSituation)
     natureza(2, QStringLiteral("Isenta^07^"));
     nota(1, 301, "3", "S", "VENDA A PRAZO", 2);
     itemNota(1, 1, 1, QStringLiteral("200"));
+    sql(QStringLiteral("UPDATE NOTA_FISCAL SET VLR_SER = 4.25, ALIQ_ISS = 2.125 WHERE NRO_VEN = 1")); // the note's ISS
     commit();
     coleta->Dados_de_Nota_Fiscal_Formulario_NFE_Servico(QStringLiteral("Todas"), QStringLiteral("00"), 0, 0, true);
-    EXPECT_EQ(rows(escritor->registros.tblB_A100, "num_doc_not cod_sit ind_pgto vlr_bc_pis vlr_pis vlr_cofins"),
-              QStringList{"301|00|1|200.00|1.30|6.00"});
+    EXPECT_EQ(rows(escritor->registros.tblB_A100, "num_doc_not cod_sit ind_pgto vlr_bc_pis vlr_pis vlr_cofins vlr_iss"),
+              QStringList{"301|00|1|200.00|1.30|6.00|" + valor("SELECT VLR_SER FROM NOTA_FISCAL WHERE NRO_VEN = 1").toString()});
+    // A service line names no nature: none is declared for it.
+    EXPECT_TRUE(escritor->registros.tblB_0400.IsEmpty());
     EXPECT_EQ(rows(escritor->registros.tblB_A170, "num_doc_not nItem cod_item cst_pis vl_pis vl_cofins"), QStringList{"301|1|1|07|1.30|6.00"});
     EXPECT_TRUE(escritor->registros.tblB_C100.IsEmpty());
     EXPECT_EQ(vars.Controle, 0);

@@ -180,6 +180,10 @@ TEST_F(ConfigEfd, BadInputIsNamedAndNothingIsSaved)
         {"s_p_c_CodRecIcms", "046|2", "\"Código de receita do ICMS próprio\""},
         {"s_p_c_CodRecSt", "063 2", "\"Código de receita do ICMS-ST do estado\""},
         {"s_p_c_CodRecSt", "063-2;", "\"Código de receita do ICMS-ST do estado\""},
+        {"s_p_c_DiaVencIcms", "32", "\"Dia de vencimento do ICMS próprio\""},
+        {"s_p_c_DiaVencIcms", "0", "\"Dia de vencimento do ICMS próprio\""},
+        {"s_p_c_DiaVencIcms", "-5", "\"Dia de vencimento do ICMS próprio\""},
+        {"s_p_c_DiaVencIcms", "1a", "\"Dia de vencimento do ICMS próprio\""},
         {"ecf_numero", "A1", "\"Número da ECF\""},
     };
     for (const Caso& c : casos) {

@@ -362,7 +362,8 @@ TEST_F(ConsolidacaoFiscal, MergesEstablishmentsWithObservationsPerFileAndNettedA
               (QStringList{QStringLiteral("|C195|011001|IPI|"), QStringLiteral("|C195|021001|IPI|")}));
     EXPECT_EQ(registros(d, QStringLiteral("C100")).size(), 2);
     EXPECT_EQ(registros(d, QStringLiteral("E110")), QStringList{QStringLiteral("|E110|1500|0|0|0|400|0|0|0|0|1100|0|1100|0|0|")});
-    EXPECT_EQ(registros(d, QStringLiteral("E116")), QStringList{QStringLiteral("|E116|000|1100|31012024|0211|||||012024|")});
+    // Due when the files say it is.
+    EXPECT_EQ(registros(d, QStringLiteral("E116")), QStringList{QStringLiteral("|E116|000|1100|10022024|0211|||||012024|")});
     EXPECT_EQ(registros(d, QStringLiteral("E210")), QStringList{QStringLiteral("|E210|1|0|0|0|30|0|0|0|0|0|0|0|30|0|")});
     EXPECT_EQ(registros(d, QStringLiteral("E220")), QStringList{QStringLiteral("|E220|RS121921||30|")});
     EXPECT_TRUE(registros(d, QStringLiteral("E250")).isEmpty());

@@ -36,6 +36,7 @@ protected:
         // The company's state registration, town and activity, which the files require.
         escritor->parametros.IeEmpresa = QStringLiteral("110042490114");
         escritor->parametros.CodMunEmpresa = QStringLiteral("3550308");
+        escritor->parametros.UfEmpresa = QStringLiteral("SP");
         escritor->parametros.Ind_ativ = QStringLiteral("2 - Atividade de Comercio");
         // The accountant of 0100 and the regime of 0110, which both files require.
         poe(escritor->registros.tblB_0100, {{"nome_ctb", "MARIA CONTADORA"}, {"cpf_ctb", "529.982.247-25"}, {"crc_ctb", "1SP123456"}});
@@ -167,6 +168,26 @@ TEST_F(Critica, TheCompanysStateRegistrationTownAndAHalfGivenAccountAreNamed)
     escritor->parametros.CodMunEmpresa = QStringLiteral("3550308");
     critica->Testa_Campos_Obrigatorios();
     EXPECT_EQ(criticas(), QStringList{QString::fromUtf8("EMPRESA|IE = |Empresa: |IE da empresa não informada (registro 0000, campo IE).")});
+}
+
+// A shop of a state whose revenue codes the program does not know is asked for them, in the
+// EFD ICMS/IPI run only; the settings' codes answer.
+TEST_F(Critica, RevenueCodesOfAnotherStateAreAskedOfTheSettings)
+{
+    escritor->parametros.UfEmpresa = QStringLiteral("MG");
+    critica->Testa_Campos_Obrigatorios();
+    EXPECT_EQ(criticas(), QStringList{});
+    critica->execucaoPC = false;
+    critica->Testa_Campos_Obrigatorios();
+    EXPECT_EQ(criticas(), (QStringList{QString::fromUtf8("EMPRESA|UF = MG|Empresa: |Código de receita do ICMS próprio não informado nas "
+                                                         "configurações do SPED (E116)."),
+                                       QString::fromUtf8("EMPRESA|UF = MG|Empresa: |Código de receita do ICMS-ST do estado não informado "
+                                                         "nas configurações do SPED (E250).")}));
+    escritor->registros.tblCriticas.EmptyDataSet();
+    escritor->parametros.CodRecIcms = QStringLiteral("121-3");
+    escritor->parametros.CodRecSt = QStringLiteral("122-1");
+    critica->Testa_Campos_Obrigatorios();
+    EXPECT_EQ(criticas(), QStringList{});
 }
 
 TEST_F(Critica, TheAccountantAndTheRegimeAreNamedWhenTheSettingsLackThem)

@@ -672,6 +672,15 @@ TEST_F(MesEfd, AnIpiTaxpayersMonthDeclaresItsDifalByStateItsIpiAndItsInventory)
     sql("INSERT INTO ITENSCOMPRA (NRO_NOT, COD_FOR, NRO_ITEM, COD_MER, CFOP_ITEM, CST_ITEM, SUB_TOT, QTD_TOTAL, INTEGRADOR, BC_ICMS, P_ICMS, "
         "VLR_ICMS, BC_ICMS_ST, P_ICMS_ST, VLR_ICMS_ST, P_IPI, VLR_IPI, TIPO_PC, ALIQ_PIS, ALIQ_COFINS, VLR_PIS, VLR_COFINS) "
         "VALUES (502, 9, 1, 3, '1.101', '000', 100, 1, 1, 100, 12, 12, 0, 0, 0, 5, 5, '50', 1.65, 7.6, 1.65, 7.6)");
+    // Goods for resale with the supplier's IPI: no credit, the IPI is part of their cost.
+    sql(QStringLiteral("INSERT INTO COMPRAS (NRO_NOT, COD_FOR, SERIE, DATA_EMI, DATA_ENT, VLR_TOT, VLR_PRO, ENTRADA_PEDIDO, E_NFE, "
+                       "CHAVE_NFE, SITUACAO_DOC, TIPO_COMPRA, INTEGRADOR, COD_EMP) VALUES (503, 9, '1', '2026-03-07', '2026-03-08', 880, "
+                       "800, 'F', 'T', :k, 0, 'V', 1, 1)"),
+        {{"k", chave(503, 55, QStringLiteral("11222333000181"))}});
+    for (const auto& [item, cfop, valor, ipi] : {std::tuple{1, "1.403", "300", "30"}, std::tuple{2, "1.102", "500", "50"}})
+        sql(QStringLiteral("INSERT INTO ITENSCOMPRA (NRO_NOT, COD_FOR, NRO_ITEM, COD_MER, CFOP_ITEM, CST_ITEM, SUB_TOT, QTD_TOTAL, INTEGRADOR, "
+                           "P_IPI, VLR_IPI, TIPO_PC) VALUES (503, 9, :i, 3, :c, '090', :v, 1, 1, 10, :ipi, '50')"),
+            {{"i", item}, {"c", QLatin1String(cfop)}, {"v", QLatin1String(valor)}, {"ipi", QLatin1String(ipi)}});
     // The stock inventory of March (reason 01, end of period), in the March file.
     sql("INSERT INTO MERCADORIAS_INVENTARIO (COD_MER, ANO_INV, MES_INV, COD_EMP, QTD_EST, VLR_UNI, SUB_TOT) VALUES (-2026, -2026, 3, 1, 1, 0, 0)");
     sql("INSERT INTO MERCADORIAS_INVENTARIO (COD_MER, ANO_INV, MES_INV, COD_EMP, QTD_EST, VLR_UNI, SUB_TOT) VALUES (1, 2026, 3, 1, 2, 10, 20)");
@@ -710,7 +719,8 @@ TEST_F(MesEfd, AnIpiTaxpayersMonthDeclaresItsDifalByStateItsIpiAndItsInventory)
 
     // IPI: the exits' debit and the purchase's credit, as SQL adds them up.
     const vk::Decimal ipiSaidas = somaItens(QStringLiteral("i.VLR_IPI"), QStringLiteral("n.TIPO_NOTA"), QStringLiteral("n.TIPO_NOTA = 'S'"))["S"];
-    const vk::Decimal ipiEntradas = dec(valor(QStringLiteral("SELECT SUM(SUB_TOT * P_IPI / 100) FROM ITENSCOMPRA")).toString());
+    // Only the input of the industrial process gives credit.
+    const vk::Decimal ipiEntradas = dec(valor(QStringLiteral("SELECT SUM(SUB_TOT * P_IPI / 100) FROM ITENSCOMPRA WHERE CFOP_ITEM = '1.101'")).toString());
     EXPECT_GT(ipiSaidas, vk::Decimal());
     const QStringList e520 = registros(fiscal, "E520").value(0);
     ASSERT_EQ(e520.size(), 8);
@@ -718,7 +728,15 @@ TEST_F(MesEfd, AnIpiTaxpayersMonthDeclaresItsDifalByStateItsIpiAndItsInventory)
     EXPECT_EQ(numero(e520.value(3)), ipiEntradas) << "VL_CRED_IPI";
     EXPECT_EQ(numero(e520.value(7)), ipiSaidas - ipiEntradas) << "VL_SD_IPI";
     for (const QStringList& c : registros(fiscal, "C170"))
-        if (numero(c.value(23)) > vk::Decimal()) EXPECT_EQ(c.value(19), QStringLiteral("00")) << "an IPI credit's situation";
+        if (numero(c.value(23)) > vk::Decimal())
+            EXPECT_EQ(c.value(19), c.value(10) == QLatin1String("1101") ? QStringLiteral("00") : QStringLiteral("49")) << c.join('|').toStdString();
+    QStringList semCredito;
+    for (const QStringList& c : registros(fiscal, "E510")) {
+        if (c.value(2) != QLatin1String("49")) continue;
+        semCredito << c.value(1);
+        EXPECT_EQ(numero(c.value(5)), vk::Decimal()) << "no credit without the right: " << c.join('|').toStdString();
+    }
+    EXPECT_TRUE(semCredito.contains(QStringLiteral("1403")) && semCredito.contains(QStringLiteral("1102"))) << semCredito.join(',').toStdString();
 
     // The supplier's ST on the purchase for resale: declared as the document carries it.
     const vk::Decimal stCompra = dec(valor(QStringLiteral("SELECT SUM(VLR_ICMS_ST) FROM ITENSCOMPRA WHERE NRO_NOT = 501")).toString());

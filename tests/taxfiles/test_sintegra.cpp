@@ -315,6 +315,39 @@ TEST_F(Sintegra, TheWindowWritesTheFileInTheProgramsSintegraFolder)
                                    .filePath(vk::sintegra::nomeArquivoSintegra(QDate(2026, 3, 1), QDate(2026, 3, 31)))));
 }
 
+// The window takes the IPI taxpayer from the SPED settings' activity: a supplier's IPI in record 51.
+TEST_F(Sintegra, TheWindowDeclaresAnIpiTaxpayersPurchaseIpi)
+{
+    ScriptedDialogs dialogs;
+    Tger_uteis uteis{vk::test::contextoDaFiacao()};
+    Contexto c = contexto();
+    c.dialogos = &uteis;
+    vk::dados::executaSql(*gerencia, QStringLiteral("UPDATE EMPRESA SET CNPJ = '12.345.678/0001-95'"));
+    ASSERT_TRUE(gerencia->dtmGerenciaCommit());
+    gerencia->CarregaEmpresas(gerencia->CodigoEmpresa());
+    sql("INSERT INTO FORNECEDORES (CODIGO, NOME, TIPO, CNPJ, IE, UF_CIDADE) VALUES (7, 'A', 'J', '11.222.333/0001-81', '', 'SP')");
+    compra(7, 600);
+    sql("UPDATE ITENSCOMPRA SET VLR_IPI = 2.50, P_IPI = 5 WHERE NRO_NOT = 600");
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    TfrmSintegraGerador j(c);
+    j.edtDataIn->setDate(QDate(2026, 3, 1));
+    j.edtDataFim->setDate(QDate(2026, 3, 31));
+    const auto registros51 = [&] {
+        dialogs.expect(QStringLiteral("Arquivo gerado com sucesso")).accept();
+        EXPECT_TRUE(j.SpeedButton1Click());
+        QFile f(j.ultimoArquivo());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        EXPECT_EQ(confere(linhas), QStringList{});
+        return doTipo(linhas, "51");
+    };
+    EXPECT_TRUE(registros51().isEmpty()); // a new installation: no activity, no IPI taxpayer
+    ajuste(QStringLiteral("s_p_c_Ind_ativ"), QStringLiteral("0 - Industrial ou equiparado a industrial"));
+    const QStringList r51 = registros51();
+    ASSERT_EQ(r51.size(), 1);
+    EXPECT_EQ(r51[0].mid(66, 13), QStringLiteral("0000000000250"));
+}
+
 } // namespace
 
 namespace {
@@ -337,6 +370,76 @@ TEST_F(Sintegra, Record54CarriesTheItemsOwnSituation)
     for (const QString& l : doTipo(a.linhas, "54")) situacoes << l.mid(21, 6) + QLatin1Char(':') + l.mid(31, 3);
     situacoes.sort();
     EXPECT_EQ(situacoes, (QStringList{"000300:020", "000400:060"}));
+}
+
+} // namespace
+
+namespace {
+
+// An IPI taxpayer's notes with IPI have their records 51, a note charging ICMS-ST its record 53,
+// and the freights taken (typed for the EFD) their records 70; each value is the documents' own,
+// read back by the test's SQL.
+TEST_F(Sintegra, IpiStAndTransportDocumentsHaveTheirRecords)
+{
+    nota(1, 500, 6, QStringLiteral("2026-03-10"), {{1, "17", "100.00"}, {2, "17", "50.00"}}, QStringLiteral("6.102"));
+    sql("UPDATE ITENS_NOTA SET VLR_IPI = 10, P_IPI = 10 WHERE NRO_VEN = 1 AND NRO_ITEM = 1");
+    nota(2, 501, 5, QStringLiteral("2026-03-11"), {{1, "17", "200.00"}}, QStringLiteral("5.403"));
+    sql("UPDATE ITENS_NOTA SET CST_ITEM = '010', BASE_ICMS_ST = 280, VLR_ICMS_ST = 13.60 WHERE NRO_VEN = 2");
+    sql("UPDATE NOTA_FISCAL SET VLR_FRE = 5 WHERE NRO_VEN = 2");
+    sql("INSERT INTO FORNECEDORES (CODIGO, NOME, TIPO, CNPJ, IE, UF_CIDADE) VALUES (7, 'A', 'J', '11.222.333/0001-81', '1234', 'SP')");
+    compra(7, 600);
+    sql("UPDATE ITENSCOMPRA SET VLR_IPI = 2.50, P_IPI = 5 WHERE NRO_NOT = 600");
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    for (const auto& [doc, sit, valor] : {std::tuple{1234567, "00", "80"}, std::tuple{88, "02", "40"}}) {
+        vk::db::Query q(nfe->dtbNFE,
+                        QStringLiteral("INSERT INTO EFDPC_D100 (COD_DOC, COD_PART, NRO_DOC, TIPO_DOC, IND_EMIT, COD_MOD, COD_SIT, IND_FRT, "
+                                       "CST_ICMS, CNPJ_PART, SERIE, CFOP, DT_DOC, DT_A_P, VL_DOC, VL_BC_ICMS, VL_ICMS, VL_NT_ICMS) "
+                                       "VALUES (:d, 7, :d, 'FRETE', '1', '57', :s, '1', '000', '11222333000181', '1', '2353', "
+                                       "'2026-03-04', '2026-03-05', :v, :v, :v * 0.12, 0)"),
+                        {{QStringLiteral("d"), doc}, {QStringLiteral("s"), QString::fromLatin1(sit)}, {QStringLiteral("v"), QString::fromLatin1(valor)}},
+                        &nfe->ibtNFE);
+        q.ExecSQL();
+    }
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    const auto centavos = [](const QVariant& v) { return QStringLiteral("%1").arg(qRound64(v.toDouble() * 100), 13, 10, QLatin1Char('0')); };
+
+    p.contribuinteIpi = true;
+    auto a = gera();
+    EXPECT_EQ(confere(a.linhas), QStringList{});
+    QStringList r51 = doTipo(a.linhas, "51");
+    ASSERT_EQ(r51.size(), 2); // the sale 500 and the purchase 600
+    const QString s500 = r51[0].mid(43, 6) == QLatin1String("000500") ? r51[0] : r51[1];
+    EXPECT_EQ(s500.mid(66, 13), centavos(valor("SELECT SUM(VLR_IPI) FROM ITENS_NOTA WHERE NRO_VEN = 1")));
+    // The total with its IPI; the item without IPI is exempt of it.
+    EXPECT_EQ(s500.mid(53, 13), centavos(valor("SELECT SUM(SUB_TOT + COALESCE(VLR_IPI, 0)) FROM ITENS_NOTA WHERE NRO_VEN = 1")));
+    EXPECT_EQ(s500.mid(79, 13), centavos(valor("SELECT SUM(SUB_TOT) FROM ITENS_NOTA WHERE NRO_VEN = 1 AND COALESCE(VLR_IPI, 0) = 0")));
+    EXPECT_EQ(s500.mid(49, 4), QStringLiteral("6102"));
+    const QStringList r53 = doTipo(a.linhas, "53");
+    ASSERT_EQ(r53.size(), 1);
+    EXPECT_EQ(r53[0].mid(45, 6), QStringLiteral("000501"));
+    EXPECT_EQ(r53[0].mid(56, 13), centavos(valor("SELECT SUM(BASE_ICMS_ST) FROM ITENS_NOTA WHERE NRO_VEN = 2")));
+    EXPECT_EQ(r53[0].mid(69, 13), centavos(valor("SELECT SUM(VLR_ICMS_ST) FROM ITENS_NOTA WHERE NRO_VEN = 2")));
+    EXPECT_EQ(r53[0].mid(82, 13), centavos(valor("SELECT VLR_FRE FROM NOTA_FISCAL WHERE NRO_VEN = 2")));
+    EXPECT_EQ(r53[0].mid(55, 1) + r53[0].mid(95, 2), QStringLiteral("PN "));
+    QStringList r70 = doTipo(a.linhas, "70");
+    ASSERT_EQ(r70.size(), 2);
+    if (r70[0].mid(45, 6) == QLatin1String("000088")) r70.swapItemsAt(0, 1);
+    // The CT-e: the carrier's CNPJ, IE and state, model 57, its last six digits, FOB, its values.
+    EXPECT_EQ(r70[0].mid(2, 28), QStringLiteral("112223330001811234          "));
+    EXPECT_EQ(r70[0].mid(30, 10) + r70[0].mid(40, 2) + r70[0].mid(45, 6), QStringLiteral("20260305SP57234567"));
+    EXPECT_EQ(r70[0].mid(55, 13), centavos(linhasEm(*nfe, "SELECT VL_DOC FROM EFDPC_D100 WHERE COD_SIT = '00'").value(0)));
+    EXPECT_EQ(r70[0].mid(82, 14), QLatin1Char('0') + centavos(linhasEm(*nfe, "SELECT VL_ICMS FROM EFDPC_D100 WHERE COD_SIT = '00'").value(0)));
+    EXPECT_EQ(r70[0].right(2), QStringLiteral("2N"));
+    // The cancelled one: no value, situation S.
+    EXPECT_EQ(r70[1].mid(45, 6) + r70[1].mid(55, 13) + r70[1].right(1), QStringLiteral("0000880000000000000S"));
+
+    // A shop that is no IPI taxpayer declares the IPI of its own notes only.
+    p.contribuinteIpi = false;
+    a = gera();
+    EXPECT_EQ(confere(a.linhas), QStringList{});
+    r51 = doTipo(a.linhas, "51");
+    ASSERT_EQ(r51.size(), 1);
+    EXPECT_EQ(r51[0].mid(43, 6), QStringLiteral("000500"));
 }
 
 } // namespace

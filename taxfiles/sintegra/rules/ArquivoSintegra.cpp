@@ -44,6 +44,18 @@ struct Doc50 {
     qint64 numero = 0;
     Decimal total, base, icms, isenta, outras, aliq;
 };
+// Record 51: a note's IPI by CFOP.
+struct Doc51 {
+    QString cnpj, ie, data, uf, serie, cfop, situacao;
+    qint64 numero = 0;
+    Decimal total, ipi, isenta, outras;
+};
+// Record 53: a note's ICMS-ST by CFOP.
+struct Doc53 {
+    QString cnpj, ie, data, uf, modelo, serie, cfop, tipo, situacao;
+    qint64 numero = 0;
+    Decimal baseSt, st, despesas;
+};
 struct Item54 {
     int doc = 0, item = 0;
     QString cnpj, modelo, serie, cfop, cst, codPro;
@@ -73,6 +85,8 @@ struct NotaLida {
 
 struct Coleta {
     std::vector<Doc50> d50;
+    std::vector<Doc51> d51;
+    std::vector<Doc53> d53;
     std::vector<Item54> d54;
     std::map<QString, Prod75> p75;
     std::map<QString, QString> semNcm; // code, name
@@ -139,7 +153,7 @@ void produto75(Coleta& c, const QString& cod, const QString& nome, const QString
 // Records 50, 54 and 75 of a note. A document that is no sale (cancelled, denied, voided) is
 // one record 50 with its identity, no value and no item; a normal one has a record 50 per CFOP
 // and rate whose totals add up to the note's, and a record 54 per CFOP and product.
-void registraNota(Coleta& c, const NotaLida& n)
+void registraNota(Coleta& c, const NotaLida& n, bool declaraIpi)
 {
     if (n.itens.empty() && n.situacao == QLatin1String("N")) return;
     Doc50 base;
@@ -229,6 +243,59 @@ void registraNota(Coleta& c, const NotaLida& n)
         d.icms = r2(d.icms);
         d.isenta = r2(d.isenta);
         d.outras = std::max(Decimal(), d.total - d.base - d.isenta);
+    }
+    // Records 51 and 53 by CFOP, as record 50 groups the note (its rates summed): the IPI of a
+    // note that carries it, for an IPI taxpayer's file, and the ST of a note that charges it.
+    const auto despesasDoCfop = [&](const QString& cfop) {
+        return cfop == primeiro.cfop ? n.frete + n.seguro + n.outras : Decimal();
+    };
+    Decimal ipiDaNota, stDaNota;
+    for (const ItemLido& i : n.itens) {
+        ipiDaNota += i.ipi;
+        stDaNota += i.st + i.baseSt;
+    }
+    std::map<QString, size_t> por51, por53;
+    for (size_t k = primeiro50; k < c.d50.size(); ++k) {
+        const Doc50& d = c.d50[k];
+        if (declaraIpi && ipiDaNota > Decimal() && !por51.count(d.cfop)) {
+            Doc51 r{d.cnpj, d.ie, d.data, d.uf, d.serie, d.cfop, d.situacao, d.numero, {}, {}, {}, {}};
+            por51[d.cfop] = c.d51.size();
+            c.d51.push_back(r);
+        }
+        if (declaraIpi && ipiDaNota > Decimal()) c.d51[por51[d.cfop]].total += d.total;
+        if (stDaNota > Decimal() && !por53.count(d.cfop)) {
+            Doc53 r{d.cnpj, d.ie, d.data, d.uf, d.modelo, d.serie, d.cfop, d.tipo, d.situacao, d.numero, {}, {}, despesasDoCfop(d.cfop)};
+            por53[d.cfop] = c.d53.size();
+            c.d53.push_back(r);
+        }
+    }
+    for (const ItemLido& i : n.itens) {
+        if (auto k = por51.find(i.cfop); k != por51.end()) {
+            Doc51& r = c.d51[k->second];
+            r.ipi += i.ipi;
+            // An item without IPI is the book's "isentas ou não tributadas" of the IPI.
+            if (i.ipi.isZero()) r.isenta += i.liquido;
+        }
+        if (auto k = por53.find(i.cfop); k != por53.end()) {
+            c.d53[k->second].baseSt += i.baseSt;
+            c.d53[k->second].st += i.st;
+        }
+    }
+    // What is neither the taxed value, its IPI nor exempt (the expenses, the ST) is "outras".
+    for (auto& [cfop, k] : por51) {
+        Doc51& r = c.d51[k];
+        Decimal tributado;
+        for (const ItemLido& i : n.itens)
+            if (i.cfop == cfop && !i.ipi.isZero()) tributado += i.liquido;
+        r.total = r2(r.total);
+        r.ipi = r2(r.ipi);
+        r.isenta = r2(r.isenta);
+        r.outras = std::max(Decimal(), r.total - r2(tributado) - r.ipi - r.isenta);
+    }
+    for (auto& [cfop, k] : por53) {
+        c.d53[k].baseSt = r2(c.d53[k].baseSt);
+        c.d53[k].st = r2(c.d53[k].st);
+        c.d53[k].despesas = r2(c.d53[k].despesas);
     }
 }
 
@@ -365,7 +432,7 @@ void GeraVenda(RecordApi& app, RecordApi& receber, RecordApi& fiscal, const Pedi
             if (cobraSubstituicao(s)) i.st = r2(f("VLR_ICMS_ST").AsDecimal() + f("VLR_FCP_ST").AsDecimal());
             n.itens.push_back(i);
         }
-        registraNota(c, n);
+        registraNota(c, n, true);
     }
     itens.Close();
     estado.Close();
@@ -432,10 +499,57 @@ void GeraCompra(RecordApi& app, const PedidoSintegra& p, Coleta& c)
             if (cobraSubstituicao(s)) i.st = r2(f("VLR_ICMS_ST").AsDecimal());
             n.itens.push_back(i);
         }
-        registraNota(c, n);
+        registraNota(c, n, p.contribuinteIpi);
     }
     itens.Close();
     compras.Close();
+}
+
+// Records 70 of the period's transport documents taken (the freights typed for the EFD, CT-e
+// and the older bills of lading), dated when the service was used. The carrier's IE and state
+// come from its supplier register.
+QStringList registros70(RecordApi& app, RecordApi& fiscal, const PedidoSintegra& p)
+{
+    QStringList out;
+    vk::db::Query fretes(fiscal.mainDb,
+                         QStringLiteral("Select * from EFDPC_D100 where tipo_doc = 'FRETE' and dt_a_p>=:ini and dt_a_p<=:fim order by DT_A_P, NRO_DOC"),
+                         {{QStringLiteral("ini"), p.inicio}, {QStringLiteral("fim"), p.fim}}, &fiscal.mainTx);
+    vk::db::Query fornecedor(app.mainDb, &app.mainTx);
+    fornecedor.setSql(QStringLiteral("Select CNPJ, CPF_FOR, IE, UF_CIDADE from FORNECEDORES where CODIGO = :c"));
+    for (fretes.Open(); !fretes.Eof(); fretes.Next()) {
+        const auto f = [&fretes](const char* nome) { return fretes.FieldByName(QLatin1String(nome)); };
+        fornecedor.Close();
+        fornecedor.setParams({{QStringLiteral("c"), f("COD_PART").value()}});
+        fornecedor.Open();
+        const auto forn = [&fornecedor](const char* nome) { return fornecedor.Eof() ? QString() : fornecedor.FieldByName(QLatin1String(nome)).AsString(); };
+        const QString doc = SoNumeros(f("CNPJ_PART").AsString());
+        const QString cnpj = doc.size() > 11 ? texto(doc, 14) : docDoParticipante(QString(), doc.isEmpty() ? forn("CPF_FOR") : doc, false);
+        // The EFD's situation: 00 regular, 01 and 03 late (E, X), 02 cancelled, 04 denied, 05 voided.
+        static const std::map<QString, QString> situacoes{{QStringLiteral("00"), QStringLiteral("N")}, {QStringLiteral("01"), QStringLiteral("E")},
+                                                          {QStringLiteral("02"), QStringLiteral("S")}, {QStringLiteral("03"), QStringLiteral("X")},
+                                                          {QStringLiteral("04"), QStringLiteral("2")}, {QStringLiteral("05"), QStringLiteral("4")}};
+        const auto sit = situacoes.find(PreencheZeros(SoNumeros(f("COD_SIT").AsString()).toInt(), 2));
+        const QString situacao = sit == situacoes.end() ? QStringLiteral("N") : sit->second;
+        const bool comValores = situacao == QLatin1String("N") || situacao == QLatin1String("E");
+        const Decimal total = comValores ? r2(f("VL_DOC").AsDecimal()) : Decimal();
+        const Decimal base = comValores ? r2(f("VL_BC_ICMS").AsDecimal()) : Decimal();
+        const Decimal icms = comValores ? r2(f("VL_ICMS").AsDecimal()) : Decimal();
+        const Decimal isenta = comValores ? r2(f("VL_NT_ICMS").AsDecimal()) : Decimal();
+        // The series in one character and the sub-series in two: a longer series goes on into them.
+        const QString serie = QString::number(SoNumeros(f("SERIE").AsString()).toInt());
+        // The EFD's freight codes (0 the sender, CIF; 1 the receiver, FOB) in the manual's
+        // (1 CIF, 2 FOB, 0 other).
+        const QString indFrt = f("IND_FRT").AsString().trimmed();
+        const QString frete = indFrt == QLatin1String("0") ? QStringLiteral("1") : indFrt == QLatin1String("1") ? QStringLiteral("2") : QStringLiteral("0");
+        out << QStringLiteral("70") + cnpj + ieDoParticipante(forn("IE")) + data8(f("DT_A_P").AsDate()) + texto(forn("UF_CIDADE"), 2) +
+                   texto(SoNumeros(f("COD_MOD").AsString()), 2) + texto(serie, 3) + zeros(f("NRO_DOC").value().toLongLong() % 1000000, 6) +
+                   texto(SoNumeros(f("CFOP").AsString()), 4) + numeroSintegra(total, 2, 13) + numeroSintegra(base, 2, 14) +
+                   numeroSintegra(icms, 2, 14) + numeroSintegra(isenta, 2, 14) +
+                   numeroSintegra(std::max(Decimal(), total - base - isenta), 2, 14) + frete + situacao;
+    }
+    fornecedor.Close();
+    fretes.Close();
+    return out;
 }
 
 QString linha60A(const QString& inicio, const QString& situacao, const Decimal& valor)
@@ -576,6 +690,15 @@ ArquivoGerado montaSintegra(RecordApi& app, RecordApi& receber, RecordApi& fisca
                    texto(d.cfop, 4) + texto(d.tipo, 1) + numeroSintegra(d.total, 2, 13) + numeroSintegra(d.base, 2, 13) +
                    numeroSintegra(d.icms, 2, 13) + numeroSintegra(d.isenta, 2, 13) + numeroSintegra(d.outras, 2, 13) +
                    numeroSintegra(d.aliq, 2, 4) + texto(d.situacao, 1);
+    for (const Doc51& d : c.d51)
+        out << QStringLiteral("51") + d.cnpj + d.ie + d.data + texto(d.uf, 2) + texto(d.serie, 3) + zeros(d.numero, 6) + texto(d.cfop, 4) +
+                   numeroSintegra(d.total, 2, 13) + numeroSintegra(d.ipi, 2, 13) + numeroSintegra(d.isenta, 2, 13) +
+                   numeroSintegra(d.outras, 2, 13) + QString(20, QLatin1Char(' ')) + texto(d.situacao, 1);
+    // Substitution (not an anticipation): the code of the anticipation left blank.
+    for (const Doc53& d : c.d53)
+        out << QStringLiteral("53") + d.cnpj + d.ie + d.data + texto(d.uf, 2) + texto(d.modelo, 2) + texto(d.serie, 3) + zeros(d.numero, 6) +
+                   texto(d.cfop, 4) + texto(d.tipo, 1) + numeroSintegra(d.baseSt, 2, 13) + numeroSintegra(d.st, 2, 13) +
+                   numeroSintegra(d.despesas, 2, 13) + texto(d.situacao, 1) + QString(30, QLatin1Char(' '));
     std::vector<Item54> itens = c.d54;
     std::stable_sort(itens.begin(), itens.end(), [](const Item54& a, const Item54& b) { return std::tie(a.doc, a.item) < std::tie(b.doc, b.item); });
     for (const Item54& e : itens)
@@ -597,16 +720,19 @@ ArquivoGerado montaSintegra(RecordApi& app, RecordApi& receber, RecordApi& fisca
         }
     }
     const int linhas60 = out.size() - antes60;
+    const QStringList d70 = p.compras ? registros70(app, fiscal, p) : QStringList();
+    out << d70;
     for (const auto& [cod, pr] : c.p75)
         out << QStringLiteral("75") + ini + fim + texto(cod, 14) + texto(pr.ncm, 8) + texto(pr.nome.trimmed(), 53) + texto(pr.un, 6) +
                    numeroSintegra(pr.aliIpi, 2, 5) + numeroSintegra(pr.aliIcm, 2, 4) + numeroSintegra(pr.red, 2, 5) +
                    numeroSintegra(pr.baseSt, 2, 13);
-    const int total = int(c.d50.size() + c.d54.size() + c.p75.size()) + linhas60 + 3;
+    const int total = int(c.d50.size() + c.d51.size() + c.d53.size() + c.d54.size() + c.p75.size()) + linhas60 + int(d70.size()) + 3;
     // A type and its count for each type the file holds (none for a type without records), then
     // "99" with every record.
     QString l90 = QStringLiteral("90") + texto(SoNumeros(p.cnpj), 14) + texto(SoNumeros(p.ie), 14);
-    for (const auto& [tipo, quantos] : {std::pair<const char*, qint64>{"50", qint64(c.d50.size())}, {"54", qint64(c.d54.size())},
-                                        {"60", qint64(linhas60)}, {"75", qint64(c.p75.size())}})
+    for (const auto& [tipo, quantos] : {std::pair<const char*, qint64>{"50", qint64(c.d50.size())}, {"51", qint64(c.d51.size())},
+                                        {"53", qint64(c.d53.size())}, {"54", qint64(c.d54.size())}, {"60", qint64(linhas60)},
+                                        {"70", qint64(d70.size())}, {"75", qint64(c.p75.size())}})
         if (quantos > 0) l90 += QLatin1String(tipo) + zeros(quantos, 8);
     l90 += QStringLiteral("99") + zeros(total, 8);
     out << texto(l90, 125) + QStringLiteral("1");

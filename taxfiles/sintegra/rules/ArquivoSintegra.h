@@ -1,7 +1,8 @@
 #pragma once
 // The Sintegra file of a period (Convênio ICMS 57/95): records 10 and 11 (the company), 50 and
-// 54 (sales and purchase notes by document, rate and CFOP, and by product), 60M/60A and 60I or
-// 60R (the printers' Z reductions and coupon sales), 75 (products) and 90 (totals), each line of
+// 54 (sales and purchase notes by document, rate and CFOP, and by product), 51 and 53 (a note's
+// IPI and ICMS-ST by CFOP), 60M/60A and 60I or 60R (the printers' Z reductions and coupon
+// sales), 70 (transport documents taken), 75 (products) and 90 (totals), each line of
 // 126 characters ending in CR LF, in plain ASCII. Amounts are written from the exact values.
 // The file is written whole: an error leaves an earlier file of that name as it was.
 #include <data/Gravacao.h>
@@ -25,6 +26,9 @@ struct PedidoSintegra {
     QString cnpj, ie, nome, cidade, uf, bairro, cep;
     // Simples Nacional (CRT 1): the company declares no own ICMS, debit or credit.
     bool simples = false;
+    // An IPI taxpayer (the EFD's activity 0, industrial) declares the IPI of its purchases in
+    // records 51 too; its own notes carrying IPI have them whatever this says.
+    bool contribuinteIpi = false;
 };
 
 struct ArquivoGerado {

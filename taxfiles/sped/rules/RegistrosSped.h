@@ -60,6 +60,8 @@ struct ParametrosEscrita {
     // The state's revenue codes of the own ICMS (E116) and own-state ICMS-ST (E250) obligations;
     // empty: the defaults of block E.
     QString CodRecIcms, CodRecSt;
+    // The day of the next month the own ICMS is due (E116); 0: the 20th.
+    int DiaVencIcms = 0;
     int Tipo_de_Saida = 1; // 1 cumulative, 2 non-cumulative
     bool IcmsRateioDespesas = true;
     bool GeraBlocoKEstoque = false, InventarioH020 = false, RotST = false;

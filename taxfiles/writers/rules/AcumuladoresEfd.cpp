@@ -49,13 +49,20 @@ void acrescenta(vk::db::MemTable& t, const QStringList& chave, const QString& ca
 } // namespace
 
 void SomaRegistro_0111(Receita0111& somas, const QString& cst, const vk::Decimal& aliqPis,
-                       const vk::Decimal& aliqCofins, const vk::Decimal& valor) {
+                       const vk::Decimal& aliqCofins, const vk::Decimal& valor, const QString& cfop) {
     const int s = numeroDe(cst);
     const bool tributada = s == 1 || s == 2 || s == 3 || s == 49 || s == 99;
+    const bool semContribuicao = s >= 4 && s <= 9;
+    const QString c = SoNumeros(cfop);
+    const bool exportacao = c.size() == 4 && (c.at(0) == QLatin1Char('7') || c.mid(1) == QLatin1String("501") || c.mid(1) == QLatin1String("502"));
+    if (exportacao && (tributada || semContribuicao)) {
+        soma2(somas.exportacao, valor);
+        return;
+    }
     const vk::Decimal pis = centesimos(aliqPis), cofins = centesimos(aliqCofins);
     if (tributada && (pis == 165 || cofins == 760))
         soma2(somas.tributadaNaoCumulativa, valor);
-    if (s >= 6 && s <= 9)
+    if (semContribuicao)
         soma2(somas.naoTributadaNaoCumulativa, valor);
     if (tributada && (pis == 65 || cofins == 300))
         soma2(somas.cumulativa, valor);

@@ -14,7 +14,7 @@ class MemTable;
 
 namespace vk::efd {
 
-// The four gross-revenue sums of register 0111; the export sum is never fed.
+// The four gross-revenue sums of register 0111.
 struct Receita0111 {
     vk::Decimal tributadaNaoCumulativa; // REC_BRU_NCUM_TRIB_MI
     vk::Decimal naoTributadaNaoCumulativa; // REC_BRU_NCUM_NT_MI
@@ -23,16 +23,19 @@ struct Receita0111 {
     vk::Decimal total() const { return tributadaNaoCumulativa + naoTributadaNaoCumulativa + exportacao + cumulativa; }
 };
 
-// Adds `valor` to the sums its PIS situation and rates place it in, each rule on its own (an item
-// at 1.65 % PIS and 3 % COFINS of situation 01 counts as non-cumulative and cumulative), every
-// sum rounded to 2 decimals after the addition:
+// Adds `valor` to the sums its PIS situation, rates and CFOP place it in, each rule on its own (an
+// item at 1.65 % PIS and 3 % COFINS of situation 01 counts as non-cumulative and cumulative),
+// every sum rounded to 2 decimals after the addition:
+//   an export (CFOP 7xxx, or x501/x502: sold to be exported) of situation 1 to 9, 49 or 99 ->
+//   export revenue, and nothing else;
 //   rate 1.65 % PIS or 7.6 % COFINS and situation 1, 2, 3, 49 or 99 -> taxed non-cumulative;
-//   situation 6, 7, 8 or 9 -> non-taxed non-cumulative;
+//   situation 4 to 9 (monophasic and ST at rate zero, zero rate, exempt, no incidence,
+//   suspended) -> non-taxed non-cumulative;
 //   rate 0.65 % PIS or 3 % COFINS and situation 1, 2, 3, 49 or 99 -> cumulative.
 // Rates compare after "rate x 100" is rounded to 2 decimals (1.650001 counts as 1.65). The
 // situation is read as a whole number ("01" is 1; empty or no number is 0).
 void SomaRegistro_0111(Receita0111& somas, const QString& cst, const vk::Decimal& aliqPis,
-                       const vk::Decimal& aliqCofins, const vk::Decimal& valor);
+                       const vk::Decimal& aliqCofins, const vk::Decimal& valor, const QString& cfop = QString());
 
 // The revenue nature of an item for situation `cst`: an item not in tblB_0200 -> "999";
 // situation 4 or 5 -> the item's cod_nat_rec in three digits when it is 1 or more, else "101";

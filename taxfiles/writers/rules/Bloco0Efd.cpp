@@ -135,10 +135,11 @@ Receita0111 receitaDoPeriodo(EscritorEfd& e)
         SomaRegistro_0111(r, campo(a170, "cst_pis"), dec(a170, "aliq_pis"), dec(a170, "aliq_cofins"), dec(a170, "vl_bc_pis"));
     vk::db::MemTable& c170 = e.registros.tblB_C170;
     for (c170.First(); !c170.Eof(); c170.Next())
-        SomaRegistro_0111(r, campo(c170, "cst_pis"), dec(c170, "aliq_pis"), dec(c170, "aliq_cofins"), dec(c170, "vl_item"));
+        SomaRegistro_0111(r, campo(c170, "cst_pis"), dec(c170, "aliq_pis"), dec(c170, "aliq_cofins"), dec(c170, "vl_item"), campo(c170, "cfop"));
     percorreItensConsolidados(e, [&r](vk::db::Query& q) {
         SomaRegistro_0111(r, q.FieldByName(QStringLiteral("CST_PC")).AsString(), q.FieldByName(QStringLiteral("ALIQ_PIS")).AsDecimal(),
-                          q.FieldByName(QStringLiteral("ALIQ_COFINS")).AsDecimal(), q.FieldByName(QStringLiteral("VL_ITEM")).AsDecimal());
+                          q.FieldByName(QStringLiteral("ALIQ_COFINS")).AsDecimal(), q.FieldByName(QStringLiteral("VL_ITEM")).AsDecimal(),
+                          q.FieldByName(QStringLiteral("CFOP")).AsString());
     });
     return r;
 }

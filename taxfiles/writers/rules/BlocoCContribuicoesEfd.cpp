@@ -136,7 +136,6 @@ void LineC100_C170_C110(vk::sped::EscritorEfd& e, const QString& codEst)
     const QStringList& naoGera = e.parametros.s_p_c_Nao_gera_PC;
     const bool exclui = !SoNumeros(naoGera.join(QString())).isEmpty();
     const bool escreve = !e.estado.cumulativoConsolidado;
-    const bool st = e.estado.creditoIcmsSt;
     const QString conta = contaSped(e);
     TdtmSped& sped = e.sped();
     RateioNota rateio;
@@ -165,7 +164,8 @@ void LineC100_C170_C110(vk::sped::EscritorEfd& e, const QString& codEst)
         const bool escrito = escreve && !deixado;
         if (escrito) {
             const vk::Decimal baseSt = v(doc, "vl_bc_imcs_st");
-            const vk::Decimal valorSt = st ? v(doc, "vl_icms_st") : vk::Decimal();
+            // The ST the document carries, beside its base, as EFD ICMS/IPI declares it.
+            const vk::Decimal valorSt = v(doc, "vl_icms_st");
             LinhaEfd l(e, QStringLiteral("C100"));
             l.txt(s(doc, "ind_oper"), 1).txt(s(doc, "ind_emit"), 1);
             if (nfce) l.vazio();
@@ -199,7 +199,7 @@ void LineC100_C170_C110(vk::sped::EscritorEfd& e, const QString& codEst)
                     .txt(s(item, "ind_mov"), 1).fixo(ConvCst_Icms(s(item, "cst_icms"))).txt(s(item, "cfop"), 4).txt(s(item, "cod_nat"), 10)
                     .num(v(item, "vl_bc_icms") + rateio.BaseIcmsDespesas).num(v(item, "aliq_icms"))
                     .num(v(item, "vl_icms") + rateio.IcmsDespesas).num(v(item, "vl_bc_icms_st"))
-                    .num(st ? v(item, "aliq_st") : vk::Decimal()).num(st ? v(item, "vl_icms_st") : vk::Decimal())
+                    .num(v(item, "aliq_st")).num(v(item, "vl_icms_st"))
                     .txt(s(item, "ind_apur"), 1).txt(s(item, "cst_ipi"), 2).txt(s(item, "cod_enq"), 3).num(v(item, "vl_bc_ipi"))
                     .num(v(item, "aliq_ipi")).num(v(item, "vl_ipi"))
                     .fixo(cstSped(i(item, "cst_pis"))).num(v(item, "vl_bc_pis")).num(v(item, "aliq_pis")).vazio(2).num(v(item, "vl_pis"))

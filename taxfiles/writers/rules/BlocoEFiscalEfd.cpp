@@ -33,15 +33,43 @@ QString mesAno(const QDate& d)
 
 } // namespace
 
+namespace {
+
+// The revenue codes of the own ICMS and of the own state's ST of the states whose codes the
+// program knows; any other state's come from the settings (the critique asks for them).
+struct CodigosDoEstado {
+    const char *uf, *icms, *st;
+};
+constexpr CodigosDoEstado kCodigosDosEstados[] = {{"RS", "0211", "1224"}, {"SP", "046-2", "063-2"}};
+
+const CodigosDoEstado* codigosDoEstado(const QString& uf)
+{
+    for (const CodigosDoEstado& c : kCodigosDosEstados)
+        if (uf.trimmed().toUpper() == QLatin1String(c.uf)) return &c;
+    return nullptr;
+}
+
+} // namespace
+
 QString codigoReceitaIcms(const ParametrosEscrita& p)
 {
-    return p.CodRecIcms.trimmed().isEmpty() ? QStringLiteral("0211") : p.CodRecIcms.trimmed();
+    if (!p.CodRecIcms.trimmed().isEmpty()) return p.CodRecIcms.trimmed();
+    const CodigosDoEstado* c = codigosDoEstado(p.UfEmpresa);
+    return c ? QLatin1String(c->icms) : QString();
 }
 
 QString codigoReceitaSt(const ParametrosEscrita& p)
 {
     if (!p.CodRecSt.trimmed().isEmpty()) return p.CodRecSt.trimmed();
-    return p.UfEmpresa.trimmed().toUpper() == QLatin1String("RS") ? QStringLiteral("1224") : QStringLiteral("100099");
+    const CodigosDoEstado* c = codigosDoEstado(p.UfEmpresa);
+    return c ? QLatin1String(c->st) : QString();
+}
+
+QDate vencimentoIcms(const ParametrosEscrita& p)
+{
+    const QDate mes = p.DataInicial.addMonths(1);
+    const int dia = p.DiaVencIcms > 0 ? p.DiaVencIcms : 20;
+    return QDate(mes.year(), mes.month(), std::min(dia, mes.daysInMonth()));
 }
 
 QString versaoDaExecucao(const vk::sped::EscritorEfd& e)
@@ -278,10 +306,10 @@ void LineBloco_E(vk::sped::EscritorEfd& e, EstadoFiscal& estado)
     const QString vazio;
     // The obligations to pay: the ICMS due (code 000) and the special debits, when there are any.
     if (r2(a.IcmsRecolher + a.DebitoEspecial) > 0)
-        reg("E116", {QStringLiteral("000"), vlr_sped(r2(a.IcmsRecolher + a.DebitoEspecial)), fim, codigoReceitaIcms(p), vazio, vazio, vazio,
-                     vazio, mesRef});
+        reg("E116", {QStringLiteral("000"), vlr_sped(r2(a.IcmsRecolher + a.DebitoEspecial)), dataEfd(vencimentoIcms(p)), codigoReceitaIcms(p),
+                     vazio, vazio, vazio, vazio, mesRef});
     if (a.ValorFcp > 0)
-        reg("E116", {QStringLiteral("006"), vlr_sped(a.ValorFcp), fim, QStringLiteral("1513"), vazio, vazio, vazio, vazio, mesRef});
+        reg("E116", {QStringLiteral("006"), vlr_sped(a.ValorFcp), dataEfd(vencimentoIcms(p)), QStringLiteral("1513"), vazio, vazio, vazio, vazio, mesRef});
 
     // ICMS-ST per state: the ST retained on the shop's own exits (to its state and to each state
     // of destination), the returns and other credits of the documents; the shop's state also

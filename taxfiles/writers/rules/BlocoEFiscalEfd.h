@@ -62,10 +62,15 @@ struct EstadoFiscal {
     vk::Decimal SaldoCredorAnteriorIpi, SaldoCredorTransportarIpi;
 };
 
-// The revenue codes (COD_REC) of the shop's state the settings hold: the own ICMS's (E116,
-// "0211" when none) and the own-state ICMS-ST's (E250; RS "1224", another state "100099").
+// The revenue codes (COD_REC) of the shop's state the settings hold: the own ICMS's (E116) and
+// the own-state ICMS-ST's (E250). Empty settings take the codes of the shop's state where the
+// program knows them (RS "0211" and "1224", SP "046-2" and "063-2"); otherwise empty, which the
+// critique refuses.
 QString codigoReceitaIcms(const ParametrosEscrita& p);
 QString codigoReceitaSt(const ParametrosEscrita& p);
+// The due date of the own ICMS (E116): the settings' day of the next month (the 20th when none),
+// the month's last day when it has fewer days.
+QDate vencimentoIcms(const ParametrosEscrita& p);
 
 // The layout version the run writes (the frame's codVer, or the one in force for the period).
 QString versaoDaExecucao(const vk::sped::EscritorEfd& e);

@@ -780,7 +780,7 @@ private:
     {
         const QString e = QStringLiteral("E");
         std::vector<Decimal> e110(14);
-        QString inicio, fim, ufArquivo, codRecIcms;
+        QString inicio, fim, ufArquivo, codRecIcms, vencimento;
         bool e100 = false;
         // ST is assessed state by state: one E200 per state, never one state's credit against
         // another's debit.
@@ -800,7 +800,10 @@ private:
                 } else if (r == QLatin1String("E115")) {
                     SomaRegistro_E115(m_e, campo(l, 4), campo(l, 2), numero(campo(l, 3)));
                 } else if (r == QLatin1String("E116")) {
-                    if (codRecIcms.isEmpty() && campo(l, 2) == QLatin1String("000")) codRecIcms = campo(l, 5);
+                    if (codRecIcms.isEmpty() && campo(l, 2) == QLatin1String("000")) {
+                        codRecIcms = campo(l, 5);
+                        vencimento = campo(l, 4);
+                    }
                 } else if (r == QLatin1String("E200")) {
                     ufAtual = campo(l, 2).trimmed().toUpper();
                     StDoEstado& x = estados[ufAtual];
@@ -828,8 +831,8 @@ private:
         // with the special debits, only when something is due, under the files' revenue code.
         if (e110[11] + e110[13] > Decimal())
             EscreveRegistro(m_e, e, QStringLiteral("E116"),
-                            {QStringLiteral("000"), numVirgula(e110[11] + e110[13]), fim,
-                             codRecIcms.isEmpty() ? QStringLiteral("0211") : codRecIcms, QString(), QString(), QString(), QString(),
+                            {QStringLiteral("000"), numVirgula(e110[11] + e110[13]), vencimento.isEmpty() ? dataEfd(vencimentoIcms(m_e.parametros)) : vencimento,
+                             codRecIcms.isEmpty() ? codigoReceitaIcms(m_e.parametros) : codRecIcms, QString(), QString(), QString(), QString(),
                              inicio.mid(2, 6)});
         // The file's state first, then the others in alphabetical order.
         std::vector<QString> ordem;
