@@ -1,5 +1,5 @@
 // A service order billed by the invoices: its goods once on an NF-e, its services once on a
-// service invoice, each marking it billed; the NF-e moves only the goods added to it (what the
+// service invoice, each that takes money marking it billed; the NF-e moves only the goods added to it (what the
 // order took out stays out once), and its deletion gives back only those. A quotation and an
 // order billed already are refused, and nothing of the refused invoice is kept.
 #include "OrdemFixture.h"
@@ -43,7 +43,7 @@ protected:
                                    {QStringLiteral("QTD_MER"), QLatin1String(q)}, {QStringLiteral("VLR_UNI"), QStringLiteral("20")},
                                    {QStringLiteral("SUB_TOT"), QStringLiteral("50.00")}, {QStringLiteral("cst"), QStringLiteral("0102")},
                                    {QStringLiteral("cfop"), QStringLiteral("5102")}, {QStringLiteral("NRO_TAB"), QStringLiteral("1")}};
-        n.forma = FormaPagamento::Outras;
+        n.forma = FormaPagamento::AVista;
         n.origem = QStringLiteral("OS");
         n.ordens = ordens;
         n.alterarEstoque = true; // the entry's box, ticked and greyed for an invoice of orders
@@ -65,7 +65,7 @@ protected:
         i.unitario = Decimal(80);
         i.subtotal = Decimal(80);
         n.itens << i;
-        n.forma = FormaPagamento::Outras;
+        n.forma = FormaPagamento::AVista;
         n.ordens = ordens;
         return n;
     }
