@@ -510,7 +510,7 @@ TEST_F(ImportacaoNota, AnOrderTheWorkshopBilledIsNotChargedAgain)
     rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, TIPO_OP, NUMERO_OP, NUMERO_CX, NRO_PAR, DATA_VEN, VLR_PAR, NRO_TIT) "
                        "VALUES (10, 'OS', 6, 0, 1, '2027-01-10', 20, 'OS.6')"));
     ASSERT_TRUE(receber->dtmReceberCommit());
-    const QString owed = QStringLiteral("SELECT CAST(SUM(VLR_PAR) AS NUMERIC(15,2)) FROM CONTASARECEBER WHERE COD_CLI = 10");
+    const QString owed = QStringLiteral("SELECT CAST(CAST(SUM(VLR_PAR) AS NUMERIC(15,2)) AS VARCHAR(20)) FROM CONTASARECEBER WHERE COD_CLI = 10");
     const QString status = QStringLiteral("SELECT STATUS_ORD FROM ORDEM_SERVICO WHERE COD_ORD = 6");
     for (const char* forma : {"rdAVista", "rdAPrazo"}) {
         SCOPED_TRACE(forma);
