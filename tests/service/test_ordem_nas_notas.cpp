@@ -145,6 +145,35 @@ TEST_F(OrdemNasNotas, GoodsOnceAndServicesOnceTheAddedGoodsLeaveWithTheInvoice)
     EXPECT_EQ(status(50), QStringLiteral("4"));
 }
 
+// An order the workshop billed takes no money again on either kind of invoice: both refuse a
+// payment that takes money and store it on "Outras operações", which changes nothing of its
+// billing, stored or deleted.
+TEST_F(OrdemNasNotas, AnOrderTheWorkshopBilledGoesOnInvoicesOnlyOnOtherOperations)
+{
+    Ordem o = novaOrdem(70, Pronta, {{1, "2", "20"}});
+    ASSERT_TRUE(grava(o));
+    sql(QStringLiteral("UPDATE ORDEM_SERVICO SET STATUS_ORD = 4, DATA_FAT = '2026-12-01' WHERE COD_ORD = 70"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    EXPECT_EQ(faturamentoDaOrdem(*aplicativo, 70), FaturamentoDaOrdem::NaOficina);
+    NotaParaGravar n = notaDasOrdens({70});
+    vk::servico::NotaServico s = servicoDasOrdens({70});
+    for (FormaPagamento f : {FormaPagamento::AVista, FormaPagamento::Cheque, FormaPagamento::Debito}) {
+        n.forma = s.forma = f;
+        EXPECT_EQ(nota(n).motivo(), kOrdemFaturadaNaOficina.arg(70));
+        EXPECT_EQ(servico(s).motivo(), kOrdemFaturadaNaOficina.arg(70));
+    }
+    EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL")), 0);
+    n.forma = s.forma = FormaPagamento::Outras;
+    const NotaGravada g = nota(n);
+    ASSERT_TRUE(g) << g.motivo().toStdString();
+    const NotaGravada v = servico(s);
+    ASSERT_TRUE(v) << v.motivo().toStdString();
+    EXPECT_EQ(faturamentoDaOrdem(*aplicativo, 70), FaturamentoDaOrdem::NaOficina);
+    for (const NotaGravada* x : {&g, &v}) ASSERT_TRUE(ExcluiNota(contexto(), *funcoes, {x->nroVen, x->integrador}, {}));
+    EXPECT_EQ(status(70), QStringLiteral("4"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DATA_FAT FROM ORDEM_SERVICO WHERE COD_ORD = 70")).toDate(), QDate(2026, 12, 1));
+}
+
 TEST_F(OrdemNasNotas, AQuotationAnUnknownOrderAndOneOnAScreenAreRefused)
 {
     Ordem o = novaOrdem(60, Orcamento, {{1, "2", "20"}});
