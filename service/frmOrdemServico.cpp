@@ -194,6 +194,8 @@ TFrmOrdemServico::TFrmOrdemServico(Contexto ctx, QWidget* parent) : QDialog(pare
         ls->addWidget(r);
         status << r;
     }
+    // Billed only by the billing, never chosen.
+    status[Faturada - 1]->setEnabled(false);
     auto* foto = new QGridLayout;
     Imagem = new QLabel(QStringLiteral("Imagem 220 x 175 Pixels"), tabOrdem);
     Imagem->setObjectName(QStringLiteral("Imagem"));

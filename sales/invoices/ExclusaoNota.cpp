@@ -355,7 +355,7 @@ ExclusaoNota ExcluiNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, con
                  {QStringLiteral("h2"), (txt(nat, "NOM_NAT").left(30) + QLatin1Char('^') + txt(nat, "CFOP")).left(50)},
                  {QStringLiteral("h3"), (nota.vlrPro.toString() + QLatin1Char('^') + nota.vlrTotal.toString()).left(50)}});
         api.DeleteRegistro(QStringLiteral("NOTA_FISCAL"), QStringLiteral("NRO_VEN = :v AND INTEGRADOR = :i"), pvi);
-        reabreOrdensSemNota(api, ordens);
+        reabreOrdensSemNota(api, ordens, nota.nroTitulo);
 
         const vk::Gravacao g = op.commit();
         if (!g) {

@@ -553,7 +553,8 @@ NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const
         if (!ordens.isEmpty()) {
             // The orders' own goods are out of stock already: the items move what goes beyond them.
             if (e.estoque.gravaEstoque) e.estoque.dasOrdens = vk::vendas::estoqueDasOrdens(api, ordens);
-            if (const QString recusa = faturaOrdensNaNota(api, ordens, FaturaDaOrdem::Mercadorias, e.nroVen, e.cliente, e.emissao);
+            if (const QString recusa = faturaOrdensNaNota(api, ordens, FaturaDaOrdem::Mercadorias, e.nroVen, e.cliente, e.emissao,
+                                                          textoFormaPagamento(nota.forma, nota.nomeFormaExtra, nota.depositoNoCaixa));
                 !recusa.isEmpty()) {
                 static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(recusa);
                 return r;

@@ -181,7 +181,8 @@ vk::notas::NotaGravada gravaNotaServico(const Contexto& ctx, TfrmFuncoesAplicati
         // The orders' services are billed once: linked to this invoice, the orders marked billed.
         if (!nota.ordens.isEmpty())
             if (const QString recusa = vk::notas::faturaOrdensNaNota(api, nota.ordens, vk::notas::FaturaDaOrdem::Servicos, nroVen, nota.cliente,
-                                                                     nota.emissao);
+                                                                     nota.emissao,
+                                                                     vk::notas::textoFormaPagamento(nota.forma, QString(), nota.depositoNoCaixa));
                 !recusa.isEmpty()) {
                 static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(recusa);
                 return r;

@@ -74,6 +74,9 @@ OrdemFaturada FaturaOrdem(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, O
         const int status = h.value(QStringLiteral("STATUS_ORD")).toInt();
         if (status >= Faturada) {
             ordem = copia;
+            // Billed by an invoice that took its money: the workshop's billing would take it twice.
+            if (status == Faturada && vk::notas::faturamentoDaOrdem(m, ordem.codOrdem) == vk::notas::FaturamentoDaOrdem::EmNota)
+                return falha(kFaturadaEmNota);
             return falha(kNaoFaturavel);
         }
         // Stock moves from what is stored, whatever the screen loaded.
@@ -166,7 +169,10 @@ vk::Gravacao EstornaFaturamento(const Contexto& ctx, TfrmFuncoesAplicativo& func
         const QVariantMap h = ordemTravada(m, codOrdem);
         if (h.isEmpty() || h.value(QStringLiteral("STATUS_ORD")).toInt() != Faturada) return vk::Gravacao::falha(kNaoFaturada);
         const int cliente = h.value(QStringLiteral("COD_CLI")).toInt();
-        if (vk::notas::ordemJaFaturada(m, codOrdem, cliente)) return vk::Gravacao::falha(kEstornoEmNota);
+        // An invoice billed it (it took the money), or names the workshop's billing: that billing
+        // stands while the invoice does.
+        if (vk::notas::faturamentoDaOrdem(m, codOrdem) == vk::notas::FaturamentoDaOrdem::EmNota || vk::notas::ordemJaFaturada(m, codOrdem, cliente))
+            return vk::Gravacao::falha(kEstornoEmNota);
         const QString nome = h.value(QStringLiteral("NOM_CLI")).toString();
         const QString memo = h.value(QStringLiteral("MEMO_FORMA_PAG")).toString();
         const Decimal total = decimalOf(h.value(QStringLiteral("TOT_ORD"))).value_or(Decimal());

@@ -23,6 +23,9 @@ inline const QString kNaoFaturada = QString::fromUtf8("Esta ordem de serviço n�
 // the workshop bill it a second time beside the invoice.
 inline const QString kEstornoEmNota =
     QString::fromUtf8("Esta O.S. está faturada em nota fiscal: exclua a nota fiscal antes de estornar o faturamento.");
+// An invoice that took the order's money billed it: the workshop does not bill it again.
+inline const QString kFaturadaEmNota = QString::fromUtf8(
+    "Esta O.S. já foi faturada em nota fiscal, que recebeu o valor dela: não é possível faturá-la de novo. Exclua a nota fiscal para faturá-la aqui.");
 inline const QString kExcluirFaturamento = QStringLiteral("Deseja excluir o faturamento da OS ?");
 
 // What the billing hands back: the stored figures.

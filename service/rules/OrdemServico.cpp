@@ -510,11 +510,29 @@ OrdemGravada GravaOrdem(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, Ord
         static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(falta);
         return r;
     }
+    // Billed is the billing's to set and to take back: a save of status 4 would mark it with no
+    // money taken, and a save over a billed order would set it ready beside its billing.
+    if (ordem.statusGravar == Faturada) {
+        static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(kSalvarFaturada);
+        return r;
+    }
     ajustaSubTotal(ordem);
     const Totais t = somaOrdem(ordem);
     Ordem copia = ordem; // the order as handed, should the save not hold
     try {
         Operacao op(ctx);
+        if (!ordem.nova) {
+            TdtmAplicativo& m = op.aplicativo();
+            const QVariantMap p{{QStringLiteral("n"), ordem.codOrdem}};
+            executa(m, QStringLiteral("UPDATE ORDEM_SERVICO SET STATUS_ORD = STATUS_ORD WHERE COD_ORD = :n"), p);
+            if (m.primeiraLinha(QStringLiteral("ORDEM_SERVICO"), QStringLiteral("COD_ORD = :n"), p, QStringLiteral("STATUS_ORD"))
+                    .value(QStringLiteral("STATUS_ORD"))
+                    .toInt() == Faturada) {
+                ordem = copia;
+                static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(kOrdemFaturadaNaoGrava);
+                return r;
+            }
+        }
         GravaOrdemServico(op, funcoes, ordem, ajustes, t, r);
         GravaItens(op, funcoes, ordem);
         GravaDiversos_Servicos(op, ordem, ajustes);

@@ -38,6 +38,9 @@ inline constexpr int kMarcaVlr3 = -2;
 
 inline const QString kClienteNaoInformado = QString::fromUtf8("Cliente não informado");
 inline const QString kDataNaoInformada = QString::fromUtf8("Data da ordem não informada");
+inline const QString kSalvarFaturada = QString::fromUtf8("O status \"4 - Faturada\" é dado pelo faturamento: fature a ordem de serviço.");
+inline const QString kOrdemFaturadaNaoGrava =
+    QString::fromUtf8("Esta ordem de serviço está faturada e não pode ser alterada: estorne o faturamento antes.");
 inline const QString kEstoqueSai = QStringLiteral("OS.Inclui.Item ");
 inline const QString kEstoqueVolta = QStringLiteral("OS.Devolve.Item ");
 

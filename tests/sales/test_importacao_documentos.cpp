@@ -9,8 +9,10 @@
 #include <data/dtmGerencia.h>
 #include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
+#include <sales/invoices/ExclusaoNota.h>
 #include <sales/invoices/GravacaoNota.h>
 #include <sales/invoices/ImportacaoNota.h>
+#include <sales/invoices/frmVendasBDv40_v2.h>
 #include <sales/invoices/frmVendasDigBDv40.h>
 #include <sales/invoices/rules/RegistroNota.h>
 
@@ -22,6 +24,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -440,8 +443,8 @@ TEST_F(ImportacaoNota, DeliveriesAreMarkedWhenStored)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM ITENS_ENTREGA WHERE NOTA_IMP = 'T'")).toInt(), 2);
 }
 
-// Service orders: three summed into one invoice (service products left out), a link each, each
-// marked billed; again: refused, as a quotation is; orders of two customers refused.
+// Service orders: three summed into one invoice (service products left out), a link each;
+// again: refused, as a quotation is; orders of two customers refused.
 TEST_F(ImportacaoNota, ServiceOrdersTheirNoteLinksAndMixedCustomers)
 {
     for (auto [ord, cli] : {std::pair{1, 10}, std::pair{2, 10}, std::pair{3, 10}, std::pair{4, 11}})
@@ -478,7 +481,8 @@ TEST_F(ImportacaoNota, ServiceOrdersTheirNoteLinksAndMixedCustomers)
                   .toInt(),
               3);
 
-    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(STATUS_ORD) FROM ORDEM_SERVICO WHERE COD_ORD IN (1, 2, 3)")).toString(), QStringLiteral("4,4,4"));
+    // On "Outras operações" the invoice takes no money: the orders stay ready for the workshop.
+    EXPECT_EQ(valor(QStringLiteral("SELECT LIST(STATUS_ORD) FROM ORDEM_SERVICO WHERE COD_ORD IN (1, 2, 3)")).toString(), QStringLiteral("3,3,3"));
 
     // An order whose goods an invoice billed is refused; so is a quotation.
     TfrmVendasDigBDv40& h = abre();
@@ -491,6 +495,69 @@ TEST_F(ImportacaoNota, ServiceOrdersTheirNoteLinksAndMixedCustomers)
     h.btnBuscaOSClick();
     EXPECT_FALSE(h.notaEmDigitacao());
     EXPECT_EQ(dialogs.pending(), 0);
+}
+
+// An order the workshop billed (status 4, its instalment "OS.6" of 20,00 owed) goes on the NF-e
+// only on "Outras operações", as the import offers it: in cash or on credit the store refuses and
+// keeps nothing, so the customer never owes it twice; on "Outras operações" the invoice takes no
+// money, and its deletion from the list leaves the workshop's billing as it was.
+TEST_F(ImportacaoNota, AnOrderTheWorkshopBilledIsNotChargedAgain)
+{
+    sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, COD_CLI, DATA_ORD, STATUS_ORD, DATA_FAT, TOT_ORD, NRO_TIT) "
+                       "VALUES (6, 10, '2026-12-01', 4, '2026-12-01', 20, 'OS.6')"));
+    sql(QStringLiteral("INSERT INTO ITENS_ORDEM (COD_ORD, COD_MER, QTD_ORD, VLR_UNI, SUB_TOTAL, CONTROL) VALUES (6, 1, 2, 10, 20, 1)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, TIPO_OP, NUMERO_OP, NUMERO_CX, NRO_PAR, DATA_VEN, VLR_PAR, NRO_TIT) "
+                       "VALUES (10, 'OS', 6, 0, 1, '2027-01-10', 20, 'OS.6')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    const QString owed = QStringLiteral("SELECT CAST(CAST(SUM(VLR_PAR) AS NUMERIC(15,2)) AS VARCHAR(20)) FROM CONTASARECEBER WHERE COD_CLI = 10");
+    const QString status = QStringLiteral("SELECT STATUS_ORD FROM ORDEM_SERVICO WHERE COD_ORD = 6");
+    for (const char* forma : {"rdAVista", "rdAPrazo"}) {
+        SCOPED_TRACE(forma);
+        TfrmVendasDigBDv40& f = abre();
+        resposta = QStringLiteral("6");
+        f.btnBuscaOSClick();
+        ASSERT_TRUE(f.notaEmDigitacao());
+        EXPECT_TRUE(f.rdOutro->isChecked());
+        f.edtNat->setCurrentIndex(f.edtNat->findData(1));
+        f.edtNatExit();
+        f.btnTotaisClick();
+        (QLatin1String(forma) == QLatin1String("rdAVista") ? f.rdAVista : f.rdAPrazo)->click();
+        if (f.rdAPrazo->isChecked()) {
+            f.edtParcelas->setText(QStringLiteral("2"));
+            f.edtPeriodicidade->setText(QStringLiteral("30"));
+            f.btnGerarParcelasClick();
+        }
+        const NotaGravada g = GravaNota(contexto(), *funcoes, f.notaParaGravar(), QTime(10, 0));
+        EXPECT_FALSE(g);
+        EXPECT_EQ(g.motivo(), vk::notas::kOrdemFaturadaNaOficina.arg(6));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL")).toInt(), 0);
+        EXPECT_EQ(rec(owed).toString(), QStringLiteral("20.00"));
+    }
+    // On "Outras operações": stored, linked, nothing more owed.
+    TfrmVendasDigBDv40& f = abre();
+    resposta = QStringLiteral("6");
+    f.btnBuscaOSClick();
+    f.rdOutro->click();
+    const NotaGravada g = grava();
+    ASSERT_TRUE(g) << g.motivo().toStdString();
+    EXPECT_EQ(rec(owed).toString(), QStringLiteral("20.00"));
+    EXPECT_EQ(valor(status).toInt(), 4);
+    form.reset();
+
+    // Deleted from the list: the workshop's billing stays, its title owed once.
+    TfrmVendasBDv40_v2 lista(contexto());
+    lista.FormActivate();
+    lista.ReopenGrid_LocateNota(QString::number(g.nroVen));
+    dialogs.expect(QStringLiteral("Eliminar nota fiscal: 0 da venda: %1").arg(g.nroVen)).click(QStringLiteral("Confirma"));
+    dialogs.expect(vk::notas::kPerguntaReaproveitar).click(QStringLiteral("Cancela"));
+    dialogs.expect(QStringLiteral("Deseja gravar esta venda em uma pre-venda")).click(QStringLiteral("Cancela"));
+    lista.btnEliminar->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL")).toInt(), 0);
+    EXPECT_EQ(valor(status).toInt(), 4);
+    EXPECT_FALSE(valor(QStringLiteral("SELECT DATA_FAT FROM ORDEM_SERVICO WHERE COD_ORD = 6")).isNull());
+    EXPECT_EQ(rec(owed).toString(), QStringLiteral("20.00"));
 }
 
 // Search answers that are no document begin nothing, for every import, and ask nothing.

@@ -515,9 +515,10 @@ TEST_F(NotaServicoJanela, ThreeServiceOrdersSummedStoredAndFilledAsModel99)
     f.rdOutro->click();
     ASSERT_TRUE(f.btnSalvarClick());
     const int nroVen = f.NroVenGravado;
-    // The orders linked to the invoice and marked billed: their services are billed once.
+    // The orders linked to the invoice: their services are billed once. On "Outras operações" it
+    // takes no money, so they stay ready for the workshop's billing.
     EXPECT_EQ(conta(QStringLiteral("LINK_OPERACAO"), QStringLiteral("RECEB_OPER = 'ORDEM SERVICO' AND MANDA_NRO_OPE = %1").arg(nroVen)), 3);
-    EXPECT_EQ(conta(QStringLiteral("ORDEM_SERVICO"), QStringLiteral("STATUS_ORD = 4")), 3);
+    EXPECT_EQ(conta(QStringLiteral("ORDEM_SERVICO"), QStringLiteral("COD_ORD IN (101, 102, 103) AND STATUS_ORD = 3")), 3);
     EXPECT_EQ(valor(QStringLiteral("SELECT CAST(VLR_TOTAL AS VARCHAR(20)) FROM NOTA_FISCAL")).toString(), QStringLiteral("403.75"));
 
     // The fill: model and series 99, the city of rendering, the packed tax fields.

@@ -215,6 +215,52 @@ TEST_F(JanelasEntrada, LoadedOrderBilledThroughTheClosingThenReversed)
 
 namespace {
 
+// An order an NF-e billed, taking its money: a screen that loaded it ready before (its lock
+// dropped by "Liberar controle de O.S.") cannot save it back; loaded now it shows billed, without
+// the billing button, and its reversal is refused and said, nothing posted. "4 - Faturada" is
+// never chosen on the screen, and the save refuses it.
+TEST_F(JanelasEntrada, AnOrderAnInvoiceBilledIsNeitherSavedOverNorReversed)
+{
+    abreCaixa();
+    Ordem o = novaOrdem(5, Pronta, {{1, "3", "20"}, {2, "2", "20"}});
+    ASSERT_TRUE(grava(o));
+    TFrmOrdemServico antes(ctx());
+    antes.show();
+    ASSERT_TRUE(antes.TrazTelaAtualizada(5));
+    EXPECT_FALSE(antes.status[Faturada - 1]->isEnabled());
+    vk::notas::liberaControleOs(*aplicativo);
+    sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, COD_CLI, NROTITULO, DATA_EMI, VLR_TOTAL) "
+                       "VALUES (77, 1, 7, 'VENDA A VISTA', '2026-12-02', 100)"));
+    sql(QStringLiteral("INSERT INTO LINK_OPERACAO (MANDA_OPER, MANDA_NRO_OPE, MANDA_COD_CLI, RECEB_OPER, RECEB_NRO_OPE, RECEB_COD_CLI) "
+                       "VALUES ('NOTA FISCAL', 77, 7, 'ORDEM SERVICO', 5, 7)"));
+    sql(QStringLiteral("UPDATE ORDEM_SERVICO SET STATUS_ORD = 4, DATA_FAT = '2026-12-02' WHERE COD_ORD = 5"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const QString status = QStringLiteral("SELECT STATUS_ORD FROM ORDEM_SERVICO WHERE COD_ORD = 5");
+
+    dialogs.expect(kOrdemFaturadaNaoGrava).accept();
+    EXPECT_FALSE(antes.BtnSalvarClick());
+    EXPECT_EQ(valor(status).toInt(), 4);
+    // "4 - Faturada" is the billing's: a save of it (a ready order) is refused too.
+    Ordem outra = novaOrdem(6, Pronta, {});
+    ASSERT_TRUE(grava(outra));
+    outra.statusGravar = Faturada;
+    EXPECT_EQ(grava(outra).motivo(), kSalvarFaturada);
+    EXPECT_EQ(valor(QStringLiteral("SELECT STATUS_ORD FROM ORDEM_SERVICO WHERE COD_ORD = 6")).toInt(), 3);
+
+    TFrmOrdemServico f(ctx());
+    f.show();
+    ASSERT_TRUE(f.TrazTelaAtualizada(5));
+    EXPECT_FALSE(f.btnFatur->isVisible());
+    EXPECT_TRUE(f.btnExcluiFaturamento->isVisible());
+    dialogs.expect(kExcluirFaturamento).click(QStringLiteral("Confirma"));
+    dialogs.expect(kEstornoEmNota).accept();
+    f.btnExcluiFaturamento->click();
+    EXPECT_EQ(valor(status).toInt(), 4);
+    EXPECT_TRUE(lancamentos().isEmpty());
+    EXPECT_EQ(estoque(1), QStringLiteral("97.000"));
+    EXPECT_EQ(dialogs.pending(), 0);
+}
+
 TEST_F(JanelasEntrada, StockCheckOfALineAndPriceUpdateWithList2)
 {
     TFrmOrdemServico f(ctx());

@@ -426,7 +426,7 @@ TEST_F(Faturamento, TheReversalOfAnOrderAnInvoiceBillsIsRefused)
     {
         Operacao op(contexto());
         ASSERT_EQ(vk::notas::faturaOrdensNaNota(op.aplicativo(), {5}, vk::notas::FaturaDaOrdem::Mercadorias, 77, campo("COD_CLI").toInt(),
-                                                QDate(2026, 12, 1)),
+                                                QDate(2026, 12, 1), QStringLiteral("VENDA A VISTA")),
                   QString());
         ASSERT_TRUE(op.commit());
     }

@@ -1,5 +1,5 @@
 // A service order billed by the invoices: its goods once on an NF-e, its services once on a
-// service invoice, each marking it billed; the NF-e moves only the goods added to it (what the
+// service invoice, each that takes money marking it billed; the NF-e moves only the goods added to it (what the
 // order took out stays out once), and its deletion gives back only those. A quotation and an
 // order billed already are refused, and nothing of the refused invoice is kept.
 #include "OrdemFixture.h"
@@ -43,7 +43,7 @@ protected:
                                    {QStringLiteral("QTD_MER"), QLatin1String(q)}, {QStringLiteral("VLR_UNI"), QStringLiteral("20")},
                                    {QStringLiteral("SUB_TOT"), QStringLiteral("50.00")}, {QStringLiteral("cst"), QStringLiteral("0102")},
                                    {QStringLiteral("cfop"), QStringLiteral("5102")}, {QStringLiteral("NRO_TAB"), QStringLiteral("1")}};
-        n.forma = FormaPagamento::Outras;
+        n.forma = FormaPagamento::AVista;
         n.origem = QStringLiteral("OS");
         n.ordens = ordens;
         n.alterarEstoque = true; // the entry's box, ticked and greyed for an invoice of orders
@@ -65,7 +65,7 @@ protected:
         i.unitario = Decimal(80);
         i.subtotal = Decimal(80);
         n.itens << i;
-        n.forma = FormaPagamento::Outras;
+        n.forma = FormaPagamento::AVista;
         n.ordens = ordens;
         return n;
     }
@@ -143,6 +143,35 @@ TEST_F(OrdemNasNotas, GoodsOnceAndServicesOnceTheAddedGoodsLeaveWithTheInvoice)
     const NotaGravada s3 = servico(servicoDasOrdens({50}));
     ASSERT_TRUE(s3) << s3.motivo().toStdString();
     EXPECT_EQ(status(50), QStringLiteral("4"));
+}
+
+// An order the workshop billed takes no money again on either kind of invoice: both refuse a
+// payment that takes money and store it on "Outras operações", which changes nothing of its
+// billing, stored or deleted.
+TEST_F(OrdemNasNotas, AnOrderTheWorkshopBilledGoesOnInvoicesOnlyOnOtherOperations)
+{
+    Ordem o = novaOrdem(70, Pronta, {{1, "2", "20"}});
+    ASSERT_TRUE(grava(o));
+    sql(QStringLiteral("UPDATE ORDEM_SERVICO SET STATUS_ORD = 4, DATA_FAT = '2026-12-01' WHERE COD_ORD = 70"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    EXPECT_EQ(faturamentoDaOrdem(*aplicativo, 70), FaturamentoDaOrdem::NaOficina);
+    NotaParaGravar n = notaDasOrdens({70});
+    vk::servico::NotaServico s = servicoDasOrdens({70});
+    for (FormaPagamento f : {FormaPagamento::AVista, FormaPagamento::Cheque, FormaPagamento::Debito}) {
+        n.forma = s.forma = f;
+        EXPECT_EQ(nota(n).motivo(), kOrdemFaturadaNaOficina.arg(70));
+        EXPECT_EQ(servico(s).motivo(), kOrdemFaturadaNaOficina.arg(70));
+    }
+    EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL")), 0);
+    n.forma = s.forma = FormaPagamento::Outras;
+    const NotaGravada g = nota(n);
+    ASSERT_TRUE(g) << g.motivo().toStdString();
+    const NotaGravada v = servico(s);
+    ASSERT_TRUE(v) << v.motivo().toStdString();
+    EXPECT_EQ(faturamentoDaOrdem(*aplicativo, 70), FaturamentoDaOrdem::NaOficina);
+    for (const NotaGravada* x : {&g, &v}) ASSERT_TRUE(ExcluiNota(contexto(), *funcoes, {x->nroVen, x->integrador}, {}));
+    EXPECT_EQ(status(70), QStringLiteral("4"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DATA_FAT FROM ORDEM_SERVICO WHERE COD_ORD = 70")).toDate(), QDate(2026, 12, 1));
 }
 
 TEST_F(OrdemNasNotas, AQuotationAnUnknownOrderAndOneOnAScreenAreRefused)

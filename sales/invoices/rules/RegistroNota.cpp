@@ -270,7 +270,39 @@ QString recusaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, Fatura
     return {};
 }
 
-QString faturaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, FaturaDaOrdem tipo, int nroVen, int cliente, const QDate& data)
+bool notaCobra(const QString& nroTitulo)
+{
+    return nroTitulo.trimmed().toUpper() != QLatin1String("OUTRAS OPERACOES");
+}
+
+namespace {
+
+// On ORDEM_SERVICO o: a stored invoice that took money links it (parameters :m, :r the kinds).
+const QString kNotaCobradaDaOrdem = QStringLiteral(
+    "EXISTS (SELECT 1 FROM LINK_OPERACAO k JOIN NOTA_FISCAL n ON n.NRO_VEN = k.MANDA_NRO_OPE AND n.COD_CLI = k.MANDA_COD_CLI "
+    "WHERE k.MANDA_OPER = :m AND k.RECEB_OPER = :r AND k.RECEB_NRO_OPE = o.COD_ORD "
+    "AND upper(trim(coalesce(n.NROTITULO, ''))) <> 'OUTRAS OPERACOES')");
+
+QVariantMap parametrosDaOrdem(int ordem)
+{
+    return {{QStringLiteral("o"), ordem}, {QStringLiteral("m"), kOperNota}, {QStringLiteral("r"), kOperOrdem}};
+}
+
+} // namespace
+
+FaturamentoDaOrdem faturamentoDaOrdem(TdtmAplicativo& api, int ordem)
+{
+    vk::db::Query q(api.mainDb,
+                    QStringLiteral("SELECT o.STATUS_ORD, CASE WHEN ") + kNotaCobradaDaOrdem +
+                        QStringLiteral(" THEN 1 ELSE 0 END FROM ORDEM_SERVICO o WHERE o.COD_ORD = :o"),
+                    parametrosDaOrdem(ordem), &api.mainTx);
+    q.Open();
+    if (q.Eof() || q.Fields(0).AsInteger() != 4) return FaturamentoDaOrdem::Aberta;
+    return q.Fields(1).AsInteger() == 1 ? FaturamentoDaOrdem::EmNota : FaturamentoDaOrdem::NaOficina;
+}
+
+QString faturaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, FaturaDaOrdem tipo, int nroVen, int cliente, const QDate& data,
+                           const QString& nroTitulo)
 {
     for (int o : ordens) {
         vk::db::Query t(api.mainDb, QStringLiteral("UPDATE ORDEM_SERVICO SET STATUS_ORD = STATUS_ORD WHERE COD_ORD = :o"), {{QStringLiteral("o"), o}},
@@ -278,9 +310,15 @@ QString faturaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, Fatura
         t.ExecSQL();
     }
     if (const QString recusa = recusaOrdensNaNota(api, ordens, tipo); !recusa.isEmpty()) return recusa;
+    const bool cobra = notaCobra(nroTitulo);
+    // The workshop took the order's money: an invoice that takes it again would count it twice.
+    if (cobra)
+        for (int o : ordens)
+            if (faturamentoDaOrdem(api, o) == FaturamentoDaOrdem::NaOficina) return kOrdemFaturadaNaOficina.arg(o);
     QList<LinkOperacao> links;
     for (int o : ordens) {
         links << linkOrdemServico(nroVen, cliente, o);
+        if (!cobra) continue; // no money taken: the workshop bills it
         vk::db::Query u(api.mainDb,
                         QStringLiteral("UPDATE ORDEM_SERVICO SET STATUS_ORD = 4, DATA_FAT = coalesce(DATA_FAT, :d) WHERE COD_ORD = :o "
                                        "AND STATUS_ORD IN (2, 3)"),
@@ -291,14 +329,15 @@ QString faturaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, Fatura
     return {};
 }
 
-void reabreOrdensSemNota(RecordApi& api, const QList<int>& ordens)
+void reabreOrdensSemNota(RecordApi& api, const QList<int>& ordens, const QString& nroTitulo)
 {
+    if (!notaCobra(nroTitulo)) return; // it billed nothing: whatever billed its orders stands
     for (int o : ordens) {
         vk::db::Query u(api.mainDb,
-                        QStringLiteral("UPDATE ORDEM_SERVICO SET STATUS_ORD = 3, DATA_FAT = NULL WHERE COD_ORD = :o AND STATUS_ORD = 4 "
-                                       "AND NOT EXISTS (SELECT 1 FROM LINK_OPERACAO k JOIN NOTA_FISCAL n ON n.NRO_VEN = k.MANDA_NRO_OPE "
-                                       "AND n.COD_CLI = k.MANDA_COD_CLI WHERE k.MANDA_OPER = :m AND k.RECEB_OPER = :r AND k.RECEB_NRO_OPE = :o)"),
-                        {{QStringLiteral("o"), o}, {QStringLiteral("m"), kOperNota}, {QStringLiteral("r"), kOperOrdem}}, &api.mainTx);
+                        QStringLiteral("UPDATE ORDEM_SERVICO o SET o.STATUS_ORD = 3, o.DATA_FAT = NULL WHERE o.COD_ORD = :o AND o.STATUS_ORD = 4 "
+                                       "AND NOT ") +
+                            kNotaCobradaDaOrdem,
+                        parametrosDaOrdem(o), &api.mainTx);
         u.ExecSQL();
     }
 }

@@ -108,21 +108,40 @@ bool ordemJaFaturada(RecordApi& api, int ordem, int cliente);
 // service invoice; the link of a stored invoice of that kind says it was (a deleted invoice takes
 // its links with it). A quotation (status 1) is no work done and is billed by no invoice.
 enum class FaturaDaOrdem { Mercadorias, Servicos };
+// The order's billing is ONE state, whoever bills it, so its money is taken once: the
+// workshop's closing (status 4 with its own desk entries and titles), or an invoice that takes
+// payment (any form but "OUTRAS OPERACOES"), which marks the order billed. An invoice on
+// "OUTRAS OPERACOES" takes no money: it links the order (its kind is billed) and leaves the
+// billing to the workshop. So an order the workshop billed goes on an invoice only on "OUTRAS
+// OPERACOES"; the deletion of an invoice reopens only what that invoice billed; the workshop
+// neither bills an order an invoice billed nor reverses its billing while an invoice links it.
+enum class FaturamentoDaOrdem { Aberta, NaOficina, EmNota };
+// Whether an invoice of that payment (NROTITULO) takes money, and so bills its orders.
+bool notaCobra(const QString& nroTitulo);
+// Who billed the order as stored (read in the caller's transaction): Aberta when it is not
+// billed (or not found), EmNota when a stored invoice that took money links it, else NaOficina.
+FaturamentoDaOrdem faturamentoDaOrdem(TdtmAplicativo& api, int ordem);
 // Why the orders cannot be billed by an invoice of that kind (empty: they may).
 QString recusaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, FaturaDaOrdem tipo);
 // In the invoice's operation: the orders' rows taken first (a second terminal waits for this
-// one's commit), checked again (the refusal answered, nothing written), linked to the invoice,
-// and those in service or ready (status 2, 3) marked billed: status 4, the billing date kept or
-// set to `data`. Their stock stays as the orders moved it.
-QString faturaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, FaturaDaOrdem tipo, int nroVen, int cliente, const QDate& data);
-// In a deletion's operation, after the invoice's links are gone: each order it billed that no
-// other stored invoice bills goes back from billed (4) to ready (3), its billing date cleared, so
-// it shows and is billed again as before that invoice.
-void reabreOrdensSemNota(RecordApi& api, const QList<int>& ordens);
+// one's commit), checked again (the refusal answered, nothing written), the orders linked to
+// the invoice and, when it takes money (`nroTitulo`), an order the workshop billed refused
+// (`kOrdemFaturadaNaOficina`) and those in service or ready (status 2, 3) marked billed: status 4,
+// the billing date kept or set to `data`. Their stock stays as the orders moved it.
+QString faturaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, FaturaDaOrdem tipo, int nroVen, int cliente, const QDate& data,
+                           const QString& nroTitulo);
+// In a deletion's operation, after the invoice is gone with its links: when it took money
+// (`nroTitulo`), each of its orders that no other stored invoice taking money bills goes back
+// from billed (4) to ready (3), its billing date cleared, to be billed again as before that
+// invoice. One on "OUTRAS OPERACOES" billed nothing: a workshop's billing stays.
+void reabreOrdensSemNota(RecordApi& api, const QList<int>& ordens, const QString& nroTitulo);
 inline const QString kOrdemNaoEncontrada = QString::fromUtf8("Ordem de serviço %1 não encontrada.");
 inline const QString kOrdemOrcamento = QString::fromUtf8("Ordem de serviço %1 é um orçamento: não pode ser faturada.");
 inline const QString kOrdemFaturadaMercadorias = QString::fromUtf8("Ordem de serviço %1 já foi faturada na nota fiscal da venda %2.");
 inline const QString kOrdemFaturadaServicos = QString::fromUtf8("Ordem de serviço %1 já foi faturada na nota fiscal de serviço da venda %2.");
+inline const QString kOrdemFaturadaNaOficina = QString::fromUtf8(
+    "Ordem de serviço %1 já foi faturada na oficina, com seus lançamentos no caixa e títulos: a nota fiscal dela vai em "
+    "\"Outras operações\", sem cobrar de novo.");
 // The invoice link of a coupon (recebNro the coupon, recebCli the desk); mandaOper empty when none.
 LinkOperacao notaDoCupomNfce(RecordApi& api, int cupom, int caixa);
 
