@@ -55,9 +55,7 @@ void AcaoCte()
             return r && TfrmConfigBoletos(*r).Tem_Banco_Ativo();
         };
     if (!TfrmCTE::emiteBoletos)
-        TfrmCTE::emiteBoletos = [](const Contexto& ctx, int cliente, int operacao, const QString& titulo, const QString& tipo, const QString& modo) {
-            (void)vk::boletos::Emitir_Boleto_Direto(ctx, cliente, operacao, titulo, tipo, true, modo);
-        };
+        TfrmCTE::emiteBoletos = vk::boletos::EmiteBoletosDaLista;
     TfrmCTE lista(Contexto::doPrograma(), frmPrincipal);
     if (frmPrincipal) frmPrincipal->MostraFormFilho(lista);
     else vk::ui::execModal(lista);

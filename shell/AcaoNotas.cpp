@@ -36,10 +36,7 @@ void AcaoNotaFiscal()
             return r && TfrmConfigBoletos(*r).Tem_Banco_Ativo();
         };
     if (!TfrmVendasBDv40_v2::emiteBoletos)
-        TfrmVendasBDv40_v2::emiteBoletos = [](const Contexto& ctx, int cliente, int operacao, const QString& titulo, const QString& tipo,
-                                              const QString& modo) {
-            (void)vk::boletos::Emitir_Boleto_Direto(ctx, cliente, operacao, titulo, tipo, true, modo);
-        };
+        TfrmVendasBDv40_v2::emiteBoletos = vk::boletos::EmiteBoletosDaLista;
     TfrmVendasBDv40_v2 lista(Contexto::doPrograma(), frmPrincipal);
     if (frmPrincipal) frmPrincipal->MostraFormFilho(lista);
     else vk::ui::execModal(lista);

@@ -100,7 +100,7 @@ EmissaoDireta Emitir_Boleto_Direto(const Contexto& ctx, int cod_cli, int numero_
     }
 
     std::vector<TituloBoleto> titulos = SelecionarBoletos(receber, e.banco, cod_cli, numero_op, e.nro_tit, tipo_op);
-    e.resultado = GeraBoletos(receber, config, banco, titulos, hoje);
+    e.resultado = GeraBoletos(ctx, config, banco, titulos, hoje);
     for (const QString& m : e.resultado.mensagens) dialogos.Confirma(m, QStringLiteral("Mensagem"), 3);
     if (!e.resultado.recusa.isEmpty()) {
         dialogos.Confirma(e.resultado.recusa, QStringLiteral("Mensagem"), 3);
@@ -110,6 +110,9 @@ EmissaoDireta Emitir_Boleto_Direto(const Contexto& ctx, int cod_cli, int numero_
         Tger_uteis::mostraFalhaGravacao(e.resultado.gravacao.motivo());
         return e;
     }
+
+    // The sale's document is no sale (not authorised, cancelled, denied): nothing to print.
+    if (e.resultado.semVenda > 0 && e.resultado.criados == 0) return e;
 
     if (imprimir) {
         ImpressaoDireta p;
@@ -128,6 +131,11 @@ EmissaoDireta Emitir_Boleto_Direto(const Contexto& ctx, int cod_cli, int numero_
         }
     }
     return e;
+}
+
+void EmiteBoletosDaLista(const Contexto& ctx, int cliente, int operacao, const QString& titulo, const QString& tipo, const QString& modo)
+{
+    (void)Emitir_Boleto_Direto(ctx, cliente, operacao, titulo, tipo, true, modo);
 }
 
 } // namespace vk::boletos

@@ -51,4 +51,9 @@ EmissaoDireta Emitir_Boleto_Direto(const Contexto& ctx, int cod_cli, int numero_
                                    const QString& tipo_op, bool imprimir, const QString& modo,
                                    const QDate& hoje = QDate::currentDate());
 
+// The direct issue as the invoice list and the CT-e list are wired to it (their `emiteBoletos`):
+// the slips of the operation's titles, printed, mailed or made a PDF at once by `modo`.
+void EmiteBoletosDaLista(const Contexto& ctx, int cliente, int operacao, const QString& titulo, const QString& tipo,
+                         const QString& modo);
+
 } // namespace vk::boletos

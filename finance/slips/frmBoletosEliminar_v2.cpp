@@ -277,6 +277,6 @@ void TfrmBoletosEliminar_v2::btnExportFileClick()
         return;
     }
     if (!dialogos.Confirma(QStringLiteral("Exportar arquivo de remessa ?"), QStringLiteral("Pergunta"), 12)) return;
-    const ResultadoRemessa res = ReenviaRemessa(m_ctx.modReceber(), m_ctx.atual(&Contexto::nfe), r->CHAVECONTACORRENTE);
+    const ResultadoRemessa res = ReenviaRemessa(m_ctx, m_ctx.atual(&Contexto::nfe), r->CHAVECONTACORRENTE);
     if (!res.mensagem.isEmpty()) dialogos.Confirma(res.mensagem, QStringLiteral("Mensagem"), 3);
 }

@@ -483,8 +483,9 @@ void TfrmBoletosEmitir_v2::gridParcelasCellClick(int linha, int coluna)
     QTableWidgetItem* i = gridParcelas->item(linha, 0);
     if (!i) return;
     const bool marca = i->checkState() != Qt::Checked;
-    if (marca && titulos[size_t(linha)].nfePendente) {
-        m_ctx.dialogosEmUso()->Confirma(kBoletoNfePendente, QStringLiteral("Mensagem"), 3);
+    if (marca && titulos[size_t(linha)].semBoleto()) {
+        m_ctx.dialogosEmUso()->Confirma(titulos[size_t(linha)].nfePendente ? kBoletoNfePendente : kBoletoNfeSemEfeito,
+                                        QStringLiteral("Mensagem"), 3);
         return;
     }
     i->setCheckState(marca ? Qt::Checked : Qt::Unchecked);
@@ -520,7 +521,9 @@ void TfrmBoletosEmitir_v2::btnSelectClick()
         }
         f.cliente = cli;
     }
-    f.nfePendentes = vk::vendas::notasForaDasVendas(m_ctx, false).pendentes;
+    const vk::vendas::NotasForaDasVendas fora = vk::vendas::notasForaDasVendas(m_ctx);
+    f.nfePendentes = fora.pendentes;
+    f.nfeSemEfeito = fora.semEfeito;
     titulos = SelecionarBoletos(m_ctx.modReceber(), banco.Banco_Selecionado, 0, 0, {}, {}, f);
     mostraTitulos();
 }
@@ -544,9 +547,10 @@ void TfrmBoletosEmitir_v2::mostraTitulos()
         gridParcelas->setItem(r, 7, celula(ValorBR(t.VLR_PAR), true));
         gridParcelas->setItem(r, 8, celula(QString::number(t.NRO_PARC)));
         gridParcelas->setItem(r, 9, celula(ValorBR(t.vlr_tit), true));
-        if (t.nfePendente) {
-            // The title of an NF-e never authorised: marked, and left out of the slips.
-            gridParcelas->item(r, 1)->setText(t.CLIENTE + QString::fromUtf8(" (NF-e não autorizada)"));
+        if (t.semBoleto()) {
+            // The title of an NF-e never authorised, cancelled or denied: marked, and left out of the slips.
+            gridParcelas->item(r, 1)->setText(t.CLIENTE + (t.nfePendente ? QString::fromUtf8(" (NF-e não autorizada)")
+                                                                         : QString::fromUtf8(" (NF-e sem efeito)")));
             for (int c = 0; c < gridParcelas->columnCount(); ++c)
                 if (QTableWidgetItem* i = gridParcelas->item(r, c)) i->setBackground(QColor(255, 200, 160));
         }
@@ -563,7 +567,7 @@ void TfrmBoletosEmitir_v2::leMarcas()
 
 void TfrmBoletosEmitir_v2::Selecionar(bool marca)
 {
-    for (TituloBoleto& t : titulos) t.SELECAO = marca && !t.nfePendente;
+    for (TituloBoleto& t : titulos) t.SELECAO = marca && !t.semBoleto();
     mostraTitulos();
 }
 
@@ -571,7 +575,7 @@ void TfrmBoletosEmitir_v2::btnGeraBoletosClick()
 {
     leMarcas();
     Tger_uteis& dialogos = *m_ctx.dialogosEmUso();
-    const ResultadoEmissao r = GeraBoletos(m_ctx.modReceber(), *m_config, banco, titulos);
+    const ResultadoEmissao r = GeraBoletos(m_ctx, *m_config, banco, titulos);
     for (const QString& m : r.mensagens) dialogos.Confirma(m, QStringLiteral("Mensagem"), 3);
     if (!r.recusa.isEmpty()) {
         dialogos.Confirma(r.recusa, QStringLiteral("Mensagem"), 3);
@@ -673,7 +677,7 @@ void TfrmBoletosEmitir_v2::btnGerarRemessaClick()
     if (!dialogos.Confirma(QStringLiteral("Exportar arquivo de remessa ?"), QStringLiteral("Pergunta"), 12)) return;
     btnGerarRemessa->setEnabled(false);
     const ResultadoRemessa r =
-        ExportaRemessa(m_ctx.modReceber(), banco, Numero_Remessa, Remessa_Nova, QDateTime::currentDateTime(), m_ctx.atual(&Contexto::nfe));
+        ExportaRemessa(m_ctx, banco, Numero_Remessa, Remessa_Nova, QDateTime::currentDateTime(), m_ctx.atual(&Contexto::nfe));
     btnGerarRemessa->setEnabled(true);
     for (const QString& l : r.progresso) mmoDetalhes->appendPlainText(l);
     if (r.gravado) lblTitulos->setText(PreencheZeros(r.quantidade, 3));

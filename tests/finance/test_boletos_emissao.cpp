@@ -308,7 +308,7 @@ TEST_F(BoletosTest, TheSlipRowsWithFeeLinesCodesAndARefusedDueDate)
     auto lista = SelecionarBoletos(*receber, Itau, 0, 0, {}, {});
     ASSERT_EQ(lista.size(), 10u);
     for (auto& t : lista) t.SELECAO = true;
-    const ResultadoEmissao r = GeraBoletos(*receber, *config, c, lista, kHoje);
+    const ResultadoEmissao r = GeraBoletos(contexto(), *config, c, lista, kHoje);
     ASSERT_TRUE(r.gravacao) << r.gravacao.motivo().toStdString();
     EXPECT_EQ(r.criados, 9);
     EXPECT_EQ(r.mensagens, QStringList{QStringLiteral("Boleto de: JOSE DA SILVA com data de vencimento inválida.")});
@@ -332,7 +332,7 @@ TEST_F(BoletosTest, TheSlipRowsWithFeeLinesCodesAndARefusedDueDate)
 
     // Unmarked, the row with that date still tells its due date.
     lista.front().SELECAO = false;
-    const ResultadoEmissao r2 = GeraBoletos(*receber, *config, c, lista, kHoje);
+    const ResultadoEmissao r2 = GeraBoletos(contexto(), *config, c, lista, kHoje);
     EXPECT_EQ(r2.criados, 0);
     EXPECT_EQ(r2.mensagens, r.mensagens);
 
@@ -353,13 +353,13 @@ TEST_F(BoletosTest, RatesAndInstructionLinesOfBanrisulBancoDoBrasilAndAFeeOfZero
     ContextoBanco ban = escolhe(Banrisul);
     auto lista = SelecionarBoletos(*receber, Banrisul, 50, 0, QStringLiteral("B1"), {});
     ASSERT_EQ(lista.size(), 1u);
-    ASSERT_TRUE(GeraBoletos(*receber, *config, ban, lista, kHoje).gravacao);
+    ASSERT_TRUE(GeraBoletos(contexto(), *config, ban, lista, kHoje).gravacao);
     EXPECT_EQ(boletos(QStringLiteral("PERCENTUALJUROS, LIN_ADC2, LIN_ADC4, LIN_ADC5")),
               QStringList{QStringLiteral("0.1|Após vencimento cobrar mora diaria de R$ 0.10||")});
 
     ContextoBanco bb = escolhe(BancoDoBrasil);
     lista = SelecionarBoletos(*receber, BancoDoBrasil, 50, 0, QStringLiteral("B2"), {});
-    ASSERT_TRUE(GeraBoletos(*receber, *config, bb, lista, kHoje).gravacao);
+    ASSERT_TRUE(GeraBoletos(contexto(), *config, bb, lista, kHoje).gravacao);
     EXPECT_EQ(boletos(QStringLiteral("LIN_ADC2, LIN_ADC3, LIN_ADC5"), QStringLiteral("CHAVEBOLETO = 2002")),
               QStringList{QStringLiteral("Juros de 0.99% ao mês após o Vencimento|Após vencimento cobrar multa de 2.00 %|"
                                          "Protestar no 3º dia util após o vencimento")});
@@ -429,35 +429,30 @@ TEST_F(BoletosTest, TheWindowsFiltersChooseTheInstalmentsUnmarked)
     EXPECT_TRUE(SelecionarBoletos(*receber, Itau, 50, 0, QStringLiteral("J1' OR '1'='1"), {}).empty());
 }
 
-TEST_F(BoletosTest, TheTitleOfAnNfeNeverAuthorisedIsOfferedMarkedAndGetsNoSlip)
+// The issue window's list: the titles of the invoices it is handed as no sale are offered
+// marked and never chosen; the slip itself is refused by the writer (below), not by the list.
+TEST_F(BoletosTest, TheListMarksTheTitlesOfInvoicesThatAreNoSale)
 {
     itauAtivo();
-    // Sale 77's NF-e was never authorised; sale 78's was; 79 is an order's title of that number.
+    // Sale 77's NF-e was never authorised, 76's cancelled; 78's was; 79 is an order's title of that number.
+    parcela(20, QStringLiteral("76"), 1, QDate(2027, 1, 10), 20.00_dec, {}, 76, QStringLiteral("NF"));
     parcela(21, QStringLiteral("77"), 1, QDate(2027, 1, 10), 30.00_dec, {}, 77, QStringLiteral("NF"));
     parcela(22, QStringLiteral("78"), 1, QDate(2027, 1, 10), 40.00_dec, {}, 78, QStringLiteral("NF"));
     parcela(23, QStringLiteral("OS.77"), 1, QDate(2027, 1, 10), 50.00_dec, {}, 77, QStringLiteral("OS"));
     FiltrosBoletos f;
     f.nfePendentes = {{77, 3600, 50}};
+    f.nfeSemEfeito = {{76, 0, 50}};
     auto lista = SelecionarBoletos(*receber, Itau, 0, 0, {}, {}, f);
-    ASSERT_EQ(lista.size(), 3u);
     QStringList marcas;
-    for (const TituloBoleto& t : lista) marcas << QStringLiteral("%1:%2").arg(t.NRO_PED).arg(t.nfePendente ? "pendente" : "venda");
-    EXPECT_EQ(marcas, (QStringList{QStringLiteral("21:pendente"), QStringLiteral("22:venda"), QStringLiteral("23:venda")}));
-    // Asked for by its own sale (the direct issue), the title is still not chosen.
+    for (const TituloBoleto& t : lista)
+        marcas << QStringLiteral("%1:%2").arg(t.NRO_PED).arg(t.nfePendente ? "pendente" : t.nfeSemEfeito ? "sem efeito" : "venda");
+    EXPECT_EQ(marcas, (QStringList{QStringLiteral("20:sem efeito"), QStringLiteral("21:pendente"), QStringLiteral("22:venda"),
+                                   QStringLiteral("23:venda")}));
+    // Asked for by its own sale, the title is still not chosen.
     const auto direto = SelecionarBoletos(*receber, Itau, 50, 77, {}, QStringLiteral("NF"), f);
     ASSERT_EQ(direto.size(), 1u);
     EXPECT_TRUE(direto.front().nfePendente);
     EXPECT_FALSE(direto.front().SELECAO);
-    // Chosen anyway, the run is refused and no slip is made; the others go.
-    const ContextoBanco c = escolhe(Itau);
-    for (auto& t : lista) t.SELECAO = true;
-    const ResultadoEmissao r = GeraBoletos(*receber, *config, c, lista, kHoje);
-    EXPECT_EQ(r.recusa, kBoletoNfePendente);
-    EXPECT_EQ(boletos(QStringLiteral("COUNT(*)")), QStringList{QStringLiteral("0")});
-    lista.front().SELECAO = false;
-    const ResultadoEmissao r2 = GeraBoletos(*receber, *config, c, lista, kHoje);
-    ASSERT_TRUE(r2.gravacao) << r2.gravacao.motivo().toStdString();
-    EXPECT_EQ(boletos(QStringLiteral("NRO_TIT")), (QStringList{QStringLiteral("78"), QStringLiteral("OS.77")}));
 }
 
 TEST_F(BoletosTest, APartlyReceivedInstalmentIsChargedItsOpenBalance)
@@ -468,7 +463,7 @@ TEST_F(BoletosTest, APartlyReceivedInstalmentIsChargedItsOpenBalance)
     auto lista = SelecionarBoletos(*receber, Itau, 50, 0, QStringLiteral("P1"), {});
     ASSERT_EQ(lista.size(), 1u);
     EXPECT_EQ(lista.front().VLR_PAR, 60.00_dec);
-    ASSERT_TRUE(GeraBoletos(*receber, *config, c, lista, kHoje).gravacao);
+    ASSERT_TRUE(GeraBoletos(contexto(), *config, c, lista, kHoje).gravacao);
     EXPECT_EQ(boletos(QStringLiteral("VALORBOLETO")), QStringList{QStringLiteral("60")});
 }
 
@@ -483,7 +478,7 @@ TEST_F(BoletosTest, CressolRangeOfTwoForFourInstalmentsAndARefusedCommit)
     recusaCommits(*receber);
     auto lista = SelecionarBoletos(*receber, Cressol, 50, 0, QStringLiteral("C1"), {});
     ASSERT_EQ(lista.size(), 4u);
-    ResultadoEmissao r = GeraBoletos(*receber, *config, c, lista, kHoje);
+    ResultadoEmissao r = GeraBoletos(contexto(), *config, c, lista, kHoje);
     EXPECT_FALSE(r.gravacao);
     EXPECT_EQ(lista.size(), 4u);
     aceitaCommits(*receber);
@@ -491,7 +486,7 @@ TEST_F(BoletosTest, CressolRangeOfTwoForFourInstalmentsAndARefusedCommit)
     EXPECT_EQ(config->Busca_Valor_Referencia_Carteira(QStringLiteral("1"), QStringLiteral("CRS_NNATUAL")), QStringLiteral("100"));
     EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM CONTASARECEBER WHERE COD_BARRAS BETWEEN 5001 AND 5004")).toInt(), 4);
 
-    r = GeraBoletos(*receber, *config, c, lista, kHoje);
+    r = GeraBoletos(contexto(), *config, c, lista, kHoje);
     ASSERT_TRUE(r.gravacao);
     EXPECT_EQ(r.criados, 2);
     EXPECT_EQ(r.mensagens, QStringList(2, QStringLiteral("A faixa de numeros de Boleto para a cressol ultrapassou o ultimo.")));
@@ -505,7 +500,7 @@ TEST_F(BoletosTest, CressolRangeOfTwoForFourInstalmentsAndARefusedCommit)
     // A range number that is already another instalment's key is not given out.
     parcela(102, QStringLiteral("C2"), 1, QDate(2027, 3, 9), 10.00_dec);
     ajusteCarteira(1, {{"CRS_NNFINAL", "110"}});
-    r = GeraBoletos(*receber, *config, c, lista, kHoje);
+    r = GeraBoletos(contexto(), *config, c, lista, kHoje);
     EXPECT_EQ(r.criados, 0);
     ASSERT_EQ(r.mensagens.size(), 2);
     EXPECT_TRUE(r.mensagens.front().contains(QLatin1String("CRS_NNATUAL"))) << r.mensagens.front().toStdString();
@@ -515,7 +510,7 @@ TEST_F(BoletosTest, CressolRangeOfTwoForFourInstalmentsAndARefusedCommit)
     // A wallet without its range would give number 0, which reads as "no slip": refused.
     ajusteCarteira(2, {{"CRS_ATIVO", "SIM"}, {"CRS_AG", "4321"}, {"CRS_CC", "7654321"}});
     const ContextoBanco semFaixa = escolhe(Cressol, QStringLiteral("2"));
-    r = GeraBoletos(*receber, *config, semFaixa, lista, kHoje);
+    r = GeraBoletos(contexto(), *config, semFaixa, lista, kHoje);
     EXPECT_TRUE(r.recusa.contains(QLatin1String("CRS_NNATUAL"))) << r.recusa.toStdString();
     EXPECT_EQ(r.criados, 0);
     EXPECT_EQ(lista.size(), 2u);
@@ -529,6 +524,8 @@ TEST_F(BoletosTest, TwoWorkstationsIssuingOneInstalmentAtOnceMakeOneSlip)
     TdtmReceber receber2(*pathIB);
     receber2.dtmConectBanco(true);
     TfrmConfigBoletos config2(receber2);
+    Contexto segunda;
+    segunda.receber = &receber2;
     auto lista1 = SelecionarBoletos(*receber, Itau, 50, 0, QStringLiteral("W1"), {});
     auto lista2 = SelecionarBoletos(receber2, Itau, 50, 0, QStringLiteral("W1"), {});
     ASSERT_EQ(lista1.size(), 1u);
@@ -538,10 +535,10 @@ TEST_F(BoletosTest, TwoWorkstationsIssuingOneInstalmentAtOnceMakeOneSlip)
         // on another thread, runs now.
         Operacao emCurso(contexto());
         emCurso.receber();
-        ResultadoEmissao r1 = GeraBoletos(*receber, *config, c, lista1, kHoje);
+        ResultadoEmissao r1 = GeraBoletos(contexto(), *config, c, lista1, kHoje);
         EXPECT_EQ(r1.criados, 1);
         ResultadoEmissao r2;
-        std::thread outra([&] { r2 = GeraBoletos(receber2, config2, c, lista2, kHoje); });
+        std::thread outra([&] { r2 = GeraBoletos(segunda, config2, c, lista2, kHoje); });
         outra.join();
         EXPECT_EQ(r2.criados, 0);
         ASSERT_EQ(r2.mensagens.size(), 1);
@@ -550,7 +547,7 @@ TEST_F(BoletosTest, TwoWorkstationsIssuingOneInstalmentAtOnceMakeOneSlip)
         ASSERT_TRUE(emCurso.commit());
     }
     // The second tries again with the list it still shows: the slip is there now.
-    ResultadoEmissao r2 = GeraBoletos(receber2, config2, c, lista2, kHoje);
+    ResultadoEmissao r2 = GeraBoletos(segunda, config2, c, lista2, kHoje);
     EXPECT_EQ(r2.criados, 0);
     EXPECT_EQ(boletos(QStringLiteral("COUNT(*)")), QStringList{QStringLiteral("1")});
 
@@ -564,15 +561,15 @@ TEST_F(BoletosTest, TwoWorkstationsIssuingOneInstalmentAtOnceMakeOneSlip)
     {
         Operacao emCurso(contexto());
         emCurso.receber();
-        EXPECT_EQ(GeraBoletos(*receber, *config, crs, a, kHoje).criados, 1);
+        EXPECT_EQ(GeraBoletos(contexto(), *config, crs, a, kHoje).criados, 1);
         ResultadoEmissao r;
-        std::thread outra([&] { r = GeraBoletos(receber2, config2, crs, b, kHoje); });
+        std::thread outra([&] { r = GeraBoletos(segunda, config2, crs, b, kHoje); });
         outra.join();
         EXPECT_EQ(r.criados, 0);
         EXPECT_TRUE(r.recusa.contains(QStringLiteral("Outra estação"))) << r.recusa.toStdString();
         ASSERT_TRUE(emCurso.commit());
     }
-    EXPECT_EQ(GeraBoletos(receber2, config2, crs, b, kHoje).criados, 1);
+    EXPECT_EQ(GeraBoletos(segunda, config2, crs, b, kHoje).criados, 1);
     EXPECT_EQ(boletos(QStringLiteral("CHAVEBOLETO"), QStringLiteral("NRO_BANCO = 2372")),
               (QStringList{QStringLiteral("10"), QStringLiteral("11")}));
 }
@@ -595,7 +592,7 @@ TEST_F(BoletosTest, RefusedRunsLeaveNothing)
         ContextoBanco x = c;
         k.prepara(x);
         auto lista = SelecionarBoletos(*receber, Itau, 50, 0, QStringLiteral("R1"), {});
-        const ResultadoEmissao r = GeraBoletos(*receber, *config, x, lista, kHoje);
+        const ResultadoEmissao r = GeraBoletos(contexto(), *config, x, lista, kHoje);
         EXPECT_TRUE(r.recusa.contains(QLatin1String(k.nomeado))) << r.recusa.toStdString();
         EXPECT_EQ(lista.size(), 1u);
     }
@@ -603,7 +600,7 @@ TEST_F(BoletosTest, RefusedRunsLeaveNothing)
     ajusteBanco({{"IT_TIPO_CRT_SR", "10"}});
     c = escolhe(Itau);
     auto lista = SelecionarBoletos(*receber, Itau, 50, 0, QStringLiteral("R1"), {});
-    const ResultadoEmissao r = GeraBoletos(*receber, *config, c, lista, kHoje);
+    const ResultadoEmissao r = GeraBoletos(contexto(), *config, c, lista, kHoje);
     ASSERT_EQ(r.mensagens.size(), 1);
     EXPECT_TRUE(r.mensagens.front().contains(QLatin1String("IT_TIPO_CRT_SR")));
     EXPECT_EQ(lista.size(), 1u);
@@ -700,7 +697,7 @@ TEST_F(EmissaoDiretaTest, ASaleWithSlipsKeepsItsBankAndWalletAndASecondIssueMake
     ContextoBanco sant = escolhe(Santander, QStringLiteral("2"));
     auto lista = SelecionarBoletos(*receber, Santander, 50, 77, {}, QStringLiteral("NF"));
     ASSERT_EQ(lista.size(), 1u);
-    ASSERT_TRUE(GeraBoletos(*receber, *config, sant, lista, kHoje).gravacao);
+    ASSERT_TRUE(GeraBoletos(contexto(), *config, sant, lista, kHoje).gravacao);
     rec(QStringLiteral("UPDATE CONTASARECEBER SET NRO_TIT = 'N77'"));
     ASSERT_TRUE(receber->dtmReceberCommit());
     parcela(9002, QStringLiteral("N77"), 2, QDate(2027, 8, 1), 40.00_dec, {}, 77, QStringLiteral("NF"));
@@ -721,4 +718,116 @@ TEST_F(EmissaoDiretaTest, ASaleWithSlipsKeepsItsBankAndWalletAndASecondIssueMake
     EXPECT_EQ(e.banco, int(Santander));
     EXPECT_EQ(impressos.size(), 2u);
     EXPECT_EQ(boletos(QStringLiteral("COUNT(*)")), QStringList{QStringLiteral("3")});
+}
+
+// ---- Titles of invoices that are no sale ----
+
+// The invoices of customer 50 and their emitter rows, each with one open instalment of its own.
+class NotasSemVendaTest : public EmissaoDiretaTest {
+protected:
+    struct Nota {
+        int venda, numero;
+        const char* impressa; // NOTA_IMP
+        const char* servico;  // E_NFSE
+        int status, resultado; // the emitter's row; status -1: none
+        const char* motivo;    // what the refusal names; empty: a sale, it gets its slip
+    };
+    static inline const Nota kNotas[] = {
+        {71, 501, "F", "F", 1, 204, "NF-e 501 (venda 71), não autorizada"},  // rejected
+        {72, 502, "T", "F", 6, 135, "NF-e 502 (venda 72), cancelada"},
+        {73, 503, "T", "F", 1, 110, "NF-e 503 (venda 73), com uso denegado"},
+        {74, 504, "T", "F", 6, 302, "NF-e 504 (venda 74), com uso denegado"},
+        {75, 0, "F", "F", -1, 0, "NF-e da venda 75, não autorizada"},        // saved, never numbered
+        {80, 0, "F", "T", -1, 0, "nota de serviço da venda 80, não enviada"},
+        {76, 506, "T", "F", 4, 100, ""},                                    // authorised
+        {81, 0, "T", "T", -1, 0, ""},                                       // service invoice sent
+    };
+    void notas()
+    {
+        for (const Nota& n : kNotas) {
+            sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, COD_CLI, TIPO_NOTA, DATA_EMI, VLR_TOTAL, NRO_NOTA, SERIE_NFE, "
+                               "NOTA_IMP, TIPO_IMP_NOTA, E_NFSE) VALUES (:v, 0, 50, 'S', CURRENT_DATE, 30, :n, 1, :i, '0', :s)"),
+                {{QStringLiteral("v"), n.venda}, {QStringLiteral("n"), n.numero}, {QStringLiteral("i"), QLatin1String(n.impressa)},
+                 {QStringLiteral("s"), QLatin1String(n.servico)}});
+            if (n.status >= 0) {
+                nfe->dtmConectBanco(true);
+                vk::db::Query q(nfe->dtbNFE, QStringLiteral("INSERT INTO DANFENFE (NRO_NOTA, SERIE_NOTA, MODELO_NF, STATUS_NFE, RESULTADO, COD_FILIAL) "
+                                                            "VALUES (:n, '1', 55, :s, :r, 1)"),
+                                {{QStringLiteral("n"), n.numero}, {QStringLiteral("s"), n.status}, {QStringLiteral("r"), n.resultado}}, &nfe->ibtNFE);
+                q.ExecSQL();
+                ASSERT_TRUE(nfe->dtmNFECommit());
+            }
+            parcela(6000 + n.venda, QString::number(n.venda), 1, QDate(2027, 3, 1), 30.00_dec, {}, n.venda, QStringLiteral("NF"));
+        }
+        ASSERT_TRUE(aplicativo->dtmCommit());
+    }
+    static QString recusa(const Nota& n)
+    {
+        return QStringLiteral("Boleto não gerado para o título %1 de JOSE DA SILVA: é da %2. Só se emite boleto de nota autorizada.")
+            .arg(n.venda)
+            .arg(QString::fromUtf8(n.motivo));
+    }
+};
+
+// The direct issue of each invoice's titles (the invoice list's slip button and the offer after
+// an issue call it so): the writer itself refuses the title of an invoice that is no sale,
+// naming it, and prints nothing; the authorised invoice and the sent service invoice get theirs.
+TEST_F(NotasSemVendaTest, TheDirectIssueRefusesTheTitleOfAnInvoiceThatIsNoSale)
+{
+    itauAtivo();
+    ajuste(QStringLiteral("edtModeloNota"), QStringLiteral("7"));
+    notas();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Nota& n : kNotas) {
+        SCOPED_TRACE(n.venda);
+        const size_t antes = impressos.size();
+        if (*n.motivo) dialogs.expect(recusa(n)).click(QStringLiteral("Fechar"));
+        const EmissaoDireta e = emite(QString(), QStringLiteral("PRINT"), n.venda, QStringLiteral("NF"));
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(e.resultado.criados, *n.motivo ? 0 : 1);
+        EXPECT_EQ(impressos.size(), antes + (*n.motivo ? 0 : 1));
+    }
+    EXPECT_EQ(boletos(QStringLiteral("NRO_TIT")), (QStringList{QStringLiteral("76"), QStringLiteral("81")}));
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT r.NRO_TIT FROM CONTASARECEBER r JOIN BOLETOS b ON b.CHAVEBOLETO = r.COD_BARRAS "
+                                                "ORDER BY r.NRO_TIT")),
+              (QStringList{QStringLiteral("76"), QStringLiteral("81")}));
+}
+
+// A run of the writer over a list marked by hand: the refused titles are told once each, stay
+// listed, and the others are written in the same run.
+TEST_F(NotasSemVendaTest, AMarkedListGetsSlipsOnlyForTheSales)
+{
+    itauAtivo();
+    ajuste(QStringLiteral("edtModeloNota"), QStringLiteral("7"));
+    notas();
+    ASSERT_FALSE(HasFatalFailure());
+    const ContextoBanco c = escolhe(Itau);
+    auto lista = SelecionarBoletos(*receber, Itau, 0, 0, {}, {});
+    ASSERT_EQ(lista.size(), std::size(kNotas));
+    for (TituloBoleto& t : lista) t.SELECAO = true;
+    const ResultadoEmissao r = GeraBoletos(contexto(), *config, c, lista, kHoje);
+    ASSERT_TRUE(r.gravacao) << r.gravacao.motivo().toStdString();
+    EXPECT_EQ(r.criados, 2);
+    EXPECT_EQ(r.semVenda, 6);
+    QStringList esperadas;
+    for (const Nota& n : kNotas)
+        if (*n.motivo) esperadas << recusa(n);
+    QStringList mensagens = r.mensagens;
+    mensagens.sort();
+    esperadas.sort();
+    EXPECT_EQ(mensagens, esperadas);
+    EXPECT_EQ(lista.size(), 6u);
+    EXPECT_EQ(boletos(QStringLiteral("NRO_TIT")), (QStringList{QStringLiteral("76"), QStringLiteral("81")}));
+}
+
+// An installation that issues no NF-e (the printed invoice model) gives every title its slip, as before.
+TEST_F(NotasSemVendaTest, WithoutNfeEveryTitleGetsItsSlip)
+{
+    itauAtivo();
+    ajuste(QStringLiteral("edtModeloNota"), QStringLiteral("1"));
+    notas();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const Nota& n : kNotas) EXPECT_EQ(emite(QString(), QStringLiteral("PRINT"), n.venda, QStringLiteral("NF")).resultado.criados, 1) << n.venda;
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(boletos(QStringLiteral("COUNT(*)")), QStringList{QString::number(std::size(kNotas))});
 }

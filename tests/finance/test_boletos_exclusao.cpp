@@ -45,7 +45,7 @@ protected:
         boleto({.chave = primeiraChave + 1, .banco = BancoDoBrasil, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Bruno"),
                 .nn = QStringLiteral("12345670000000002"), .valor = 20.5_dec, .titulo = QStringLiteral("2")});
         if (enviada) {
-            EXPECT_TRUE(ExportaRemessa(*receber, ctx, numero, true, kAgora).gravado);
+            EXPECT_TRUE(ExportaRemessa(contexto(), ctx, numero, true, kAgora).gravado);
         }
         return ctx;
     }
@@ -78,14 +78,14 @@ TEST_F(ExclusaoBoletosTest, RemittancesAreDeletedOpenWithTheirSlipsClosedOnlyEmp
     ASSERT_TRUE(EliminaBoletoDaRemessa(*receber, 2).feito());
     // An emptied remittance sent again says so and writes no file.
     ASSERT_TRUE(QFile::remove(caminho(QStringLiteral("COB15122026_1.CRM"))));
-    EXPECT_EQ(ReenviaRemessa(*receber, nullptr, fechada.Chave_Remessa, kAgora).mensagem, QStringLiteral("Não há boletos para enviar remessa"));
+    EXPECT_EQ(ReenviaRemessa(contexto(), nullptr, fechada.Chave_Remessa, kAgora).mensagem, QStringLiteral("Não há boletos para enviar remessa"));
     EXPECT_FALSE(QFile::exists(caminho(QStringLiteral("COB15122026_1.CRM"))));
     ASSERT_TRUE(EliminaRemessa(*receber, fechada.Chave_Remessa).feito());
     EXPECT_EQ(remessas(), QStringList{});
     for (const int chave : {0, 99}) {
         EXPECT_EQ(EliminaBoletoDaRemessa(*receber, chave).recusa, QStringLiteral("Selecione um boleto da remessa."));
         EXPECT_EQ(EliminaRemessa(*receber, chave).recusa, QStringLiteral("Selecione uma remessa."));
-        EXPECT_EQ(ReenviaRemessa(*receber, nullptr, chave, kAgora).mensagem, QStringLiteral("Selecione uma remessa."));
+        EXPECT_EQ(ReenviaRemessa(contexto(), nullptr, chave, kAgora).mensagem, QStringLiteral("Selecione uma remessa."));
     }
 }
 
@@ -136,12 +136,46 @@ TEST_F(ExclusaoBoletosTest, TheResendWritesAtTheStoredPathAndChangesNothing)
     f.close();
     ASSERT_TRUE(QFile::remove(arquivo));
     const QStringList antes = remessas() + linhasEm(*receber, QStringLiteral("SELECT CHAVEBOLETO, TIT_EXPORTADO FROM BOLETOS"));
-    const ResultadoRemessa r = ReenviaRemessa(*receber, nullptr, ctx.Chave_Remessa, kAgora);
+    const ResultadoRemessa r = ReenviaRemessa(contexto(), nullptr, ctx.Chave_Remessa, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), primeiro);
     f.close();
     EXPECT_EQ(remessas() + linhasEm(*receber, QStringLiteral("SELECT CHAVEBOLETO, TIT_EXPORTADO FROM BOLETOS")), antes);
+}
+
+// A remittance sent before the NF-e of one of its titles was denied: sent again from the
+// window, the file is not written, naming the slip and its invoice; nothing in the database changes.
+TEST_F(ExclusaoBoletosTest, TheResendDoesNotCarryTheSlipOfAnInvoiceThatIsNoSale)
+{
+    vk::test::BusinessFixture::ajuste(QStringLiteral("edtModeloNota"), QStringLiteral("7"));
+    const ContextoBanco ctx = remessaBB(true);
+    const QString arquivo = caminho(QStringLiteral("COB15122026_1.CRM"));
+    ASSERT_TRUE(QFile::remove(arquivo));
+    // Slip 2 (customer 42) is the instalment of sale 91, whose NF-e 950 had its use denied.
+    sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, COD_CLI, TIPO_NOTA, DATA_EMI, VLR_TOTAL, NRO_NOTA, SERIE_NFE, NOTA_IMP, "
+                       "TIPO_IMP_NOTA, E_NFSE) VALUES (91, 0, 42, 'S', CURRENT_DATE, 20.50, 950, 1, 'T', '0', 'F')"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    nfe->dtmConectBanco(true);
+    vk::db::Query q(nfe->dtbNFE, QStringLiteral("INSERT INTO DANFENFE (NRO_NOTA, SERIE_NOTA, MODELO_NF, STATUS_NFE, RESULTADO, COD_FILIAL) "
+                                                "VALUES (950, '1', 55, 6, 301, 1)"),
+                    {}, &nfe->ibtNFE);
+    q.ExecSQL();
+    ASSERT_TRUE(nfe->dtmNFECommit());
+    rec(QStringLiteral("INSERT INTO CONTASARECEBER (NRO_TIT, NRO_PAR, COD_CLI, COD_BARRAS, TIPO_OP, NUMERO_OP, NUMERO_CX, VLR_PAR, VLR_SALDO) "
+                       "VALUES ('2', 1, 42, 2, 'NF', 91, 0, 20.50, 20.50)"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    const QStringList antes = remessas() + linhasEm(*receber, QStringLiteral("SELECT CHAVEBOLETO, TIT_EXPORTADO FROM BOLETOS"));
+
+    TfrmBoletosEliminar_v2 f(contexto());
+    ASSERT_EQ(f.gridRemessa->rowCount(), 1);
+    dialogs.expect(QStringLiteral("Exportar arquivo de remessa ?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QString::fromUtf8("Título 2-1 de Bruno: NF-e 950 (venda 91), com uso denegado")).click(QStringLiteral("Fechar"));
+    f.btnExportFileClick();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_FALSE(QFile::exists(arquivo));
+    EXPECT_EQ(remessas() + linhasEm(*receber, QStringLiteral("SELECT CHAVEBOLETO, TIT_EXPORTADO FROM BOLETOS")), antes);
+    EXPECT_EQ(ctx.Chave_Remessa, f.remessas[0].CHAVECONTACORRENTE);
 }
 
 TEST_F(ExclusaoBoletosTest, AResendIntoAReadOnlyFolderLeavesTheEarlierFile)
@@ -157,7 +191,7 @@ TEST_F(ExclusaoBoletosTest, AResendIntoAReadOnlyFolderLeavesTheEarlierFile)
         chmod(QFile::encodeName(pasta.path()).constData(), 0755);
         GTEST_SKIP() << "running with rights that write into a read-only folder";
     }
-    const ResultadoRemessa falha = ReenviaRemessa(*receber, nullptr, ctx.Chave_Remessa, kAgora);
+    const ResultadoRemessa falha = ReenviaRemessa(contexto(), nullptr, ctx.Chave_Remessa, kAgora);
     chmod(QFile::encodeName(pasta.path()).constData(), 0755);
     EXPECT_FALSE(falha.gravado);
     EXPECT_TRUE(falha.mensagem.contains(QStringLiteral("Não foi possível gravar"))) << falha.mensagem.toStdString();

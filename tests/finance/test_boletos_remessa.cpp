@@ -225,7 +225,7 @@ TEST_F(RemessaTest, ThreeSlipsFieldByFieldAgainstTheBankLayout)
     // Cecília's slip has a discount of 12,34 up to the due date.
     rec(QStringLiteral("UPDATE BOLETOS SET VALORDESCONTO = 12.34 WHERE CHAVEBOLETO = 3"));
     ASSERT_TRUE(receber->dtmReceberCommit());
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
     EXPECT_EQ(r.mensagem, QStringLiteral("Exportação de remessa concluida."));
     EXPECT_EQ(r.quantidade, 3);
@@ -420,7 +420,7 @@ TEST_F(RemessaTest, ThreeSlipsFieldByFieldAgainstTheBankLayout)
     ASSERT_TRUE(QFile::remove(pasta.path() + QStringLiteral("/COB15122026_1.CRM")));
     rec(QStringLiteral("UPDATE BOLETOS SET TIT_EXPORTADO = 'T' WHERE CHAVEBOLETO = 1"));
     ASSERT_TRUE(receber->dtmReceberCommit());
-    const ResultadoRemessa again = ExportaRemessa(*receber, ctx, numero, false, kAgora);
+    const ResultadoRemessa again = ExportaRemessa(contexto(), ctx, numero, false, kAgora);
     ASSERT_TRUE(again.gravado) << again.mensagem.toStdString();
     EXPECT_EQ(again.quantidade, 4); // the one already sent (Abel) goes too
     EXPECT_EQ(arquivo(QStringLiteral("COB15122026_1.CRM")).count("\r\n"), 12);
@@ -441,7 +441,7 @@ TEST_F(RemessaTest, SameRemittanceWhileOpenAndBankDistributionSendsZeros)
     const ContextoBanco c = escolheBB();
     boleto(1, 1, c.Chave_Remessa, QStringLiteral("Ana"), QStringLiteral("123.456.789-09"), QStringLiteral("12345670000000001"), 10.0_dec,
            QStringLiteral("1"), 1);
-    const ResultadoRemessa r = ExportaRemessa(*receber, c, 1, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), c, 1, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
     const QList<QByteArray> l = arquivo(QStringLiteral("COB15122026_1.CRM")).split('\n');
     ASSERT_GE(l.size(), 3);
@@ -480,7 +480,7 @@ TEST_F(RemessaTest, AFileThatCannotBeWrittenOrASlipItCannotCarryLeavesNoFileAndT
         ajusteBanco({{"BB_DAR", (c.pasta.isNull() ? pasta.path() : c.pasta).toUtf8().constData()}});
         const ContextoBanco ctx = escolheBB();
         boleto(chave++, 1, ctx.Chave_Remessa, QStringLiteral("Ana"), QString(), c.nn, 10.0_dec, QStringLiteral("7"), 1);
-        const ResultadoRemessa r = ExportaRemessa(*receber, ctx, 1, true, kAgora);
+        const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, 1, true, kAgora);
         EXPECT_FALSE(r.gravado);
         EXPECT_TRUE(r.mensagem.contains(QString::fromUtf8(c.parteDaMensagem))) << r.mensagem.toStdString();
         EXPECT_EQ(rec(QStringLiteral("SELECT REMESSA_ATIVA FROM EXPORTACAO")).toString(), QStringLiteral("T"));
@@ -490,7 +490,7 @@ TEST_F(RemessaTest, AFileThatCannotBeWrittenOrASlipItCannotCarryLeavesNoFileAndT
     rec(QStringLiteral("DELETE FROM BOLETOS"));
     ASSERT_TRUE(receber->dtmReceberCommit());
     ajusteBanco({{"BB_DAR", pasta.path().toUtf8().constData()}});
-    const ResultadoRemessa vazio = ExportaRemessa(*receber, escolheBB(), 1, true, kAgora);
+    const ResultadoRemessa vazio = ExportaRemessa(contexto(), escolheBB(), 1, true, kAgora);
     EXPECT_EQ(vazio.mensagem, QStringLiteral("Não há boletos para enviar remessa"));
 }
 
@@ -620,15 +620,38 @@ TEST_F(ListaBoletosTest, TheSicrediFaultListInItsOrder)
 
 // ---- The issue window ----
 
-TEST_F(RemessaTest, TheIssueWindowMarksTheTitleOfAnNfeNeverAuthorisedAndLeavesItOut)
+// The issue window over an NF-e installation: sale 77's NF-e saved and never authorised, 78's
+// NF-e 900 cancelled, 79's NF-e 901 authorised, and an order's title. The list marks the first
+// two and leaves them out; marked anyway (a list older than the cancellation), the writer refuses
+// them naming each invoice. A slip written before its NF-e was cancelled keeps the remittance
+// from being written until it is deleted.
+TEST_F(RemessaTest, TheIssueWindowAndTheRemittanceLeaveOutTheTitlesOfInvoicesThatAreNoSale)
 {
-    // An NF-e installation; sale 77's NF-e saved and never authorised, its title open.
     ajuste(QStringLiteral("edtModeloNota"), QStringLiteral("7"));
-    sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, COD_CLI, TIPO_NOTA, DATA_EMI, VLR_TOTAL, NOTA_IMP, TIPO_IMP_NOTA, E_NFSE) "
-                       "VALUES (77, 0, 50, 'S', CURRENT_DATE, 17.50, 'F', '0', 'F')"));
+    const auto nota = [&](int venda, int numero, const char* impressa) {
+        sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, COD_CLI, TIPO_NOTA, DATA_EMI, VLR_TOTAL, NRO_NOTA, SERIE_NFE, NOTA_IMP, "
+                           "TIPO_IMP_NOTA, E_NFSE) VALUES (:v, 0, 50, 'S', CURRENT_DATE, 17.50, :n, 1, :i, '0', 'F')"),
+            {{"v", venda}, {"n", numero}, {"i", QLatin1String(impressa)}});
+    };
+    nota(77, 0, "F");
+    nota(78, 900, "T");
+    nota(79, 901, "T");
     ASSERT_TRUE(aplicativo->dtmCommit());
-    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CPF, ATIVO) VALUES (50, 'JOSE DA SILVA', 'F', '123.456.789-09', 'A')"));
-    for (const auto& [cb, tipo, op] : {std::tuple{7101, "NF", 77}, {7102, "OS", 77}})
+    const auto emissor = [&](int numero, int status) {
+        nfe->dtmConectBanco(true);
+        vk::db::Query q(nfe->dtbNFE, QStringLiteral("DELETE FROM DANFENFE WHERE NRO_NOTA = :n"), {{"n", numero}}, &nfe->ibtNFE);
+        q.ExecSQL();
+        vk::db::Query i(nfe->dtbNFE, QStringLiteral("INSERT INTO DANFENFE (NRO_NOTA, SERIE_NOTA, MODELO_NF, STATUS_NFE, RESULTADO, COD_FILIAL) "
+                                                    "VALUES (:n, '1', 55, :s, 100, 1)"),
+                        {{"n", numero}, {"s", status}}, &nfe->ibtNFE);
+        i.ExecSQL();
+        ASSERT_TRUE(nfe->dtmNFECommit());
+    };
+    emissor(900, 6);
+    emissor(901, 4);
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CPF, CNPJ, ENDERECO, BAIRRO, CIDADE, UF, CEP, ATIVO) VALUES (50, "
+                       "'JOSE DA SILVA', 'F', '123.456.789-09', '', 'RUA DAS FLORES, 10', 'CENTRO', 'CANOAS', 'RS', '92000-000', 'A')"));
+    for (const auto& [cb, tipo, op] : {std::tuple{7101, "NF", 77}, {7102, "OS", 77}, {7103, "NF", 78}, {7104, "NF", 79}})
         rec(QStringLiteral("INSERT INTO CONTASARECEBER (COD_CLI, NOM_CLI, NRO_TIT, NRO_PAR, TOT_PAR, DATA_EMI, DATA_VEN, VLR_PAR, VLR_SALDO, "
                            "VLR_TIT, COD_BARRAS, TIPO_OP, NUMERO_OP, NUMERO_CX) VALUES (50, 'JOSE DA SILVA', :t, 1, 1, CURRENT_DATE, :v, 17.50, "
                            "17.50, 17.50, :cb, :tipo, :op, 0)"),
@@ -639,20 +662,64 @@ TEST_F(RemessaTest, TheIssueWindowMarksTheTitleOfAnNfeNeverAuthorisedAndLeavesIt
     TfrmBoletosEmitir_v2 w(contexto());
     ASSERT_TRUE(w.escolheBanco(BancoDoBrasil));
     w.btnSelect->click();
-    ASSERT_EQ(w.gridParcelas->rowCount(), 2);
-    const int nf = w.gridParcelas->item(0, 3)->text() == QLatin1String("NF.77") ? 0 : 1;
-    EXPECT_EQ(w.gridParcelas->item(nf, 1)->text(), QString::fromUtf8("JOSE DA SILVA (NF-e não autorizada)"));
-    EXPECT_EQ(w.gridParcelas->item(1 - nf, 1)->text(), QStringLiteral("JOSE DA SILVA"));
-    // "Todos" leaves it out; its mark clicked says why and stays off.
+    ASSERT_EQ(w.gridParcelas->rowCount(), 4);
+    std::map<QString, int> linha;
+    for (int r = 0; r < 4; ++r) linha[w.gridParcelas->item(r, 3)->text()] = r;
+    EXPECT_EQ(w.gridParcelas->item(linha["NF.77"], 1)->text(), QString::fromUtf8("JOSE DA SILVA (NF-e não autorizada)"));
+    EXPECT_EQ(w.gridParcelas->item(linha["NF.78"], 1)->text(), QString::fromUtf8("JOSE DA SILVA (NF-e sem efeito)"));
+    EXPECT_EQ(w.gridParcelas->item(linha["NF.79"], 1)->text(), QStringLiteral("JOSE DA SILVA"));
+    // "Todos" leaves them out; a mark clicked says why and stays off.
     w.btnTodos->click();
-    EXPECT_EQ(w.gridParcelas->item(nf, 0)->checkState(), Qt::Unchecked);
-    EXPECT_EQ(w.gridParcelas->item(1 - nf, 0)->checkState(), Qt::Checked);
+    for (const auto& [titulo, marca] : {std::pair{"NF.77", Qt::Unchecked}, {"NF.78", Qt::Unchecked}, {"NF.79", Qt::Checked}, {"OS.77", Qt::Checked}})
+        EXPECT_EQ(w.gridParcelas->item(linha[QLatin1String(titulo)], 0)->checkState(), marca) << titulo;
     dialogs.expect(kBoletoNfePendente).click(QStringLiteral("Fechar"));
-    w.gridParcelasCellClick(nf, 0);
+    w.gridParcelasCellClick(linha["NF.77"], 0);
+    dialogs.expect(kBoletoNfeSemEfeito).click(QStringLiteral("Fechar"));
+    w.gridParcelasCellClick(linha["NF.78"], 0);
     EXPECT_EQ(dialogs.pending(), 0);
-    EXPECT_EQ(w.gridParcelas->item(nf, 0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(w.gridParcelas->item(linha["NF.77"], 0)->checkState(), Qt::Unchecked);
+    // Marked anyway: the writer refuses each, naming its invoice, and writes the others.
+    for (int r = 0; r < 4; ++r) w.gridParcelas->item(r, 0)->setCheckState(Qt::Checked);
+    dialogs.expect(QString::fromUtf8("Boleto não gerado para o título NF.77 de JOSE DA SILVA: é da NF-e da venda 77, não autorizada."))
+        .click(QStringLiteral("Fechar"));
+    dialogs.expect(QString::fromUtf8("Boleto não gerado para o título NF.78 de JOSE DA SILVA: é da NF-e 900 (venda 78), cancelada."))
+        .click(QStringLiteral("Fechar"));
     w.btnGeraBoletos->click();
-    EXPECT_EQ(rec(QStringLiteral("SELECT LIST(NRO_TIT) FROM BOLETOS")).toString(), QStringLiteral("OS.77"));
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT r.NRO_TIT FROM BOLETOS b JOIN CONTASARECEBER r ON r.COD_BARRAS = b.CHAVEBOLETO "
+                                                "ORDER BY r.NRO_TIT")),
+              (QStringList{QStringLiteral("NF.79"), QStringLiteral("OS.77")}));
+
+    // NF-e 901 is cancelled after its slip was written: the remittance is not written and stays open.
+    emissor(901, 6);
+    w.pnlBoletos->setCurrentWidget(w.tabRemessa);
+    dialogs.expect(QStringLiteral("Exportar arquivo de remessa ?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QString::fromUtf8("Título NF.79-1 de JOSE DA SILVA: NF-e 901 (venda 79), cancelada")).click(QStringLiteral("Fechar"));
+    w.btnGerarRemessa->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(rec(QStringLiteral("SELECT LIST(REMESSA_ATIVA) FROM EXPORTACAO")).toString(), QStringLiteral("T"));
+
+    // Its slip deleted, the remittance goes with the order's slip alone.
+    int nf = -1;
+    for (int r = 0; r < w.gridBoletos->rowCount(); ++r)
+        if (w.gridBoletos->item(r, 2)->text() == QLatin1String("NF.79")) nf = r;
+    ASSERT_GE(nf, 0);
+    w.gridBoletos->setCurrentCell(nf, 0);
+    dialogs.expect(QStringLiteral("Eliminar boleto selecionado ?")).click(QStringLiteral("Confirma"));
+    w.btnEliminar->click();
+    dialogs.expect(QStringLiteral("Exportar arquivo de remessa ?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("Exportação de remessa concluida.")).click(QStringLiteral("Fechar"));
+    w.btnGerarRemessa->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    const QStringList arquivos = QDir(pasta.path()).entryList(QDir::Files);
+    ASSERT_EQ(arquivos.size(), 1);
+    const QStringList linhas = QString::fromLatin1(arquivo(arquivos.front())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList documentos;
+    for (const QString& l : linhas)
+        if (l.mid(13, 1) == QLatin1String("P")) documentos << l.mid(62, 15).trimmed(); // "Número do documento" (63-77)
+    EXPECT_EQ(documentos, QStringList{QStringLiteral("OS.77-1")});
+    EXPECT_EQ(rec(QStringLiteral("SELECT REMESSA_ATIVA || '|' || QTDBOLETOS FROM EXPORTACAO")).toString(), QStringLiteral("F|1"));
 }
 
 TEST_F(RemessaTest, TheIssueWindowMakesTheSlipsAndWritesTheRemittance)

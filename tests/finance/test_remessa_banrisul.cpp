@@ -47,7 +47,7 @@ TEST_F(RemessaBanrisulTest, Cnab400SimpleWalletFieldByFieldAgainstTheBankLayout)
     // An accented payer and a discount of 2,50 up to the due date.
     boleto({.chave = 2, .banco = Banrisul, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("João da Conceição"), .doc = QStringLiteral("isento"),
             .nn = QStringLiteral("0000012346"), .valor = 20.5_dec, .titulo = QStringLiteral("501"), .parcela = 2, .desconto = 2.5_dec});
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
     EXPECT_EQ(remessas(), QStringList{QStringLiteral("1|F|2|30.5|Ban15122026.txt")});
 
@@ -107,7 +107,7 @@ TEST_F(RemessaBanrisulTest, Cnab400DiscountWalletWithoutProtestOrFineLeavesItsFi
     const ContextoBanco ctx = escolhe(Banrisul, {}, &numero);
     boleto({.chave = 1, .banco = Banrisul, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
             .nn = QStringLiteral("0000012345"), .valor = 10.0_dec, .titulo = QStringLiteral("500")});
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
     const QStringList l = linhasDoArquivo(caminho(QStringLiteral("Ban15122026.txt")), 400);
     ASSERT_EQ(l.size(), 3);
@@ -127,7 +127,7 @@ TEST_F(RemessaBanrisulTest, Cnab240FieldByFieldAgainstTheBankLayout)
     const ContextoBanco ctx = escolhe(Banrisul, {}, &numero);
     boleto({.chave = 1, .banco = Banrisul, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("98.765.432/0001-10"),
             .nn = QStringLiteral("0000012345"), .valor = 100.0_dec, .titulo = QStringLiteral("500"), .desconto = 1.25_dec});
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
 
     const Layout layout = leLayout(QStringLiteral("banrisul-cnab240/cobranca.yml"));
@@ -221,7 +221,7 @@ TEST_F(RemessaBanrisulTest, Cnab240FieldByFieldAgainstTheBankLayout)
     const ContextoBanco ctx2 = escolhe(Banrisul);
     boleto({.chave = 2, .banco = Banrisul, .remessa = ctx2.Chave_Remessa, .nome = QStringLiteral("Ana"), .nn = QStringLiteral("1"),
             .valor = 1.0_dec, .titulo = QStringLiteral("1")});
-    ASSERT_TRUE(ExportaRemessa(*receber, ctx2, 2, true, kAgora).gravado);
+    ASSERT_TRUE(ExportaRemessa(contexto(), ctx2, 2, true, kAgora).gravado);
     const QStringList l2 = linhasDoArquivo(caminho(QStringLiteral("Ban15122026.txt2")), 240);
     ASSERT_GE(l2.size(), 3);
     EXPECT_EQ(l2[2].mid(220, 3), QStringLiteral("3  "));
@@ -244,7 +244,7 @@ TEST_F(RemessaBanrisulTest, WhenTheDaysNineNamesAreTakenTheEarlierFileStaysAndTh
     EXPECT_TRUE(ctx.Arquivo_Remessa.endsWith(QLatin1String("Ban15122026.txt9")));
     boleto({.chave = 1, .banco = Banrisul, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .nn = QStringLiteral("1"),
             .valor = 10.0_dec, .titulo = QStringLiteral("1")});
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
     EXPECT_FALSE(r.gravado);
     EXPECT_TRUE(r.mensagem.contains(QStringLiteral("se esgotaram"))) << r.mensagem.toStdString();
     QFile f(caminho(QStringLiteral("Ban15122026.txt9")));

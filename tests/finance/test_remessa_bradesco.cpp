@@ -47,7 +47,7 @@ TEST_F(RemessaBradescoTest, TwoSlipsWithAndWithoutDiscountFieldByFieldAgainstThe
     boleto({.chave = 2, .banco = Bradesco, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Bruno"),
             .doc = QStringLiteral("11.222.333/0001-81"), .nn = QStringLiteral("000000000251"), .valor = 20.5_dec, .titulo = QStringLiteral("501"),
             .parcela = 2});
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
     EXPECT_EQ(remessas(), QStringList{QStringLiteral("1|F|2|1020.5|CB151201.REM")});
 
@@ -106,7 +106,7 @@ TEST_F(RemessaBradescoTest, TwoSlipsWithAndWithoutDiscountFieldByFieldAgainstThe
     EXPECT_TRUE(ctx2.Arquivo_Remessa.endsWith(QLatin1String("CB151202.REM"))) << ctx2.Arquivo_Remessa.toStdString();
     boleto({.chave = 3, .banco = Bradesco, .remessa = ctx2.Chave_Remessa, .nome = QStringLiteral("Caio"), .doc = QStringLiteral("123.456.789-09"),
             .nn = QStringLiteral("000000000331"), .valor = 1.0_dec, .titulo = QStringLiteral("9")});
-    ASSERT_TRUE(ExportaRemessa(*receber, ctx2, numero2, true, kAgora).gravado);
+    ASSERT_TRUE(ExportaRemessa(contexto(), ctx2, numero2, true, kAgora).gravado);
     EXPECT_EQ(linhasDoArquivo(caminho(QStringLiteral("CB151202.REM")), 400).size(), 3);
 }
 
@@ -133,7 +133,7 @@ TEST_F(RemessaBradescoTest, CressolOwnAndBradescoHeadersWithCressolsDetail)
         boleto({.chave = chave, .banco = Cressol, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"),
                 .doc = QStringLiteral("123.456.789-09"), .nn = QStringLiteral("000000000171"), .valor = 100.0_dec, .titulo = QStringLiteral("7")});
         boletoJuros(chave++, ctx.Chave_Remessa, 0.0_dec, 2.0_dec);
-        const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+        const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
         ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
         const QStringList l = linhasDoArquivo(QString(ctx.Arquivo_Remessa).replace(QLatin1Char(0x5c), QLatin1Char(0x2f)), 400);
         ASSERT_EQ(l.size(), 3);

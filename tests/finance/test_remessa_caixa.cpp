@@ -54,7 +54,7 @@ TEST_F(RemessaCaixaTest, SigcbWithFineFieldByFieldAgainstTheBankLayout)
     boleto({.chave = 3, .banco = Sicoob, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Aaron"), .nn = QStringLiteral("1"),
             .valor = 9.0_dec, .titulo = QStringLiteral("9")});
 
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
     EXPECT_EQ(r.mensagem, QStringLiteral("Exportação de remessa concluida."));
     EXPECT_EQ(r.progresso, (QStringList{QStringLiteral(">>> Criando Header de arquivo <<<"), QStringLiteral(">>> Criando Header de lote <<<"),
@@ -171,7 +171,7 @@ TEST_F(RemessaCaixaTest, WithoutAFineNoSegmentRAndTwoRecordsASlip)
         boleto({.chave = k, .banco = Caixa, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Pagador %1").arg(k),
                 .doc = QStringLiteral("123.456.789-09"), .nn = QStringLiteral("1400000000000000%1").arg(k), .valor = 10.0_dec,
                 .titulo = QString::number(k)});
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, 1, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, 1, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
     const QStringList l = linhasDoArquivo(caminho(QStringLiteral("E1500000.REM")), 240);
     ASSERT_EQ(l.size(), 8);
@@ -198,7 +198,7 @@ TEST_F(RemessaCaixaTest, SicobDiscountedWalletFieldByFieldAgainstTheBankLayout)
     const ContextoBanco ctx = escolhe(Caixa, QStringLiteral("2"), &numero);
     boleto({.chave = 1, .banco = Caixa, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
             .nn = QStringLiteral("82000000001"), .valor = 1234.56_dec, .titulo = QStringLiteral("77")});
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
 
     const Layout layout = leLayout(QStringLiteral("cef-cnab240/cobranca_sicob.yml"));
@@ -293,7 +293,7 @@ TEST_F(RemessaCaixaTest, AnAccountTooLongForItsFieldIsRefusedAndTheRemittanceSta
     const ContextoBanco ctx = escolhe(Caixa, QStringLiteral("1"));
     boleto({.chave = 1, .banco = Caixa, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .nn = QStringLiteral("14000000000000001"),
             .valor = 10.0_dec, .titulo = QStringLiteral("1")});
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, 1, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, 1, true, kAgora);
     EXPECT_FALSE(r.gravado);
     EXPECT_TRUE(r.mensagem.contains(QStringLiteral("posições 59 a 64"))) << r.mensagem.toStdString();
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{});

@@ -48,7 +48,7 @@ TEST_F(RemessaBancosTest, HsbcFieldByFieldAgainstTheBankLayout)
             .endereco = QStringLiteral("Avenida Presidente Juscelino Kubitschek, 1909")});
     rec(QStringLiteral("UPDATE BOLETOS SET PERCENTUALJUROS = 0.03, BAIRROSACADO = 'Vila Nova Conceição', CIDADESACADO = 'São José dos Campos'"));
     ASSERT_TRUE(receber->dtmReceberCommit());
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
 
     const Layout layout = leLayout(QStringLiteral("hsbc-cnab400/cobranca.yml"));

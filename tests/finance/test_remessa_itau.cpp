@@ -56,7 +56,7 @@ TEST_F(RemessaItauTest, Cnab240OpenedOneDayWrittenTheNextFieldByFieldAgainstTheB
     EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("/I1214001.txt"));
     boleto({.chave = 1, .banco = Itau, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
             .nn = QStringLiteral("123456785"), .valor = 100.0_dec, .titulo = QStringLiteral("500"), .desconto = 3.0_dec});
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
     // Written under the day of writing; the remittance keeps its first day's name.
     EXPECT_FALSE(QFile::exists(caminho(QStringLiteral("I1214001.txt"))));
@@ -150,7 +150,7 @@ TEST_F(RemessaItauTest, Cnab400TwoSlipsWithFineAndDrawerFieldByFieldAgainstTheBa
             .nn = QStringLiteral("123456785"), .valor = 100.0_dec, .titulo = QStringLiteral("500")});
     boleto({.chave = 2, .banco = Itau, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Bruno"), .doc = QStringLiteral("98.765.432/0001-10"),
             .nn = QStringLiteral("123456793"), .valor = 20.5_dec, .titulo = QStringLiteral("501"), .parcela = 2, .desconto = 0.5_dec});
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
 
     const Layout layout = leLayout(QStringLiteral("itau-cnab400/cobranca.yml"));
@@ -235,7 +235,7 @@ TEST_F(RemessaItauTest, TheNameKeepsTheLastThreeDigitsAndANossoNumeroWithLetters
     EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("/I1215000.txt"));
     boleto({.chave = 1, .banco = Itau, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .nn = QStringLiteral("1234X678"),
             .valor = 10.0_dec, .titulo = QStringLiteral("7")});
-    const ResultadoRemessa recusada = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    const ResultadoRemessa recusada = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
     EXPECT_FALSE(recusada.gravado);
     EXPECT_TRUE(recusada.mensagem.contains(QStringLiteral("\"1234X678\" do boleto do cliente 41 (Ana), título 7-1")))
         << recusada.mensagem.toStdString();
@@ -244,7 +244,7 @@ TEST_F(RemessaItauTest, TheNameKeepsTheLastThreeDigitsAndANossoNumeroWithLetters
 
     rec(QStringLiteral("UPDATE BOLETOS SET NOSSONUMERO = '12345678' WHERE CHAVEBOLETO = 1"));
     ASSERT_TRUE(receber->dtmReceberCommit());
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
     const QStringList l = linhasDoArquivo(caminho(QStringLiteral("I1215000.txt")), 240);
     ASSERT_EQ(l.size(), 7);

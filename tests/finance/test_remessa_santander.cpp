@@ -56,7 +56,7 @@ TEST_F(RemessaSantanderTest, Cnab400ThreeSlipsWithFineFieldByFieldAgainstTheBank
     // Named with the wallet's last number before this remittance.
     EXPECT_EQ(ctx.Arquivo_Remessa, pasta.path() + QStringLiteral("/Sant1215_0000.txt"));
     tresBoletos(ctx.Chave_Remessa);
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
     EXPECT_EQ(remessas(), QStringList{QStringLiteral("1|F|3|1021.49|Sant1215_0000.txt")});
 
@@ -122,7 +122,7 @@ TEST_F(RemessaSantanderTest, Cnab400ThreeSlipsWithFineFieldByFieldAgainstTheBank
     EXPECT_EQ(ctx2.Arquivo_Remessa, pasta.path() + QStringLiteral("/Sant1215_0001.txt"));
     // Resend mode writes the first file again at its stored path.
     ASSERT_TRUE(QFile::remove(caminho(QStringLiteral("Sant1215_0000.txt"))));
-    const ResultadoRemessa again = ExportaRemessa(*receber, ctx, numero, false, kAgora);
+    const ResultadoRemessa again = ExportaRemessa(contexto(), ctx, numero, false, kAgora);
     ASSERT_TRUE(again.gravado) << again.mensagem.toStdString();
     EXPECT_EQ(linhasDoArquivo(caminho(QStringLiteral("Sant1215_0000.txt")), 400), l);
 }
@@ -133,7 +133,7 @@ TEST_F(RemessaSantanderTest, Cnab240ThreeSlipsFieldByFieldAgainstTheBankLayout)
     int numero = 0;
     const ContextoBanco ctx = escolhe(Santander, QStringLiteral("1"), &numero);
     tresBoletos(ctx.Chave_Remessa);
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
 
     const Layout layout = leLayout(QStringLiteral("santander-cnab240/cobranca.yml"));
@@ -226,7 +226,7 @@ TEST_F(RemessaSantanderTest, Cnab240WithAFineWritesSegmentRPerSlip)
     int numero = 0;
     const ContextoBanco ctx = escolhe(Santander, QStringLiteral("1"), &numero);
     tresBoletos(ctx.Chave_Remessa);
-    ASSERT_TRUE(ExportaRemessa(*receber, ctx, numero, true, kAgora).gravado);
+    ASSERT_TRUE(ExportaRemessa(contexto(), ctx, numero, true, kAgora).gravado);
     const Layout layout = leLayout(QStringLiteral("santander-cnab240/cobranca.yml"));
     const QStringList l = linhasDoArquivo(caminho(QStringLiteral("Sant1215_0000.txt")), 240);
     ASSERT_EQ(l.size(), 13);

@@ -45,7 +45,7 @@ TEST_F(RemessaSicoobTest, DiscountFineAndAPersonBeneficiaryFieldByFieldAgainstTh
             .nn = QStringLiteral("0000001234"), .valor = 100.0_dec, .titulo = QStringLiteral("500"), .desconto = 5.0_dec});
     boleto({.chave = 2, .banco = Sicoob, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Bruno"), .doc = QStringLiteral("123.456.789-09"),
             .nn = QStringLiteral("0000001235"), .valor = 20.5_dec, .titulo = QStringLiteral("501"), .parcela = 2});
-    const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+    const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
     ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
     EXPECT_EQ(remessas(), QStringList{QStringLiteral("1|F|2|120.5|SICOOB000001.txt")});
 
@@ -169,7 +169,7 @@ TEST_F(RemessaSicoobTest, InterestFromTheDayAfterTheDueDateAndProtestCodes)
         const ContextoBanco ctx = escolhe(Sicoob, QStringLiteral("1"), &numero);
         boleto({.chave = chave++, .banco = Sicoob, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .nn = QStringLiteral("1"),
                 .valor = 33.33_dec, .titulo = QStringLiteral("1")});
-        const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+        const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
         ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
         const QStringList l = linhasDoArquivo(caminho(QStringLiteral("SICOOB%1.txt").arg(numero, 6, 10, QLatin1Char('0'))), 240);
         ASSERT_EQ(l.size(), 6); // no segment R without a fine

@@ -45,7 +45,7 @@ protected:
     }
     ResultadoRemessa envia(const ContextoBanco& ctx, int numero, bool nova = true)
     {
-        return ExportaRemessa(*receber, ctx, numero, nova, kAgora, nfe.get());
+        return ExportaRemessa(contexto(), ctx, numero, nova, kAgora, nfe.get());
     }
     QStringList boletos()
     {

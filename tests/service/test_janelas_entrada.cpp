@@ -15,6 +15,7 @@
 #include <sales/invoices/rules/RegistroNota.h>
 #include <service/rules/ListaOrdens.h>
 #include <core/frmBusca_Cadastros.h>
+#include <finance/slips/EmissaoBoletoDireto.h>
 #include <finance/slips/rules/ConfigBoletos.h>
 
 #include <QDir>
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -516,6 +518,32 @@ TEST_F(JanelasEntrada, SlipsOfAnOrderBilledOnCredit)
     f.btnBoletos->click();
     EXPECT_EQ(emitidos, QStringList{QStringLiteral("7|OS.5")});
     EXPECT_EQ(dialogs.pending(), 0);
+
+    // The window's own direct issue, with Itaú set up: the order's title is no invoice's, so
+    // both instalments get their slips (the printing is handed aside).
+    {
+        TfrmConfigBoletos config(*receber);
+        for (const auto& [k, v] : {std::pair{"IT_ATIVO", "SIM"}, {"IT_AG", "1234"}, {"IT_CC", "12345"}, {"IT_AG_DV", "1"}, {"IT_TIPO_CRT_SR", "109"}})
+            ASSERT_TRUE(config.Grava_Valor_Referencia(QLatin1String(k), QLatin1String(v)).livre());
+        ASSERT_TRUE(config.Grava_Valor_Referencia(QStringLiteral("IT_DAR"), folder()).livre());
+        ASSERT_TRUE(config.Grava_Valor_Referencia(TfrmConfigBoletos::chavesAtivo().first(), QStringLiteral("NAO")).livre()); // the one bank
+        ASSERT_TRUE(receber->dtmReceberCommit());
+    }
+    QStringList impressos;
+    vk::boletos::ganchosEmissaoDireta().imprime = [&impressos](const vk::boletos::ImpressaoDireta& p) { impressos << p.nro_tit; };
+    const auto devolve = qScopeGuard([] { vk::boletos::ganchosEmissaoDireta() = {}; });
+    TFrmOrdemServico propria(ctx());
+    propria.show();
+    ASSERT_TRUE(propria.TrazTelaAtualizada(5));
+    ASSERT_TRUE(propria.btnBoletos->isVisible());
+    dialogs.expect(QString::fromUtf8("Imprimir boletos bancários?")).click(QStringLiteral("Confirma"));
+    dialogs.expect(QStringLiteral("Enviar boletos por email ?")).click(QStringLiteral("Cancela"));
+    propria.btnBoletos->click();
+    EXPECT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(impressos, QStringList{QStringLiteral("OS.5")});
+    EXPECT_EQ(rec(QStringLiteral("SELECT LIST(b.NRO_BANCO || ':' || r.TIPO_OP, ',') FROM BOLETOS b JOIN CONTASARECEBER r ON "
+                                 "r.COD_BARRAS = b.CHAVEBOLETO")).toString(),
+              QStringLiteral("341:OS,341:OS"));
 }
 
 } // namespace

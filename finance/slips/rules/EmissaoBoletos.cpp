@@ -4,7 +4,10 @@
 #include "ConfigBoletos.h"
 
 #include <base/frmfuncvkq.h>
+#include <core/rules/SituacaoNfe.h>
 #include <data/Operacao.h>
+#include <data/dtmAplicativo.h>
+#include <data/dtmNFE.h>
 #include <data/dtmReceber.h>
 #include <platform/db/Query.h>
 #include <platform/db/ValueCheck.h>
@@ -147,10 +150,12 @@ std::vector<TituloBoleto> SelecionarBoletos(TdtmReceber& receber, int banco, int
         t.parcela = q.FieldByName(QStringLiteral("NRO_PAR")).AsInteger();
         t.vlr_tit = q.FieldByName(QStringLiteral("VLR_TIT")).AsDecimal();
         t.nro_Banco = banco;
-        t.nfePendente = vk::vendas::tituloDasNotas(f.nfePendentes, q.FieldByName(QStringLiteral("TIPO_OP")).AsString(),
-                                                   q.FieldByName(QStringLiteral("NUMERO_OP")).AsInteger(),
-                                                   q.FieldByName(QStringLiteral("NUMERO_CX")).AsInteger(), t.COD_CLI);
-        if (t.nfePendente) t.SELECAO = false;
+        const QString tipoOp = q.FieldByName(QStringLiteral("TIPO_OP")).AsString();
+        const int numeroOp = q.FieldByName(QStringLiteral("NUMERO_OP")).AsInteger();
+        const int numeroCx = q.FieldByName(QStringLiteral("NUMERO_CX")).AsInteger();
+        t.nfePendente = vk::vendas::tituloDasNotas(f.nfePendentes, tipoOp, numeroOp, numeroCx, t.COD_CLI);
+        t.nfeSemEfeito = vk::vendas::tituloDasNotas(f.nfeSemEfeito, tipoOp, numeroOp, numeroCx, t.COD_CLI);
+        if (t.semBoleto()) t.SELECAO = false;
         lista.push_back(t);
     }
     return lista;
@@ -217,16 +222,13 @@ QString BuscaInstrucoesBoleto(const ContextoBanco& ctx, TfrmConfigBoletos& confi
     return {};
 }
 
-ResultadoEmissao GeraBoletos(TdtmReceber& receber, TfrmConfigBoletos& config, const ContextoBanco& ctx,
+ResultadoEmissao GeraBoletos(const Contexto& contexto, TfrmConfigBoletos& config, const ContextoBanco& ctx,
                              std::vector<TituloBoleto>& titulos, const QDate& hoje)
 {
     ResultadoEmissao r;
-    // The title of an NF-e never authorised is no sale yet: the bank never gets its slip.
-    for (const TituloBoleto& t : titulos)
-        if (t.SELECAO && t.nfePendente) {
-            r.recusa = kBoletoNfePendente;
-            return r;
-        }
+    TdtmReceber& receber = contexto.modReceber();
+    // What the list says of a title is not trusted: each instalment's document is looked at here.
+    TitulosSemBoleto semBoleto(contexto);
     const int banco = bancoNormalizado(ctx.Banco_Selecionado);
     const QString prefixo = prefixoDoBanco(banco);
     if (prefixo.isEmpty()) {
@@ -351,6 +353,22 @@ ResultadoEmissao GeraBoletos(TdtmReceber& receber, TfrmConfigBoletos& config, co
                 servidos.push_back(i);
                 continue;
             }
+            // The title of an invoice that is no sale (not authorised, cancelled, denied) never
+            // gets a slip: the bank would charge what was not sold.
+            {
+                const QVariantMap p = rec.primeiraLinha(QStringLiteral("CONTASARECEBER"), QStringLiteral("COD_BARRAS = :k"),
+                                                        {{QStringLiteral("k"), t.NRO_PED}},
+                                                        QStringLiteral("TIPO_OP, NUMERO_OP, NUMERO_CX, COD_CLI"));
+                const QString motivo = semBoleto.motivo(p.value(QStringLiteral("TIPO_OP")).toString(), p.value(QStringLiteral("NUMERO_OP")).toInt(),
+                                                        p.value(QStringLiteral("NUMERO_CX")).toInt(), p.value(QStringLiteral("COD_CLI")).toInt());
+                if (!motivo.isEmpty()) {
+                    const QString m = QStringLiteral("Boleto não gerado para o título %1 de %2: é da %3. Só se emite boleto de nota autorizada.")
+                                          .arg(t.nro_tit.trimmed(), t.CLIENTE.trimmed(), motivo);
+                    if (!r.mensagens.contains(m)) r.mensagens << m;
+                    ++r.semVenda;
+                    continue;
+                }
+            }
 
             const qint64 chave = cressol ? nnAtual : t.NRO_PED;
             // A Cressol number that is already another instalment's key or a slip's would tie
@@ -457,6 +475,84 @@ ResultadoEmissao GeraBoletos(TdtmReceber& receber, TfrmConfigBoletos& config, co
         return r;
     }
     for (auto it = servidos.rbegin(); it != servidos.rend(); ++it) titulos.erase(titulos.begin() + qsizetype(*it));
+    return r;
+}
+
+QString TitulosSemBoleto::motivo(const QString& tipoOp, int numeroOp, int numeroCx, int codCli)
+{
+    // Only an invoice's own titles can be of a document that is no sale.
+    if (tipoOp.trimmed() != QLatin1String("NF") || numeroCx != 0) return {};
+    if (!m_notas) m_notas = vk::vendas::notasForaDasVendas(m_ctx);
+    for (const bool pendente : {true, false}) {
+        const QList<vk::vendas::ChaveNota>& notas = pendente ? m_notas->pendentes : m_notas->semEfeito;
+        for (const vk::vendas::ChaveNota& n : notas)
+            if (n.nroVen == numeroOp && n.codCli == codCli) return descreve(n, pendente);
+    }
+    return {};
+}
+
+QString TitulosSemBoleto::descreve(const vk::vendas::ChaveNota& n, bool pendente)
+{
+    const auto chave = std::make_pair(n.nroVen, n.codCli);
+    if (const auto it = m_descritas.find(chave); it != m_descritas.end()) return it->second;
+    const QVariantMap nota = m_ctx.modAplicativo().primeiraLinha(
+        QStringLiteral("NOTA_FISCAL"), QStringLiteral("NRO_VEN = :v AND INTEGRADOR = :i AND COD_CLI = :c"),
+        {{QStringLiteral("v"), n.nroVen}, {QStringLiteral("i"), n.integrador}, {QStringLiteral("c"), n.codCli}},
+        QStringLiteral("NRO_NOTA, E_NFSE"));
+    const bool servico = nota.value(QStringLiteral("E_NFSE")).toString().trimmed() == QLatin1String("T");
+    const int numero = nota.value(QStringLiteral("NRO_NOTA")).toInt();
+    QString documento = servico      ? QStringLiteral("nota de serviço da venda %1").arg(n.nroVen)
+                        : numero > 0 ? QStringLiteral("NF-e %1 (venda %2)").arg(numero).arg(n.nroVen)
+                                     : QStringLiteral("NF-e da venda %1").arg(n.nroVen);
+    QString situacao;
+    if (pendente) {
+        situacao = servico ? QStringLiteral("não enviada") : QStringLiteral("não autorizada");
+    } else {
+        // The emitter's row says which closing it was; without one the rule's word stands.
+        situacao = QStringLiteral("sem efeito");
+        if (TdtmNFE* nfe = m_ctx.atual(&Contexto::nfe); nfe && numero > 0) {
+            nfe->dtmConectBanco(true);
+            vk::db::Query q(nfe->dtbNFE, QStringLiteral("SELECT STATUS_NFE, RESULTADO FROM DANFENFE WHERE MODELO_NF = 55 AND NRO_NOTA = :n"),
+                            {{QStringLiteral("n"), numero}}, &nfe->ibtNFE);
+            for (q.Open(); !q.Eof(); q.Next()) {
+                switch (vk::nfe::situacaoEletronica(q.Fields(0).AsInteger(), q.Fields(1).AsInteger())) {
+                case vk::nfe::SituacaoEletronica::Cancelado: situacao = QStringLiteral("cancelada"); break;
+                case vk::nfe::SituacaoEletronica::Denegado: situacao = QStringLiteral("com uso denegado"); break;
+                case vk::nfe::SituacaoEletronica::Inutilizado: situacao = QStringLiteral("inutilizada"); break;
+                default: break;
+                }
+            }
+            q.Close();
+        }
+    }
+    return m_descritas[chave] = documento + QStringLiteral(", ") + situacao;
+}
+
+QStringList BoletosSemVenda(const Contexto& ctx, int chaveRemessa, bool soNaoEnviados)
+{
+    TdtmReceber& receber = ctx.modReceber();
+    TitulosSemBoleto semBoleto(ctx);
+    QStringList r;
+    // A slip belongs to the instalment whose key it carries.
+    vk::db::Query q(receber.mainDb,
+                    QStringLiteral("SELECT b.NRO_TIT, b.NRO_PAR, b.NOMESACADO, r.TIPO_OP, r.NUMERO_OP, r.NUMERO_CX, r.COD_CLI "
+                                   "FROM BOLETOS b JOIN CONTASARECEBER r ON r.COD_BARRAS = b.CHAVEBOLETO "
+                                   "WHERE b.CHAVECONTACORRENTE = :k AND r.TIPO_OP = 'NF'") +
+                        (soNaoEnviados ? QStringLiteral(" AND b.TIT_EXPORTADO = 'F'") : QString()) +
+                        QStringLiteral(" ORDER BY b.NOMESACADO, b.CHAVEBOLETO"),
+                    {{QStringLiteral("k"), chaveRemessa}});
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const QString motivo = semBoleto.motivo(q.FieldByName(QStringLiteral("TIPO_OP")).AsString(),
+                                                q.FieldByName(QStringLiteral("NUMERO_OP")).AsInteger(),
+                                                q.FieldByName(QStringLiteral("NUMERO_CX")).AsInteger(),
+                                                q.FieldByName(QStringLiteral("COD_CLI")).AsInteger());
+        if (motivo.isEmpty()) continue;
+        r << QStringLiteral("Título %1-%2 de %3: %4")
+                 .arg(q.FieldByName(QStringLiteral("NRO_TIT")).AsString().trimmed())
+                 .arg(q.FieldByName(QStringLiteral("NRO_PAR")).AsInteger())
+                 .arg(q.FieldByName(QStringLiteral("NOMESACADO")).AsString().trimmed(), motivo);
+    }
+    q.Close();
     return r;
 }
 

@@ -11,12 +11,15 @@
 #include <core/rules/NfePendente.h>
 #include "ContextoBanco.h"
 
+#include <data/Contexto.h>
 #include <data/Gravacao.h>
 #include <platform/db/Decimal.h>
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <optional>
 #include <vector>
 
 class TdtmReceber;
@@ -40,6 +43,9 @@ struct TituloBoleto {
     int NRO_PED = 0; // the instalment's COD_BARRAS
     // A title of an NF-e never authorised: offered marked, never chosen, no slip until it is.
     bool nfePendente = false;
+    // A title of an NF-e cancelled or denied: offered marked, never chosen, never a slip.
+    bool nfeSemEfeito = false;
+    bool semBoleto() const { return nfePendente || nfeSemEfeito; }
 };
 
 // The issue window's filters, used when no customer is given.
@@ -50,9 +56,34 @@ struct FiltrosBoletos {
     QDate vencimentoDe, vencimentoAte;
     int cliente = 0; // "Selecionar por Cliente": above 0
     QList<vk::vendas::ChaveNota> nfePendentes; // NF-e never authorised (vk::vendas::notasForaDasVendas)
+    QList<vk::vendas::ChaveNota> nfeSemEfeito; // NF-e cancelled or denied
 };
 inline const QString kBoletoNfePendente =
     QString::fromUtf8("Título de NF-e não autorizada: o boleto só pode ser emitido depois que a nota for autorizada.");
+inline const QString kBoletoNfeSemEfeito =
+    QString::fromUtf8("Título de NF-e cancelada ou denegada: nota sem efeito não tem boleto.");
+
+// The titles that get no slip: those of an invoice that is no sale (vk::vendas::notasForaDasVendas:
+// an NF-e not authorised, rejected, cancelled or denied; a service invoice never sent), so the
+// bank never charges what was not sold. The installation's invoices are read once, when the
+// first invoice title is asked about; an installation that issues no NF-e refuses none.
+class TitulosSemBoleto {
+public:
+    explicit TitulosSemBoleto(Contexto ctx) : m_ctx(std::move(ctx)) {}
+    // Empty when the title (CONTASARECEBER's TIPO_OP, NUMERO_OP, NUMERO_CX, COD_CLI) may have a
+    // slip; else its document and state: "NF-e 123 (venda 45), não autorizada".
+    QString motivo(const QString& tipoOp, int numeroOp, int numeroCx, int codCli);
+
+private:
+    QString descreve(const vk::vendas::ChaveNota& nota, bool pendente);
+    Contexto m_ctx;
+    std::optional<vk::vendas::NotasForaDasVendas> m_notas;
+    std::map<std::pair<int, int>, QString> m_descritas;
+};
+
+// The slips of a remittance (only those not sent yet, `soNaoEnviados`) whose title gets no
+// slip, one line each: "Título 12-1 de ANA: NF-e 123 (venda 45), cancelada".
+QStringList BoletosSemVenda(const Contexto& ctx, int chaveRemessa, bool soNaoEnviados);
 
 // The open instalments without a slip, ordered by customer name. With `cod_cli` above 0, the
 // instalments of one sale or title, all marked; with 0, those the filters choose, unmarked.
@@ -73,13 +104,17 @@ struct ResultadoEmissao {
     // A refusal of the whole run (a rate setting that is no number, no open remittance); then
     // nothing was written.
     QString recusa;
+    // The instalments refused because their document is no sale (TitulosSemBoleto).
+    int semVenda = 0;
     vk::Gravacao gravacao;
 };
 
 // Creates a slip for each marked row of `titulos` for the bank and wallet of the context, in one
 // operation over the receivables database, and removes the rows it served from the list once
-// the commit held. `hoje` gives Sicredi's year.
-ResultadoEmissao GeraBoletos(TdtmReceber& receber, TfrmConfigBoletos& config, const ContextoBanco& ctx,
+// the commit held. The title of an invoice that is no sale gets none, whoever marked it: it is
+// told once per title naming its document (TitulosSemBoleto, read from `modulos`) and stays
+// listed. `hoje` gives Sicredi's year.
+ResultadoEmissao GeraBoletos(const Contexto& modulos, TfrmConfigBoletos& config, const ContextoBanco& ctx,
                              std::vector<TituloBoleto>& titulos, const QDate& hoje = QDate::currentDate());
 
 // ---- The direct issue after a sale ----

@@ -169,9 +169,10 @@ ResultadoAcao EliminaRemessa(TdtmReceber& receber, int chaveRemessa)
     return r;
 }
 
-ResultadoRemessa ReenviaRemessa(TdtmReceber& receber, TdtmNFE* nfe, int chaveRemessa, const QDateTime& agora)
+ResultadoRemessa ReenviaRemessa(const Contexto& modulos, TdtmNFE* nfe, int chaveRemessa, const QDateTime& agora)
 {
     ResultadoRemessa r;
+    TdtmReceber& receber = modulos.modReceber();
     const QVariantMap l = receber.primeiraLinha(QStringLiteral("EXPORTACAO"), QStringLiteral("CHAVECONTACORRENTE = :k AND CHAVECONTACORRENTE > 0"),
                                                 {{QStringLiteral("k"), chaveRemessa}});
     if (l.isEmpty()) {
@@ -189,7 +190,7 @@ ResultadoRemessa ReenviaRemessa(TdtmReceber& receber, TdtmNFE* nfe, int chaveRem
     }
     ctx.Chave_Remessa = remessa.CHAVECONTACORRENTE;
     ctx.Arquivo_Remessa = remessa.PATHARQDESTINO;
-    return ExportaRemessa(receber, ctx, remessa.NRO_REMESSA, false, agora, nfe);
+    return ExportaRemessa(modulos, ctx, remessa.NRO_REMESSA, false, agora, nfe);
 }
 
 } // namespace vk::boletos

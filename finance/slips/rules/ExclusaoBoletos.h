@@ -43,8 +43,9 @@ ResultadoAcao EliminaBoletoDaRemessa(TdtmReceber& receber, int chaveBoleto);
 ResultadoAcao EliminaRemessa(TdtmReceber& receber, int chaveRemessa);
 
 // Writes the remittance's file again at its stored path through the bank's writer, in resend
-// mode: nothing in the database changes. `nfe` gives Sicredi's CEP table.
-ResultadoRemessa ReenviaRemessa(TdtmReceber& receber, TdtmNFE* nfe, int chaveRemessa,
+// mode: nothing in the database changes. `nfe` gives Sicredi's CEP table; `modulos` the
+// receivables and what ExportaRemessa reads of the invoices.
+ResultadoRemessa ReenviaRemessa(const Contexto& modulos, TdtmNFE* nfe, int chaveRemessa,
                                 const QDateTime& agora = QDateTime::currentDateTime());
 
 } // namespace vk::boletos

@@ -1,6 +1,7 @@
 #include "RemessaCnab.h"
 
 #include "ConfigBoletos.h"
+#include "EmissaoBoletos.h"
 #include "RemessaBancos.h"
 
 #include <base/frmfuncvkq.h>
@@ -518,12 +519,22 @@ QString GravaArquivoRemessa(const QString& caminho, const QStringList& linhas)
     return {};
 }
 
-ResultadoRemessa ExportaRemessa(TdtmReceber& receber, const ContextoBanco& ctx, int numeroRemessa, bool remessaNova, const QDateTime& agora,
+ResultadoRemessa ExportaRemessa(const Contexto& contexto, const ContextoBanco& ctx, int numeroRemessa, bool remessaNova, const QDateTime& agora,
                                 TdtmNFE* nfe)
 {
     ResultadoRemessa r;
     const int banco = bancoNormalizado(ctx.Banco_Selecionado);
     if (banco == 0) return r;
+    TdtmReceber& receber = contexto.modReceber();
+    // A slip of an invoice that is no sale never reaches the bank: the remittance waits until
+    // such slips are deleted (a cancelled or denied invoice has none; an authorised one gets a
+    // new slip).
+    if (const QStringList semVenda = BoletosSemVenda(contexto, ctx.Chave_Remessa, remessaNova); !semVenda.isEmpty()) {
+        r.mensagem = QStringLiteral("O arquivo de remessa não foi gerado: estes boletos são de notas não autorizadas, canceladas ou "
+                                    "denegadas e não podem ir ao banco. Exclua-os e exporte a remessa de novo.\n") +
+                     semVenda.join(QLatin1Char('\n'));
+        return r;
+    }
     if (banco != BancoDoBrasil) return ExportaRemessaDoBanco(receber, ctx, numeroRemessa, remessaNova, agora, nfe);
     const std::vector<BoletoRemessa> boletos = BoletosDaRemessa(receber, banco, ctx.Chave_Remessa, remessaNova);
     if (boletos.empty()) {

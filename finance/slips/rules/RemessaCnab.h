@@ -17,6 +17,7 @@
 
 class TdtmReceber;
 class TdtmNFE;
+struct Contexto;
 class TfrmConfigBoletos;
 
 namespace vk::boletos {
@@ -126,8 +127,10 @@ struct ResultadoRemessa {
     QStringList faltas;
 };
 // The banks after Banco do Brasil are sent by ExportaRemessaDoBanco (RemessaBancos.h); `nfe`
-// gives it the CEP table.
-ResultadoRemessa ExportaRemessa(TdtmReceber& receber, const ContextoBanco& ctx, int numeroRemessa, bool remessaNova,
+// gives it the CEP table. A remittance holding a slip whose title gets none (its invoice no
+// sale: not authorised, cancelled, denied; TitulosSemBoleto, read from `modulos`) is not
+// written, naming each such slip, so the bank never charges what was not sold.
+ResultadoRemessa ExportaRemessa(const Contexto& modulos, const ContextoBanco& ctx, int numeroRemessa, bool remessaNova,
                                 const QDateTime& agora = QDateTime::currentDateTime(), TdtmNFE* nfe = nullptr);
 
 } // namespace vk::boletos
