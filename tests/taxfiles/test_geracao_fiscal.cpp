@@ -57,8 +57,9 @@ protected:
     }
     QString gera(bool exportacao = false, bool visualiza = false, const char* credito = "0")
     {
-        const QString c = janela->GeraFile_FISCAL_PVA(17, pasta(), visualiza, exportacao, false, vk::Decimal::parse(QLatin1String(credito)),
-                                                      {}, {});
+        vk::efd::CreditosAnteriores anteriores;
+        anteriores.icms = vk::Decimal::parse(QLatin1String(credito));
+        const QString c = janela->GeraFile_FISCAL_PVA(17, pasta(), visualiza, exportacao, false, anteriores);
         dados = le(arquivoFiscal(exportacao ? "Exp_Ctb_" : "Efd_Fiscal_Pva_"));
         return c;
     }
@@ -361,7 +362,7 @@ TEST_F(GeracaoFiscal, ARunKilledWhileStagingOrWritingLeavesTheEarlierFileAndTheC
     janela->confirmaFiscal = [&](const QString& c) { credito = c; };
     const QString referencia = pasta() + QStringLiteral("/referencia");
     QDir().mkpath(referencia);
-    janela->GeraFile_FISCAL_PVA(17, referencia, false, false, false, {}, {}, {});
+    janela->GeraFile_FISCAL_PVA(17, referencia, false, false, false, {});
     const QByteArray esperado = le(referencia + QLatin1Char('/') + QFileInfo(arquivoFiscal()).fileName());
     ASSERT_FALSE(esperado.isEmpty());
     dados = esperado;
@@ -426,7 +427,7 @@ TEST_F(GeracaoFiscalMorta, KilledAtItsPoint)
         }
         return true;
     };
-    janela->GeraFile_FISCAL_PVA(17, pasta(), false, false, false, {}, {}, {});
+    janela->GeraFile_FISCAL_PVA(17, pasta(), false, false, false, {});
     std::printf("NAO MORREU\n");
 }
 
