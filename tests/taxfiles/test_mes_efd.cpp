@@ -7,7 +7,8 @@
 // company and for a Simples Nacional one (its ST declared, no own ICMS). An IPI taxpayer's month
 // adds DIFAL sales to two states, a purchase with IPI and an inventory of the month; the files of
 // two states merge with their ST state by state. The critique names a missing state registration
-// and an account begun in the settings.
+// and an account begun in the settings. Two months in a row carry every balance of the first
+// into the second; two establishments' files merge with every assessment and credit document.
 #include "FrameFixture.h"
 
 #include <core/frmFuncoesAplicativo.h>
@@ -1251,6 +1252,17 @@ TEST_F(MesEfd, TwoEstablishmentsMergeEveryAssessmentAndTheDocumentsOfTheirCredit
         }
         EXPECT_EQ(bases(juntoPc), documentos);
         EXPECT_GT(documentos, vk::Decimal());
+    }
+    // The credits followed from their periods (1100/1500): the files' together, by period and type.
+    for (const char* r : {"1100", "1500"}) {
+        const auto controle = [&](const QList<QByteArray>& arquivos) {
+            std::map<QString, vk::Decimal> m;
+            for (const QByteArray& d : arquivos)
+                for (const QStringList& c : registros(d, r))
+                    for (int i = 5; i <= 17; ++i) m[c.value(1) + QLatin1Char('|') + c.value(4) + QLatin1Char('|') + QString::number(i)] += numero(c.value(i));
+            return m;
+        };
+        EXPECT_EQ(controle({juntoPc}), controle({p1, p2})) << r;
     }
 }
 
