@@ -9,6 +9,7 @@
 #include <data/Operacao.h>
 #include <platform/db/MemTable.h>
 #include <taxfiles/writers/rules/AuxiliaresEfd.h>
+#include <taxfiles/writers/rules/BlocoMEfd.h>
 #include <taxfiles/writers/rules/EscritorEfd.h>
 
 namespace vk::sped {
@@ -51,8 +52,13 @@ QString chaveCreditoDoMes(const QDate& inicio, const QString& cnpj)
 vk::efd::CreditosAnteriores creditosAnteriores(const Contexto& ctx, const QDate& inicio, const QString& cnpj,
                                                const vk::Decimal& caixaIcms, const vk::Decimal& caixaIcmsSt)
 {
-    vk::efd::CreditosAnteriores c =
-        vk::efd::leCreditoATransportar(ctx.configuracao().Busca_Valor_Referencia(chaveCreditoAnterior(inicio, cnpj)));
+    // The whole carry is in the memo (the states' parts make it longer than the value's 50
+    // characters); a carry kept before it had them is the value alone.
+    ConfigGeralStore& cfg = ctx.configuracao();
+    const QString chave = chaveCreditoAnterior(inicio, cnpj);
+    QString texto = cfg.Busca_Valor_ReferenciaMemo(chave);
+    if (texto.trimmed().isEmpty()) texto = cfg.Busca_Valor_Referencia(chave);
+    vk::efd::CreditosAnteriores c = vk::efd::leCreditoATransportar(texto);
     if (caixaIcms > 0) c.icms = caixaIcms;
     if (caixaIcmsSt > 0) c.icmsSt = caixaIcmsSt;
     return c;
@@ -64,9 +70,36 @@ void confirmaArquivoFiscal(const Contexto& ctx, EscritorEfd& escritor, const vk:
     Operacao op(ctx);
     op.aplicativo();
     op.nfe();
-    ctx.configuracao().Grava_Valor_Referencia(chave, credito);
+    // The first three parts in the value as ever, the whole text in the memo: a value is cut at
+    // 50 characters, which the states' parts may pass.
+    ctx.configuracao().Grava_Valor_Referencia(chave, credito.section(QLatin1Char('|'), 0, 2));
+    ctx.configuracao().Grava_Valor_ReferenciaMemo(chave, credito);
     coleta.marcaExtemporaneos();
     vk::efd::GravaCreditoEstoqueST(escritor, estado);
+    op.commit().exige();
+}
+
+namespace {
+
+// "PC", the month as "MMAA" and the CNPJ's digits: the 20 characters a settings key holds. The
+// credits are kept in its memo (a value is cut at 50 characters).
+QString chaveCreditosPc(const QDate& mes, const QString& cnpj)
+{
+    return QStringLiteral("PC") + mes.toString(QStringLiteral("MMyy")) + SoNumeros(cnpj);
+}
+
+} // namespace
+
+CreditosPc creditosPcAnteriores(const Contexto& ctx, const QDate& inicio, const QString& cnpj)
+{
+    return vk::efd::leCreditosPc(ctx.configuracao().Busca_Valor_ReferenciaMemo(chaveCreditosPc(inicio.addDays(-5), cnpj)));
+}
+
+void confirmaArquivoContribuicoes(const Contexto& ctx, const QDate& inicio, const QString& cnpj, const QString& creditos)
+{
+    Operacao op(ctx);
+    op.aplicativo();
+    ctx.configuracao().Grava_Valor_ReferenciaMemo(chaveCreditosPc(inicio, cnpj), creditos);
     op.commit().exige();
 }
 

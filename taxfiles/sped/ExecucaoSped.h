@@ -49,6 +49,12 @@ vk::efd::CreditosAnteriores creditosAnteriores(const Contexto& ctx, const QDate&
 void confirmaArquivoFiscal(const Contexto& ctx, EscritorEfd& escritor, const vk::efd::EstadoFiscal& estado, ColetaSped& coleta,
                            const QString& chave, const QString& credito);
 
+// The EFD-Contribuições counterpart: the earlier periods' PIS/COFINS credits the previous month's
+// file carried (the memo of the settings key "PC", "MMAA" and the CNPJ's digits), and the step that keeps the month's with
+// its file, in one operation (a refused commit keeps nothing and throws).
+CreditosPc creditosPcAnteriores(const Contexto& ctx, const QDate& inicio, const QString& cnpj);
+void confirmaArquivoContribuicoes(const Contexto& ctx, const QDate& inicio, const QString& cnpj, const QString& creditos);
+
 // The layout versions a file of the period starting on `inicio` declares: the Guias' version of
 // that period, whatever the settings hold; the stored one only for a period the table does not
 // reach. A missing or zero setting gets the period's version (13 / 5 before the tables), stored

@@ -667,7 +667,7 @@ void TFrmEFDGerarPisCofins::gera()
             if (rdExpCtb->isChecked()) {
                 // The accountant's file: every credit flag on, no carry read or kept.
                 SayProcesso(QStringLiteral("Gerando arquivo SPED FISCAL"));
-                w.GeraFile_FISCAL_PVA(versoes.fiscal, pasta, chkverDados->isChecked(), true, true, {}, {}, {});
+                w.GeraFile_FISCAL_PVA(versoes.fiscal, pasta, chkverDados->isChecked(), true, true, {});
             } else {
                 const QString cnpj = w.parametros.CnpjEmpresa;
                 const vk::efd::CreditosAnteriores anterior = vk::sped::creditosAnteriores(
@@ -678,15 +678,20 @@ void TFrmEFDGerarPisCofins::gera()
                     vk::sped::confirmaArquivoFiscal(m_ctx, w, w.fiscal, coleta, vk::sped::chaveCreditoDoMes(inicio, cnpj), credito);
                 };
                 SayProcesso(QStringLiteral("Gerando arquivo SPED FISCAL"));
-                w.GeraFile_FISCAL_PVA(versoes.fiscal, pasta, chkverDados->isChecked(), false, ligado("s_p_c_chkG_Cr_Icm_ST"),
-                                      anterior.icms, anterior.icmsSt, anterior.ipi);
+                w.GeraFile_FISCAL_PVA(versoes.fiscal, pasta, chkverDados->isChecked(), false, ligado("s_p_c_chkG_Cr_Icm_ST"), anterior);
             }
             resultadoDoArquivo(w.parametros.Resultado);
         } else {
             w.critica = criticaAntes;
+            // The earlier credits come from the month before's file; the month's are kept with its file.
+            const QString cnpj = w.parametros.CnpjEmpresa;
+            w.confirmaContribuicoes = [this, inicio, cnpj](const QString& creditos) {
+                vk::sped::confirmaArquivoContribuicoes(m_ctx, inicio, cnpj, creditos);
+            };
             SayProcesso(QStringLiteral("Gerando arquivo SPED PIS / COFINS"));
             w.GeraFile_PC_PVA(versoes.pc, c.BuscaTextoDuasChaves(QStringLiteral("s_p_c_PathFile1"), QStringLiteral("s_p_c_PathFile2")),
-                              chkverDados->isChecked(), ligado("s_p_c_chkG_Cr_Icm_ST"), chk0145->isChecked());
+                              chkverDados->isChecked(), ligado("s_p_c_chkG_Cr_Icm_ST"), chk0145->isChecked(),
+                              vk::sped::creditosPcAnteriores(m_ctx, inicio, cnpj));
             resultadoDoArquivo(w.parametros.Resultado);
         }
     } catch (const vk::sped::ExecucaoCancelada&) {

@@ -71,7 +71,8 @@ void TFrmEFD_PC_Txt::mostraDados()
     resize(1300, 700);
 }
 
-void TFrmEFD_PC_Txt::GeraFile_PC_PVA(int versao, const QString& pasta, bool visualiza, bool creditoIcmsSt, bool gera0145)
+void TFrmEFD_PC_Txt::GeraFile_PC_PVA(int versao, const QString& pasta, bool visualiza, bool creditoIcmsSt, bool gera0145,
+                                     const CreditosPc& anteriores)
 {
     vk::efd::OpcoesContribuicoes o;
     o.versao = versao;
@@ -79,6 +80,8 @@ void TFrmEFD_PC_Txt::GeraFile_PC_PVA(int versao, const QString& pasta, bool visu
     o.creditoIcmsSt = creditoIcmsSt;
     o.gera0145 = gera0145;
     o.escritores = escritores;
+    o.anteriores = anteriores;
+    o.confirma = confirmaContribuicoes;
     o.pergunta = perguntaUnidade();
     parametros.Resultado.clear();
     vk::efd::LancamentosDoPeriodo lancamentos(m_sped);
@@ -160,19 +163,14 @@ void TFrmEFD_PC_Txt::mostraFalha(const std::exception& e)
 }
 
 QString TFrmEFD_PC_Txt::GeraFile_FISCAL_PVA(int versao, const QString& pasta, bool visualiza, bool exportacaoContabil,
-                                            bool creditoIcmsSt, const vk::Decimal& creditoIcms,
-                                            const vk::Decimal& creditoIcmsStAnterior, const vk::Decimal& creditoIpi)
+                                            bool creditoIcmsSt, const vk::efd::CreditosAnteriores& anteriores)
 {
     vk::efd::OpcoesFiscal o;
     o.versao = versao;
     o.pasta = vk::efd::pastaSaida(pasta);
     o.exportacaoContabil = exportacaoContabil;
     o.creditoIcmsSt = creditoIcmsSt;
-    if (!exportacaoContabil) {
-        o.creditoAnterior = creditoIcms;
-        o.creditoAnteriorSt = creditoIcmsStAnterior;
-        o.creditoAnteriorIpi = creditoIpi;
-    }
+    if (!exportacaoContabil) o.anteriores = anteriores;
     o.confirma = confirmaFiscal;
     o.pergunta = perguntaUnidade();
     parametros.Resultado.clear();

@@ -29,14 +29,18 @@ public:
     // strip, the closing message in parametros.Resultado and the offer to e-mail the file to the
     // accountant. A failure is told and leaves no file (an earlier one as it was); a stop
     // ("Cancelar") throws vk::sped::ExecucaoCancelada after dropping the file.
-    void GeraFile_PC_PVA(int versao, const QString& pasta, bool visualiza, bool creditoIcmsSt, bool gera0145);
+    // `anteriores` are the earlier periods' PIS/COFINS credits the month before carried;
+    // `confirmaContribuicoes`, when set, keeps the credits to carry with the file.
+    void GeraFile_PC_PVA(int versao, const QString& pasta, bool visualiza, bool creditoIcmsSt, bool gera0145,
+                         const CreditosPc& anteriores = {});
+    std::function<void(const QString& creditosATransportar)> confirmaContribuicoes;
     // The EFD ICMS/IPI file of the gathered period, or with `exportacaoContabil` the accountant's
     // reduced file (opening credits 0). As GeraFile_PC_PVA for the view, the critique, a failure
     // and a stop; `confirmaFiscal` keeps what goes with the file before it takes its name.
-    // Answers the credits to carry ("1523.4|0|0"); empty when no file was written.
+    // `anteriores` are the balances the month before carried (none in the export). Answers the
+    // credits to carry ("1523.4|0|0", with the states' parts when any); empty when no file was written.
     QString GeraFile_FISCAL_PVA(int versao, const QString& pasta, bool visualiza, bool exportacaoContabil, bool creditoIcmsSt,
-                                const vk::Decimal& creditoIcms, const vk::Decimal& creditoIcmsStAnterior,
-                                const vk::Decimal& creditoIpi);
+                                const vk::efd::CreditosAnteriores& anteriores);
     std::function<void(const QString& creditoATransportar)> confirmaFiscal;
     // The ICMS/IPI run state (block E accumulators, the inventory total).
     vk::efd::EstadoFiscal fiscal;

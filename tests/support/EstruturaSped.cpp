@@ -160,6 +160,33 @@ void aritmeticaCreditos(const QList<LinhaNumerada>& linhas, QStringList& erros)
         m200.clear();
         porRegime.clear();
     };
+    // 1100/1500 (a credit followed from its period): total = assessed + extemporaneous,
+    // available = total - what earlier periods took, final balance = available - what this
+    // period takes; what it takes of an earlier period's credit is M200/M600's
+    // VL_TOT_CRED_DESC_ANT.
+    QString periodoDoArquivo;
+    QMap<QString, std::pair<int, vk::Decimal>> anterioresDeclarados; // M200/M600 -> line, VL_TOT_CRED_DESC_ANT
+    QMap<QString, vk::Decimal> anterioresDoControle;
+    for (const LinhaNumerada& l : linhas) {
+        const QString& reg = l.second.value(0);
+        const QStringList& c = l.second;
+        const int n = l.first;
+        if (reg == QLatin1String("0000")) periodoDoArquivo = c.value(5).mid(2);
+        if ((reg == QLatin1String("1100") || reg == QLatin1String("1500")) && c.size() == 18) {
+            if (v(c, 7) != v(c, 5) + v(c, 6)) erro(n, reg + QStringLiteral(" crédito total não é o apurado mais o extemporâneo"));
+            if (v(c, 11) != v(c, 7) - v(c, 8) - v(c, 9) - v(c, 10)) erro(n, reg + QStringLiteral(" saldo disponível não é o total menos o já utilizado"));
+            if (v(c, 12) + v(c, 13) + v(c, 14) + v(c, 15) + v(c, 16) > v(c, 11)) erro(n, reg + QStringLiteral(" utiliza mais do que o saldo disponível"));
+            if (v(c, 17) != v(c, 11) - v(c, 12) - v(c, 13) - v(c, 14) - v(c, 15) - v(c, 16))
+                erro(n, reg + QStringLiteral(" saldo final não é o disponível menos o utilizado"));
+            if (c[1] != periodoDoArquivo) anterioresDoControle[reg == QLatin1String("1100") ? QStringLiteral("M200") : QStringLiteral("M600")] += v(c, 12);
+        }
+        if ((reg == QLatin1String("M200") || reg == QLatin1String("M600")) && c.size() == 13) anterioresDeclarados[reg] = {n, v(c, 3)};
+    }
+    for (auto it = anterioresDeclarados.begin(); it != anterioresDeclarados.end(); ++it)
+        if (it->second != anterioresDoControle.value(it.key()))
+            erro(it->first, QStringLiteral("%1 créditos de períodos anteriores descontados %2 e os %3 descontam %4")
+                                .arg(it.key(), txt(it->second), it.key() == QLatin1String("M200") ? "1100" : "1500",
+                                     txt(anterioresDoControle.value(it.key()))));
     for (const LinhaNumerada& l : linhas) {
         const QString& reg = l.second.value(0);
         const QStringList& c = l.second;

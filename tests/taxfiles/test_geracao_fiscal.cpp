@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <tests/support/EstruturaSped.h>
 #include <tests/support/Fiacao.h>
 #include <tests/support/ProcessoFilho.h>
@@ -57,8 +58,9 @@ protected:
     }
     QString gera(bool exportacao = false, bool visualiza = false, const char* credito = "0")
     {
-        const QString c = janela->GeraFile_FISCAL_PVA(17, pasta(), visualiza, exportacao, false, vk::Decimal::parse(QLatin1String(credito)),
-                                                      {}, {});
+        vk::efd::CreditosAnteriores anteriores;
+        anteriores.icms = vk::Decimal::parse(QLatin1String(credito));
+        const QString c = janela->GeraFile_FISCAL_PVA(17, pasta(), visualiza, exportacao, false, anteriores);
         dados = le(arquivoFiscal(exportacao ? "Exp_Ctb_" : "Efd_Fiscal_Pva_"));
         return c;
     }
@@ -258,6 +260,41 @@ TEST_F(GeracaoFiscal, MarchReadsFebruarysCarryAndARefusedCommitKeepsIt)
     EXPECT_EQ(vk::efd::creditoGuardadoST(*janela, QStringLiteral("ICM_ST_03-05/2019")), vk::Decimal(100));
 }
 
+// A carry with many states is longer than a settings value's 50 characters: it is kept whole
+// and April reads every state's balance back; an entry that names no state is left out.
+TEST_F(GeracaoFiscal, ACarryOfManyStatesIsKeptWholeAndReadBackByState)
+{
+    ConfigGeralStore& cfg = contexto().configuracao();
+    const QString cnpj = QStringLiteral("11.222.333/0001-81");
+    const QString marco = vk::sped::chaveCreditoDoMes(QDate(2025, 3, 1), cnpj);
+    const QString texto = QStringLiteral("300|7.2|50|AM=1.5;BA=2;RJ=32;X=9|GO=10/2;MG=0/4.5;PR=150/40;RS=3.33/0;SC=1/1");
+    ASSERT_GT(texto.size(), 50);
+    vk::sped::VariaveisExecucao vars;
+    vk::sped::ColetaSped coleta(contexto(), *janela, vars);
+    vk::sped::confirmaArquivoFiscal(contexto(), *janela, janela->fiscal, coleta, marco, texto);
+    EXPECT_EQ(cfg.Busca_Valor_Referencia(marco), QStringLiteral("300|7.2|50")); // the classic form
+    const vk::efd::CreditosAnteriores a = vk::sped::creditosAnteriores(contexto(), QDate(2025, 4, 1), cnpj, {}, {});
+    const auto d = [](const char* t) { return vk::Decimal::parse(QLatin1String(t)); };
+    EXPECT_EQ(a.icms, d("300"));
+    EXPECT_EQ(a.icmsSt, d("7.2"));
+    EXPECT_EQ(a.ipi, d("50"));
+    EXPECT_EQ(a.stPorEstado, (std::map<QString, vk::Decimal>{{"AM", d("1.5")}, {"BA", d("2")}, {"RJ", d("32")}}));
+    EXPECT_EQ(a.difalPorEstado, (std::map<QString, vk::efd::CreditoDifal>{{"GO", {d("10"), d("2")}}, {"MG", {d("0"), d("4.5")}},
+                                                                          {"PR", {d("150"), d("40")}}, {"RS", {d("3.33"), d("0")}},
+                                                                          {"SC", {d("1"), d("1")}}}));
+    // The text the writer makes of those balances is the one read.
+    vk::efd::EstadoFiscal e;
+    e.apuracao.SaldoCredorTransportar = a.icms;
+    e.apuracao.SaldoCredorTransportarST = a.icmsSt;
+    e.SaldoCredorTransportarIpi = a.ipi;
+    e.SaldoCredorTransportarStPorEstado = a.stPorEstado;
+    for (const auto& [uf, v] : a.difalPorEstado) {
+        e.difal[uf].credorTransportarDifal = v.difal;
+        e.difal[uf].credorTransportarFcp = v.fcp;
+    }
+    EXPECT_EQ(vk::efd::creditoATransportar(e), QString(texto).remove(QStringLiteral(";X=9")));
+}
+
 TEST_F(GeracaoFiscal, AFuelStationTicksTheFuelIndicatorOutsideTheAccountingExport)
 {
     const struct {
@@ -361,7 +398,7 @@ TEST_F(GeracaoFiscal, ARunKilledWhileStagingOrWritingLeavesTheEarlierFileAndTheC
     janela->confirmaFiscal = [&](const QString& c) { credito = c; };
     const QString referencia = pasta() + QStringLiteral("/referencia");
     QDir().mkpath(referencia);
-    janela->GeraFile_FISCAL_PVA(17, referencia, false, false, false, {}, {}, {});
+    janela->GeraFile_FISCAL_PVA(17, referencia, false, false, false, {});
     const QByteArray esperado = le(referencia + QLatin1Char('/') + QFileInfo(arquivoFiscal()).fileName());
     ASSERT_FALSE(esperado.isEmpty());
     dados = esperado;
@@ -426,7 +463,7 @@ TEST_F(GeracaoFiscalMorta, KilledAtItsPoint)
         }
         return true;
     };
-    janela->GeraFile_FISCAL_PVA(17, pasta(), false, false, false, {}, {}, {});
+    janela->GeraFile_FISCAL_PVA(17, pasta(), false, false, false, {});
     std::printf("NAO MORREU\n");
 }
 

@@ -7,7 +7,8 @@
 // company and for a Simples Nacional one (its ST declared, no own ICMS). An IPI taxpayer's month
 // adds DIFAL sales to two states, a purchase with IPI and an inventory of the month; the files of
 // two states merge with their ST state by state. The critique names a missing state registration
-// and an account begun in the settings.
+// and an account begun in the settings. Two months in a row carry every balance of the first
+// into the second; two establishments' files merge with every assessment and credit document.
 #include "FrameFixture.h"
 
 #include <core/frmFuncoesAplicativo.h>
@@ -27,7 +28,9 @@
 #include <QSpinBox>
 #include <QComboBox>
 
+#include <functional>
 #include <map>
+#include <tuple>
 
 using namespace vk::test;
 using vk::test::sped::TipoEfd;
@@ -36,9 +39,9 @@ namespace {
 
 // The test's own access key: cUF, AAMM, CNPJ, model, series, number, emission kind, code, and
 // the check digit (weights 2 to 9 from the right; 0 for a remainder below 2).
-QString chave(int numero, int modelo = 55, const QString& cnpj = QStringLiteral("12345678000190"))
+QString chave(int numero, int modelo = 55, const QString& cnpj = QStringLiteral("12345678000190"), const QString& aamm = QStringLiteral("2603"))
 {
-    const QString k = QStringLiteral("35") + QStringLiteral("2603") + cnpj + QString::number(modelo) + QStringLiteral("001")
+    const QString k = QStringLiteral("35") + aamm + cnpj + QString::number(modelo) + QStringLiteral("001")
                       + QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QStringLiteral("1") + QStringLiteral("%1").arg(numero, 8, 10, QLatin1Char('0'));
     int soma = 0, peso = 2;
     for (auto i = k.size() - 1; i >= 0; --i) {
@@ -213,22 +216,23 @@ protected:
         sped->INSERTFILE(QStringLiteral("UNIDADE_MEDIDA"), {QStringLiteral("APE_UNI"), QStringLiteral("UN"), QStringLiteral("NOM_UNI"), QStringLiteral("UNIDADE")});
         sped->dtmSpedCommit().exige();
     }
-    void estado(int numero, int modelo, int status, const QString& k, int resultado = 0)
+    void estado(int numero, int modelo, int status, const QString& k, int resultado = 0, const QString& data = QStringLiteral("2026-03-10"))
     {
         vk::db::Query q(nfe->dtbNFE,
                         QStringLiteral("INSERT INTO DANFENFE (NRO_NOTA, SERIE_NOTA, MODELO_NF, STATUS_NFE, RESULTADO, CHAVE_NFE, COD_FILIAL, "
-                                       "DATA_ENVIO) VALUES (:n, '1', :m, :st, :r, :c, 190, '2026-03-10')"),
-                        {{"n", numero}, {"m", modelo}, {"st", status}, {"r", resultado}, {"c", k}}, &nfe->ibtNFE);
+                                       "DATA_ENVIO) VALUES (:n, '1', :m, :st, :r, :c, 190, :d)"),
+                        {{"n", numero}, {"m", modelo}, {"st", status}, {"r", resultado}, {"c", k}, {"d", data}}, &nfe->ibtNFE);
         q.ExecSQL();
         ASSERT_TRUE(nfe->dtmNFECommit());
     }
 
-    // March 2026 generated in the window; the file written (empty when none) and the window's text.
-    QByteArray gera(bool fiscal, QString* memo = nullptr)
+    // A month of 2026 (March unless told) generated in the window; the file written (empty when
+    // none) and the window's text.
+    QByteArray gera(bool fiscal, QString* memo = nullptr, int mes = 3)
     {
         for (const QString& f : QDir(saida()).entryList({QStringLiteral("*.txt")}, QDir::Files)) QFile::remove(saida() + f);
         TFrmEFDGerarPisCofins j(ctx(), *sped);
-        j.edtMes->setCurrentIndex(2);
+        j.edtMes->setCurrentIndex(mes - 1);
         j.edtAno->setValue(2026);
         (fiscal ? j.rdSpedFiscal : j.rdSpedPC)->setChecked(true);
         j.gera();
@@ -238,10 +242,10 @@ protected:
     }
     // March 2026 run in the window and stopped by its critique: the critique's lines (its
     // window closed) and the window's text.
-    QStringList criticas(bool fiscal, QString* memo = nullptr)
+    QStringList criticas(bool fiscal, QString* memo = nullptr, int mes = 3)
     {
         TFrmEFDGerarPisCofins j(ctx(), *sped);
-        j.edtMes->setCurrentIndex(2);
+        j.edtMes->setCurrentIndex(mes - 1);
         j.edtAno->setValue(2026);
         (fiscal ? j.rdSpedFiscal : j.rdSpedPC)->setChecked(true);
         QStringList problemas;
@@ -854,6 +858,429 @@ TEST_F(MesEfd, TheCritiqueNamesAMissingStateRegistrationAndAHalfGivenAccount)
         const QString conta = QString::fromUtf8("Conta contábil do SPED incompleta (registro 0500): falta data, natureza, tipo, nível, nome.");
         EXPECT_EQ(problemas.contains(ie), fiscal) << problemas.join('\n').toStdString();
         EXPECT_EQ(problemas.contains(conta), !fiscal) << problemas.join('\n').toStdString();
+    }
+}
+
+// Two months of an IPI taxpayer in SP under the non-cumulative regime, stored one after the
+// other: April has only customers' returns (from SP and RJ with ST, from a consumer in PR with
+// DIFAL and its fund) and a purchase with IPI, so every assessment ends with a credit; May's
+// sales (and a purchase without a PIS/COFINS credit) use them. Each balance May's files open with is the one April's files closed with, and
+// both are what this test's SQL adds up over April's documents; running April again and then
+// May gives May's files again, byte for byte.
+TEST_F(MesEfd, EveryBalanceOfAMonthIsCarriedIntoTheNextOne)
+{
+    loja(3);
+    ASSERT_FALSE(HasFatalFailure());
+    configGeral->Grava_Valor_Referencia(QStringLiteral("s_p_c_Ind_ativ"), QStringLiteral("0"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    BuscaCidade_IBGE = [](const QString&, const QString& uf, const QString&) {
+        const QString u = uf.trimmed().toUpper();
+        return u == QLatin1String("RJ") ? QStringLiteral("3304557") : u == QLatin1String("PR") ? QStringLiteral("4106902") : QStringLiteral("3550308");
+    };
+    for (int p : {1, 2, 3}) {
+        produto(p, 100);
+        sql(QStringLiteral("UPDATE MERCADORIAS SET COD_NCM = '22021000', UNI_MER = 'UN', NOM_MER = :n WHERE COD_RED = :c"),
+            {{"n", QStringLiteral("PRODUTO %1").arg(p)}, {"c", p}});
+    }
+    sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (1, 'Venda', '5.102', 'Tributada^01^')");
+    sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (3, 'Devolucao de venda', '1.411', 'Devolucao^01^')");
+    sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (4, 'Venda a nao contribuinte', '6.108', 'Tributada^01^')");
+    sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (5, 'Devolucao interestadual', '2.202', 'Devolucao^01^')");
+    receber->dtmConectBanco(true);
+    for (const char* c : {"(5, 'MERCADO PAULISTA LTDA', 'J', '11.444.777/0001-61', '110042490114', 'A', 1058, 'SP', 'SAO PAULO', 'RUA A, 1', 'CENTRO', '01001000')",
+                          "(6, 'COMERCIO CARIOCA LTDA', 'J', '45.997.418/0001-53', '86582330', 'A', 1058, 'RJ', 'RIO DE JANEIRO', 'RUA C, 3', 'CENTRO', '20010000')",
+                          "(7, 'OFICINA CURITIBANA LTDA', 'J', '04.252.011/0001-10', 'ISENTO', 'A', 1058, 'PR', 'CURITIBA', 'RUA D, 4', 'CENTRO', '80010000')"})
+        rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CNPJ, IE, ATIVO, COD_PAIS, UF, CIDADE, ENDERECO, BAIRRO, CEP) VALUES ")
+            + QLatin1String(c));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    sql("INSERT INTO FORNECEDORES (CODIGO, NOME, TIPO, CNPJ, UF_CIDADE, NOM_CIDADE, IE, ENDERECO, BAIRRO) "
+        "VALUES (9, 'DISTRIBUIDORA PAULISTA LTDA', 'J', '11.222.333/0001-81', 'SP', 'SAO PAULO', '110042490114', 'RUA B, 2', 'CENTRO')");
+    // number, date, kind, nature, customer, product, CFOP, CST, value, ICMS rate, ICMS, ST base, ST, IPI, interstate and
+    // destination rates, fund rate
+    const struct {
+        int numero;
+        const char *data, *tipo;
+        int natureza, cliente, produto;
+        const char *cfop, *cst, *valor, *aliq, *icms, *baseSt, *st, *ipi, *inter, *destino, *fcp;
+    } notas[] = {
+        {201, "2026-04-08", "E", 5, 7, 2, "2.202", "000", "2000", "12", "240", "0", "0", "0", "12", "19.5", "2"},    // PR consumer's return
+        {202, "2026-04-09", "E", 3, 5, 1, "1.411", "010", "100", "18", "18", "140", "7.20", "0", "0", "0", "0"},     // ST return, SP
+        {203, "2026-04-10", "E", 5, 6, 1, "2.411", "010", "200", "12", "24", "280", "32", "0", "0", "0", "0"},       // ST return, RJ
+        {301, "2026-05-06", "S", 4, 7, 2, "6.108", "000", "1000", "12", "120", "0", "0", "0", "12", "19.5", "2"},    // PR consumer
+        {302, "2026-05-07", "S", 1, 5, 1, "5.403", "010", "200", "18", "36", "280", "14.40", "0", "0", "0", "0"},    // ST, SP
+        {303, "2026-05-08", "S", 1, 6, 1, "6.403", "010", "100", "12", "12", "140", "16", "0", "0", "0", "0"},       // ST, RJ
+        {304, "2026-05-09", "S", 1, 5, 3, "5.102", "000", "300", "18", "54", "0", "0", "30", "0", "0", "0"},         // IPI
+    };
+    int venda = 20;
+    for (const auto& n : notas) {
+        ++venda;
+        const bool difal = QLatin1String(n.inter) != QLatin1String("0");
+        const vk::Decimal total = dec(QLatin1String(n.valor)) + dec(QLatin1String(n.st)) + dec(QLatin1String(n.ipi));
+        sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, NRO_NOTA, SERIE_NFE, DATA_EMI, DATA_SAI, TIPO_IMP_NOTA, TIPO_NOTA, "
+                           "NROTITULO, COD_NAT, IND_FINAL, COD_CLI, VLR_PRO, VLR_TOTAL, BASE_ICMS, VLR_ICMS, BASE_ICMS_S, VLR_ICMS_S, "
+                           "VLR_IPI, E_NOTA_DIFAL, GRAVA_ESTOQUE, COD_EMP) VALUES (:v, 1, :n, 1, :d, :d, '1', :t, 'VENDA A VISTA', "
+                           ":nat, :fin, :c, :p, :tot, :p, :icms, :bcst, :st, :ipi, :difal, 'T', 1)"),
+            {{"v", venda}, {"n", n.numero}, {"d", QLatin1String(n.data)}, {"t", QLatin1String(n.tipo)}, {"nat", n.natureza},
+             {"fin", difal ? QStringLiteral("Consumo") : QStringLiteral("Normal")}, {"c", n.cliente}, {"p", QLatin1String(n.valor)},
+             {"tot", total.toString()}, {"icms", QLatin1String(n.icms)}, {"bcst", QLatin1String(n.baseSt)}, {"st", QLatin1String(n.st)},
+             {"ipi", QLatin1String(n.ipi)}, {"difal", difal ? QStringLiteral("T") : QStringLiteral("F")}});
+        sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, NRO_ITEM, CONTROL, COD_MER, SUB_TOT, QTD_TOTAL, VLR_UNI, CST_ITEM, "
+                           "CFOP_ITEM, COD_CFOP_ITEM, BASE_ICMS, P_ICMS, VLR_ICMS, BASE_ICMS_ST, P_ICMS_ST, VLR_ICMS_ST, P_IPI, VLR_IPI, "
+                           "ICMS_INTER, ICMS_UF_DEST, ALIQ_FCP) VALUES (:v, 1, 1, 1, :m, :s, 1, :s, :cst, :cfop, 0, :s, :a, :icms, :bcst, 18, "
+                           ":st, :pipi, :ipi, :inter, :dest, :fcp)"),
+            {{"v", venda}, {"m", n.produto}, {"s", QLatin1String(n.valor)}, {"cst", QLatin1String(n.cst)}, {"cfop", QLatin1String(n.cfop)},
+             {"a", QLatin1String(n.aliq)}, {"icms", QLatin1String(n.icms)}, {"bcst", QLatin1String(n.baseSt)}, {"st", QLatin1String(n.st)},
+             {"pipi", QLatin1String(n.ipi) == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("10")}, {"ipi", QLatin1String(n.ipi)},
+             {"inter", QLatin1String(n.inter)}, {"dest", QLatin1String(n.destino)}, {"fcp", QLatin1String(n.fcp)}});
+        const QString data = QLatin1String(n.data);
+        estado(n.numero, 55, 5, chave(n.numero, 55, QStringLiteral("12345678000190"), data.mid(2, 2) + data.mid(5, 2)), 0, data);
+    }
+    // April's purchase for production with IPI (5 %) and a PIS/COFINS credit.
+    sql(QStringLiteral("INSERT INTO COMPRAS (NRO_NOT, COD_FOR, SERIE, DATA_EMI, DATA_ENT, VLR_TOT, VLR_PRO, ENTRADA_PEDIDO, E_NFE, "
+                       "CHAVE_NFE, SITUACAO_DOC, TIPO_COMPRA, INTEGRADOR, COD_EMP) VALUES (601, 9, '1', '2026-04-14', '2026-04-15', 1050, "
+                       "1000, 'F', 'T', :k, 0, 'V', 1, 1)"),
+        {{"k", chave(601, 55, QStringLiteral("11222333000181"), QStringLiteral("2604"))}});
+    sql("INSERT INTO ITENSCOMPRA (NRO_NOT, COD_FOR, NRO_ITEM, COD_MER, CFOP_ITEM, CST_ITEM, SUB_TOT, QTD_TOTAL, INTEGRADOR, BC_ICMS, P_ICMS, "
+        "VLR_ICMS, BC_ICMS_ST, P_ICMS_ST, VLR_ICMS_ST, P_IPI, VLR_IPI, TIPO_PC, ALIQ_PIS, ALIQ_COFINS, VLR_PIS, VLR_COFINS) "
+        "VALUES (601, 9, 1, 3, '1.101', '000', 1000, 1, 1, 1000, 12, 120, 0, 0, 0, 5, 50, '50', 1.65, 7.6, 16.5, 76)");
+    // May's purchase for resale, without a PIS/COFINS credit.
+    sql(QStringLiteral("INSERT INTO COMPRAS (NRO_NOT, COD_FOR, SERIE, DATA_EMI, DATA_ENT, VLR_TOT, VLR_PRO, ENTRADA_PEDIDO, E_NFE, "
+                       "CHAVE_NFE, SITUACAO_DOC, TIPO_COMPRA, INTEGRADOR, COD_EMP) VALUES (602, 9, '1', '2026-05-04', '2026-05-05', 100, "
+                       "100, 'F', 'T', :k, 0, 'V', 1, 1)"),
+        {{"k", chave(602, 55, QStringLiteral("11222333000181"), QStringLiteral("2605"))}});
+    sql("INSERT INTO ITENSCOMPRA (NRO_NOT, COD_FOR, NRO_ITEM, COD_MER, CFOP_ITEM, CST_ITEM, SUB_TOT, QTD_TOTAL, INTEGRADOR, BC_ICMS, P_ICMS, "
+        "VLR_ICMS, BC_ICMS_ST, P_ICMS_ST, VLR_ICMS_ST, P_IPI, VLR_IPI, TIPO_PC, ALIQ_PIS, ALIQ_COFINS, VLR_PIS, VLR_COFINS) "
+        "VALUES (602, 9, 1, 2, '1.102', '000', 100, 1, 1, 100, 12, 12, 0, 0, 0, 0, 0, '70', 0, 0, 0, 0)");
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    sped->INSERTFILE(QStringLiteral("UNIDADE_MEDIDA"), {QStringLiteral("APE_UNI"), QStringLiteral("UN"), QStringLiteral("NOM_UNI"), QStringLiteral("UNIDADE")});
+    sped->dtmSpedCommit().exige();
+
+    const auto arquivo = [&](bool fiscal, int mes) {
+        QString memo;
+        const QByteArray d = gera(fiscal, &memo, mes);
+        EXPECT_FALSE(d.isEmpty()) << memo.toStdString() << criticas(fiscal, nullptr, mes).join('\n').toStdString();
+        EXPECT_EQ(problemas(d, fiscal ? TipoEfd::IcmsIpi : TipoEfd::Contribuicoes), "") << (fiscal ? "EFD ICMS/IPI " : "EFD-Contribuições ") << mes;
+        return d;
+    };
+    const QByteArray abrilFiscal = arquivo(true, 4), abrilPc = arquivo(false, 4);
+    const QByteArray maioFiscal = arquivo(true, 5), maioPc = arquivo(false, 5);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // ---- April's closing, as this test's SQL adds it up over April's documents ----
+    const QString abril = QStringLiteral("n.DATA_EMI BETWEEN '2026-04-01' AND '2026-04-30'");
+    const auto somaAbril = [&](const QString& expressao) {
+        std::map<QString, vk::Decimal> r;
+        for (const QString& l : linhas(QStringLiteral("SELECT n.COD_CLI, SUM(%1) FROM NOTA_FISCAL n JOIN ITENS_NOTA i ON i.NRO_VEN = n.NRO_VEN "
+                                                      "AND i.INTEGRADOR = n.INTEGRADOR WHERE n.TIPO_NOTA = 'E' AND %2 GROUP BY 1").arg(expressao, abril))) {
+            const QString uf = rec(QStringLiteral("SELECT UF FROM CLIENTES WHERE CODIGO = :c"), {{"c", l.section(QLatin1Char('|'), 0, 0).toInt()}})
+                                   .toString().trimmed();
+            r[uf] += dec(l.section(QLatin1Char('|'), 1));
+        }
+        // A state without a balance carries nothing.
+        for (auto it = r.begin(); it != r.end();) it = it->second > vk::Decimal() ? std::next(it) : r.erase(it);
+        return r;
+    };
+    vk::Decimal icmsAbril = dec(valor("SELECT SUM(VLR_ICMS) FROM ITENSCOMPRA WHERE NRO_NOT = 601").toString());
+    for (const auto& [uf, v] : somaAbril(QStringLiteral("i.VLR_ICMS"))) icmsAbril += v;
+    const std::map<QString, vk::Decimal> stAbril = somaAbril(QStringLiteral("i.VLR_ICMS_ST"));
+    const std::map<QString, vk::Decimal> difalAbril = somaAbril(QStringLiteral("i.BASE_ICMS * (i.ICMS_UF_DEST - i.ICMS_INTER) / 100"));
+    const std::map<QString, vk::Decimal> fcpAbril = somaAbril(QStringLiteral("i.BASE_ICMS * i.ALIQ_FCP / 100"));
+    const vk::Decimal ipiAbril = dec(valor("SELECT SUM(SUB_TOT * P_IPI / 100) FROM ITENSCOMPRA WHERE NRO_NOT = 601").toString());
+    // PIS/COFINS: the purchase's base and the returns of taxed sales; April has no sale to discount them from.
+    const vk::Decimal basesAbril = dec(valor("SELECT SUM(SUB_TOT) FROM ITENSCOMPRA WHERE TIPO_PC = '50' AND NRO_NOT = 601").toString())
+                                   + dec(valor(QStringLiteral("SELECT SUM(i.SUB_TOT) FROM NOTA_FISCAL n JOIN ITENS_NOTA i ON i.NRO_VEN = n.NRO_VEN "
+                                                              "AND i.INTEGRADOR = n.INTEGRADOR JOIN NATUREZA t ON t.COD_NAT = n.COD_NAT "
+                                                              "WHERE n.TIPO_NOTA = 'E' AND t.TIPO_PC LIKE '%^01^%' AND %1").arg(abril)).toString());
+    const vk::Decimal pisAbril = (basesAbril * taxa("0.0165")).round(2), cofinsAbril = (basesAbril * taxa("0.076")).round(2);
+    EXPECT_EQ(stAbril.size(), 2u);
+    EXPECT_EQ(difalAbril.at("PR"), vk::Decimal::fromString("150").value());
+
+    // ---- Own ICMS: E110 ----
+    const QStringList e110Abril = registros(abrilFiscal, "E110").value(0), e110Maio = registros(maioFiscal, "E110").value(0);
+    EXPECT_EQ(numero(e110Abril.value(13)), icmsAbril) << "April's VL_SLD_CREDOR_TRANSPORTAR";
+    EXPECT_EQ(numero(e110Maio.value(9)), icmsAbril) << "May's VL_SLD_CREDOR_ANT";
+    // ---- ICMS-ST state by state: E210 ----
+    const auto porUf = [](const QByteArray& d, const char* pai, const char* reg, int campo) {
+        std::map<QString, vk::Decimal> r;
+        QString uf;
+        for (const QStringList& c : registros(d)) {
+            if (c[0] == QLatin1String(pai)) uf = c.value(1);
+            if (c[0] == QLatin1String(reg) && numero(c.value(campo)) > vk::Decimal()) r[uf] = numero(c.value(campo));
+        }
+        return r;
+    };
+    EXPECT_EQ(porUf(abrilFiscal, "E200", "E210", 13), stAbril) << "April's VL_SLD_CRED_ST_TRANSPORTAR";
+    EXPECT_EQ(porUf(maioFiscal, "E200", "E210", 2), stAbril) << "May's VL_SLD_CRED_ANT_ST";
+    // ---- DIFAL and its fund by destination state: E310 ----
+    EXPECT_EQ(porUf(abrilFiscal, "E300", "E310", 10), difalAbril) << "April's VL_SLD_CRED_TRANSPORTAR_DIFAL";
+    EXPECT_EQ(porUf(maioFiscal, "E300", "E310", 2), difalAbril) << "May's VL_SLD_CRED_ANT_DIFAL";
+    EXPECT_EQ(porUf(abrilFiscal, "E300", "E310", 20), fcpAbril) << "April's VL_SLD_CRED_TRANSPORTAR_FCP";
+    EXPECT_EQ(porUf(maioFiscal, "E300", "E310", 12), fcpAbril) << "May's VL_SLD_CRED_ANT_FCP";
+    // May's sale to PR takes its DIFAL and fund from the balance: nothing to pay, the rest carried.
+    EXPECT_TRUE(registros(maioFiscal, "E316").isEmpty());
+    EXPECT_EQ(porUf(maioFiscal, "E300", "E310", 10).at("PR"), vk::Decimal::fromString("75").value());
+    // ---- IPI: E520 ----
+    EXPECT_EQ(numero(registros(abrilFiscal, "E520").value(0).value(6)), ipiAbril) << "April's VL_SC_IPI";
+    EXPECT_EQ(numero(registros(maioFiscal, "E520").value(0).value(1)), ipiAbril) << "May's VL_SD_ANT_IPI";
+    // ---- PIS/COFINS: April's credits followed in 1100/1500 and brought into May ----
+    for (const auto& [m100, controle, credito] : {std::tuple{"M100", "1100", pisAbril}, std::tuple{"M500", "1500", cofinsAbril}}) {
+        SCOPED_TRACE(controle);
+        vk::Decimal saldo;
+        for (const QStringList& c : registros(abrilPc, m100)) saldo += numero(c.value(14));
+        EXPECT_EQ(saldo, credito) << "April's SLD_CRED";
+        vk::Decimal fimAbril, disponivelMaio, descontadoMaio;
+        for (const QStringList& c : registros(abrilPc, controle)) {
+            EXPECT_EQ(c.value(1), QStringLiteral("042026"));
+            fimAbril += numero(c.value(17));
+        }
+        for (const QStringList& c : registros(maioPc, controle)) {
+            EXPECT_EQ(c.value(1), QStringLiteral("042026"));
+            disponivelMaio += numero(c.value(11));
+            descontadoMaio += numero(c.value(12));
+        }
+        EXPECT_EQ(fimAbril, credito);
+        EXPECT_EQ(disponivelMaio, credito) << "May's SD_CRED_DISP_EFD";
+        EXPECT_GT(descontadoMaio, vk::Decimal());
+        const QStringList m200 = registros(maioPc, controle == QLatin1String("1100") ? "M200" : "M600").value(0);
+        EXPECT_EQ(numero(m200.value(3)), descontadoMaio) << "May's VL_TOT_CRED_DESC_ANT";
+    }
+
+    // Running April again and then May gives May's files again.
+    arquivo(true, 4);
+    arquivo(false, 4);
+    EXPECT_EQ(arquivo(true, 5), maioFiscal);
+    EXPECT_EQ(arquivo(false, 5), maioPc);
+}
+
+// Two establishments of a month, one after the other on the same installation: an IPI taxpayer
+// with a sale to a consumer in GO (DIFAL and fund) and an IPI sale, the other with ST to RJ; both
+// with a purchase, a customer's return and a CT-e. Each file and both consolidated files pass the
+// checker; each assessment of the consolidated EFD ICMS/IPI is the two files' together, and the
+// consolidated EFD-Contribuições keeps every entry and CT-e that carries a credit, its credit
+// bases those documents' own.
+TEST_F(MesEfd, TwoEstablishmentsMergeEveryAssessmentAndTheDocumentsOfTheirCredits)
+{
+    loja(3);
+    ASSERT_FALSE(HasFatalFailure());
+    BuscaCidade_IBGE = [](const QString&, const QString& uf, const QString&) {
+        const QString u = uf.trimmed().toUpper();
+        return u == QLatin1String("RJ") ? QStringLiteral("3304557") : u == QLatin1String("GO") ? QStringLiteral("5208707") : QStringLiteral("3550308");
+    };
+    for (int p : {1, 2, 3}) {
+        produto(p, 100);
+        sql(QStringLiteral("UPDATE MERCADORIAS SET COD_NCM = '22021000', UNI_MER = 'UN', NOM_MER = :n WHERE COD_RED = :c"),
+            {{"n", QStringLiteral("PRODUTO %1").arg(p)}, {"c", p}});
+    }
+    sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (1, 'Venda', '5.102', 'Tributada^01^')");
+    sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (3, 'Devolucao de venda', '1.202', 'Devolucao^01^')");
+    sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (4, 'Venda a nao contribuinte', '6.108', 'Tributada^01^')");
+    receber->dtmConectBanco(true);
+    for (const char* c : {"(5, 'MERCADO PAULISTA LTDA', 'J', '11.444.777/0001-61', '110042490114', 'A', 1058, 'SP', 'SAO PAULO', 'RUA A, 1', 'CENTRO', '01001000')",
+                          "(6, 'COMERCIO CARIOCA LTDA', 'J', '45.997.418/0001-53', '86582330', 'A', 1058, 'RJ', 'RIO DE JANEIRO', 'RUA C, 3', 'CENTRO', '20010000')",
+                          "(10, 'CLINICA GOIANA LTDA', 'J', '04.252.011/0001-10', 'ISENTO', 'A', 1058, 'GO', 'GOIANIA', 'RUA G, 7', 'CENTRO', '74000000')"})
+        rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, TIPOCLI, CNPJ, IE, ATIVO, COD_PAIS, UF, CIDADE, ENDERECO, BAIRRO, CEP) VALUES ")
+            + QLatin1String(c));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    sql("INSERT INTO FORNECEDORES (CODIGO, NOME, TIPO, CNPJ, UF_CIDADE, NOM_CIDADE, IE, ENDERECO, BAIRRO) "
+        "VALUES (9, 'DISTRIBUIDORA PAULISTA LTDA', 'J', '11.222.333/0001-81', 'SP', 'SAO PAULO', '110042490114', 'RUA B, 2', 'CENTRO')");
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const auto fiscalSql = [&](const QString& texto, const QVariantMap& valores = {}) {
+        vk::db::Query q(nfe->dtbNFE, texto, valores, &nfe->ibtNFE);
+        q.ExecSQL();
+        ASSERT_TRUE(nfe->dtmNFECommit());
+    };
+    fiscalSql(QStringLiteral("INSERT INTO EFDPC_PART_EXTRA (CNPJ_PART, IE, NOME, ENDERECO, BAIRRO, CIDADE, CEP, UF) VALUES ('33444555000181', "
+                             "'110042490114', 'TRANSPORTES PAULISTAS LTDA', 'RUA T, 9', 'CENTRO', 'SAO PAULO', '01001000', 'SP')"));
+    sped->INSERTFILE(QStringLiteral("UNIDADE_MEDIDA"), {QStringLiteral("APE_UNI"), QStringLiteral("UN"), QStringLiteral("NOM_UNI"), QStringLiteral("UNIDADE")});
+    sped->dtmSpedCommit().exige();
+
+    struct Nota {
+        int numero;
+        const char* tipo;
+        int natureza, cliente, produto;
+        const char *cfop, *cst, *valor, *aliq, *icms, *baseSt, *st, *ipi, *inter, *destino, *fcp;
+    };
+    // An establishment's month: its notes, a purchase (value, IPI) and a CT-e (value).
+    const auto estabelecimento = [&](const std::vector<Nota>& notas, const char* compra, const char* ipiCompra, const char* frete) {
+        sql("DELETE FROM ITENS_NOTA");
+        sql("DELETE FROM NOTA_FISCAL");
+        sql("DELETE FROM ITENSCOMPRA");
+        sql("DELETE FROM COMPRAS");
+        fiscalSql(QStringLiteral("DELETE FROM DANFENFE"));
+        fiscalSql(QStringLiteral("DELETE FROM EFDPC_D100"));
+        int venda = 40;
+        for (const Nota& n : notas) {
+            ++venda;
+            const bool difal = QLatin1String(n.inter) != QLatin1String("0");
+            const vk::Decimal total = dec(QLatin1String(n.valor)) + dec(QLatin1String(n.st)) + dec(QLatin1String(n.ipi));
+            sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, NRO_NOTA, SERIE_NFE, DATA_EMI, DATA_SAI, TIPO_IMP_NOTA, TIPO_NOTA, "
+                               "NROTITULO, COD_NAT, IND_FINAL, COD_CLI, VLR_PRO, VLR_TOTAL, BASE_ICMS, VLR_ICMS, BASE_ICMS_S, VLR_ICMS_S, "
+                               "VLR_IPI, E_NOTA_DIFAL, GRAVA_ESTOQUE, COD_EMP) VALUES (:v, 1, :n, 1, '2026-03-12', '2026-03-12', '1', :t, "
+                               "'VENDA A VISTA', :nat, :fin, :c, :p, :tot, :p, :icms, :bcst, :st, :ipi, :difal, 'T', 1)"),
+                {{"v", venda}, {"n", n.numero}, {"t", QLatin1String(n.tipo)}, {"nat", n.natureza},
+                 {"fin", difal ? QStringLiteral("Consumo") : QStringLiteral("Normal")}, {"c", n.cliente}, {"p", QLatin1String(n.valor)},
+                 {"tot", total.toString()}, {"icms", QLatin1String(n.icms)}, {"bcst", QLatin1String(n.baseSt)}, {"st", QLatin1String(n.st)},
+                 {"ipi", QLatin1String(n.ipi)}, {"difal", difal ? QStringLiteral("T") : QStringLiteral("F")}});
+            sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, NRO_ITEM, CONTROL, COD_MER, SUB_TOT, QTD_TOTAL, VLR_UNI, CST_ITEM, "
+                               "CFOP_ITEM, COD_CFOP_ITEM, BASE_ICMS, P_ICMS, VLR_ICMS, BASE_ICMS_ST, P_ICMS_ST, VLR_ICMS_ST, P_IPI, VLR_IPI, "
+                               "ICMS_INTER, ICMS_UF_DEST, ALIQ_FCP) VALUES (:v, 1, 1, 1, :m, :s, 1, :s, :cst, :cfop, 0, :s, :a, :icms, :bcst, 18, "
+                               ":st, :pipi, :ipi, :inter, :dest, :fcp)"),
+                {{"v", venda}, {"m", n.produto}, {"s", QLatin1String(n.valor)}, {"cst", QLatin1String(n.cst)}, {"cfop", QLatin1String(n.cfop)},
+                 {"a", QLatin1String(n.aliq)}, {"icms", QLatin1String(n.icms)}, {"bcst", QLatin1String(n.baseSt)}, {"st", QLatin1String(n.st)},
+                 {"pipi", QLatin1String(n.ipi) == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("10")}, {"ipi", QLatin1String(n.ipi)},
+                 {"inter", QLatin1String(n.inter)}, {"dest", QLatin1String(n.destino)}, {"fcp", QLatin1String(n.fcp)}});
+            estado(n.numero, 55, 5, chave(n.numero));
+        }
+        const vk::Decimal valorCompra = dec(QLatin1String(compra)), ipi = dec(QLatin1String(ipiCompra));
+        sql(QStringLiteral("INSERT INTO COMPRAS (NRO_NOT, COD_FOR, SERIE, DATA_EMI, DATA_ENT, VLR_TOT, VLR_PRO, ENTRADA_PEDIDO, E_NFE, "
+                           "CHAVE_NFE, SITUACAO_DOC, TIPO_COMPRA, INTEGRADOR, COD_EMP) VALUES (701, 9, '1', '2026-03-05', '2026-03-06', :t, :p, "
+                           "'F', 'T', :k, 0, 'V', 1, 1)"),
+            {{"t", (valorCompra + ipi).toString()}, {"p", valorCompra.toString()}, {"k", chave(701, 55, QStringLiteral("11222333000181"))}});
+        sql(QStringLiteral("INSERT INTO ITENSCOMPRA (NRO_NOT, COD_FOR, NRO_ITEM, COD_MER, CFOP_ITEM, CST_ITEM, SUB_TOT, QTD_TOTAL, INTEGRADOR, "
+                           "BC_ICMS, P_ICMS, VLR_ICMS, BC_ICMS_ST, P_ICMS_ST, VLR_ICMS_ST, P_IPI, VLR_IPI, TIPO_PC, ALIQ_PIS, ALIQ_COFINS, VLR_PIS, "
+                           "VLR_COFINS) VALUES (701, 9, 1, 3, '1.101', '000', :p, 1, 1, :p, 12, :icms, 0, 0, 0, :pipi, :ipi, '50', 1.65, 7.6, "
+                           ":pis, :cofins)"),
+            {{"p", valorCompra.toString()}, {"icms", (valorCompra * taxa("0.12")).round(2).toString()},
+             {"pipi", ipi > vk::Decimal() ? QStringLiteral("5") : QStringLiteral("0")}, {"ipi", ipi.toString()},
+             {"pis", (valorCompra * taxa("0.0165")).round(2).toString()}, {"cofins", (valorCompra * taxa("0.076")).round(2).toString()}});
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        const vk::Decimal valorFrete = dec(QLatin1String(frete));
+        fiscalSql(QStringLiteral("insert into efdpc_d100 (cod_doc, nro_doc, tipo_doc, cnpj_part, ind_emit, cod_mod, cod_sit, serie, chv_cte, "
+                                 "dt_doc, dt_a_p, tp_cte, ind_frt, vl_doc, vl_desc, vl_serv, vl_bc_icms, vl_icms, vl_nt_icms, vl_bc_pc, vl_pis, "
+                                 "vl_cofins, aliq_pis, aliq_cofins, aliq_icms, ind_nat_frt, cst_pc, cfop, cst_icms, cod_mun_o, cod_mun_d) values "
+                                 "(1, 77, 'FRETE', '33444555000181', '1 - Terceiros', '57 - CT-e', '00 - Regular', '1', :chv, '2026-03-04', "
+                                 "'2026-03-06', 0, '1 - Destinatario', :v, 0, :v, :v, :icms, 0, :v, :pis, :cofins, 1.65, 7.6, 12, '2 - Compra', "
+                                 "'50 - Credito', '1353', '000 = Tributado', 3550308, 3550308)"),
+                  {{"chv", chave(77, 57, QStringLiteral("33444555000181"))}, {"v", valorFrete.toString()},
+                   {"icms", (valorFrete * taxa("0.12")).round(2).toString()}, {"pis", (valorFrete * taxa("0.0165")).round(2).toString()},
+                   {"cofins", (valorFrete * taxa("0.076")).round(2).toString()}});
+    };
+    const auto arquivos = [&](const char* nome) {
+        std::pair<QString, QString> r;
+        for (const bool fiscal : {true, false}) {
+            QString memo;
+            const QByteArray d = gera(fiscal, &memo);
+            EXPECT_FALSE(d.isEmpty()) << memo.toStdString();
+            EXPECT_EQ(problemas(d, fiscal ? TipoEfd::IcmsIpi : TipoEfd::Contribuicoes), "") << nome << (fiscal ? " EFD ICMS/IPI" : " EFD-Contribuições");
+            const QString caminho = folder() + QStringLiteral("/%1_%2.txt").arg(QLatin1String(nome), fiscal ? QStringLiteral("fiscal") : QStringLiteral("pc"));
+            QFile f(caminho);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(d);
+            (fiscal ? r.first : r.second) = caminho;
+        }
+        return r;
+    };
+
+    // The IPI taxpayer: DIFAL and fund to GO, IPI on a sale, a purchase with IPI, a return, a CT-e.
+    configGeral->Grava_Valor_Referencia(QStringLiteral("s_p_c_Ind_ativ"), QStringLiteral("0"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    estabelecimento({{801, "S", 4, 10, 2, "6.108", "000", "1000", "12", "120", "0", "0", "0", "12", "17", "2"},
+                     {802, "S", 1, 5, 3, "5.102", "000", "300", "18", "54", "0", "0", "30", "0", "0", "0"},
+                     {803, "E", 3, 5, 2, "1.202", "000", "100", "18", "18", "0", "0", "0", "0", "0", "0"}},
+                    "1000", "50", "150");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto [fiscal1, pc1] = arquivos("estab1");
+    // The other: ST to RJ, a return of ST from RJ, a purchase and a CT-e.
+    configGeral->Grava_Valor_Referencia(QStringLiteral("s_p_c_Ind_ativ"), QStringLiteral("1"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    estabelecimento({{901, "S", 1, 6, 1, "6.403", "010", "200", "12", "24", "280", "32", "0", "0", "0", "0"},
+                     {902, "E", 3, 6, 1, "2.411", "010", "100", "12", "12", "140", "16", "0", "0", "0", "0"}},
+                    "500", "0", "80");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto [fiscal2, pc2] = arquivos("estab2");
+    ASSERT_FALSE(HasFatalFailure());
+
+    escritor->Open_File();
+    const QByteArray juntoFiscal = le(vk::efd::GeraFile_FISCAL_PVA_Consolida(*escritor, folder(), fiscal1 + QLatin1Char('\n') + fiscal2, QDate(2026, 4, 5)));
+    escritor->Close_File();
+    escritor->Open_File();
+    const QByteArray juntoPc = le(vk::efd::GeraFile_PC_PVA_Consolida(*escritor, folder(), pc1 + QLatin1Char('\n') + pc2, QDate(2026, 4, 5)));
+    escritor->Close_File();
+    EXPECT_EQ(problemas(juntoFiscal, TipoEfd::IcmsIpi), "");
+    EXPECT_EQ(problemas(juntoPc, TipoEfd::Contribuicoes), "");
+
+    // ---- EFD ICMS/IPI: each assessment's amounts, by its key, the two files' together ----
+    // register -> (key -> its amount fields summed); the key is the state of E200/E300, the code of
+    // E316, the CFOP and CST of E510.
+    const struct {
+        const char *reg, *pai;
+        QList<int> chave, campos;
+    } apuracoes[] = {{"E110", nullptr, {}, {1, 5}},
+                     {"E210", "E200", {}, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+                     {"E310", "E300", {}, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}},
+                     {"E316", "E300", {1}, {2}},
+                     {"E510", nullptr, {1, 2}, {3, 4, 5}},
+                     {"E520", nullptr, {}, {1, 2, 3, 4, 5, 6, 7}},
+                     {"C101", nullptr, {}, {1, 2, 3}}};
+    const auto somas = [&](const QList<QByteArray>& arquivos) {
+        std::map<QString, std::vector<vk::Decimal>> r;
+        for (const QByteArray& d : arquivos) {
+            QString pai;
+            for (const QStringList& c : registros(d)) {
+                for (const auto& a : apuracoes) {
+                    if (a.pai && c[0] == QLatin1String(a.pai)) pai = c.value(1);
+                    if (c[0] != QLatin1String(a.reg)) continue;
+                    QString k = QLatin1String(a.reg) + QLatin1Char('|') + (a.pai ? pai : QString());
+                    for (int i : a.chave) k += QLatin1Char('|') + c.value(i);
+                    std::vector<vk::Decimal>& v = r[k];
+                    v.resize(a.campos.size());
+                    for (int i = 0; i < a.campos.size(); ++i) v[i] += numero(c.value(a.campos[i]));
+                }
+            }
+        }
+        return r;
+    };
+    const auto separados = somas({le(fiscal1), le(fiscal2)}), junto = somas({juntoFiscal});
+    EXPECT_EQ(junto, separados);
+    for (const char* k : {"E310|GO", "E316|GO|000", "E316|GO|006", "E210|RJ", "E520|", "C101|"}) EXPECT_TRUE(junto.count(QLatin1String(k))) << k;
+    EXPECT_EQ(registros(juntoFiscal, "0000").value(0).value(14), QStringLiteral("0")) << "IND_ATIV";
+
+    // ---- EFD-Contribuições: the entries and CT-e kept, the credit bases theirs ----
+    const auto conta = [&](const QByteArray& d, const char* reg, const std::function<bool(const QStringList&)>& filtro = {}) {
+        int n = 0;
+        for (const QStringList& c : registros(d, reg))
+            if (!filtro || filtro(c)) ++n;
+        return n;
+    };
+    const auto entrada = [](const QStringList& c) { return c.value(1) == QLatin1String("0"); };
+    const QByteArray p1 = le(pc1), p2 = le(pc2);
+    EXPECT_EQ(conta(juntoPc, "C100", entrada), conta(p1, "C100", entrada) + conta(p2, "C100", entrada));
+    EXPECT_GE(conta(juntoPc, "C100", entrada), 4);
+    for (const char* r : {"D100", "D101", "D105"}) EXPECT_EQ(conta(juntoPc, r), conta(p1, r) + conta(p2, r)) << r;
+    EXPECT_EQ(conta(juntoPc, "D100"), 2);
+    for (const char* r : {"C181", "C185"})
+        EXPECT_EQ(conta(juntoPc, r, [](const QStringList& c) { return c.value(1).toInt() >= 50; }), 0) << r << " of an entry";
+    // The credit bases of M105/M505 by nature and situation: the files' together, and the bases
+    // of the entries' items and the CT-e's lines of the consolidated file.
+    for (const auto& [m105, c170Cst, c170Base, d10x] : {std::tuple{"M105", 24, 25, "D101"}, std::tuple{"M505", 30, 31, "D105"}}) {
+        SCOPED_TRACE(m105);
+        const auto bases = [&](const QByteArray& d) {
+            vk::Decimal t;
+            for (const QStringList& c : registros(d, m105)) t += numero(c.value(6));
+            return t;
+        };
+        EXPECT_EQ(bases(juntoPc), bases(p1) + bases(p2));
+        vk::Decimal documentos;
+        bool emEntrada = false;
+        for (const QStringList& c : registros(juntoPc)) {
+            if (c[0] == QLatin1String("C100")) emEntrada = entrada(c);
+            if (c[0] == QLatin1String("C170") && emEntrada && c.value(c170Cst).toInt() >= 50 && c.value(c170Cst).toInt() <= 66)
+                documentos += numero(c.value(c170Base));
+            if (c[0] == QLatin1String(d10x) && c.value(3).toInt() >= 50 && c.value(3).toInt() <= 66) documentos += numero(c.value(5));
+        }
+        EXPECT_EQ(bases(juntoPc), documentos);
+        EXPECT_GT(documentos, vk::Decimal());
+    }
+    // The credits followed from their periods (1100/1500): the files' together, by period and type.
+    for (const char* r : {"1100", "1500"}) {
+        const auto controle = [&](const QList<QByteArray>& arquivos) {
+            std::map<QString, vk::Decimal> m;
+            for (const QByteArray& d : arquivos)
+                for (const QStringList& c : registros(d, r))
+                    for (int i = 5; i <= 17; ++i) m[c.value(1) + QLatin1Char('|') + c.value(4) + QLatin1Char('|') + QString::number(i)] += numero(c.value(i));
+            return m;
+        };
+        EXPECT_EQ(controle({juntoPc}), controle({p1, p2})) << r;
     }
 }
 

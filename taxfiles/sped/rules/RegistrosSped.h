@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <vector>
 
 class RegistrosSped {
 public:
@@ -69,6 +70,20 @@ struct ParametrosEscrita {
     QString Resultado;
 };
 
+// One PIS or COFINS credit followed from the period it was assessed in (1100/1500): the period
+// (MMAAAA), the credit type (COD_CRED), the credit assessed then, what the earlier files
+// discounted of it and what this file discounts.
+struct ControleCreditoPc {
+    QString periodo;
+    int codigo = 0;
+    vk::Decimal apurado, descontadoAntes, descontadoAgora;
+    vk::Decimal disponivel() const { return apurado - descontadoAntes; }
+    vk::Decimal saldoFinal() const { return apurado - descontadoAntes - descontadoAgora; }
+};
+struct CreditosPc {
+    std::vector<ControleCreditoPc> pis, cofins;
+};
+
 // The run state the drivers set and the register writers read or feed while a file is written.
 struct EstadoEscrita {
     bool execucaoPC = false;            // an EFD-Contribuições run
@@ -87,6 +102,10 @@ struct EstadoEscrita {
         vk::Decimal baseNaoCumulativa, baseCumulativa, creditoDescontado;
     };
     Apuracao apuracaoPis, apuracaoCofins;
+    // The credits of earlier periods brought in (set by the driver) and the period's own credits
+    // with a balance (added by the credit writer), with what this file discounts of each: the
+    // 1100/1500 lines and the balances carried to the next month.
+    CreditosPc creditosPc;
     // The closing message's tallies: documents (or coupon items) written and their value.
     struct Contagem {
         int quantidade = 0;

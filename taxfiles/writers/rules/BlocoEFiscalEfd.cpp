@@ -332,6 +332,10 @@ void LineBloco_E(vk::sped::EscritorEfd& e, EstadoFiscal& estado)
         x.ressarcimentos = r2(x.ressarcimentos + v("vl_05"));
         x.outrosCreditos = r2(x.outrosCreditos + v("vl_06"));
     }
+    // Another state's credit carried from the month before is declared under its E200 (and
+    // carried on) even in a month without its ST.
+    for (const auto& [u, credito] : estado.SaldoCredorAnteriorStPorEstado)
+        if (u != uf && credito > 0) doEstado(u).credorAnterior = credito;
     if (algumaSt()) {
         IcmsStDoEstado& x = doEstado(uf);
         x.credorAnterior = a.SaldoCredorAnteriorST;
@@ -346,6 +350,7 @@ void LineBloco_E(vk::sped::EscritorEfd& e, EstadoFiscal& estado)
         return (l.uf == uf) != (r.uf == uf) ? l.uf == uf : l.uf < r.uf;
     });
     a.SaldoCredorTransportarST = vk::Decimal();
+    estado.SaldoCredorTransportarStPorEstado.clear();
     for (const IcmsStDoEstado& x : estados) {
         const bool proprio = x.uf == uf;
         const vk::Decimal devedor = x.saldoDevedor(), credor = x.credorATransportar();
@@ -363,19 +368,26 @@ void LineBloco_E(vk::sped::EscritorEfd& e, EstadoFiscal& estado)
             reg("E250", {proprio ? QStringLiteral("002") : QStringLiteral("999"), vlr_sped(devedor), dataEfd(vencimento),
                          proprio ? codigoReceitaSt(p) : QStringLiteral("100099"), vazio, vazio, vazio, vazio, mesRef});
         if (proprio) a.SaldoCredorTransportarST = credor;
+        else if (credor > 0) estado.SaldoCredorTransportarStPorEstado[x.uf] = credor;
     }
 
-    // The destination states' ICMS and poverty fund (EC 87/2015), state by state: the exits'
-    // C101 debit, the returns' credit; what is due has its obligation through GNRE (000 the
-    // ICMS, 006 the fund).
-    for (const auto& [ufDestino, d] : estado.difal) {
-        const vk::Decimal saldoDifal = r2(d.debitosDifal - d.creditosDifal), saldoFcp = r2(d.debitosFcp - d.creditosFcp);
+    // The destination states' ICMS and poverty fund (EC 87/2015), state by state: the balance
+    // carried from the month before and the returns' credit against the exits' C101 debit; what
+    // is due has its obligation through GNRE (000 the ICMS, 006 the fund), what is left over is
+    // carried to the next month. A state with only a carried balance still has its E300.
+    for (auto& [ufDestino, d] : estado.difal) {
+        const vk::Decimal saldoDifal = r2(d.debitosDifal - (d.credorAnteriorDifal + d.creditosDifal));
+        const vk::Decimal saldoFcp = r2(d.debitosFcp - (d.credorAnteriorFcp + d.creditosFcp));
         const vk::Decimal devedorDifal = saldoDifal > 0 ? saldoDifal : vk::Decimal(), credorDifal = saldoDifal < 0 ? -saldoDifal : vk::Decimal();
         const vk::Decimal devedorFcp = saldoFcp > 0 ? saldoFcp : vk::Decimal(), credorFcp = saldoFcp < 0 ? -saldoFcp : vk::Decimal();
+        d.credorTransportarDifal = credorDifal;
+        d.credorTransportarFcp = credorFcp;
         reg("E300", {vk::sped::EscritorEfd::cp(ufDestino, 2), ini, fim});
-        reg("E310", {QStringLiteral("1"), zero, vlr_sped(d.debitosDifal), zero, vlr_sped(d.creditosDifal), zero, vlr_sped(devedorDifal), zero,
-                     vlr_sped(devedorDifal), vlr_sped(credorDifal), zero, zero, vlr_sped(d.debitosFcp), zero, vlr_sped(d.creditosFcp), zero,
-                     vlr_sped(devedorFcp), zero, vlr_sped(devedorFcp), vlr_sped(credorFcp), zero});
+        const bool movimento = d.debitosDifal > 0 || d.creditosDifal > 0 || d.debitosFcp > 0 || d.creditosFcp > 0;
+        reg("E310", {movimento ? QStringLiteral("1") : zero, vlr_sped(d.credorAnteriorDifal), vlr_sped(d.debitosDifal), zero, vlr_sped(d.creditosDifal), zero,
+                     vlr_sped(devedorDifal), zero, vlr_sped(devedorDifal), vlr_sped(credorDifal), zero, vlr_sped(d.credorAnteriorFcp),
+                     vlr_sped(d.debitosFcp), zero, vlr_sped(d.creditosFcp), zero, vlr_sped(devedorFcp), zero, vlr_sped(devedorFcp),
+                     vlr_sped(credorFcp), zero});
         if (devedorDifal > 0)
             reg("E316", {QStringLiteral("000"), vlr_sped(devedorDifal), dataEfd(vencimento), QStringLiteral("100102"), vazio, vazio, vazio, vazio, mesRef});
         if (devedorFcp > 0)

@@ -47,10 +47,16 @@ struct EstadoFiscal {
 
     // The destination states' ICMS and poverty fund (EC 87/2015) of the regular documents' C101,
     // by the participant's state: exits debit, own entries (returns) credit.
+    // Each state's balances carried from the month before (VL_SLD_CRED_ANT_DIFAL/_FCP) and the
+    // ones the assessment leaves to carry to the next.
     struct DifalDoEstado {
         vk::Decimal debitosDifal, creditosDifal, debitosFcp, creditosFcp;
+        vk::Decimal credorAnteriorDifal, credorAnteriorFcp, credorTransportarDifal, credorTransportarFcp;
     };
     std::map<QString, DifalDoEstado> difal;
+    // ICMS-ST of the states other than the shop's (E210 by state): the credit carried from the
+    // month before and the one left to carry (the shop's own state's are `apuracao`'s).
+    std::map<QString, vk::Decimal> SaldoCredorAnteriorStPorEstado, SaldoCredorTransportarStPorEstado;
 
     // IPI of an IPI taxpayer (IND_ATIV 0): the regular documents' items by CFOP and CST_IPI
     // (E510) and the credit carried from the month before (E520).

@@ -196,9 +196,19 @@ void escreveCreditos(EscritorEfd& e, const Contribuicao& c)
     const QString z = QStringLiteral("0");
     const bool misto = e.parametros.cod_inc_trib.trimmed().left(1) == QLatin1String("3");
     size_t i = 0;
+    const QString periodo = e.parametros.DataInicial.toString(QStringLiteral("MMyyyy"));
+    std::vector<ControleCreditoPc>& controle = c.pis ? e.estado.creditosPc.pis : e.estado.creditosPc.cofins;
     for (auto& [chave, cr] : lista) {
         cr.descontado = descontos[i++];
         a.creditoDescontado += cr.descontado;
+        // What the period does not discount is followed (1100/1500) and carried, by type.
+        if (cr.valor > cr.descontado) {
+            auto k = std::find_if(controle.begin(), controle.end(),
+                                  [&](const ControleCreditoPc& x) { return x.periodo == periodo && x.codigo == chave.first; });
+            if (k == controle.end()) k = controle.insert(controle.end(), ControleCreditoPc{periodo, chave.first, {}, {}, {}});
+            k->apurado += cr.valor;
+            k->descontadoAgora += cr.descontado;
+        }
         const bool todo = cr.descontado == cr.valor;
         EscreveRegistro(e, kBlocoM, QLatin1String(c.m100),
                         {QString::number(chave.first), z, vlr_sped(cr.base), vlr_sped(chave.second), QString(), QString(),
@@ -235,14 +245,24 @@ void contribuicao(EscritorEfd& e, const Contribuicao& c)
     // The credits M100/M500 discounted; no withholding or other deduction.
     const vk::Decimal zero(0);
     const vk::Decimal ncPeriodo = a.baseNaoCumulativa.multiply(vk::Decimal::fromUnits(c.naoCumulativa, 4), 2);
-    const vk::Decimal ncDevida = r2(ncPeriodo - creditos - zero);
+    // The earlier periods' credits, oldest first, take what the period's own credits left of
+    // the non-cumulative contribution (VL_TOT_CRED_DESC_ANT; 1100/1500 VL_CRED_DESC_EFD).
+    const QString periodo = e.parametros.DataInicial.toString(QStringLiteral("MMyyyy"));
+    vk::Decimal anteriores, resta = r2(ncPeriodo - creditos);
+    for (ControleCreditoPc& k : c.pis ? e.estado.creditosPc.pis : e.estado.creditosPc.cofins) {
+        if (k.periodo == periodo) continue;
+        k.descontadoAgora = std::max(std::min(k.disponivel(), resta), vk::Decimal());
+        resta -= k.descontadoAgora;
+        anteriores += k.descontadoAgora;
+    }
+    const vk::Decimal ncDevida = r2(ncPeriodo - creditos - anteriores);
     const vk::Decimal ncAPagar = r2(ncDevida - zero - zero);
     const vk::Decimal cumPeriodo = a.baseCumulativa.multiply(vk::Decimal::fromUnits(c.cumulativa, 4), 2);
     const vk::Decimal cumAPagar = r2(cumPeriodo - zero - zero);
     const vk::Decimal total = r2(ncAPagar + cumAPagar);
     const QString z = QStringLiteral("0");
     EscreveRegistro(e, kBlocoM, QLatin1String(c.m200),
-                    {vlr_sped(ncPeriodo), vlr_sped(creditos), z, vlr_sped(ncDevida), z, z, vlr_sped(ncAPagar), vlr_sped(cumPeriodo), z, z,
+                    {vlr_sped(ncPeriodo), vlr_sped(creditos), vlr_sped(anteriores), vlr_sped(ncDevida), z, z, vlr_sped(ncAPagar), vlr_sped(cumPeriodo), z, z,
                      vlr_sped(cumAPagar), vlr_sped(total)});
     if (ncAPagar > 0)
         EscreveRegistro(e, kBlocoM, QLatin1String(c.m205), {QStringLiteral("08"), QLatin1String(c.receitaNc), vlr_sped(ncAPagar)});
@@ -322,6 +342,77 @@ void LineM600_610(EscritorEfd& e)
 void LineM800_810(EscritorEfd& e)
 {
     semContribuicao(e, QStringLiteral("C"), "M800", "M810");
+}
+
+namespace {
+
+void controleCreditos(EscritorEfd& e, const QString& registro, const std::vector<ControleCreditoPc>& lista)
+{
+    const QString z = QStringLiteral("0");
+    for (const ControleCreditoPc& k : lista) {
+        if (k.disponivel() <= 0) continue;
+        EscreveRegistro(e, QStringLiteral("1"), registro,
+                        {k.periodo, QStringLiteral("01"), QString(), QString::number(k.codigo), vlr_sped(k.apurado), z, vlr_sped(k.apurado),
+                         vlr_sped(k.descontadoAntes), z, z, vlr_sped(k.disponivel()), vlr_sped(k.descontadoAgora), z, z, z, z,
+                         vlr_sped(k.saldoFinal())});
+    }
+}
+
+// "MMAAAA:COD:apurado:descontado" of each credit with a balance left, ";" between them.
+QString textoDaLista(const std::vector<ControleCreditoPc>& lista)
+{
+    QStringList r;
+    for (const ControleCreditoPc& k : lista)
+        if (k.saldoFinal() > 0)
+            r << QStringList{k.periodo, QString::number(k.codigo), FloatParaTextoPonto(k.apurado),
+                             FloatParaTextoPonto(k.descontadoAntes + k.descontadoAgora)}
+                     .join(QLatin1Char(':'));
+    return r.join(QLatin1Char(';'));
+}
+
+std::vector<ControleCreditoPc> listaDoTexto(const QString& texto)
+{
+    std::vector<ControleCreditoPc> r;
+    const auto numero = [](const QString& t) { return vk::Decimal::fromString(QStringLiteral("0") + SoNumerosEPonto(t)).value_or(vk::Decimal()); };
+    for (const QString& item : texto.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList c = item.split(QLatin1Char(':'));
+        const QString periodo = SoNumeros(c.value(0));
+        const int codigo = SoNumeros(c.value(1)).toInt();
+        if (c.size() != 4 || periodo.size() != 6 || codigo <= 0) continue;
+        ControleCreditoPc k{periodo, codigo, numero(c[2]), numero(c[3]), {}};
+        if (k.disponivel() > 0) r.push_back(k);
+    }
+    // The oldest first: the order their balances are discounted in.
+    std::stable_sort(r.begin(), r.end(), [](const ControleCreditoPc& a, const ControleCreditoPc& b) {
+        return a.periodo.right(4) + a.periodo.left(2) < b.periodo.right(4) + b.periodo.left(2);
+    });
+    return r;
+}
+
+} // namespace
+
+void Line1100_1500(EscritorEfd& e)
+{
+    controleCreditos(e, QStringLiteral("1100"), e.estado.creditosPc.pis);
+    controleCreditos(e, QStringLiteral("1500"), e.estado.creditosPc.cofins);
+}
+
+bool temControleCreditos(const EscritorEfd& e)
+{
+    for (const auto* l : {&e.estado.creditosPc.pis, &e.estado.creditosPc.cofins})
+        for (const ControleCreditoPc& k : *l)
+            if (k.disponivel() > 0) return true;
+    return false;
+}
+
+QString creditosPcATransportar(const EscritorEfd& e)
+{
+    return textoDaLista(e.estado.creditosPc.pis) + QLatin1Char('|') + textoDaLista(e.estado.creditosPc.cofins);
+}
+
+CreditosPc leCreditosPc(const QString& texto)
+{
+    return {listaDoTexto(texto.section(QLatin1Char('|'), 0, 0)), listaDoTexto(texto.section(QLatin1Char('|'), 1, 1))};
 }
 
 } // namespace vk::efd

@@ -34,4 +34,15 @@ void LineM500_505(EscritorEfd& e);
 void LineM600_610(EscritorEfd& e);
 void LineM800_810(EscritorEfd& e);
 
+// 1100 (PIS) and 1500 (COFINS): each credit followed with a balance available in the period, the
+// earlier periods' (oldest first) and the period's own left over, with what the file discounts
+// of it. Written after block M (which works the discounts out).
+void Line1100_1500(EscritorEfd& e);
+bool temControleCreditos(const EscritorEfd& e);
+// The credits to carry to the next month (those with a balance left): "MMAAAA:COD:assessed:
+// discounted" joined by ";", PIS then "|" then COFINS; and the credits of such a text (a credit
+// with nothing left, or not readable, is dropped; the oldest first).
+QString creditosPcATransportar(const EscritorEfd& e);
+CreditosPc leCreditosPc(const QString& texto);
+
 } // namespace vk::efd

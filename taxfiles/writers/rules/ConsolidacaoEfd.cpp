@@ -167,7 +167,7 @@ struct GrupoM {
 // fields in `vazios` are written empty, every other is summed. One line per group, in the order
 // the groups first appear.
 void somaGuardadas(EscritorEfd& e, const QString& registro, const std::function<QList<int>(int)>& chaves,
-                   const std::function<QList<int>(int)>& vazios, const QStringList& semLinhas)
+                   const std::function<QList<int>(int)>& vazios, const QStringList& semLinhas, const QString& bloco = QStringLiteral("M"))
 {
     std::vector<QString> ordem;
     std::map<QString, GrupoM> grupos;
@@ -187,7 +187,7 @@ void somaGuardadas(EscritorEfd& e, const QString& registro, const std::function<
             if (!k.contains(i) && !v.contains(i)) it->second.somas[i] += numero(c[i]);
     });
     if (ordem.empty()) {
-        if (!semLinhas.isEmpty()) EscreveRegistro(e, QStringLiteral("M"), registro, semLinhas);
+        if (!semLinhas.isEmpty()) EscreveRegistro(e, bloco, registro, semLinhas);
         return;
     }
     for (const QString& chave : ordem) {
@@ -197,7 +197,7 @@ void somaGuardadas(EscritorEfd& e, const QString& registro, const std::function<
         QStringList saida;
         for (int i = 0; i < g.campos.size(); ++i)
             saida << (k.contains(i) ? g.campos[i].trimmed() : v.contains(i) ? QString() : numTexto(g.somas[i]));
-        EscreveRegistro(e, QStringLiteral("M"), registro, saida);
+        EscreveRegistro(e, bloco, registro, saida);
     }
 }
 
@@ -563,7 +563,7 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
         // ---- Pass 3: block C and the block M lines ----
         const QString c = QStringLiteral("C");
         AbreBloco(e, c, vistos.contains(QStringLiteral("C010")));
-        bool c010 = false, c490 = false;
+        bool c010 = false, c490 = false, d010 = false, controle = false;
         std::map<QString, ItemNfe> itens;
         QString cstM400, cstM800;
         for (const QString& arq : arquivos) {
@@ -575,7 +575,9 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
                     if (!c010) escreveLida(e, c, l);
                     c010 = true;
                 } else if (reg == QLatin1String("C100")) {
-                    nfe55 = campo(l, 5).trimmed() == QLatin1String("55");
+                    // Only the NF-e of sales fold into C180; an entry (a purchase, a customer's
+                    // return) keeps its document and items: they carry the credits of block M.
+                    nfe55 = campo(l, 5).trimmed() == QLatin1String("55") && campo(l, 2).trimmed() == QLatin1String("1");
                     escrito = !nfe55;
                     if (escrito) escreveLida(e, c, l);
                 } else if (reg == QLatin1String("C175")) {
@@ -592,6 +594,18 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
                         somaLinhaPc(it.pis, campo(l, 25), cfop, numero(campo(l, 27)), valor);
                         somaLinhaPc(it.cofins, campo(l, 31), cfop, numero(campo(l, 33)), valor);
                     }
+                } else if (reg == QLatin1String("C110") || reg == QLatin1String("C120")) {
+                    if (escrito) escreveLida(e, c, l);
+                } else if (reg == QLatin1String("D010")) {
+                    // Block D as the files wrote it (freight and communication bills), under the
+                    // first file's D010 as block C under its C010.
+                    if (!d010) g.guarda(reg, l);
+                    d010 = true;
+                } else if (reg.startsWith(QLatin1Char('D')) && reg != QLatin1String("D001") && reg != QLatin1String("D990")) {
+                    g.guarda(reg, l);
+                } else if (reg == QLatin1String("1100") || reg == QLatin1String("1500")) {
+                    controle = true;
+                    g.guarda(reg, l);
                 } else if (reg == QLatin1String("C490")) {
                     if (c490) return;
                     c490 = true;
@@ -632,8 +646,12 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
         for (const char* k : {"C490", "C491", "C495"}) GravaChaveConsolidade(e, QLatin1String(k));
         FechaBloco(e, c);
 
+        const QString d = QStringLiteral("D");
+        AbreBloco(e, d, d010);
+        percorreGuardadas(e, QStringLiteral("CHAVE like 'D%'"), [&](const QString& l) { escreveLida(e, d, l); });
+        FechaBloco(e, d);
         // Every block of the layout opens and closes (I: financial institutions only).
-        for (const char* b : {"D", "F", "I"}) {
+        for (const char* b : {"F", "I"}) {
             AbreBloco(e, QLatin1String(b), false);
             FechaBloco(e, QLatin1String(b));
         }
@@ -646,10 +664,15 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
         LineM600_610_Consolidada(e);
         LineM800_810(e);
         FechaBloco(e, m);
-        for (const char* b : {"P", "1"}) {
-            AbreBloco(e, QLatin1String(b), false);
-            FechaBloco(e, QLatin1String(b));
-        }
+        AbreBloco(e, QStringLiteral("P"), false);
+        FechaBloco(e, QStringLiteral("P"));
+        // The credits followed from their periods (1100/1500), summed by period, origin,
+        // successor and type.
+        const QString um = QStringLiteral("1");
+        AbreBloco(e, um, controle);
+        for (const char* r : {"1100", "1500"})
+            somaGuardadas(e, QLatin1String(r), [](int) { return QList<int>{0, 1, 2, 3}; }, [](int) { return QList<int>{}; }, {}, um);
+        FechaBloco(e, um);
         e.Line9999();
     });
 }
@@ -776,6 +799,69 @@ private:
         QString e250, inicio, fim; // the state's period as its E200 gives it
     };
 
+    // One destination state's DIFAL and poverty fund of the merged files: E310's fields summed
+    // (by the Guia's numbering 3 to 22), the balances worked out again, and each obligation code's
+    // first E316 line seen (its due date and revenue code).
+    struct DifalDoEstado {
+        std::vector<Decimal> e310 = std::vector<Decimal>(23);
+        bool movimento = false;
+        std::map<QString, QString> e316;
+        QString inicio, fim;
+    };
+    // IPI of the merged files: E510 summed by CFOP and CST_IPI, E520's fields summed.
+    struct IpiDosArquivos {
+        QString e500;
+        std::map<std::pair<QString, QString>, std::vector<Decimal>> e510;
+        std::vector<Decimal> e520 = std::vector<Decimal>(9);
+    };
+
+    // E300 with its E310 and E316 for each state, E500 with its E510 and E520.
+    void difalEIpi(std::map<QString, DifalDoEstado>& difal, IpiDosArquivos& ipi)
+    {
+        const QString e = QStringLiteral("E"), z = QStringLiteral("0");
+        for (auto& [uf, x] : difal) {
+            std::vector<Decimal>& v = x.e310;
+            // The DIFAL's fields from 3, the fund's from 13: the balance, the deductions up to it,
+            // what is due and the credit to carry.
+            for (const int b : {3, 13}) {
+                const Decimal saldo = ArredondaCasas(2, (v[b + 1] + v[b + 2]) - (v[b] + v[b + 3] + v[b + 4]));
+                v[b + 5] = saldo > Decimal() ? saldo : Decimal();
+                v[b + 6] = std::min(v[b + 6], v[b + 5]);
+                v[b + 7] = ArredondaCasas(2, v[b + 5] - v[b + 6]);
+                v[b + 8] = saldo < Decimal() ? -saldo : Decimal();
+            }
+            EscreveRegistro(m_e, e, QStringLiteral("E300"), {uf, x.inicio, x.fim});
+            QStringList c{x.movimento ? QStringLiteral("1") : z};
+            for (int i = 3; i <= 22; ++i) c << numVirgula(v[i]);
+            EscreveRegistro(m_e, e, QStringLiteral("E310"), c);
+            // What is due, DIFAL (000) and fund (006) each with its special debits.
+            const QString mes = x.fim.mid(2, 6);
+            const QDate venc = QDate(mes.mid(2, 4).toInt(), mes.left(2).toInt(), 1).addMonths(1);
+            for (const auto& [codigo, valor, receita] : {std::tuple{QStringLiteral("000"), ArredondaCasas(2, v[10] + v[12]), QStringLiteral("100102")},
+                                                         std::tuple{QStringLiteral("006"), ArredondaCasas(2, v[20] + v[22]), QStringLiteral("100129")}}) {
+                if (valor <= Decimal()) continue;
+                const QString lida = x.e316.count(codigo) ? x.e316.at(codigo) : QString();
+                QStringList o = lida.isEmpty() ? QStringList{codigo, QString(), QStringLiteral("20") + venc.toString(QStringLiteral("MMyyyy")),
+                                                             receita, QString(), QString(), QString(), QString(), mes}
+                                               : camposDe(lida);
+                o[1] = numVirgula(valor);
+                EscreveRegistro(m_e, e, QStringLiteral("E316"), o);
+            }
+        }
+        if (ipi.e500.isEmpty()) return;
+        escreveLida(m_e, e, ipi.e500);
+        for (const auto& [chave, v] : ipi.e510)
+            EscreveRegistro(m_e, e, QStringLiteral("E510"), {chave.first, chave.second, numVirgula(v[0]), numVirgula(v[1]), numVirgula(v[2])});
+        std::vector<Decimal>& v = ipi.e520;
+        // VL_SC_IPI and VL_SD_IPI of the merged debits and credits.
+        const Decimal saldo = ArredondaCasas(2, (v[3] + v[5]) - (v[2] + v[4] + v[6]));
+        v[7] = saldo < Decimal() ? -saldo : Decimal();
+        v[8] = saldo > Decimal() ? saldo : Decimal();
+        QStringList c;
+        for (int i = 2; i <= 8; ++i) c << numVirgula(v[i]);
+        EscreveRegistro(m_e, e, QStringLiteral("E520"), c);
+    }
+
     void blocoE(const QStringList& condicoes)
     {
         const QString e = QStringLiteral("E");
@@ -785,7 +871,10 @@ private:
         // ST is assessed state by state: one E200 per state, never one state's credit against
         // another's debit.
         std::map<QString, StDoEstado> estados;
-        QString ufAtual;
+        QString ufAtual, ufDifal;
+        // The destination states' DIFAL and fund, state by state, and the IPI of the files.
+        std::map<QString, DifalDoEstado> difal;
+        IpiDosArquivos ipi;
         for (const QString& cond : condicoes)
             percorreGuardadas(m_e, cond, [&](const QString& l) {
                 const QString r = campo(l, 1);
@@ -816,9 +905,39 @@ private:
                     for (int i = 3; i <= 15; ++i) x.e210[i] += numero(campo(l, i));
                 } else if (r == QLatin1String("E250") && !ufAtual.isEmpty()) {
                     if (estados[ufAtual].e250.isEmpty()) estados[ufAtual].e250 = l;
+                } else if (r == QLatin1String("E300")) {
+                    ufDifal = campo(l, 2).trimmed().toUpper();
+                    DifalDoEstado& x = difal[ufDifal];
+                    if (x.fim.isEmpty()) {
+                        x.inicio = campo(l, 3);
+                        x.fim = campo(l, 4);
+                    }
+                } else if (r == QLatin1String("E310") && !ufDifal.isEmpty()) {
+                    DifalDoEstado& x = difal[ufDifal];
+                    x.movimento = x.movimento || campo(l, 2) == QLatin1String("1");
+                    for (int i = 3; i <= 22; ++i) x.e310[i] += numero(campo(l, i));
+                } else if (r == QLatin1String("E316") && !ufDifal.isEmpty()) {
+                    difal[ufDifal].e316.emplace(campo(l, 2), l);
+                } else if (r == QLatin1String("E500")) {
+                    if (ipi.e500.isEmpty()) ipi.e500 = l;
+                } else if (r == QLatin1String("E510")) {
+                    std::vector<Decimal>& v = ipi.e510[{campo(l, 2), campo(l, 3)}];
+                    v.resize(3);
+                    for (int i = 0; i < 3; ++i) v[i] += numero(campo(l, i + 4));
+                } else if (r == QLatin1String("E520")) {
+                    for (int i = 2; i <= 8; ++i) ipi.e520[i] += numero(campo(l, i));
                 }
             });
         ufArquivo = m_s.ufArquivo;
+        // The establishments' own ICMS nets in the merged assessment: the balance, what is due
+        // (less the deductions) and the credit to carry worked out again from the summed fields.
+        {
+            const Decimal saldo = ArredondaCasas(2, (e110[0] + e110[1] + e110[2] + e110[3]) - (e110[4] + e110[5] + e110[6] + e110[7] + e110[8]));
+            e110[9] = saldo > Decimal() ? saldo : Decimal();
+            e110[10] = std::min(e110[10], e110[9]);
+            e110[11] = ArredondaCasas(2, e110[9] - e110[10]);
+            e110[12] = saldo < Decimal() ? -saldo : Decimal();
+        }
         QStringList c110;
         for (const Decimal& v : e110) c110 << numVirgula(v);
         EscreveRegistro(m_e, e, QStringLiteral("E110"), c110);
@@ -883,6 +1002,7 @@ private:
                             {codOr, numVirgula(aPagar), QStringLiteral("20") + venc.toString(QStringLiteral("MMyyyy")), codRec, QString(),
                              QString(), QString(), QString(), mes});
         }
+        difalEIpi(difal, ipi);
     }
 
     EscritorEfd& m_e;

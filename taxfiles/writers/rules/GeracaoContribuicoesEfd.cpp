@@ -127,6 +127,7 @@ void preparaContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o, Lancamen
     Armazena_0150_Participante(e.sped(), lancamentos, e.registros.tblB_0150, e.parametros.DataInicial, e.parametros.DataFinal, true,
                                BuscaCidade_IBGE);
     marcaExecucao(e, true);
+    e.estado.creditosPc = o.anteriores;
 }
 
 void marcaExecucao(EscritorEfd& e, bool contribuicoes)
@@ -199,12 +200,26 @@ QString escreveArquivoContribuicoes(EscritorEfd& e, const OpcoesContribuicoes& o
 
         const QString um = QStringLiteral("1");
         const bool tem1900 = consolidado && w.bloco1900;
-        AbreBloco(e, um, tem1900);
+        const bool temControle = temControleCreditos(e);
+        AbreBloco(e, um, tem1900 || temControle);
+        if (temControle) Line1100_1500(e);
         if (tem1900) w.bloco1900(e);
         FechaBloco(e, um);
 
         e.Line9999();
-        e.FechaArquivo();
+        if (o.confirma) {
+            // The file and its carry in one step, as the EFD ICMS/IPI file's.
+            e.PoeArquivoNoLugar();
+            try {
+                o.confirma(creditosPcATransportar(e));
+            } catch (...) {
+                e.DevolveAnterior();
+                throw;
+            }
+            e.MantemArquivo();
+        } else {
+            e.FechaArquivo();
+        }
     } catch (...) {
         e.AbandonaArquivo();
         throw;

@@ -38,6 +38,11 @@ struct OpcoesContribuicoes {
     bool gera0145 = false;     // 0145 and block P
     PerguntaUnidade pergunta;  // a unit's name the installation lacks
     EscritoresDocumentos escritores = escritoresDocumentos();
+    CreditosPc anteriores;     // the earlier periods' PIS/COFINS credits the month before carried
+    // When set, runs once the file has taken its name, with the credits to carry
+    // (creditosPcATransportar); it keeps them and throws when that is refused (the earlier file
+    // is put back).
+    std::function<void(const QString& creditosATransportar)> confirma;
 };
 
 // The output folder of the settings (a Windows path stands for its folder here); without one,

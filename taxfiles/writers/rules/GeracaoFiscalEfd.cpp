@@ -81,9 +81,19 @@ void preparaFiscal(EscritorEfd& e, EstadoFiscal& estado, const OpcoesFiscal& o, 
     // An IPI taxpayer (IND_ATIV 0) assesses its IPI in block E.
     estado.apuraIpi = e.parametros.Ind_ativ.trimmed().startsWith(QLatin1Char('0'));
     if (!o.exportacaoContabil) {
-        estado.apuracao.SaldoCredorAnterior = o.creditoAnterior;
-        estado.apuracao.SaldoCredorAnteriorST = o.creditoAnteriorSt;
-        estado.SaldoCredorAnteriorIpi = o.creditoAnteriorIpi;
+        const CreditosAnteriores& c = o.anteriores;
+        estado.apuracao.SaldoCredorAnterior = c.icms;
+        estado.apuracao.SaldoCredorAnteriorST = c.icmsSt;
+        estado.SaldoCredorAnteriorIpi = c.ipi;
+        const QString uf = e.parametros.UfEmpresa.trimmed().toUpper();
+        for (const auto& [u, v] : c.stPorEstado)
+            if (u != uf && v > 0) estado.SaldoCredorAnteriorStPorEstado[u] = v;
+        for (const auto& [u, v] : c.difalPorEstado) {
+            if (v.difal <= 0 && v.fcp <= 0) continue;
+            EstadoFiscal::DifalDoEstado& d = estado.difal[u];
+            d.credorAnteriorDifal = v.difal;
+            d.credorAnteriorFcp = v.fcp;
+        }
     }
     e.sped().DeleteRegistro(QStringLiteral("EFDCONSOLIDA"), QStringLiteral("1=1"));
     e.sped().dtmSpedCommit().exige();
@@ -194,19 +204,49 @@ QString escreveArquivoFiscal(EscritorEfd& e, EstadoFiscal& estado, const OpcoesF
 
 QString creditoATransportar(const EstadoFiscal& estado)
 {
-    return FloatParaTextoPonto(estado.apuracao.SaldoCredorTransportar) + QLatin1Char('|')
-           + FloatParaTextoPonto(estado.apuracao.SaldoCredorTransportarST) + QLatin1Char('|')
-           + FloatParaTextoPonto(estado.SaldoCredorTransportarIpi);
+    QString t = FloatParaTextoPonto(estado.apuracao.SaldoCredorTransportar) + QLatin1Char('|')
+                + FloatParaTextoPonto(estado.apuracao.SaldoCredorTransportarST) + QLatin1Char('|')
+                + FloatParaTextoPonto(estado.SaldoCredorTransportarIpi);
+    QStringList st, difal;
+    for (const auto& [uf, v] : estado.SaldoCredorTransportarStPorEstado)
+        if (v > 0) st << uf + QLatin1Char('=') + FloatParaTextoPonto(v);
+    for (const auto& [uf, d] : estado.difal)
+        if (d.credorTransportarDifal > 0 || d.credorTransportarFcp > 0)
+            difal << uf + QLatin1Char('=') + FloatParaTextoPonto(d.credorTransportarDifal) + QLatin1Char('/')
+                         + FloatParaTextoPonto(d.credorTransportarFcp);
+    if (!st.isEmpty() || !difal.isEmpty()) t += QLatin1Char('|') + st.join(QLatin1Char(';')) + QLatin1Char('|') + difal.join(QLatin1Char(';'));
+    return t;
 }
+
+namespace {
+
+vk::Decimal numeroDoTransporte(const QString& texto)
+{
+    return vk::Decimal::fromString(QStringLiteral("0") + SoNumerosEPonto(texto)).value_or(vk::Decimal());
+}
+
+// "UF=valor;UF=valor" by state; an entry whose state is not two letters is ignored.
+std::map<QString, QString> porEstado(const QString& parte)
+{
+    std::map<QString, QString> r;
+    for (const QString& item : parte.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString uf = item.section(QLatin1Char('='), 0, 0).trimmed().toUpper();
+        if (uf.size() != 2 || !uf.at(0).isLetter() || !uf.at(1).isLetter()) continue;
+        r[uf] = item.section(QLatin1Char('='), 1);
+    }
+    return r;
+}
+
+} // namespace
 
 CreditosAnteriores leCreditoATransportar(const QString& texto)
 {
     const QStringList partes = texto.split(QLatin1Char('|'));
-    const auto numero = [&partes](int i) {
-        const QString t = SoNumerosEPonto(partes.value(i));
-        return vk::Decimal::fromString(QStringLiteral("0") + t).value_or(vk::Decimal());
-    };
-    return {numero(0), numero(1), numero(2)};
+    CreditosAnteriores c{numeroDoTransporte(partes.value(0)), numeroDoTransporte(partes.value(1)), numeroDoTransporte(partes.value(2)), {}, {}};
+    for (const auto& [uf, v] : porEstado(partes.value(3))) c.stPorEstado[uf] = numeroDoTransporte(v);
+    for (const auto& [uf, v] : porEstado(partes.value(4)))
+        c.difalPorEstado[uf] = {numeroDoTransporte(v.section(QLatin1Char('/'), 0, 0)), numeroDoTransporte(v.section(QLatin1Char('/'), 1, 1))};
+    return c;
 }
 
 QString mensagemFinalFiscal(const EscritorEfd& e, const EstadoFiscal& estado, const QString& caminho,

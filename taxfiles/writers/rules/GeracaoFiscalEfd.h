@@ -18,17 +18,31 @@
 #include <platform/db/Decimal.h>
 
 #include <functional>
+#include <map>
 
 namespace vk::efd {
 
 using vk::sped::EscritorEfd;
+
+// The balances a month's file carries to the next, for every assessment it writes: own ICMS,
+// the shop's state's ICMS-ST and IPI (the first three parts of the carry text, as ever), each other
+// state's ICMS-ST (E210) and each destination state's DIFAL and poverty fund (E310).
+struct CreditoDifal {
+    vk::Decimal difal, fcp;
+    bool operator==(const CreditoDifal& o) const { return difal == o.difal && fcp == o.fcp; }
+};
+struct CreditosAnteriores {
+    vk::Decimal icms, icmsSt, ipi;
+    std::map<QString, vk::Decimal> stPorEstado;     // states other than the shop's
+    std::map<QString, CreditoDifal> difalPorEstado; // by destination state
+};
 
 struct OpcoesFiscal {
     int versao = 13;                  // COD_VER, written with three digits
     QString pasta;                    // the output folder
     bool exportacaoContabil = false;  // the accountant's reduced file
     bool creditoIcmsSt = false;       // forced on in the accounting export
-    vk::Decimal creditoAnterior, creditoAnteriorSt, creditoAnteriorIpi; // carried from the month before (0 in the export)
+    CreditosAnteriores anteriores;    // carried from the month before (none in the export)
     PerguntaUnidade pergunta;         // a unit's name the installation lacks
     // Runs once the file has taken its name, with the credits to carry ("1523.4|0|0"); it keeps
     // what goes with the file and throws when that is refused (the earlier file is put back).
@@ -48,12 +62,12 @@ void preparaFiscal(EscritorEfd& e, EstadoFiscal& estado, const OpcoesFiscal& o, 
 // The file, written whole, confirmed and put in place under its name; answers its path.
 QString escreveArquivoFiscal(EscritorEfd& e, EstadoFiscal& estado, const OpcoesFiscal& o, LancamentosDoPeriodo& lancamentos);
 
-// The credits to carry: ICMS, "|", ICMS-ST, "|", IPI, each in its shortest form with a point.
+// The credits to carry: ICMS, "|", ICMS-ST, "|", IPI, each in its shortest form with a point;
+// then, when any other state has a balance, "|" and the other states' ICMS-ST ("RJ=12.5;MG=3")
+// and "|" and the destination states' DIFAL and fund ("PR=150/0;GO=0/5"), balances above 0 only.
 QString creditoATransportar(const EstadoFiscal& estado);
-// The opening credits of a carry text ("1523.4|0|0"): digits and point only, an empty part 0.
-struct CreditosAnteriores {
-    vk::Decimal icms, icmsSt, ipi;
-};
+// The opening credits of a carry text ("1523.4|0|0", or with the states' parts): digits and point
+// only, an empty part 0; a state's entry that is not two letters is ignored.
 CreditosAnteriores leCreditoATransportar(const QString& texto);
 
 // "Arquivo gerado com sucesso... " with the path, the four tallies, the credits and, when above
