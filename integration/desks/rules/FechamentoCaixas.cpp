@@ -13,6 +13,10 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <optional>
+#include <set>
+#include <tuple>
+
 namespace vk::caixas {
 
 bool CaixaLiberado(const QString& pasta, const QString& servidor, QString* mensagem)
@@ -291,12 +295,12 @@ struct Item {
     vk::Decimal unitario, quantidade, total;
 };
 
-// One item in its receipt's operation: the stock write-off (production, stock, log) and its
-// coupon item.
-void gravaItem(Operacao& op, BibliotecaFechamento& funcoes, const Caixa& caixa, const Item& it, int codCli)
+// One item in its receipt's operation: the stock write-off (production, log, and the product's
+// row by `estoque`) and its coupon item.
+void gravaItem(Operacao& op, BibliotecaFechamento& funcoes, const Caixa& caixa, const Item& it, int codCli, const MovimentoEstoque* estoque)
 {
     TdtmAplicativo& app = op.aplicativo();
-    funcoes.baixaMercadoria(it.produto, it.data, it.quantidade, it.cupom);
+    funcoes.baixaMercadoria(it.produto, it.data, it.quantidade, it.cupom, estoque);
     const QVariantMap m = app.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"), {{QStringLiteral("c"), it.produto}},
                                             QStringLiteral("VLR_COM, VLR_CUS, ICM_PROG"));
     insere(app, QStringLiteral("ITENSCUPOM"),
@@ -403,11 +407,16 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
         return existe(app, QStringLiteral("CUPOM_FISCAL"), QStringLiteral("NRO_CUPOM = :c and NRO_CX = :x and DATA_CUPOM = :d"),
                       {{QStringLiteral("c"), v.cupom}, {QStringLiteral("x"), v.caixa}, {QStringLiteral("d"), v.data}});
     };
-    const auto itemGravado = [&](const Item& it) {
-        return existe(app, QStringLiteral("ITENSCUPOM"),
-                      QStringLiteral("NRO_CUPOM = :c and NRO_CX = :x and NRO_ITEM = :i and COD_MER = :m and DATA_CUPOM = :d"),
-                      {{QStringLiteral("c"), it.cupom}, {QStringLiteral("x"), it.caixa}, {QStringLiteral("i"), it.item},
-                       {QStringLiteral("m"), it.produto}, {QStringLiteral("d"), it.data}});
+    // The items of a receipt already stored (number, product, date), read together.
+    const auto itensGravados = [&](const Chave& k) {
+        std::set<std::tuple<int, int, QDate>> gravados;
+        vk::db::Query q(app.mainDb, &app.mainTx);
+        q.setSql(QStringLiteral("select NRO_ITEM, COD_MER, DATA_CUPOM from ITENSCUPOM where NRO_CUPOM = :c and NRO_CX = :x "
+                                "and NRO_ITEM is not null and COD_MER is not null and DATA_CUPOM is not null"));
+        q.setParams({{QStringLiteral("c"), k.first}, {QStringLiteral("x"), k.second}});
+        for (q.Open(); !q.Eof(); q.Next()) gravados.insert({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDate()});
+        q.Close();
+        return gravados;
     };
     // A receipt's items that cannot be stored refuse the receipt with them: the reason, or empty.
     const auto itemRecusado = [&](const QList<Item>& lista) -> QString {
@@ -422,10 +431,26 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
         const Item* atual = nullptr;
         try {
             Operacao op(ctx);
+            QList<int> produtos;
+            for (const Item& it : faltam) produtos << it.produto;
+            const std::shared_ptr<void> lote = funcoes->loteDoCupom(produtos);
+            // Each product's row moves once, at its first item, by all its items of the receipt
+            // (the last sale date their last one's), when that leaves what moves item by item leave.
+            QHash<int, MovimentoEstoque> porProduto;
+            const bool juntos = funcoes->movimentoPorCupom();
+            if (juntos)
+                for (const Item& it : faltam) {
+                    MovimentoEstoque& m = porProduto[it.produto];
+                    m.quantidade += it.quantidade;
+                    m.data = it.data;
+                }
             if (v) gravaCupom(op, ctx, *funcoes, caixa, *v, opcoes.planoContas);
             for (const Item& it : faltam) {
                 atual = &it;
-                gravaItem(op, *funcoes, caixa, it, codCli);
+                std::optional<MovimentoEstoque> estoque;
+                if (!juntos) estoque = MovimentoEstoque{it.quantidade, it.data};
+                else if (porProduto.contains(it.produto)) estoque = porProduto.take(it.produto);
+                gravaItem(op, *funcoes, caixa, it, codCli, estoque ? &*estoque : nullptr);
             }
             atual = nullptr;
             op.commit().exige();
@@ -445,8 +470,11 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
     };
     const auto faltando = [&](const Chave& k) {
         QList<Item> f;
-        for (const Item& it : itensDoCupom.value(k))
-            if (!itemGravado(it)) f << it;
+        const QList<Item> lista = itensDoCupom.value(k);
+        if (lista.isEmpty()) return f;
+        const std::set<std::tuple<int, int, QDate>> gravados = itensGravados(k);
+        for (const Item& it : lista)
+            if (gravados.count({it.item, it.produto, it.data}) == 0) f << it;
         return f;
     };
 
