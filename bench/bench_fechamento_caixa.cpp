@@ -108,7 +108,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const bool curto = argc > 1 && std::strcmp(argv[1], "--curto") == 0;
-    const int cupons = curto ? 200 : 10000;
+    // VORLEN_BENCH_CUPONS sets another day's size (a profile of the closing).
+    const int cupons = qEnvironmentVariableIsSet("VORLEN_BENCH_CUPONS") ? qEnvironmentVariableIntValue("VORLEN_BENCH_CUPONS") : curto ? 200 : 10000;
     const int rodadas = curto ? 1 : 3;
     const int maisProdutos = 3000;
 

@@ -1,6 +1,7 @@
 #include "FechamentoCaixas.h"
 
 #include "base/frmfuncvkq.h"
+#include "data/LeituraPorCodigos.h"
 #include "data/Operacao.h"
 #include "data/dtmAplicativo.h"
 #include "data/dtmConfig.h"
@@ -295,14 +296,29 @@ struct Item {
     vk::Decimal unitario, quantidade, total;
 };
 
+// The commission value, cost and tax code (VLR_COM, VLR_CUS, ICM_PROG) of a receipt's products,
+// read together; the stock write-off changes none of them.
+QHash<int, QVariantMap> valoresDosProdutos(TdtmAplicativo& app, const QList<int>& produtos)
+{
+    QHash<int, QVariantMap> valores;
+    vk::dados::lePorCodigos(app.mainDb, &app.mainTx, QStringLiteral("select COD_RED, VLR_COM, VLR_CUS, ICM_PROG from MERCADORIAS where COD_RED %1"),
+                            {}, produtos, [&](vk::db::Query& q) {
+                                const int codigo = q.value(0).toInt();
+                                if (!valores.contains(codigo))
+                                    valores.insert(codigo, {{QStringLiteral("VLR_COM"), q.value(1)},
+                                                            {QStringLiteral("VLR_CUS"), q.value(2)},
+                                                            {QStringLiteral("ICM_PROG"), q.value(3)}});
+                            });
+    return valores;
+}
+
 // One item in its receipt's operation: the stock write-off (production, log, and the product's
-// row by `estoque`) and its coupon item.
-void gravaItem(Operacao& op, BibliotecaFechamento& funcoes, const Caixa& caixa, const Item& it, int codCli, const MovimentoEstoque* estoque)
+// row by `estoque`) and its coupon item with its product's values `m`.
+void gravaItem(Operacao& op, BibliotecaFechamento& funcoes, const Caixa& caixa, const Item& it, int codCli, const MovimentoEstoque* estoque,
+               const QVariantMap& m)
 {
     TdtmAplicativo& app = op.aplicativo();
     funcoes.baixaMercadoria(it.produto, it.data, it.quantidade, it.cupom, estoque);
-    const QVariantMap m = app.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"), {{QStringLiteral("c"), it.produto}},
-                                            QStringLiteral("VLR_COM, VLR_CUS, ICM_PROG"));
     insere(app, QStringLiteral("ITENSCUPOM"),
            {{QStringLiteral("NRO_CUPOM"), it.cupom},
             {QStringLiteral("NRO_CX"), it.caixa},
@@ -444,13 +460,14 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
                     m.quantidade += it.quantidade;
                     m.data = it.data;
                 }
+            const QHash<int, QVariantMap> valores = valoresDosProdutos(op.aplicativo(), produtos);
             if (v) gravaCupom(op, ctx, *funcoes, caixa, *v, opcoes.planoContas);
             for (const Item& it : faltam) {
                 atual = &it;
                 std::optional<MovimentoEstoque> estoque;
                 if (!juntos) estoque = MovimentoEstoque{it.quantidade, it.data};
                 else if (porProduto.contains(it.produto)) estoque = porProduto.take(it.produto);
-                gravaItem(op, *funcoes, caixa, it, codCli, estoque ? &*estoque : nullptr);
+                gravaItem(op, *funcoes, caixa, it, codCli, estoque ? &*estoque : nullptr, valores.value(it.produto));
             }
             atual = nullptr;
             op.commit().exige();
