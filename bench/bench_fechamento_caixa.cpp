@@ -207,7 +207,7 @@ int main(int argc, char** argv)
         vk::caixas::Caixa caixa;
         for (const vk::caixas::Caixa& c : vk::caixas::CaixasDoRegistro(*dtmAplicativo))
             if (c.nro == 1) caixa = c;
-        if (grava) grava->grava();
+        if (grava) grava->grava(qEnvironmentVariableIsSet("VK_BENCH_DETALHE"));
         vk::bench::marca("preparo");
         vk::bench::Cronometro t;
         const vk::caixas::FechamentoDoCaixa r = vk::caixas::FechaCaixa(Contexto::doPrograma(), caixa, o);
@@ -265,7 +265,14 @@ int main(int argc, char** argv)
         const QString titulo = QStringLiteral("closing of %1 receipts, %2 item rows on %3").arg(cupons).arg(cupons * kItensPorCupom).arg(QLatin1String(dia.nome));
         vk::bench::imprime(qPrintable(titulo), obra);
         if (comBruto) {
-            std::printf("  %zu writes recorded\n", gravado.comandos().size());
+            std::printf("  %zu statements recorded\n", gravado.comandos().size());
+            // VK_BENCH_DETALHE: the statements of the closing by their text, its queries too.
+            if (qEnvironmentVariableIsSet("VK_BENCH_DETALHE")) {
+                std::map<QString, int> porTexto;
+                for (const vk::bench::ComandoBruto& c : gravado.comandos())
+                    ++porTexto[QFileInfo(c.banco).fileName() + QLatin1Char(' ') + c.sql.simplified().left(100)];
+                for (const auto& [texto, n] : porTexto) std::printf("%8d %s\n", n, qPrintable(texto));
+            }
             vk::bench::imprime("  its raw inserts and updates, one commit", cru, &obra);
             const double r = vk::bench::razaoMediana(obra, cru);
             razoes << QPair<const char*, double>{dia.nome, r};

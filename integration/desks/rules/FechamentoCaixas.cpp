@@ -441,6 +441,10 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
                 return QString::fromUtf8("o item %1 (registro %2 de ItensVenda) não tem data de venda").arg(it.item).arg(it.linha);
         return {};
     };
+    // The day's stock moves as one batch: the stock settings and the products' shared stock and
+    // kind read once for the day, the waiting moves applied at its first move. A receipt that fails
+    // starts a new one, so the moves it undid are applied again at the next.
+    std::shared_ptr<void> loteDoDia = funcoes->loteDoCupom({});
     // Stores what is missing of one receipt in one operation: its coupon (when `v`), instalments
     // and every item with its stock, or nothing. The item being stored names the failure.
     const auto grava = [&](const Venda* v, const QList<Item>& faltam, int codCli) {
@@ -475,6 +479,8 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
             r.itens += int(faltam.size());
         } catch (const std::exception& e) {
             ++falhas;
+            loteDoDia.reset();
+            loteDoDia = funcoes->loteDoCupom({});
             const int cupom = v ? v->cupom : faltam.first().cupom;
             r.mensagens << (atual ? QString::fromUtf8("O cupom %1 do caixa %2 não foi gravado (item %3, registro %4 de ItensVenda): %5")
                                         .arg(cupom)

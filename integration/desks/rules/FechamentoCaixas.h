@@ -75,8 +75,9 @@ public:
     // moves item by item leave it: not while the audit log records each move with the stock
     // before and after it, nor while the stock log records the stock after each item.
     virtual bool movimentoPorCupom() = 0;
-    // The stock moves of one receipt as one batch while the answer lives: the stock settings,
-    // the waiting moves and the products' shared stock and kind read once, not at every item.
+    // The stock moves as one batch while the answer lives: the stock settings, the waiting moves
+    // and the products' shared stock and kind (of `produtos` read together) read once, not at
+    // every item. A batch opened inside another keeps adding to the outer one's reads.
     virtual std::shared_ptr<void> loteDoCupom(const QList<int>& produtos) = 0;
     // The cash-book posting in the operation; false when nothing was to be posted.
     virtual bool lancaCaixaGeral(Operacao& op, const QString& conta, const QString& historico, const vk::Decimal& valor,
