@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -418,10 +419,21 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
         itensDoCupom[k] << it;
     }
 
-    // What of a receipt is not stored yet: the coupon itself, and each item.
+    // What of a receipt is not stored yet: the coupon itself, and each item. The coupons of a
+    // sale date (number, desk) are read once, at its first receipt, and each stored now is added.
+    std::map<QDate, std::set<std::pair<int, int>>> cuponsDoDia;
     const auto cupomGravado = [&](const Venda& v) {
-        return existe(app, QStringLiteral("CUPOM_FISCAL"), QStringLiteral("NRO_CUPOM = :c and NRO_CX = :x and DATA_CUPOM = :d"),
-                      {{QStringLiteral("c"), v.cupom}, {QStringLiteral("x"), v.caixa}, {QStringLiteral("d"), v.data}});
+        auto dia = cuponsDoDia.find(v.data);
+        if (dia == cuponsDoDia.end()) {
+            std::set<std::pair<int, int>> cupons;
+            vk::db::Query q(app.mainDb, &app.mainTx);
+            q.setSql(QStringLiteral("select NRO_CUPOM, NRO_CX from CUPOM_FISCAL where DATA_CUPOM = :d and NRO_CUPOM is not null and NRO_CX is not null"));
+            q.setParam(QStringLiteral("d"), v.data);
+            for (q.Open(); !q.Eof(); q.Next()) cupons.insert({q.value(0).toInt(), q.value(1).toInt()});
+            q.Close();
+            dia = cuponsDoDia.emplace(v.data, std::move(cupons)).first;
+        }
+        return dia->second.count({v.cupom, v.caixa}) > 0;
     };
     // The items of a receipt already stored (number, product, date), read together.
     const auto itensGravados = [&](const Chave& k) {
@@ -475,7 +487,10 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
             }
             atual = nullptr;
             op.commit().exige();
-            if (v) ++r.cupons;
+            if (v) {
+                ++r.cupons;
+                if (const auto dia = cuponsDoDia.find(v->data); dia != cuponsDoDia.end()) dia->second.insert({v->cupom, v->caixa});
+            }
             r.itens += int(faltam.size());
         } catch (const std::exception& e) {
             ++falhas;
