@@ -1,6 +1,7 @@
 #include "FechamentoCaixas.h"
 
 #include "base/frmfuncvkq.h"
+#include "data/LeituraPorCodigos.h"
 #include "data/Operacao.h"
 #include "data/dtmAplicativo.h"
 #include "data/dtmConfig.h"
@@ -12,6 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
 
 namespace vk::caixas {
 
@@ -291,14 +297,29 @@ struct Item {
     vk::Decimal unitario, quantidade, total;
 };
 
-// One item in its receipt's operation: the stock write-off (production, stock, log) and its
-// coupon item.
-void gravaItem(Operacao& op, BibliotecaFechamento& funcoes, const Caixa& caixa, const Item& it, int codCli)
+// The commission value, cost and tax code (VLR_COM, VLR_CUS, ICM_PROG) of a receipt's products,
+// read together; the stock write-off changes none of them.
+QHash<int, QVariantMap> valoresDosProdutos(TdtmAplicativo& app, const QList<int>& produtos)
+{
+    QHash<int, QVariantMap> valores;
+    vk::dados::lePorCodigos(app.mainDb, &app.mainTx, QStringLiteral("select COD_RED, VLR_COM, VLR_CUS, ICM_PROG from MERCADORIAS where COD_RED %1"),
+                            {}, produtos, [&](vk::db::Query& q) {
+                                const int codigo = q.value(0).toInt();
+                                if (!valores.contains(codigo))
+                                    valores.insert(codigo, {{QStringLiteral("VLR_COM"), q.value(1)},
+                                                            {QStringLiteral("VLR_CUS"), q.value(2)},
+                                                            {QStringLiteral("ICM_PROG"), q.value(3)}});
+                            });
+    return valores;
+}
+
+// One item in its receipt's operation: the stock write-off (production, log, and the product's
+// row by `estoque`) and its coupon item with its product's values `m`.
+void gravaItem(Operacao& op, BibliotecaFechamento& funcoes, const Caixa& caixa, const Item& it, int codCli, const MovimentoEstoque* estoque,
+               const QVariantMap& m)
 {
     TdtmAplicativo& app = op.aplicativo();
-    funcoes.baixaMercadoria(it.produto, it.data, it.quantidade, it.cupom);
-    const QVariantMap m = app.primeiraLinha(QStringLiteral("MERCADORIAS"), QStringLiteral("COD_RED = :c"), {{QStringLiteral("c"), it.produto}},
-                                            QStringLiteral("VLR_COM, VLR_CUS, ICM_PROG"));
+    funcoes.baixaMercadoria(it.produto, it.data, it.quantidade, it.cupom, estoque);
     insere(app, QStringLiteral("ITENSCUPOM"),
            {{QStringLiteral("NRO_CUPOM"), it.cupom},
             {QStringLiteral("NRO_CX"), it.caixa},
@@ -398,16 +419,32 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
         itensDoCupom[k] << it;
     }
 
-    // What of a receipt is not stored yet: the coupon itself, and each item.
+    // What of a receipt is not stored yet: the coupon itself, and each item. The coupons of a
+    // sale date (number, desk) are read once, at its first receipt, and each stored now is added.
+    std::map<QDate, std::set<std::pair<int, int>>> cuponsDoDia;
     const auto cupomGravado = [&](const Venda& v) {
-        return existe(app, QStringLiteral("CUPOM_FISCAL"), QStringLiteral("NRO_CUPOM = :c and NRO_CX = :x and DATA_CUPOM = :d"),
-                      {{QStringLiteral("c"), v.cupom}, {QStringLiteral("x"), v.caixa}, {QStringLiteral("d"), v.data}});
+        auto dia = cuponsDoDia.find(v.data);
+        if (dia == cuponsDoDia.end()) {
+            std::set<std::pair<int, int>> cupons;
+            vk::db::Query q(app.mainDb, &app.mainTx);
+            q.setSql(QStringLiteral("select NRO_CUPOM, NRO_CX from CUPOM_FISCAL where DATA_CUPOM = :d and NRO_CUPOM is not null and NRO_CX is not null"));
+            q.setParam(QStringLiteral("d"), v.data);
+            for (q.Open(); !q.Eof(); q.Next()) cupons.insert({q.value(0).toInt(), q.value(1).toInt()});
+            q.Close();
+            dia = cuponsDoDia.emplace(v.data, std::move(cupons)).first;
+        }
+        return dia->second.count({v.cupom, v.caixa}) > 0;
     };
-    const auto itemGravado = [&](const Item& it) {
-        return existe(app, QStringLiteral("ITENSCUPOM"),
-                      QStringLiteral("NRO_CUPOM = :c and NRO_CX = :x and NRO_ITEM = :i and COD_MER = :m and DATA_CUPOM = :d"),
-                      {{QStringLiteral("c"), it.cupom}, {QStringLiteral("x"), it.caixa}, {QStringLiteral("i"), it.item},
-                       {QStringLiteral("m"), it.produto}, {QStringLiteral("d"), it.data}});
+    // The items of a receipt already stored (number, product, date), read together.
+    const auto itensGravados = [&](const Chave& k) {
+        std::set<std::tuple<int, int, QDate>> gravados;
+        vk::db::Query q(app.mainDb, &app.mainTx);
+        q.setSql(QStringLiteral("select NRO_ITEM, COD_MER, DATA_CUPOM from ITENSCUPOM where NRO_CUPOM = :c and NRO_CX = :x "
+                                "and NRO_ITEM is not null and COD_MER is not null and DATA_CUPOM is not null"));
+        q.setParams({{QStringLiteral("c"), k.first}, {QStringLiteral("x"), k.second}});
+        for (q.Open(); !q.Eof(); q.Next()) gravados.insert({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDate()});
+        q.Close();
+        return gravados;
     };
     // A receipt's items that cannot be stored refuse the receipt with them: the reason, or empty.
     const auto itemRecusado = [&](const QList<Item>& lista) -> QString {
@@ -416,23 +453,49 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
                 return QString::fromUtf8("o item %1 (registro %2 de ItensVenda) não tem data de venda").arg(it.item).arg(it.linha);
         return {};
     };
+    // The day's stock moves as one batch: the stock settings and the products' shared stock and
+    // kind read once for the day, the waiting moves applied at its first move. A receipt that fails
+    // starts a new one, so the moves it undid are applied again at the next.
+    std::shared_ptr<void> loteDoDia = funcoes->loteDoCupom({});
     // Stores what is missing of one receipt in one operation: its coupon (when `v`), instalments
     // and every item with its stock, or nothing. The item being stored names the failure.
     const auto grava = [&](const Venda* v, const QList<Item>& faltam, int codCli) {
         const Item* atual = nullptr;
         try {
             Operacao op(ctx);
+            QList<int> produtos;
+            for (const Item& it : faltam) produtos << it.produto;
+            const std::shared_ptr<void> lote = funcoes->loteDoCupom(produtos);
+            // Each product's row moves once, at its first item, by all its items of the receipt
+            // (the last sale date their last one's), when that leaves what moves item by item leave.
+            QHash<int, MovimentoEstoque> porProduto;
+            const bool juntos = funcoes->movimentoPorCupom();
+            if (juntos)
+                for (const Item& it : faltam) {
+                    MovimentoEstoque& m = porProduto[it.produto];
+                    m.quantidade += it.quantidade;
+                    m.data = it.data;
+                }
+            const QHash<int, QVariantMap> valores = valoresDosProdutos(op.aplicativo(), produtos);
             if (v) gravaCupom(op, ctx, *funcoes, caixa, *v, opcoes.planoContas);
             for (const Item& it : faltam) {
                 atual = &it;
-                gravaItem(op, *funcoes, caixa, it, codCli);
+                std::optional<MovimentoEstoque> estoque;
+                if (!juntos) estoque = MovimentoEstoque{it.quantidade, it.data};
+                else if (porProduto.contains(it.produto)) estoque = porProduto.take(it.produto);
+                gravaItem(op, *funcoes, caixa, it, codCli, estoque ? &*estoque : nullptr, valores.value(it.produto));
             }
             atual = nullptr;
             op.commit().exige();
-            if (v) ++r.cupons;
+            if (v) {
+                ++r.cupons;
+                if (const auto dia = cuponsDoDia.find(v->data); dia != cuponsDoDia.end()) dia->second.insert({v->cupom, v->caixa});
+            }
             r.itens += int(faltam.size());
         } catch (const std::exception& e) {
             ++falhas;
+            loteDoDia.reset();
+            loteDoDia = funcoes->loteDoCupom({});
             const int cupom = v ? v->cupom : faltam.first().cupom;
             r.mensagens << (atual ? QString::fromUtf8("O cupom %1 do caixa %2 não foi gravado (item %3, registro %4 de ItensVenda): %5")
                                         .arg(cupom)
@@ -445,8 +508,11 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
     };
     const auto faltando = [&](const Chave& k) {
         QList<Item> f;
-        for (const Item& it : itensDoCupom.value(k))
-            if (!itemGravado(it)) f << it;
+        const QList<Item> lista = itensDoCupom.value(k);
+        if (lista.isEmpty()) return f;
+        const std::set<std::tuple<int, int, QDate>> gravados = itensGravados(k);
+        for (const Item& it : lista)
+            if (gravados.count({it.item, it.produto, it.data}) == 0) f << it;
         return f;
     };
 

@@ -5,6 +5,10 @@
 // anything is stored (a row that does not read refuses its table, naming it, the record and the
 // field); then every receipt with its instalments and its items (production, stock, log, coupon
 // item) is one operation: stored whole or not at all, so a run again stores only what is missing.
+// Within a receipt a product's row moves once, by all its items of it: each further update of a
+// row in one transaction walks every version of that row the engine keeps, and the retaining
+// commits keep all of the closing's, so a best seller's day took time growing with the square of
+// its sales.
 #include "AberturaCaixas.h"
 
 #include "platform/db/Decimal.h"
@@ -12,6 +16,8 @@
 #include <QDate>
 #include <QMap>
 #include <QPair>
+
+#include <memory>
 
 class Operacao;
 
@@ -49,14 +55,30 @@ struct Parcela {
 // add up to the total.
 QList<Parcela> Parcelas(const vk::Decimal& total, const QDate& venda, int dias, int quantidade);
 
+// What a product's row moves by at one item of a receipt: its stock and last sale date.
+struct MovimentoEstoque {
+    vk::Decimal quantidade;
+    QDate data;
+};
+
 // What the closing asks of the business library, which sits above these rules.
 class BibliotecaFechamento {
 public:
     virtual ~BibliotecaFechamento() = default;
     virtual QString codEmpresa() = 0; // "0" + the current company's code
-    // BaixaMercadoria: production of a composite's parts, last sale date and stock, stock log;
-    // joins the operation open on this thread.
-    virtual void baixaMercadoria(int produto, const QDate& data, const vk::Decimal& quantidade, int cupom) = 0;
+    // BaixaMercadoria of one item: production of a composite's parts and the stock log row, by
+    // the item; the product's stock and last sale date by `estoque` (none: its row does not move
+    // at this item). Joins the operation open on this thread.
+    virtual void baixaMercadoria(int produto, const QDate& data, const vk::Decimal& quantidade, int cupom,
+                                 const MovimentoEstoque* estoque) = 0;
+    // Whether a product's row may move once for all its items of a receipt and be left as the
+    // moves item by item leave it: not while the audit log records each move with the stock
+    // before and after it, nor while the stock log records the stock after each item.
+    virtual bool movimentoPorCupom() = 0;
+    // The stock moves as one batch while the answer lives: the stock settings, the waiting moves
+    // and the products' shared stock and kind (of `produtos` read together) read once, not at
+    // every item. A batch opened inside another keeps adding to the outer one's reads.
+    virtual std::shared_ptr<void> loteDoCupom(const QList<int>& produtos) = 0;
     // The cash-book posting in the operation; false when nothing was to be posted.
     virtual bool lancaCaixaGeral(Operacao& op, const QString& conta, const QString& historico, const vk::Decimal& valor,
                                  const QDate& data, int contaDinheiro) = 0;

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -590,6 +591,110 @@ TEST_F(FechamentoCaixas, AnOverflowedNumberRefusesItsTableBeforeAnythingIsStored
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM")), 2);
     EXPECT_EQ(estoque(1), QStringLiteral("9"));
     EXPECT_EQ(estoque(2), QStringLiteral("9"));
+}
+
+// A best seller's day: each receipt sells products 1 and 2 several times. With the shop's
+// defaults a product's row moves once per receipt, by all its items of it; with the audit log or
+// the stock in the stock log on, once per item (each move's stock is recorded). Either way the day
+// leaves what the items add up to, counted here by SQL of the test's own: one coupon item and one
+// log row per item with its quantity, each product's stock less what its items sold, its last
+// sale date that of its last item in the table (an earlier date in the last receipt), and the
+// stock after each item where the stock log records it.
+TEST_F(FechamentoCaixas, ABestSellersDayLeavesTheRowsAndTotalsOfItsItems)
+{
+    constexpr int kCupons = 30;
+    struct ItemDoCupom {
+        int produto;
+        const char* quantidade;
+    };
+    const ItemDoCupom itensDoCupom[] = {{1, "0.5"}, {2, "1"}, {1, "1.5"}, {1, "0.25"}, {2, "2"}};
+    struct Caso {
+        const char* nome;
+        const char* ajuste; // the setting switched on, none for the defaults
+        bool porItem;       // the row moves at every item
+    } casos[] = {{"defaults", nullptr, false}, {"stock in the log", "chk_ver_est_no_log", true}, {"audit log", "chkLog_de_caixa", true}};
+    int nro = 1;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.ajuste) {
+            ajuste(QLatin1String(c.ajuste), QStringLiteral("SIM"));
+            bib.reset();
+            fechaBiblioteca();
+            criaBiblioteca();
+        }
+        sql(QStringLiteral("UPDATE MERCADORIAS SET QTD_EST = 1000, DATA_ULTVEN = NULL WHERE COD_RED IN (1, 2)"));
+        sql(QStringLiteral("DELETE FROM LOGESTOQUE"));
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        caixa(nro);
+        QStringList vendasJson, itensJson;
+        for (int i = 1; i <= kCupons; ++i) {
+            vendasJson << QStringLiteral(R"({"Nro_Cupom": %1, "Nro_Cai": %2, "Data_Ven": "2025-01-10", "For_Pag": "00", "Tip_Ven": "V", "Sub_tot": 10.00})")
+                              .arg(i)
+                              .arg(nro);
+            int j = 1;
+            for (const ItemDoCupom& it : itensDoCupom) {
+                const bool antes = i == kCupons && j == 4; // the last item of product 1, dated the day before
+                itensJson << QStringLiteral(R"({"Nro_Cupom": %1, "Nro_Cai": %2, "Data_Ven": "%3", "Nro_Item": %4, "Cod_Mer": %5, "Vlr_Uni": 2.00, )"
+                                            R"("Qtd_Ven": %6, "Sub_Tot": 1.00})")
+                                 .arg(i)
+                                 .arg(nro)
+                                 .arg(antes ? QStringLiteral("2025-01-09") : QStringLiteral("2025-01-10"))
+                                 .arg(j)
+                                 .arg(it.produto)
+                                 .arg(QLatin1String(it.quantidade));
+                ++j;
+            }
+        }
+        vendas(nro, (QLatin1Char('[') + vendasJson.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8());
+        itens(nro, (QLatin1Char('[') + itensJson.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8());
+
+        int movimentos = 0;
+        vk::db::setStatementHook([&movimentos](const QString&, const QString& sql, const QVariantMap&) {
+            if (sql.trimmed().startsWith(QLatin1String("UPDATE Mercadorias"), Qt::CaseInsensitive)) ++movimentos;
+        });
+        const FechamentoDoCaixa r = fecha(nro);
+        vk::db::setStatementHook({});
+        ASSERT_EQ(r.estado, FechamentoDoCaixa::Fechado) << r.mensagens.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(r.itens, kCupons * 5);
+        EXPECT_EQ(movimentos, c.porItem ? kCupons * 5 : kCupons * 2);
+
+        const QString desk = QString::number(nro);
+        // One coupon item and one log row per item, with its quantity and receipt.
+        EXPECT_EQ(linhas(QStringLiteral("SELECT COD_MER, COUNT(*), SUM(QTD_VEN), SUM(SUB_TOT) FROM ITENSCUPOM WHERE NRO_CX = %1 GROUP BY COD_MER").arg(desk)),
+                  (QStringList{QStringLiteral("1|90|67.5|90"), QStringLiteral("2|60|90|60")}));
+        EXPECT_EQ(linhas(QStringLiteral("SELECT COD_MER, COUNT(*), SUM(QTD_EST_LOG), MIN(NRO_DOC), MAX(NRO_DOC), MIN(OPER), MAX(HIS_LOG) "
+                                        "FROM LOGESTOQUE GROUP BY COD_MER")),
+                  (QStringList{QStringLiteral("1|90|67.5|1|30|-|CFV de caixa mercado"), QStringLiteral("2|60|90|1|30|-|CFV de caixa mercado")}));
+        // Each item's log row against its coupon item: receipt, product and quantity alike.
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM i WHERE i.NRO_CX = %1 AND (SELECT COUNT(*) FROM LOGESTOQUE l "
+                                       "WHERE l.NRO_DOC = i.NRO_CUPOM AND l.COD_MER = i.COD_MER AND l.QTD_EST_LOG = i.QTD_VEN) = 0").arg(desk)),
+                  0);
+        // Each product's stock less what its items sold.
+        EXPECT_EQ(linhas(QStringLiteral("SELECT m.COD_RED, m.QTD_EST, 1000 - (SELECT SUM(i.QTD_VEN) FROM ITENSCUPOM i WHERE i.COD_MER = m.COD_RED "
+                                        "AND i.NRO_CX = %1), m.DATA_ULTVEN FROM MERCADORIAS m WHERE m.COD_RED IN (1, 2) ORDER BY 1").arg(desk)),
+                  (QStringList{QStringLiteral("1|932.5|932.5|09/01/2025"), QStringLiteral("2|910|910|10/01/2025")}));
+        if (c.ajuste && QLatin1String(c.ajuste) == QLatin1String("chk_ver_est_no_log")) {
+            // The stock after each item, as its row moved item by item.
+            QStringList esperado;
+            vk::Decimal estoque(1000);
+            for (int i = 1; i <= kCupons; ++i)
+                for (const ItemDoCupom& it : itensDoCupom)
+                    if (it.produto == 1) {
+                        estoque = estoque - *vk::Decimal::fromString(QLatin1String(it.quantidade));
+                        esperado << estoque.toShortString();
+                    }
+            std::sort(esperado.begin(), esperado.end());
+            QStringList lidos = linhas(QStringLiteral("SELECT QTD_EST_PRO FROM LOGESTOQUE WHERE COD_MER = 1"));
+            std::sort(lidos.begin(), lidos.end());
+            EXPECT_EQ(lidos, esperado);
+        }
+        // Again: nothing twice.
+        const FechamentoDoCaixa de_novo = fecha(nro);
+        EXPECT_EQ(de_novo.cupons + de_novo.itens, 0);
+        EXPECT_EQ(estoque(1), QStringLiteral("932.5"));
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LOGESTOQUE")), kCupons * 5);
+        ++nro;
+    }
 }
 
 // A desk left open because one receipt failed is not posted to the cash book; the run again
