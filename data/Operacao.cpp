@@ -1,4 +1,5 @@
 #include "Operacao.h"
+#include "platform/db/EngineError.h"
 
 #include "RecordApi.h"
 #include "dtmAplicativo.h"
@@ -97,7 +98,7 @@ vk::Gravacao Operacao::commit()
     for (const Participante& p : m_participantes) transacoes.push_back(&p.modulo->mainTx);
     try {
         vk::db::commitTogether(transacoes);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         for (const Participante& p : m_participantes) {
             try {
                 p.modulo->mainTx.rollbackRetaining();
@@ -105,7 +106,9 @@ vk::Gravacao Operacao::commit()
             }
             if (p.modulo->LogAtivo) p.modulo->audit(QStringLiteral("COMMITERRO"), QString(), QString());
         }
-        m_erro = QString::fromUtf8(kMsgTransacaoNaoEfetuada);
+        // A full or read-only disk is told by its cause: trying again cannot help while it lasts.
+        m_erro = vk::db::diskFaultMessage(e);
+        if (m_erro.isEmpty()) m_erro = QString::fromUtf8(kMsgTransacaoNaoEfetuada);
         return vk::Gravacao::falha(m_erro);
     }
     for (const Participante& p : m_participantes) p.modulo->retomaBloqueios();

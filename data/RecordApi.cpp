@@ -551,15 +551,17 @@ vk::Gravacao RecordApi::commitConvention(vk::db::Table* table)
             table->Post();
         // Nothing running: nothing to keep; the working transaction starts again as after a commit.
         if (!mainTx.commitRetaining()) mainTx.start();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         try {
             if (table && table->State() != vk::db::DataSetState::Browse && table->Active()) table->Cancel();
             mainTx.rollbackRetaining();
         } catch (const std::exception&) {
         }
         if (LogAtivo) audit(QStringLiteral("COMMITERRO"), QString(), QString());
-        // The window that asked shows it; the data layer only answers.
-        return vk::Gravacao::falha(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
+        // The window that asked shows it; the data layer only answers. A full or read-only disk
+        // is told by its cause: trying again cannot help while it lasts.
+        const QString disco = vk::db::diskFaultMessage(e);
+        return vk::Gravacao::falha(disco.isEmpty() ? QString::fromUtf8(kMsgTransacaoNaoEfetuada) : disco);
     }
     retomaBloqueios();
     return {};

@@ -217,18 +217,33 @@ bool gravaNoDisco(const QString& arquivo)
 // the close-down and need the database's size free again, so a nearly full disk would throw a good
 // copy away.
 // gbak's own text (English, with its console prompts) is for the log: the clerk reads the cause.
+// The folder's own cause of a failed write (a full disk, a read-only one), told by the text of
+// the failure or by the folder itself; empty when it shows none.
+QString causaNaPasta(const QString& saida, const QString& pasta)
+{
+    const auto tem = [&saida](const char* t) { return saida.contains(QLatin1String(t), Qt::CaseInsensitive); };
+    // The disk of the folder, or of the nearest folder above it that exists.
+    QFileInfo existe(QFileInfo(pasta).absoluteFilePath());
+    while (!existe.exists() && !existe.isRoot()) existe = QFileInfo(existe.absolutePath());
+    const QStorageInfo disco(existe.absoluteFilePath());
+    // Read-only first: such a disk has no space to offer either.
+    if (tem("Read-only file system") || (disco.isValid() && disco.isReadOnly()))
+        return QStringLiteral("a pasta de cópias (%1) está num disco só de leitura, onde nada pode ser gravado. Escolha outra "
+                              "pasta de cópias nas configurações ou peça ao responsável pelo computador que libere a "
+                              "gravação nesse disco").arg(QDir::toNativeSeparators(pasta));
+    if (tem("No space left") || tem("Press return to reopen") || tem("Disk quota") || tem("File too large")
+        || (disco.isValid() && disco.bytesAvailable() < 64 * 1024))
+        return QStringLiteral("não há espaço livre no disco da pasta de cópias (%1). Libere espaço ou escolha outra pasta "
+                              "de cópias nas configurações").arg(QDir::toNativeSeparators(pasta));
+    return {};
+}
+
 QString causaDaFalha(const QString& saida, const QString& pasta, const QString& origem = {})
 {
     if (!origem.isEmpty() && !vk::db::Database::isRemote(origem) && !QFile::exists(origem))
         return QStringLiteral("o arquivo do banco de dados não foi encontrado");
     const auto tem = [&saida](const char* t) { return saida.contains(QLatin1String(t), Qt::CaseInsensitive); };
-    const QStorageInfo disco(pasta);
-    if (tem("No space left") || tem("Press return to reopen") || tem("Disk quota") || tem("File too large")
-        || (disco.isValid() && disco.bytesAvailable() < 64 * 1024))
-        return QStringLiteral("não há espaço livre no disco da pasta de cópias (%1). Libere espaço ou escolha outra pasta "
-                              "de cópias nas configurações").arg(QDir::toNativeSeparators(pasta));
-    if (tem("Read-only file system"))
-        return QStringLiteral("a pasta de cópias (%1) está num disco só de leitura").arg(QDir::toNativeSeparators(pasta));
+    if (const QString c = causaNaPasta(saida, pasta); !c.isEmpty()) return c;
     if (tem("Permission denied") || tem("no permission"))
         return QStringLiteral("o programa não tem permissão de acesso ao banco de dados ou à pasta de cópias (%1)")
             .arg(QDir::toNativeSeparators(pasta));
@@ -251,7 +266,17 @@ QString causaDaFalha(const QString& saida, const QString& pasta, const QString& 
 QString copiaBanco(const QString& exe, const QProcessEnvironment& env, const QString& origem, const QString& destino)
 {
     QTemporaryFile nova(destino + QStringLiteral(".XXXXXX.parcial")); // created 0600
-    if (!nova.open()) return QStringLiteral("arquivo novo não pode ser criado ao lado de %1: %2").arg(destino, nova.errorString());
+    if (!nova.open()) {
+        // The system's words go to the log; the clerk reads the cause.
+        qWarning().noquote() << "Cópia de segurança" << destino << nova.errorString();
+        const QString pasta = QFileInfo(destino).absolutePath();
+        QString causa = causaNaPasta(nova.errorString(), pasta);
+        if (causa.isEmpty())
+            causa = QStringLiteral("o arquivo da cópia não pôde ser criado na pasta de cópias (%1). Confira se a pasta existe e "
+                                   "se o programa pode gravar nela")
+                        .arg(QDir::toNativeSeparators(pasta));
+        return causa + QStringLiteral(". A cópia anterior foi mantida.");
+    }
     const QString arquivoNovo = nova.fileName();
     const int trava = ::dup(nova.handle());
     if (trava >= 0) {
@@ -295,9 +320,12 @@ QString copiaBanco(const QString& exe, const QProcessEnvironment& env, const QSt
         return causaDaFalha(QString(), pasta) + QStringLiteral("; a cópia não pôde ser gravada no disco. A cópia anterior foi mantida.");
     std::error_code erro;
     std::filesystem::rename(QFile::encodeName(arquivoNovo).toStdString(), QFile::encodeName(destino).toStdString(), erro);
-    if (erro)
-        return QStringLiteral("a cópia não pôde substituir %1 (%2); a cópia anterior foi mantida.")
-            .arg(destino, QString::fromLocal8Bit(erro.message().c_str()));
+    if (erro) {
+        qWarning().noquote() << "Cópia de segurança" << destino << QString::fromLocal8Bit(erro.message().c_str());
+        const QString causa = causaNaPasta(QString::fromLocal8Bit(erro.message().c_str()), pasta);
+        return (causa.isEmpty() ? QStringLiteral("a cópia nova não pôde tomar o lugar de %1").arg(QDir::toNativeSeparators(destino)) : causa)
+               + QStringLiteral("; a cópia anterior foi mantida.");
+    }
     nova.setAutoRemove(false);
     return QString();
 }
@@ -315,7 +343,11 @@ ResultadoCopia executaCopias(const QStringList& bancos, const QString& pastaDest
     const QString pasta = vk::os::localPath(pastaDestino);
     if (!criaPasta(pasta)) {
         r.ok = false;
-        r.erros << QStringLiteral("Pasta da cópia de segurança não pode ser criada: %1").arg(pasta);
+        const QString causa = causaNaPasta(QString(), pasta);
+        r.erros << QStringLiteral("Pasta da cópia de segurança não pode ser criada: %1").arg(QDir::toNativeSeparators(pasta))
+                       + (causa.isEmpty() ? QStringLiteral(". Confira o caminho da pasta de cópias nas configurações e se o "
+                                                            "programa pode gravar nela.")
+                                          : QStringLiteral(": ") + causa + QLatin1Char('.'));
         return r;
     }
     LimpaCopiasInterrompidas(pastaDestino);

@@ -42,6 +42,9 @@ QString motivoFalha(unsigned codigo, const QString& texto, const ContaRede& cont
     static const QString onde =
         QString::fromUtf8("em Gerência > Configurações gerais, aba \"Integração WEB - Contas a receber e Estoque\"");
     const QString servidor = QLatin1Char('"') + conta.host + QLatin1Char('"');
+    // Over TLS a connection cut after it was made (the server stopped, the line dropped) comes as
+    // a TLS read or write error: it is the lost connection, not a failed handshake.
+    if (codigo == CR_SSL_CONNECTION_ERROR && !conectando) codigo = CR_SERVER_LOST;
     switch (codigo) {
     case CR_SSL_CONNECTION_ERROR:
         // The client library tells these apart only by its text.

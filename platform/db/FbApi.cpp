@@ -60,6 +60,8 @@ void rethrow(const Firebird::FbException& e, const QString& context)
     // The text of an exception the database's own rules raise (a trigger's "EXCEPTION"): it is
     // written for the user, in the user's words, and goes to the user as it stands.
     QString textoDaRegra;
+    // The file an I/O error names (its operation comes first, then the file).
+    QString arquivoDoErro;
     bool excecao = false;
     long anterior = 0;
     for (const ISC_STATUS* p = errors; *p != isc_arg_end;) {
@@ -84,6 +86,7 @@ void rethrow(const Firebird::FbException& e, const QString& context)
         }
         // The exception's name comes first, its message last.
         if (excecao && anterior == isc_random && !texto.trimmed().isEmpty()) textoDaRegra = texto.trimmed();
+        if (anterior == isc_io_error && texto.contains(QLatin1Char('/'))) arquivoDoErro = texto;
     }
     // Keep a lock conflict visible even when it is not the first code of the vector.
     for (long c : codes)
@@ -97,8 +100,8 @@ void rethrow(const Firebird::FbException& e, const QString& context)
     // conflict is the daily wait for another workstation, which its callers try again.
     const bool conflito = gds == isc_lock_conflict || gds == isc_deadlock || gds == isc_update_conflict || gds == isc_lock_timeout;
     if (!conflito) qWarning("Erro do banco de dados: %s", qUtf8Printable(engine));
-    const QString paraUsuario = textoDaRegra.isEmpty() ? userTextFor(codes, systemErrors) : textoDaRegra;
-    throw EngineError(paraUsuario, sqlCode, gds, engine, std::move(codes));
+    const QString paraUsuario = textoDaRegra.isEmpty() ? userTextFor(codes, systemErrors, arquivoDoErro) : textoDaRegra;
+    throw EngineError(paraUsuario, sqlCode, gds, engine, std::move(codes), std::move(systemErrors));
 }
 
 } // namespace vk::db::fb

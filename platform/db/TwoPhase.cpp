@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 #include <signal.h>
 #include <memory>
@@ -80,6 +81,53 @@ QStringList databasesOf(const std::vector<Transaction*>& transactions)
     return names;
 }
 
+std::function<void(RecordStep)>& recordHook()
+{
+    static std::function<void(RecordStep)> h;
+    return h;
+}
+
+void recordStep(RecordStep s)
+{
+    if (recordHook()) recordHook()(s);
+}
+
+// A record is written whole or not at all: aside under another name, to the disk, then renamed
+// to its own (and the rename to the disk too). A stop meanwhile leaves only the aside file, which
+// no reader takes for a record and the next start removes.
+const QString kAside = QStringLiteral(".parcial");
+
+bool writeWhole(const QString& file, const QByteArray& text)
+{
+    const QByteArray aside = QFile::encodeName(file + kAside);
+    const int fd = ::open(aside.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    recordStep(RecordStep::Opened);
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    recordStep(RecordStep::Written);
+    ok = ok && ::fsync(fd) == 0;
+    ::close(fd);
+    recordStep(RecordStep::Synced);
+    ok = ok && ::rename(aside.constData(), QFile::encodeName(file).constData()) == 0;
+    if (!ok) {
+        ::unlink(aside.constData());
+        return false;
+    }
+    recordStep(RecordStep::Renamed);
+    const int dir = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
 class Journal {
 public:
     Journal() = default;
@@ -96,10 +144,7 @@ public:
             const QString file = QDir(folder).filePath(name);
             if (m_files.contains(file)) continue;
             QDir().mkpath(folder);
-            QFile f(file);
-            // A stop of the process keeps what was written; the engine's prepare that follows
-            // makes its own writes durable.
-            if (f.open(QIODevice::WriteOnly) && f.write(description) == description.size() && f.flush()) m_files << file;
+            if (writeWhole(file, description)) m_files << file;
             else qWarning("Registro da gravação em duas fases não gravado: %s", qUtf8Printable(file));
         }
     }
@@ -125,12 +170,23 @@ void setTwoPhaseHook(std::function<void(TwoPhaseStep step, std::size_t participa
     hook() = std::move(h);
 }
 
+void setRecordHook(std::function<void(RecordStep step)> h)
+{
+    recordHook() = std::move(h);
+}
+
 namespace {
 Journal& runRecord()
 {
     static Journal j;
     return j;
 }
+QStringList& runDatabases()
+{
+    static QStringList d;
+    return d;
+}
+void dropCheckedPartialRecords(const QStringList& databases);
 } // namespace
 
 void beginRun(const QStringList& databases)
@@ -143,12 +199,17 @@ void beginRun(const QStringList& databases)
         text += QLatin1Char('\n') + d + QStringLiteral("\t0");
     }
     runRecord().remove();
+    runDatabases() = local;
     if (!local.isEmpty()) runRecord() = Journal(local, text.toUtf8());
 }
 
 void endRun()
 {
     runRecord().remove();
+    // A stopped run's record that could not be read named its folder's databases: the ones this
+    // run used were checked when they connected.
+    dropCheckedPartialRecords(runDatabases());
+    runDatabases().clear();
 }
 
 QString limboDescription(const std::vector<Transaction*>& transactions)
@@ -936,21 +997,67 @@ bool checkedFor(const QString& record, const QString& database)
 
 } // namespace
 
+namespace {
+
+const QRegularExpression& recordName()
+{
+    static const QRegularExpression name(QStringLiteral("^vorlen2pc-([0-9]+)-[0-9]+-[0-9]+\\.txt$"));
+    return name;
+}
+
+// The process that wrote a record: no longer running (and not this one); 0 otherwise.
+qint64 stoppedWriter(const QString& fileName)
+{
+    const auto m = recordName().match(fileName);
+    if (!m.hasMatch()) return 0;
+    const qint64 pid = m.captured(1).toLongLong();
+    return pid == QCoreApplication::applicationPid() || processRuns(pid) ? 0 : pid;
+}
+
+// A record a stopped process left that names nothing readable (empty, cut short, or garbled).
+bool partialRecord(const QString& file)
+{
+    QFile f(file);
+    std::vector<Participant> named;
+    return f.open(QIODevice::ReadOnly) && !participantsOf(f.read(1 << 16), named);
+}
+
+void dropCheckedPartialRecords(const QStringList& databases)
+{
+    QStringList folders;
+    for (const QString& d : databases)
+        if (!folders.contains(journalFolder(d))) folders << journalFolder(d);
+    for (const QString& folder : folders)
+        for (const QFileInfo& info : QDir(folder).entryInfoList({kJournalPrefix + QStringLiteral("*.txt")}, QDir::Files)) {
+            if (!stoppedWriter(info.fileName()) || !partialRecord(info.absoluteFilePath())) continue;
+            const bool checked = std::any_of(databases.begin(), databases.end(),
+                                             [&](const QString& d) { return checkedFor(info.absoluteFilePath(), d); });
+            if (!checked) continue;
+            QFile::remove(info.absoluteFilePath());
+            QFile::remove(checkedList(info.absoluteFilePath()));
+        }
+}
+
+} // namespace
+
 StoppedCommits stoppedCommits(const QString& database)
 {
     // A server keeps its own pages: only an engine inside a stopped program leaves them half written.
     if (Database::isRemote(database)) return {};
-    static const QRegularExpression name(QStringLiteral("^vorlen2pc-([0-9]+)-[0-9]+-[0-9]+\\.txt$"));
     StoppedCommits out;
     const QDir dir(journalFolder(database));
+    // What a stopped process was writing aside is no record: it never took its name.
+    for (const QFileInfo& info : dir.entryInfoList({kJournalPrefix + QStringLiteral("*.txt") + kAside}, QDir::Files))
+        if (stoppedWriter(info.completeBaseName())) QFile::remove(info.absoluteFilePath());
     for (const QFileInfo& info : dir.entryInfoList({kJournalPrefix + QStringLiteral("*.txt")}, QDir::Files)) {
-        const auto m = name.match(info.fileName());
-        if (!m.hasMatch()) continue;
-        const qint64 pid = m.captured(1).toLongLong();
-        if (pid == QCoreApplication::applicationPid() || processRuns(pid)) continue;
+        if (!stoppedWriter(info.fileName())) continue;
         QFile f(info.absoluteFilePath());
+        if (!f.open(QIODevice::ReadOnly)) continue;
         std::vector<Participant> named;
-        if (!f.open(QIODevice::ReadOnly) || !participantsOf(f.read(1 << 16), named)) continue;
+        // A record that names nothing readable (an empty one an older version left when stopped
+        // while writing it, or one a disk fault cut): its run stopped all the same, so the
+        // databases beside it are checked as they connect, each once.
+        if (!participantsOf(f.read(1 << 16), named)) named = {{database, 0}};
         f.close();
         bool names = false;
         for (const Participant& p : named) names = names || sameDatabase(p.database, database);

@@ -82,7 +82,9 @@ StoppedCommits stoppedCommits(const QString& database);
 // Damage found is told (takeLimboNotices), naming the database and the repair.
 void checkAfterStoppedCommit(const ConnectParams& params, const StoppedCommits& stopped);
 // The record of this process's run over its local databases (a record as a two-phase commit
-// writes, naming no transaction), taken back by endRun at the program's close. A program stopped
+// writes, naming no transaction, written whole or not at all), taken back by endRun at the
+// program's close. A record a stopped run left that names nothing readable still counts as a
+// stopped run: the databases beside it are checked as they connect. A program stopped
 // without its close leaves it, and the next start checks those databases as after a stopped
 // commit: a kill while the engine wrote any commit's pages can leave a killed transaction's rows
 // that only the validation before the sweep keeps from reading as committed (the engine's own
@@ -109,6 +111,10 @@ void sweepDatabase(const ConnectParams& params);
 // throw to make that step fail.
 enum class TwoPhaseStep { Prepare, Commit, Committed };
 void setTwoPhaseHook(std::function<void(TwoPhaseStep step, std::size_t participant)> hook);
+// Test hook, off by default: called at each step of writing a record (a run's or a two-phase
+// commit's): the file aside opened, written, on the disk, renamed to its own name.
+enum class RecordStep { Opened, Written, Synced, Renamed };
+void setRecordHook(std::function<void(RecordStep step)> hook);
 // Test hook, off by default: the prepares carry no description, as a stop before the engine
 // wrote a prepared transaction's row of RDB$TRANSACTIONS leaves them; only the record written
 // before the first prepare names the participants then.

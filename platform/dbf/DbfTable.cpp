@@ -75,6 +75,15 @@ quint32 be32(const QByteArray& b, int at)
 
 bool visualFoxPro(quint8 version) { return version == 0x30 || version == 0x31 || version == 0x32; }
 
+// The memo file a table has is told by its version byte, as dBase and FoxPro write it: FoxPro's
+// tables (FoxBASE+ 0xFB, FoxPro 2 0xF5, Visual FoxPro 0x30-0x32) keep their memos in a .fpt,
+// dBase's (III 0x83, IV 0x8B and 0xCB, ...) in a .dbt. A file of the other kind beside the table
+// is another table's, or one left from before: never read in its place.
+QString memoExtension(quint8 version)
+{
+    return visualFoxPro(version) || version == 0xF5 || version == 0xFB ? QStringLiteral(".fpt") : QStringLiteral(".dbt");
+}
+
 } // namespace
 
 // The memo file beside a table: FoxPro's .fpt (blocks of the header's size, each a type and a
@@ -354,15 +363,14 @@ Table Table::open(const QString& path, const QString& shownName, Access access)
         bool memoField = false;
         for (const Field& f : *fields) memoField = memoField || f.type == 'M';
         if (temMemo || memoField) {
-            // The memo file beside the table: .fpt for FoxPro, .dbt for dBase.
+            // The memo file beside the table, of the kind its version names.
             const QFileInfo info(path);
-            const QString base = info.completeBaseName();
-            QString memo = findNoCase(info.absolutePath(), base + QStringLiteral(".fpt"));
-            if (memo.isEmpty()) memo = findNoCase(info.absolutePath(), base + QStringLiteral(".dbt"));
+            const QString extension = memoExtension(version);
+            const QString memo = findNoCase(info.absolutePath(), info.completeBaseName() + extension);
             if (memo.isEmpty())
-                throw DbfError(QStringLiteral("A tabela %1 tem campos memo e o arquivo de memos dela (%2.fpt ou %2.dbt) não está na pasta %3. "
+                throw DbfError(QStringLiteral("A tabela %1 tem campos memo e o arquivo de memos dela (%2) não está na pasta %3. "
                                               "Copie a tabela com o arquivo de memos.")
-                                   .arg(name, QFileInfo(name).completeBaseName(), info.absolutePath()));
+                                   .arg(name, QFileInfo(name).completeBaseName() + extension, info.absolutePath()));
             t.m_memo = std::make_shared<const MemoFile>(memo, name, version == 0x83);
         }
     }

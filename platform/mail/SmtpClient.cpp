@@ -98,8 +98,20 @@ QString failure(CURLcode rc, long smtpCode, const char* detail, const QString& s
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
+        // A 4xx is for now (a full mailbox, a busy server): the address is right, later it may
+        // go. A 552 at the recipient is a full mailbox too, which servers lift in time and RFC
+        // 5321 has clients take as a 452.
+        if ((smtpCode / 100 == 4 || smtpCode == 552) && d.startsWith(QLatin1String("RCPT")))
+            return QStringLiteral("O servidor de e-mail não aceitou agora a mensagem para %1%2: a caixa postal do destinatário "
+                                  "está cheia ou indisponível no momento. A mensagem não foi enviada; tente de novo mais tarde "
+                                  "ou avise o destinatário por outro meio.")
+                .arg(to, codigo);
         if (smtpCode >= 400 && d.startsWith(QLatin1String("RCPT")))
             return QStringLiteral("O servidor de e-mail recusou o destinatário %1%2. Confira o endereço do destinatário.").arg(to, codigo);
+        if (smtpCode / 100 == 4 && d.startsWith(QLatin1String("MAIL")))
+            return QStringLiteral("O servidor de e-mail não aceitou a mensagem agora%1 (servidor ocupado ou sem espaço no momento), e "
+                                  "ela não foi enviada. Tente de novo mais tarde.")
+                .arg(codigo);
         if (smtpCode >= 400 && d.startsWith(QLatin1String("MAIL")))
             return QStringLiteral("O servidor de e-mail recusou o remetente %1%2. Confira a conta na configuração do e-mail: o "
                                   "remetente deve ser a própria conta.")

@@ -156,7 +156,7 @@ vk::Gravacao numeraNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, Not
 NumeroNfse numeroNfseDoPortal(const QString& texto, int ano)
 {
     NumeroNfse r;
-    r.texto = texto.trimmed().left(20);
+    r.texto = texto.trimmed();
     QString n = r.texto;
     if (n.left(4) == QString::number(ano).rightJustified(4, QLatin1Char('0'))) n = n.mid(4, 15);
     static const QRegularExpression soDigitos(QStringLiteral("^[0-9]+$"));
@@ -219,6 +219,13 @@ vk::Gravacao marcaEmitida(const Contexto& ctx, const NotaParaEmitir& n, const st
 
 vk::Gravacao gravaNfsePortal(const Contexto& ctx, const NotaParaEmitir& n, const NumeroNfse& nfse)
 {
+    // Marked issued only with an NFS-e number of whole digits that its column keeps whole.
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,20}$"));
+    if (!digitos.match(nfse.texto).hasMatch())
+        return vk::Gravacao::falha(QString::fromUtf8("O número da NFS-e informado pelo portal (\"%1\") não é um número inteiro de até "
+                                                     "20 dígitos: a nota não foi marcada como impressa. Consulte a NFS-e no portal "
+                                                     "da prefeitura antes de enviar de novo.")
+                                       .arg(nfse.texto.left(40)));
     try {
         Operacao op(ctx);
         QString colunas = QStringLiteral("NOTA_IMP = 'T', NRO_NFSE_STR = :str");

@@ -129,6 +129,10 @@ TEST_F(EnvioEmail, AFailedSendIsReportedAndNeverCountedAsSent)
          "A conexão com o servidor de e-mail caiu durante o envio e a mensagem não foi enviada. Tente enviar de novo"},
         {"recipient refused", true, SmtpSink::Mode::Tls, kSenha, "recusado@cliente.com",
          "recusou o destinatário recusado@cliente.com (código 550). Confira o endereço do destinatário."},
+        // A full mailbox is for now: the address is not in question, later it may go.
+        {"recipient's mailbox full", true, SmtpSink::Mode::Tls, kSenha, "cheia@cliente.com",
+         "não aceitou agora a mensagem para cheia@cliente.com (código 452): a caixa postal do destinatário está cheia ou "
+         "indisponível no momento. A mensagem não foi enviada; tente de novo mais tarde"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -150,6 +154,8 @@ TEST_F(EnvioEmail, AFailedSendIsReportedAndNeverCountedAsSent)
         EXPECT_TRUE(sink.files().isEmpty());
         for (const char* ingles : {"failure", "Weird", "Broken", "denied", "Couldn't", "Failed"})
             EXPECT_FALSE(lido.contains(QLatin1String(ingles), Qt::CaseInsensitive)) << lido.toStdString();
+        // Only a refused address sends the clerk to check it.
+        EXPECT_EQ(lido.contains(QStringLiteral("Confira o endereço")), destinatario.startsWith(QStringLiteral("recusado"))) << lido.toStdString();
     }
 }
 

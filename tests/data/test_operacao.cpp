@@ -5,6 +5,12 @@
 
 #include <platform/db/DbError.h>
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <unistd.h>
+
 using vk::db::DbError;
 using vk::db::TwoPhaseStep;
 
@@ -307,6 +313,67 @@ TEST_F(OperacaoTest, ACommitFailingAfterEveryPrepareIsNoFailureOfTheOperation)
         EXPECT_TRUE(depois.commit());
         EXPECT_EQ(gravadas(receberPath, doc + 100), 1);
     }
+}
+
+// The receivables database on a disk that fills (a small file system mounted here, the rest
+// taken by another file): the operation's failure names the full disk and its folder, with what
+// to do, never "try again", which cannot help while the disk stays full. With room again the
+// same work goes through.
+TEST_F(OperacaoTest, AFullDiskIsToldByItsCauseNotAsATransactionToTryAgain)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    fechaModulos();
+    const QString disco = QDir(folder()).filePath(QStringLiteral("pequeno"));
+    ASSERT_TRUE(QDir().mkpath(disco));
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                    QStringLiteral("size=48m"), QStringLiteral("tmpfs"), disco}) != 0)
+        GTEST_SKIP() << "this machine does not allow mounting a tmpfs";
+    struct Desmonta {
+        QString pasta;
+        ~Desmonta() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), pasta}); }
+    } desmonta{disco};
+    const QString novo = QDir(disco).filePath(QStringLiteral("RECEBER.VKQ"));
+    ASSERT_TRUE(QFile::copy(receberPath, novo));
+    {
+        auto db = connect(gerenciaPath);
+        vk::db::Query q(*db);
+        q.setSql(QStringLiteral("UPDATE PATHIB SET PATH_IB = :p WHERE ALIAS_IB = 'IBVORLEN_R'"));
+        q.setParam(QStringLiteral("p"), novo);
+        q.ExecSQL();
+        ASSERT_TRUE(db->transaction().commit());
+    }
+    reabreModulos();
+    receber->dtmConectBanco(true);
+    caixaVKQ->dtmConectBanco(true);
+    ASSERT_EQ(receber->mainDb.params().database, novo);
+    receber->mainDb.executeImmediate(QStringLiteral("CREATE TABLE LASTRO_TESTE (X VARCHAR(4000))"));
+    ASSERT_TRUE(receber->mainTx.commitRetaining());
+    QFile lastro(QDir(disco).filePath(QStringLiteral("lastro")));
+    ASSERT_TRUE(lastro.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (lastro.write(QByteArray(64 * 1024, 'x')) > 0) {
+    }
+    lastro.close();
+
+    QString lido;
+    try {
+        Operacao op(ctx());
+        escreve(op, *aplicativo, 1);
+        for (int i = 0; i < 3000; ++i) op.receber().INSERTFILE(QStringLiteral("LASTRO_TESTE"), {QStringLiteral("X"), QString(4000, u'v')});
+        const vk::Gravacao g = op.commit();
+        lido = g ? QStringLiteral("<gravou>") : g.motivo();
+    } catch (const DbError& e) {
+        lido = e.message();
+    }
+    EXPECT_TRUE(lido.contains(QStringLiteral("O disco da pasta %1 está cheio").arg(QDir::toNativeSeparators(disco)))) << lido.toStdString();
+    EXPECT_FALSE(lido.contains(kMensagemFalha)) << lido.toStdString();
+    EXPECT_EQ(gravadas(aplicativoPath, 1), 0);
+
+    ASSERT_TRUE(QFile::remove(lastro.fileName()));
+    Operacao op(ctx());
+    escreve(op, *aplicativo, 2);
+    escreve(op, *receber, 2);
+    EXPECT_TRUE(op.commit());
+    EXPECT_EQ(gravadas(novo, 2), 1);
 }
 
 } // namespace

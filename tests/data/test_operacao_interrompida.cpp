@@ -241,6 +241,84 @@ TEST_F(BancoAposParada, ASoundDatabaseIsCheckedAndServes)
     EXPECT_FALSE(QFile::exists(registro + QStringLiteral(".conferidos")));
 }
 
+// A kill while the start writes its run record: at each step of the writing the record is whole
+// under its name or absent (only the file aside, which the next start removes). A record that
+// names nothing (the empty one a start killed there used to leave) still counts as a stopped
+// run: the damage the stop left is found at the next start and told, and the record goes at the
+// close of the run that checked it.
+TEST_F(BancoAposParada, ARunRecordIsWrittenWholeOrNotAtAllAndAnEmptyOneIsStillChecked)
+{
+    confirmaUmaLinha();
+    fechaModulos();
+    const QDir pasta(folder());
+    const struct {
+        const char* passo;
+        bool registro; // a record under its name after the kill
+    } passos[] = {{"Opened", false}, {"Written", false}, {"Synced", false}, {"Renamed", true}};
+    for (const auto& p : passos) {
+        SCOPED_TRACE(p.passo);
+        const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(
+            QStringLiteral("RegistroDaExecucaoFilho.*"),
+            {{QStringLiteral("VORLEN_TESTE_REGISTRO"), aplicativoPath}, {QStringLiteral("VORLEN_TESTE_PARADA"), QLatin1String(p.passo)}});
+        ASSERT_TRUE(fim.morto) << fim.saida.toStdString();
+        const QStringList registros = pasta.entryList({QStringLiteral("vorlen2pc-*.txt")}, QDir::Files);
+        ASSERT_EQ(registros.size(), p.registro ? 1 : 0) << registros.join(u' ').toStdString();
+        if (p.registro) {
+            QFile f(pasta.filePath(registros.front()));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "VORLEN2PC\n" + aplicativoPath.toUtf8() + "\t0");
+        } else {
+            EXPECT_EQ(pasta.entryList({QStringLiteral("vorlen2pc-*.txt.parcial")}, QDir::Files).size(), 1);
+        }
+        // The next start checks what a whole record names and removes what was aside.
+        reabreModulos();
+        EXPECT_EQ(vk::db::takeLimboNotices(), QStringList());
+        EXPECT_EQ(naTransacao(*aplicativo, kDoc), 1);
+        EXPECT_EQ(pasta.entryList({QStringLiteral("vorlen2pc-*")}, QDir::Files), QStringList());
+        fechaModulos();
+    }
+
+    // An empty record of a stopped process, over a database the stop damaged.
+    reabreModulos();
+    estragaPagina(4);
+    if (HasFatalFailure()) return;
+    QProcess morto;
+    morto.start(QStringLiteral("true"), {});
+    const qint64 pid = morto.processId();
+    morto.waitForFinished();
+    const QString vazio = pasta.filePath(QStringLiteral("vorlen2pc-%1-1-1.txt").arg(pid));
+    {
+        QFile f(vazio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    reabreModulos();
+    const QStringList avisos = vk::db::takeLimboNotices();
+    ASSERT_EQ(avisos.size(), 1) << avisos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(avisos.front().contains(QDir::toNativeSeparators(QFileInfo(aplicativoPath).absoluteFilePath()))) << avisos.front().toStdString();
+    // Checked once: kept for the other databases beside it until the run that checked it closes.
+    fechaModulos();
+    reabreModulos();
+    EXPECT_EQ(vk::db::takeLimboNotices(), QStringList());
+    vk::db::beginRun({aplicativoPath});
+    vk::db::endRun();
+    EXPECT_FALSE(QFile::exists(vazio));
+    EXPECT_FALSE(QFile::exists(vazio + QStringLiteral(".conferidos")));
+}
+
+// The child of the test above: dies at the step of writing the run record it is given.
+TEST(RegistroDaExecucaoFilho, DiesWhileWritingTheRunRecord)
+{
+    const QString banco = qEnvironmentVariable("VORLEN_TESTE_REGISTRO");
+    if (banco.isEmpty()) GTEST_SKIP() << "runs only as the child of its test";
+    const QString parada = qEnvironmentVariable("VORLEN_TESTE_PARADA");
+    const QStringList nomes{QStringLiteral("Opened"), QStringLiteral("Written"), QStringLiteral("Synced"), QStringLiteral("Renamed")};
+    vk::db::setRecordHook([&](vk::db::RecordStep passo) {
+        if (nomes.value(int(passo)) == parada) std::raise(SIGKILL);
+    });
+    vk::db::beginRun({banco});
+    ADD_FAILURE() << "the record was written without stopping";
+}
+
 // The child: runs only when started by the test above, on its databases.
 class OperacaoFilho : public vk::test::SoComoFilho<vk::test::OperacaoFixture> {};
 

@@ -449,7 +449,8 @@ TEST_F(AtualizacaoWeb, AnArchiveBombAndADrippingServerAreRefusedWithinTheirLimit
     poll();
     EXPECT_LT(t.elapsed(), 15000);
     EXPECT_TRUE(estado(1).startsWith(QStringLiteral("LIMITE-TAMANHO-DOWNLOAD-ERRO-TXT"))) << estado(1).toStdString();
-    EXPECT_TRUE(estado(2).startsWith(QStringLiteral("LIMITE-TAMANHO-DOWNLOAD-ERRO-TXT"))) << estado(2).toStdString();
+    // Refused for its number of entries, and recorded so: not a size.
+    EXPECT_TRUE(estado(2).startsWith(QStringLiteral("LIMITE-ENTRADAS-DOWNLOAD-ERRO-TXT"))) << estado(2).toStdString();
     EXPECT_TRUE(estado(3).startsWith(QStringLiteral("LIMITE-TEMPO-DOWNLOAD-ERRO-TXT"))) << estado(3).toStdString();
     // Nothing was unpacked: no target, no partial file.
     for (const char* f : {"bomba.txt", "muitas.txt", "lento.txt", "download/raiz/bomba.txt", "download/raiz/bomba.txt.part",

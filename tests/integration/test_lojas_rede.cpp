@@ -387,6 +387,22 @@ TEST_F(LojasRede, AServerLostMidRunStopsItWithAMessageAndNoDate)
     EXPECT_TRUE(r.mensagem.contains(QString::fromUtf8("A conexão com o banco de dados WEB foi perdida"))) << memo.join('\n').toStdString();
     EXPECT_FALSE(memo.contains(QStringLiteral("3 - CLIENTE 3")));
     EXPECT_FALSE(memo.contains(QString::fromUtf8("Processo concluído")));
+    // The statement the server's death cut is told as a lost line, never as a failed TLS.
+    const QString todo = memo.join(u'\n');
+    EXPECT_TRUE(todo.contains(QString::fromUtf8("A conexão com o servidor da rede caiu"))) << todo.toStdString();
+    EXPECT_FALSE(todo.contains(QStringLiteral("TLS"))) << todo.toStdString();
+}
+
+// Over TLS a statement cut by the server's end comes as the client's TLS error: told as the lost
+// connection; the same code while connecting is the failed handshake.
+TEST(LojasRedeMotivo, ATlsErrorAfterTheConnectionIsTheLostLine)
+{
+    vk::rede::ContaRede conta;
+    conta.host = QStringLiteral("rede.exemplo.com");
+    const QString cortada = vk::rede::motivoFalha(2026, QStringLiteral("TLS/SSL error: unexpected eof while reading"), conta, false);
+    EXPECT_TRUE(cortada.startsWith(QString::fromUtf8("A conexão com o servidor da rede caiu"))) << cortada.toStdString();
+    const QString conectando = vk::rede::motivoFalha(2026, QStringLiteral("TLS/SSL error: unexpected eof while reading"), conta, true);
+    EXPECT_TRUE(conectando.contains(QString::fromUtf8("conexão segura (TLS)"))) << conectando.toStdString();
 }
 
 namespace {

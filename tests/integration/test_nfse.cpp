@@ -319,6 +319,76 @@ TEST_F(Nfse, AReplyIsReadByItsKeysWhateverItsMessageHolds)
     }
 }
 
+// A refusal's reason is read by its structure (a text, an object with its code and description
+// or message, a list of them, under "mensagem", "erros" or "erro") and reaches the clerk, never
+// an empty window; an NFS-e number that is not whole digits is refused and nothing is marked.
+TEST_F(Nfse, TheServicesReasonReachesTheClerkAndOnlyAWholeNumberIsTaken)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray resposta;
+        const char* mensagem; // what the clerk reads
+    } casos[] = {
+        {"reason as an object",
+         R"({"erro":"true","mensagem":{"codigo":"E45","descricao":"Tomador sem inscrição municipal"},"arquivo":"","numero":"","processando":"false"})",
+         "E45 - Tomador sem inscrição municipal"},
+        {"object with its message", R"({"erro":true,"mensagem":{"codigo":"E7","mensagem":"CNAE inválido"}})", "E7 - CNAE inválido"},
+        {"a list of errors", R"({"erro":"true","erros":[{"codigo":"E10","mensagem":"RPS já informado"},{"codigo":"E12","descricao":"Série inválida"}]})",
+         "E10 - RPS já informado\r\nE12 - Série inválida"},
+        {"a list without the flag", R"({"erros":[{"codigo":"E10","mensagem":"RPS já informado"}]})", "E10 - RPS já informado"},
+        {"the error itself an object", R"({"erro":{"codigo":"E99","descricao":"Token expirado"},"mensagem":""})", "E99 - Token expirado"},
+        {"a list of texts", R"({"erro":"true","mensagem":["Valor zerado","Item sem código"]})", "Valor zerado\r\nItem sem código"},
+        {"refused without a reason", R"({"erro":"true","mensagem":{},"arquivo":"","numero":""})", vk::nfse::kMsgRecusaSemMotivo},
+        {"a fractional number", R"({"erro":false,"mensagem":"ok","arquivo":"nfse_9.pdf","numero":12.5,"processando":false})", nullptr},
+        {"a fractional number as text", R"({"erro":"false","mensagem":"ok","arquivo":"","numero":"12.5","processando":"false"})", nullptr},
+        {"a negative number", R"({"erro":"false","mensagem":"ok","arquivo":"","numero":"-12","processando":"false"})", nullptr},
+        {"a number past 2^53", R"({"erro":false,"mensagem":"ok","arquivo":"","numero":20260000000001234567,"processando":false})", nullptr},
+        {"more digits than its column", R"({"erro":"false","mensagem":"ok","arquivo":"","numero":"202600000000012345678","processando":"false"})",
+         nullptr},
+    };
+    m_peer.put(QStringLiteral("pdf/NFSE/12345678000190/nfse_9.pdf"), "%PDF-1.4 nove");
+    vk::nfse::instalaEnvioNfse();
+    int nro = 60;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++nro;
+        nota(nro, QStringLiteral("10.00"), {{1, QStringLiteral("1"), QStringLiteral("10.00")}});
+        sql(QStringLiteral("UPDATE NOTA_FISCAL SET NOTA_IMP = 'F', E_NFSE = 'T' WHERE NRO_VEN = :v"), {{QStringLiteral("v"), nro}});
+        respostas("{erro:false,mensagem:ok,arquivo:,numero:,processando:false}\n" + c.resposta);
+        ScriptedDialogs dialogos;
+        dialogos.accept();
+        // Through the invoice list's hook: no number handed, so the list marks nothing.
+        EXPECT_FALSE(TfrmVendasBDv40_v2::enviaNfse(contexto(), QStringLiteral("NFSE"), nro).has_value());
+        EXPECT_EQ(dialogos.pending(), 0);
+        ASSERT_EQ(dialogos.shown().size(), 1);
+        const QString lido = dialogos.shown().front();
+        if (c.mensagem) {
+            EXPECT_TRUE(lido.contains(QString::fromUtf8(c.mensagem))) << lido.toStdString();
+        } else {
+            EXPECT_TRUE(lido.contains(QString::fromUtf8("O serviço de NFS-e informou como número da NFS-e"))) << lido.toStdString();
+            EXPECT_TRUE(lido.contains(QString::fromUtf8("não foi marcada como impressa"))) << lido.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(pdf(nro)));
+        EXPECT_EQ(linhas(QStringLiteral("SELECT NOTA_IMP || '|' || COALESCE(NRO_NFSE_STR, '') FROM NOTA_FISCAL WHERE NRO_VEN = %1").arg(nro)),
+                  QStringList{QStringLiteral("F|")});
+    }
+    vk::nfse::removeEnvioNfse();
+
+    // The writer itself refuses such a number, whoever hands it.
+    vk::notas::NotaParaEmitir n;
+    n.nroVen = nro;
+    n.codCli = 7;
+    n.dataEmi = QDate(2026, 12, 1);
+    for (const char* numero : {"12.5", "-12", "1e+20", "202600000000012345678", ""}) {
+        SCOPED_TRACE(numero);
+        const vk::Gravacao g = vk::notas::gravaNfsePortal(contexto(), n, vk::notas::numeroNfseDoPortal(QLatin1String(numero), 2026));
+        EXPECT_FALSE(g);
+        EXPECT_TRUE(g.motivo().contains(QString::fromUtf8("não foi marcada como impressa"))) << g.motivo().toStdString();
+    }
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NOTA_IMP || '|' || COALESCE(NRO_NFSE_STR, '') FROM NOTA_FISCAL WHERE NRO_VEN = %1").arg(nro)),
+              QStringList{QStringLiteral("F|")});
+}
+
 // Through the invoice list's hook: an error page answering the customer's posting stops there
 // (no invoice asked, no number handed to the list, the clerk told why); a reply of the service
 // with its number hands the number.

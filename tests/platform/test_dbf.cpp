@@ -290,7 +290,7 @@ TEST_F(Dbf, ReadsMemoFieldsAndVisualFoxProTablesAnotherWriterMade)
         ADD_FAILURE() << "opened without its memo file";
     } catch (const vk::dbf::DbfError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("memo_db3.dbf"))) << e.what();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("memo_db3.fpt ou memo_db3.dbt"))) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("(memo_db3.dbt)"))) << e.what();
     }
     // A memo block beyond its file (a memo file of another day) names the field and the block.
     QFile fpt(m_dir.filePath(QStringLiteral("memo_fp.fpt")));
@@ -303,6 +303,77 @@ TEST_F(Dbf, ReadsMemoFieldsAndVisualFoxProTablesAnotherWriterMade)
         ADD_FAILURE() << "a block beyond the memo file read";
     } catch (const vk::dbf::DbfError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("O campo memo OBS da tabela memo_fp.dbf aponta para o bloco"))) << e.what();
+    }
+}
+
+// The version byte says which memo file a table has (dBase III 0x83 and IV 0x8B: .dbt; FoxPro
+// 0xF5: .fpt), as the independent reader (python3-dbf) reads it: a memo file of the other kind
+// beside the table (another table's, or one left from before) is never read in its place, and
+// its own missing is told even with the other one there.
+TEST_F(Dbf, TheVersionByteSaysWhichMemoFileATableHas)
+{
+    const QString pasta = m_dir.path();
+    vk::test::pythonDebian(QStringLiteral("import sys, dbf\n"
+                                          "for nome, tipo in [('d3', 'db3'), ('fp', 'fp')]:\n"
+                                          "    t = dbf.Table(sys.argv[1] + '/' + nome, 'Nro N(4,0); Obs M', dbf_type=tipo, codepage='cp1252')\n"
+                                          "    t.open(dbf.READ_WRITE)\n"
+                                          "    t.append({'nro': 1, 'obs': 'memo do ' + tipo + ', ' * 30 + 'fim'})\n"
+                                          "    t.close()\n"),
+                           {pasta});
+    // Stale files of the other kind beside each table.
+    ASSERT_TRUE(QFile::copy(m_dir.filePath(QStringLiteral("fp.fpt")), m_dir.filePath(QStringLiteral("d3.fpt"))));
+    ASSERT_TRUE(QFile::copy(m_dir.filePath(QStringLiteral("d3.dbt")), m_dir.filePath(QStringLiteral("fp.dbt"))));
+    // dBase IV by hand: version 0x8B, its .dbt's blocks of the size at byte 20, each block
+    // FF FF 08 00 and its length (the 8 bytes included); a stale .fpt beside it.
+    write(QStringLiteral("d4.dbf"), dbase3({{"NRO", 'N', 4, 0}, {"OBS", 'M', 10, 0}}, {QByteArray("    1         1")}, 0x8B));
+    QByteArray dbt(512, '\0');
+    dbt[0] = 2;
+    dbt[20] = 0x00;
+    dbt[21] = 0x02; // 512
+    const QByteArray texto4 = "memo do db4";
+    QByteArray bloco("\xFF\xFF\x08\x00", 4);
+    const quint32 tamanho = quint32(texto4.size() + 8);
+    for (int i = 0; i < 4; ++i) bloco.append(char((tamanho >> (8 * i)) & 0xFF));
+    bloco += texto4;
+    bloco.resize(512, '\0');
+    write(QStringLiteral("d4.dbt"), dbt + bloco);
+    ASSERT_TRUE(QFile::copy(m_dir.filePath(QStringLiteral("fp.fpt")), m_dir.filePath(QStringLiteral("d4.fpt"))));
+
+    const QString virgulas = QStringLiteral(", ").repeated(30) + QStringLiteral("fim");
+    struct Caso {
+        const char* tabela;
+        QString memo;
+    } casos[] = {
+        {"d3.dbf", QStringLiteral("memo do db3") + virgulas},
+        {"fp.dbf", QStringLiteral("memo do fp") + virgulas},
+        {"d4.dbf", QStringLiteral("memo do db4")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tabela);
+        const vk::dbf::Table t = vk::dbf::Table::open(m_dir.filePath(QLatin1String(c.tabela)), {}, vk::dbf::Access::ReadOnly);
+        EXPECT_EQ(t.read(0).text(QStringLiteral("Obs")), c.memo);
+    }
+    // The independent reader picks the same files.
+    EXPECT_EQ(vk::test::pythonDebian(QStringLiteral("import sys, dbf\n"
+                                                    "for nome in ('d3', 'fp'):\n"
+                                                    "    t = dbf.Table(sys.argv[1] + '/' + nome)\n"
+                                                    "    t.open()\n"
+                                                    "    print(t[0].obs.strip())\n"
+                                                    "    t.close()\n"),
+                                     {pasta}),
+              casos[0].memo + QLatin1Char('\n') + casos[1].memo);
+
+    // Its own memo file missing: refused naming it, the other kind's file notwithstanding.
+    ASSERT_TRUE(QFile::remove(m_dir.filePath(QStringLiteral("d3.dbt"))));
+    ASSERT_TRUE(QFile::remove(m_dir.filePath(QStringLiteral("fp.fpt"))));
+    for (const auto& [tabela, arquivo] : {std::pair{"d3.dbf", "(d3.dbt)"}, std::pair{"fp.dbf", "(fp.fpt)"}}) {
+        SCOPED_TRACE(tabela);
+        try {
+            vk::dbf::Table::open(m_dir.filePath(QLatin1String(tabela)), {}, vk::dbf::Access::ReadOnly);
+            ADD_FAILURE() << "opened with the other kind's memo file";
+        } catch (const vk::dbf::DbfError& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(arquivo))) << e.what();
+        }
     }
 }
 

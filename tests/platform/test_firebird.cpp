@@ -511,7 +511,7 @@ struct DiscoPequeno {
     }
 };
 
-const QString kDiscoCheio = QStringLiteral("Não há espaço livre no disco onde fica o banco de dados");
+const QString kDiscoCheio = QStringLiteral("Não há espaço livre no disco onde");
 const QString kSemPermissao = QStringLiteral("O programa não tem permissão para gravar no banco de dados");
 
 } // namespace
@@ -567,6 +567,9 @@ TEST_F(FirebirdTest, AFullDiskAndAReadOnlyFolderAreToldByTheirCauseAndNothingIsL
             erro = e.message();
         }
         EXPECT_TRUE(erro.startsWith(kDiscoCheio)) << erro.toStdString();
+        // The folder the engine wrote to is named, with what to do.
+        EXPECT_TRUE(erro.contains(QStringLiteral("O disco da pasta %1 está cheio").arg(QDir::toNativeSeparators(disco.pasta))))
+            << erro.toStdString();
         try {
             d.transaction().rollback();
         } catch (const DbError&) {

@@ -175,6 +175,41 @@ TEST_F(ShellCopiaSeguranca, AFullDiskKeepsThePreviousCopyAndDoesNotHang)
     EXPECT_EQ(arquivosDa(copias), QStringList{QFileInfo(boa.copias.value(0)).fileName()});
 }
 
+// The copies' folder on a disk mounted read-only: told by its cause in Portuguese with what to
+// do, never the system's "Read-only file system"; the previous copy stays.
+TEST_F(ShellCopiaSeguranca, AReadOnlyFolderIsToldByItsCause)
+{
+    if (!temGbak()) GTEST_SKIP() << "gbak is not installed";
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root";
+    const QString copias = QDir(folder()).filePath(QStringLiteral("somente_leitura"));
+    ASSERT_TRUE(QDir().mkpath(copias));
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                    QStringLiteral("size=8m"), QStringLiteral("tmpfs"), copias}) != 0)
+        GTEST_SKIP() << "this machine does not allow mounting a tmpfs";
+    struct Desmonta {
+        QString pasta;
+        ~Desmonta() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), pasta}); }
+    } desmonta{copias};
+    const QString banco = database(vk::schema::DbKind::Gerencia, QStringLiteral("LOJA.VKQ"));
+    const auto boa = vk::shell::ExecutaCopiaSeguranca({banco}, copias, kQuarta);
+    ASSERT_TRUE(boa.ok) << boa.erros.join(QLatin1Char('\n')).toStdString();
+    const QByteArray anterior = conteudo(boa.copias.value(0));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), copias}), 0);
+    // The same folder, and a folder to be made inside it.
+    for (const QString& pasta : {copias, copias + QStringLiteral("/nova")}) {
+        SCOPED_TRACE(pasta.toStdString());
+        const auto r = vk::shell::ExecutaCopiaSeguranca({banco}, pasta, kQuarta);
+        EXPECT_FALSE(r.ok);
+        ASSERT_EQ(r.erros.size(), 1);
+        const QString& erro = r.erros.first();
+        EXPECT_TRUE(erro.contains(QString::fromUtf8("está num disco só de leitura"))) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(QDir::toNativeSeparators(pasta))) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(QString::fromUtf8("Escolha outra pasta de cópias"))) << erro.toStdString();
+        EXPECT_FALSE(erro.contains(QStringLiteral("Read-only"))) << erro.toStdString();
+    }
+    EXPECT_EQ(conteudo(boa.copias.value(0)), anterior);
+}
+
 // The copies hold the shop's data: the folder the program creates is 0700, each copy 0600, also
 // when it replaces a copy another program left readable to all.
 TEST_F(ShellCopiaSeguranca, CopiesAreReadableByTheirUserOnly)

@@ -1,7 +1,8 @@
 #pragma once
 // A real SMTP server for tests (tests/support/smtp_sink.py over Debian's python3-aiosmtpd) on
 // 127.0.0.1 with a self-signed certificate made for the test, STARTTLS required and one
-// account; it refuses every recipient whose address begins with "recusado". While it runs,
+// account; it refuses every recipient whose address begins with "recusado" (550) and, for now,
+// every one beginning with "cheia" (452, a full mailbox). While it runs,
 // $VORLEN_SMTP_CA_FILE names its certificate so the program trusts it.
 // Its certificate, mail and temporary files live in a folder of its own.
 #include <QByteArray>

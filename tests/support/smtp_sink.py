@@ -28,6 +28,9 @@ class Handler:
         # A mailbox named "recusado..." does not exist: the server refuses that recipient.
         if address.lower().startswith("recusado"):
             return "550 5.1.1 mailbox unavailable"
+        # A mailbox named "cheia..." is full for now.
+        if address.lower().startswith("cheia"):
+            return "452 4.2.2 mailbox full"
         envelope.rcpt_tos.append(address)
         return "250 OK"
 

@@ -13,7 +13,11 @@
 #include <taxfiles/sped/ExecucaoSped.h>
 #include <taxfiles/writers/frmEFD_PC_Txt.h>
 
+#include <QProcess>
+#include <QStorageInfo>
+
 #include <csignal>
+#include <unistd.h>
 #include <cstdio>
 #include <map>
 #include <tests/support/EstruturaSped.h>
@@ -218,6 +222,42 @@ TEST_F(GeracaoFiscal, TheGridViewARefusedCritiqueOrARefusedConfirmationLeaveTheE
     // The run's result says why, for the window's memo: never a success.
     EXPECT_TRUE(janela->parametros.Resultado.startsWith(QString::fromUtf8("O arquivo não foi gerado"))) << janela->parametros.Resultado.toStdString();
     EXPECT_EQ(QDir(pasta()).entryList(QDir::Files), QStringList{QFileInfo(arquivoFiscal()).fileName()}); // no temporary left
+}
+
+// The file's folder on a full disk (a small file system mounted here, filled by another file),
+// then read-only: the clerk reads the cause in Portuguese, naming the folder, with what to do;
+// never the system's English, an unknown error or "try again".
+TEST_F(GeracaoFiscal, AFullDiskAndAReadOnlyFolderAreToldByTheirCause)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    const QString disco = folder() + QStringLiteral("/pendrive");
+    ASSERT_TRUE(QDir().mkpath(disco));
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                    QStringLiteral("size=256k"), QStringLiteral("tmpfs"), disco}) != 0)
+        GTEST_SKIP() << "this machine does not allow mounting a tmpfs";
+    struct Desmonta {
+        QString pasta;
+        ~Desmonta() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), pasta}); }
+    } desmonta{disco};
+    // Filled to the last byte by another file (cat stops at the full disk).
+    QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat /dev/zero > \"$0\"/lastro"), disco});
+    ASSERT_EQ(QStorageInfo(disco).bytesAvailable(), 0);
+    const auto gera = [&](const QString& causa) {
+        ScriptedDialogs d;
+        d.expect(QString::fromUtf8("O arquivo não foi gerado: ")).click(QStringLiteral("Fechar"));
+        EXPECT_EQ(janela->GeraFile_FISCAL_PVA(17, disco, false, false, false, {}, {}, {}), QString());
+        ASSERT_EQ(d.shown().size(), 1);
+        const QString lido = d.shown().front();
+        EXPECT_TRUE(lido.contains(causa)) << lido.toStdString();
+        for (const char* nao : {"No space", "Unknown error", "Read-only", "Transação não efetuada", "tentar novamente."})
+            EXPECT_FALSE(lido.contains(QString::fromUtf8(nao))) << lido.toStdString();
+        EXPECT_TRUE(janela->parametros.Resultado.contains(causa)) << janela->parametros.Resultado.toStdString();
+        EXPECT_EQ(QDir(disco).entryList(QDir::Files), QStringList{QStringLiteral("lastro")});
+    };
+    gera(QString::fromUtf8("O disco da pasta %1 está cheio").arg(QDir::toNativeSeparators(disco)));
+    novaExecucao();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), disco}), 0);
+    gera(QString::fromUtf8("A pasta %1 está num disco só de leitura").arg(QDir::toNativeSeparators(disco)));
 }
 
 TEST_F(GeracaoFiscal, MarchReadsFebruarysCarryAndARefusedCommitKeepsIt)

@@ -15,10 +15,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace vk::nfse {
 
@@ -84,13 +87,48 @@ namespace {
 
 const char* const kChavesRetorno[5] = {"erro", "mensagem", "arquivo", "numero", "processando"};
 
-// A JSON value as text: strings as they are, true/false and whole numbers as written.
+// A JSON value as text: strings as they are, true/false as written, a whole number in its digits
+// (a fraction, or one too large to be exact in a double, keeps its point or exponent and is no
+// whole number to whoever reads it).
 QString textoJson(const QJsonValue& v)
 {
     switch (v.type()) {
     case QJsonValue::String: return v.toString();
     case QJsonValue::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: return v.toVariant().toString();
+    case QJsonValue::Double: {
+        const double d = v.toDouble();
+        constexpr double kExato = 9007199254740992.0; // 2^53: every whole number below is exact
+        if (d == std::floor(d) && std::fabs(d) < kExato) return QString::number(qint64(d));
+        return QString::number(d, 'g', 17);
+    }
+    default: return {};
+    }
+}
+
+// The service's reason read by its structure: a text as it is; an object by its code and its
+// description (or message); a list one reason a line. Other values give nothing.
+QString motivoJson(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::String:
+    case QJsonValue::Double:
+    case QJsonValue::Bool: return textoJson(v).trimmed();
+    case QJsonValue::Object: {
+        const QJsonObject o = v.toObject();
+        const QString codigo = motivoJson(o.value(QLatin1String("codigo")));
+        QString descricao = motivoJson(o.value(QLatin1String("descricao")));
+        if (descricao.isEmpty()) descricao = motivoJson(o.value(QLatin1String("mensagem")));
+        if (codigo.isEmpty() || descricao.isEmpty()) return codigo + descricao;
+        return codigo + QStringLiteral(" - ") + descricao;
+    }
+    case QJsonValue::Array: {
+        QStringList linhas;
+        for (const QJsonValue& item : v.toArray()) {
+            const QString m = motivoJson(item);
+            if (!m.isEmpty()) linhas << m;
+        }
+        return linhas.join(kCrLf);
+    }
     default: return {};
     }
 }
@@ -132,6 +170,19 @@ Retorno leRetorno(const QByteArray& corpo)
     if (erro.error == QJsonParseError::NoError && doc.isObject()) {
         const QJsonObject o = doc.object();
         for (int k = 0; k < 5; ++k) valores[k] = textoJson(o.value(QLatin1String(kChavesRetorno[k])));
+        // The reason may come as an object or a list of errors (under "mensagem", "erros" or
+        // "erro" itself): a refusal always reaches the clerk with its reason.
+        const QJsonValue erro = o.value(QLatin1String("erro"));
+        const QJsonValue erros = o.value(QLatin1String("erros"));
+        valores[1] = motivoJson(o.value(QLatin1String("mensagem")));
+        if (erro.isObject() || erro.isArray()) {
+            valores[0] = QStringLiteral("true");
+            if (valores[1].isEmpty()) valores[1] = motivoJson(erro);
+        }
+        if (valores[1].isEmpty()) valores[1] = motivoJson(erros);
+        // A list of errors without the flag is the service's refusal too.
+        if (erro.isUndefined() && ((erros.isArray() && !erros.toArray().isEmpty()) || erros.isObject()))
+            valores[0] = QStringLiteral("true");
         lido = true;
     } else if (inteiro.startsWith(u'{') && inteiro.endsWith(u'}')) {
         lido = leSemAspas(inteiro, valores);
@@ -143,6 +194,12 @@ Retorno leRetorno(const QByteArray& corpo)
     r.processando = valores[4].trimmed().toLower();
     r.doServico = lido && (r.erro == QLatin1String("TRUE") || r.erro == QLatin1String("FALSE"));
     return r;
+}
+
+bool numeroNfseValido(const QString& numero)
+{
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]{1,20}$"));
+    return digitos.match(numero).hasMatch();
 }
 
 bool nomePdfSimples(const QString& nome)
@@ -398,7 +455,8 @@ int EnvioNfse::Enviar_Url(const QString& operacao, const QString& consulta)
         }
     }
     if (retorno.erro == QLatin1String("TRUE")) {
-        diz(retorno.mensagem);
+        // Never an empty window: a refusal without a reason says so.
+        diz(retorno.mensagem.trimmed().isEmpty() ? QString::fromUtf8(kMsgRecusaSemMotivo) : retorno.mensagem);
         return 0;
     }
     return retorno.mensagem.contains(QStringLiteral("Pedido com ID externo ja cadastrado"), Qt::CaseInsensitive) ? 2 : 1;
@@ -433,6 +491,12 @@ bool EnvioNfse::Enviar_Pedido(const QString& modelo, int nroVen)
     // An invoice is marked printed only with the NFS-e's number.
     if (retorno.numero.isEmpty()) {
         if (m_i.mensagem) m_i.mensagem(QString::fromUtf8(kMsgSemNumero));
+        return false;
+    }
+    // The NFS-e's number is whole digits (at most the 20 its column keeps): "12.5" or "1e+20"
+    // is no number the invoice may be marked with.
+    if (!numeroNfseValido(retorno.numero)) {
+        if (m_i.mensagem) m_i.mensagem(QString::fromUtf8(kMsgNumeroInvalido).arg(retorno.numero.left(40)));
         return false;
     }
     // The reply's file name enters only the address, and only as a plain PDF name; the PDF is

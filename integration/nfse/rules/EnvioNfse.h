@@ -22,7 +22,9 @@ QString ajustaFonePadrao(const QString& fone);
 QString codifica(const QString& valor);
 
 // The reply's five values, by their keys ("erro", "mensagem", "arquivo", "numero",
-// "processando"): a JSON object, or the service's older form without quotes.
+// "processando"): a JSON object, or the service's older form without quotes. The reason is read
+// by its structure: a text, an object with "codigo" and "descricao" (or "mensagem"), or a list
+// of them, under "mensagem", "erros" or "erro"; an object or list as "erro" is a refusal.
 struct Retorno {
     QString erro;        // upper case; "TRUE" = refused
     QString mensagem;
@@ -35,6 +37,9 @@ struct Retorno {
     bool doServico = false;
 };
 Retorno leRetorno(const QByteArray& corpo);
+
+// An NFS-e number as the invoice keeps it: whole digits, 1 to 20 of them.
+bool numeroNfseValido(const QString& numero);
 
 // A PDF name the service may hand: a plain name ending ".pdf", no folder, no "..".
 bool nomePdfSimples(const QString& nome);
@@ -105,6 +110,12 @@ inline constexpr const char* kMsgRespostaEstranha =
 inline constexpr const char* kMsgSemNumero =
     "O serviço de NFS-e não informou o número da NFS-e: a nota não foi marcada como impressa. "
     "Consulte a NFS-e no portal da prefeitura antes de enviar de novo.";
+inline constexpr const char* kMsgNumeroInvalido =
+    "O serviço de NFS-e informou como número da NFS-e \"%1\", que não é um número inteiro: a nota não foi marcada como "
+    "impressa. Consulte a NFS-e no portal da prefeitura antes de enviar de novo; se repetir, avise o suporte do serviço.";
+inline constexpr const char* kMsgRecusaSemMotivo =
+    "O serviço de NFS-e recusou a nota sem informar o motivo: nada foi registrado. Consulte a nota no portal da "
+    "prefeitura; se repetir, avise o suporte do serviço.";
 inline constexpr const char* kMsgNaoConfigurado =
     "Envio de NFS-e não configurado: informe o token e os endereços do serviço em Configuração / Nota fiscal.";
 

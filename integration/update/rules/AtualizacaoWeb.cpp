@@ -382,7 +382,7 @@ Extracao extraiArquivo(const QString& arquivo, const QString& entrada, const QSt
         qint64 soma = 0;
         int rc;
         while ((rc = archive_read_next_header(l.a, &e)) == ARCHIVE_OK) {
-            if (++entradas > kLimiteEntradas) return Extracao::PassaDoLimite;
+            if (++entradas > kLimiteEntradas) return Extracao::PassaDasEntradas;
             if (archive_entry_size_is_set(e)) soma += qMax<qint64>(0, archive_entry_size(e));
             if (soma > limiteBytes) return Extracao::PassaDoLimite;
             if (archive_read_data_skip(l.a) != ARCHIVE_OK) return Extracao::Falhou;
@@ -649,7 +649,10 @@ bool TfrmAtualizacaoWeb::baixa(const LinhaDownload& l, const QByteArray& chave, 
         }
         const Extracao x = extraiArquivo(b.assinado, b.entrada, b.local, limiteBytes());
         if (x == Extracao::Extraido) return true;
-        if (m_prefixoErro.isEmpty()) m_prefixoErro = QLatin1String(x == Extracao::PassaDoLimite ? "LIMITE-TAMANHO" : "WINRAR");
+        if (m_prefixoErro.isEmpty())
+            m_prefixoErro = QLatin1String(x == Extracao::PassaDoLimite      ? "LIMITE-TAMANHO"
+                                          : x == Extracao::PassaDasEntradas ? "LIMITE-ENTRADAS"
+                                                                            : "WINRAR");
         return false;
     }
     b.assinado = b.local;

@@ -106,7 +106,9 @@ QString arquivoEsperado(const QString& url, const QString& nomeDestino);
 // archive's entries are counted (at most kLimiteEntradas) and their unpacked sizes summed (at
 // most `limiteBytes`); the entry is cut off there too while it is written, whatever its header
 // said, so a small archive that unpacks to gigabytes is refused and leaves no file.
-enum class Extracao { Extraido, Falhou, PassaDoLimite };
+// Past the entries' limit or past the size's, each recorded by its own label ("LIMITE-ENTRADAS",
+// "LIMITE-TAMANHO").
+enum class Extracao { Extraido, Falhou, PassaDoLimite, PassaDasEntradas };
 inline constexpr int kLimiteEntradas = 1000;
 Extracao extraiArquivo(const QString& arquivo, const QString& entrada, const QString& destino, qint64 limiteBytes);
 

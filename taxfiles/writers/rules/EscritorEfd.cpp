@@ -4,6 +4,7 @@
 
 #include <data/dtmNFE.h>
 #include <platform/db/DbError.h>
+#include <platform/db/EngineError.h>
 #include <platform/db/Query.h>
 
 #include <QDir>
@@ -266,6 +267,26 @@ QString EscritorEfd::caminhoArquivo(const QString& pasta, const QString& nome)
     return pasta + QLatin1Char('/') + nome;
 }
 
+namespace {
+
+// A file that could not be created or written, for the user: by its cause (a full disk, a
+// read-only one, no right to write) with what to do; the system's own words go to the log only.
+std::runtime_error falhaDeGravacao(const char* acao, const QString& caminho, const QString& erroDoSistema)
+{
+    qWarning("Arquivo do SPED %s: %s", qUtf8Printable(caminho), qUtf8Printable(erroDoSistema));
+    const QString pasta = QFileInfo(caminho).absolutePath();
+    QString causa = vk::db::fileWriteFault(pasta, erroDoSistema);
+    if (causa.isEmpty())
+        causa = QStringLiteral("Confira se a pasta %1 existe e se há espaço livre no disco, e tente novamente.")
+                    .arg(QDir::toNativeSeparators(pasta));
+    return std::runtime_error(QStringLiteral("Não foi possível %1 o arquivo %2. ")
+                                  .arg(QLatin1String(acao), QDir::toNativeSeparators(caminho))
+                                  .append(causa)
+                                  .toStdString());
+}
+
+} // namespace
+
 void EscritorEfd::CriaArquivo(const QString& caminho)
 {
     AbandonaArquivo();
@@ -274,8 +295,7 @@ void EscritorEfd::CriaArquivo(const QString& caminho)
     QFile::remove(destino.dir().filePath(QLatin1Char('.') + destino.fileName() + QStringLiteral(".anterior")));
     auto f = std::make_unique<QSaveFile>(caminho);
     f->setDirectWriteFallback(false);
-    if (!f->open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(caminho, f->errorString()).toStdString());
+    if (!f->open(QIODevice::WriteOnly)) throw falhaDeGravacao("criar", caminho, f->errorString());
     m_arquivo = std::move(f);
     m_caminho = caminho;
 }
@@ -287,18 +307,24 @@ void EscritorEfd::EscreveLinha(const QString& linha)
     if (m_arquivo->write(dados) != dados.size()) {
         const QString erro = m_arquivo->errorString();
         AbandonaArquivo();
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(m_caminho, erro).toStdString());
+        throw falhaDeGravacao("gravar", m_caminho, erro);
     }
 }
 
 void EscritorEfd::FechaArquivo()
 {
     if (!m_arquivo) return;
+    // The lines kept in the file's buffer are written first, and their failure (a disk that
+    // filled) stops here: the commit alone could rename a file cut short into its place.
+    if (!m_arquivo->flush()) {
+        const QString erro = m_arquivo->errorString();
+        AbandonaArquivo();
+        throw falhaDeGravacao("gravar", m_caminho, erro);
+    }
     const bool ok = m_arquivo->commit();
     const QString erro = m_arquivo->errorString();
     m_arquivo.reset();
-    if (!ok)
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(m_caminho, erro).toStdString());
+    if (!ok) throw falhaDeGravacao("gravar", m_caminho, erro);
 }
 
 void EscritorEfd::PoeArquivoNoLugar()
@@ -347,7 +373,7 @@ void EscritorEfd::DevolveAnterior() noexcept
             // Written unnamed and renamed over the new one: a stop meanwhile leaves either whole.
             QSaveFile f(m_caminho);
             f.setDirectWriteFallback(false);
-            if (!f.open(QIODevice::WriteOnly) || f.write(*m_anterior) != m_anterior->size() || !f.commit())
+            if (!f.open(QIODevice::WriteOnly) || f.write(*m_anterior) != m_anterior->size() || !f.flush() || !f.commit())
                 qWarning("Arquivo anterior não devolvido: %s", qUtf8Printable(m_caminho));
         }
     } catch (...) {
