@@ -232,3 +232,44 @@ TEST_F(RemessaInstrucoesTest, DueDateChangeInSicoobsSegmentP)
     EXPECT_EQ(envia240(QDate(2026, 12, 16), [](int) {}), QStringList{QStringLiteral("06|0000001234|01032027")});
     EXPECT_EQ(envia240(QDate(2026, 12, 17), [](int) {}), QStringList());
 }
+
+// The grouping of instalments into a new title and the deletion of a whole title take
+// instalments away too: their registered slips are written off by the next remittance, once.
+TEST_F(RemessaInstrucoesTest, GroupingAndTitleDeletionWriteTheRegisteredSlipsOff)
+{
+    ajusteBradesco();
+    const Layout layout = leLayout(QStringLiteral("bradesco-cnab400/cobranca.yml"));
+    ASSERT_FALSE(layout.empty());
+    const int a = parcela(QStringLiteral("900"), 1, 41), b = parcela(QStringLiteral("901"), 1, 42);
+    {
+        int numero = 0;
+        const ContextoBanco ctx = escolhe(Bradesco, QStringLiteral("1"), &numero);
+        boleto({.chave = a, .banco = Bradesco, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
+                .nn = QStringLiteral("00000000031P"), .valor = 100.00_dec, .titulo = QStringLiteral("900")});
+        boleto({.chave = b, .banco = Bradesco, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
+                .nn = QStringLiteral("00000000032P"), .valor = 100.00_dec, .titulo = QStringLiteral("901")});
+        ASSERT_TRUE(ExportaRemessa(*receber, ctx, numero, true, kAgora).gravado);
+    }
+    {
+        Operacao op(contexto());
+        vk::receber::Agrupamento g;
+        g.cliente = 41;
+        g.nomeCliente = QStringLiteral("ANA");
+        g.linhas = receber->linhas(QStringLiteral("CONTASARECEBER"), QStringLiteral("COD_BARRAS = :k"), {{QStringLiteral("k"), a}});
+        g.titulo = QStringLiteral("AGR1");
+        g.emissao = QDate(2026, 12, 16);
+        g.vencimento = QDate(2027, 1, 16);
+        g.parcelas = 1;
+        g.valor = 100.00_dec;
+        vk::receber::agrupa(op, g);
+        vk::receber::excluiTitulo(op, *funcoes, 42, QStringLiteral("901"), 0, QStringLiteral("ANA"));
+        ASSERT_TRUE(op.commit());
+    }
+    const QString segunda = envia(QDate(2026, 12, 17));
+    ASSERT_FALSE(segunda.isEmpty());
+    QStringList d;
+    for (const Detalhe& x : detalhes400(layout, segunda)) d << x.movimento + QLatin1Char('|') + x.nossoNumero;
+    d.sort();
+    EXPECT_EQ(d, (QStringList{QStringLiteral("02|00000000031P"), QStringLiteral("02|00000000032P")}));
+    EXPECT_EQ(envia(QDate(2026, 12, 18)), QString());
+}
