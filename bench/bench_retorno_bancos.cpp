@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     copiaBanco(receberPath, antesPath, "bench_retorno_bancos");
     const auto restaura = [&](const QString& destino) { copiaBanco(antesPath, destino, "bench_retorno_bancos"); };
 
-    QStringList l{linha({{1, QStringLiteral("00100000")}, {143, QStringLiteral("2")}}), linha({{1, QStringLiteral("00100011")}})};
+    QStringList l{linha({{1, QStringLiteral("00100000")}, {143, QStringLiteral("206012027")}}), linha({{1, QStringLiteral("00100011")}})};
     for (int i = 1; i <= kBoletos; ++i) {
         l << linha({{1, QStringLiteral("00100013")}, {14, QStringLiteral("T")}, {16, QStringLiteral("06")}, {38, nossoNumero(i)},
                     {82, QStringLiteral("000000000010000")}, {214, QStringLiteral("01")}});

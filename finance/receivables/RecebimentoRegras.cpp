@@ -9,6 +9,7 @@
 #include <data/Operacao.h>
 #include <data/SqlDireto.h>
 #include <data/dtmReceber.h>
+#include <finance/receivables/rules/EstadoBoleto.h>
 
 namespace vk::receber {
 
@@ -209,6 +210,17 @@ ResultadoRecebimento recebeParcela(Operacao& op, TfrmFuncoesAplicativo& funcoes,
     return res;
 }
 
+void pedeBaixaDosBoletos(TdtmReceber& receber, const QString& onde, const QVariantMap& params)
+{
+    QVariantMap p = params;
+    p.insert(QStringLiteral("baixa_boleto"), QString::fromLatin1(vk::boletos::kBaixaAEnviar));
+    vk::dados::executaSql(receber,
+                          QStringLiteral("UPDATE BOLETOS SET TIT_EXPORTADO = :baixa_boleto WHERE DATAPAGAMENTO IS NULL "
+                                         "AND COALESCE(TIT_EXPORTADO, 'F') IN ('F', 'T') AND CHAVEBOLETO IN "
+                                         "(SELECT COD_BARRAS FROM CONTASARECEBER WHERE ") + onde + QStringLiteral(")"),
+                          p);
+}
+
 void alteraVencimento(Operacao& op, int codBarras, const QDate& vencimento, const QString& obs)
 {
     TdtmReceber& receber = op.receber();
@@ -348,8 +360,10 @@ void agrupa(Operacao& op, const Agrupamento& a)
         }
     if (origem.isEmpty()) return;
     for (const QVariantMap& p : a.linhas)
-        if (texto(p, "TIPO_OP").toUpper() != QLatin1String("CHEQUE"))
+        if (texto(p, "TIPO_OP").toUpper() != QLatin1String("CHEQUE")) {
+            pedeBaixaDosBoletos(receber, kPorChave, {{QStringLiteral("cb"), inteiro(p, "COD_BARRAS")}});
             atualizaAberta(receber, inteiro(p, "COD_BARRAS"), kZero, QDate());
+        }
     const QList<vk::Decimal> valores = divideEmParcelas(a.valor, a.parcelas);
     const QString obs = a.obs.trimmed().isEmpty() ? QStringLiteral("Titulo Agrupado") : a.obs;
     for (int i = 0; i < valores.size(); ++i)
@@ -411,6 +425,8 @@ void gravaAlteracao(Operacao& op, TfrmFuncoesAplicativo& funcoes, const Alteraca
     TdtmReceber& receber = op.receber();
     op.aplicativo();
     try {
+        pedeBaixaDosBoletos(receber, QStringLiteral("COD_CLI = :c AND NRO_TIT = :t"),
+                            {{QStringLiteral("c"), a.cliente}, {QStringLiteral("t"), a.tituloOriginal}});
         receber.DeleteRegistro(QStringLiteral("CONTASARECEBER"), QStringLiteral("COD_CLI = :c AND NRO_TIT = :t"),
                                {{QStringLiteral("c"), a.cliente}, {QStringLiteral("t"), a.tituloOriginal}});
     } catch (const vk::db::DbError& e) {
@@ -660,10 +676,13 @@ ResultadoBaixaRetorno baixaPorRetorno(Operacao& op, TfrmFuncoesAplicativo& funco
         return res;
     }
     res.saldo = r2(valor(p, "VLR_SALDO"));
-    const vk::Decimal pago = r2(b.pago);
-    const bool parcial = pago < res.saldo && b.baixaParcial && b.baixaParcial(p);
+    // What the payment settles: the amount paid less the interest in it, with the rebate and
+    // discount the bank granted.
+    const vk::Decimal abatido = r2(b.abatimento + b.desconto);
+    const vk::Decimal coberto = r2(b.pago - b.juros + abatido);
+    const bool parcial = coberto < res.saldo && b.baixaParcial && b.baixaParcial(p);
     res.estado = parcial ? EstadoBaixaRetorno::Parcial : EstadoBaixaRetorno::Total;
-    res.restante = parcial ? r2(res.saldo - pago) : kZero;
+    res.restante = parcial ? r2(res.saldo - coberto) : kZero;
     // A partial settlement lowers the balance only; the due date stays.
     ContaRecebida recebida = recebidaDaParcela(p);
     recebida.contaBanco = b.contaBanco;
@@ -671,7 +690,9 @@ ResultadoBaixaRetorno baixaPorRetorno(Operacao& op, TfrmFuncoesAplicativo& funco
     recebida.obsPagamento = QStringLiteral("Baixa por Retorno de Arquivos de Boletos");
     recebida.pagamento = b.data;
     recebida.pago = b.pago;
-    recebida.juros = valor(p, "VLR_JDIA");
+    recebida.desconto = abatido;
+    // The interest the bank charged; without one, the title's daily interest as ever.
+    recebida.juros = b.juros > kZero ? r2(b.juros) : valor(p, "VLR_JDIA");
     recebida.jurosCalculado = valor(p, "VLR_JUROS");
     recebida.formaPag = QString::fromUtf8(kFormaRetorno);
     baixaParcela(receber, {recebida, res.restante, data(p, "DATA_VEN")});

@@ -86,8 +86,13 @@ QStringList rejeicoesRecebimento(TfrmFuncoesAplicativo& funcoes, const QVariantM
 // gone or held by another workstation.
 ResultadoRecebimento recebeParcela(Operacao& op, TfrmFuncoesAplicativo& funcoes, const Recebimento& r);
 
-// The due date and observation of one open instalment, found by its key (no commit).
+// The due date and observation of one open instalment, found by its key (no commit). A slip the
+// bank registered for it gets the new date through the next remittance's due-date instruction.
 void alteraVencimento(Operacao& op, int codBarras, const QDate& vencimento, const QString& obs);
+// The slips of the open instalments `onde` selects, taken away now without being received (a
+// renegotiation, a deletion): a registered one is written off at the bank by the next
+// remittance; one not sent yet is never sent. Called before the instalments go.
+void pedeBaixaDosBoletos(TdtmReceber& receber, const QString& onde, const QVariantMap& params);
 
 // A marked instalment of a grouped receipt: its open row, the interest computed at the payment
 // date and its fine.
@@ -207,6 +212,9 @@ struct BaixaRetorno {
     int chaveBoleto = 0;         // the slip key found at reading (0: none)
     QDate data;                  // payment date
     vk::Decimal pago;
+    // Declared by the bank with the payment: the rebate and discount settle the title with it;
+    // the interest is part of what was paid.
+    vk::Decimal abatimento, desconto, juros;
     int contaBanco = 0;
     QString planoContas;         // used when the title has none
     bool caixaGeral = false;     // post to the general cash book

@@ -150,6 +150,7 @@ void excluiParcela(Operacao& op, TfrmFuncoesAplicativo& funcoes, int codBarras, 
                             {QStringLiteral("v"), valor(p, "VLR_TIT") - saldo},
                             {QStringLiteral("n"), parcial ? inteiro(p, "TOT_PAR") : inteiro(p, "TOT_PAR") - 1}};
     naoSegura([&] {
+        pedeBaixaDosBoletos(receber, QStringLiteral("COD_BARRAS = :cb"), {{QStringLiteral("cb"), codBarras}});
         receber.DeleteRegistro(QStringLiteral("CONTASARECEBER"), QStringLiteral("COD_BARRAS = :cb"), {{QStringLiteral("cb"), codBarras}});
         for (const char* tabela : {"CONTASARECEBER", "CONTASRECEBIDAS"})
             vk::dados::executaSql(receber, QStringLiteral("UPDATE %1 SET VLR_TIT = :v, TOT_PAR = :n WHERE ").arg(QLatin1String(tabela))
@@ -175,7 +176,10 @@ void excluiTitulo(Operacao& op, TfrmFuncoesAplicativo& funcoes, int cliente, con
     if (linhas.isEmpty()) throw vk::db::DbError(QStringLiteral("Título não localizado: eliminado em outro terminal."));
     vk::Decimal soma;
     for (const QVariantMap& p : linhas) soma += valor(p, "VLR_PAR");
-    naoSegura([&] { receber.DeleteRegistro(QStringLiteral("CONTASARECEBER"), kDoTitulo, chave); });
+    naoSegura([&] {
+        pedeBaixaDosBoletos(receber, kDoTitulo, chave);
+        receber.DeleteRegistro(QStringLiteral("CONTASARECEBER"), kDoTitulo, chave);
+    });
     const QVariantMap& p = linhas.first();
     if (texto(p, "TIPO_OP").toUpper() == QLatin1String("CHEQUE"))
         receber.DeleteRegistro(QStringLiteral("CHEQUES"), QStringLiteral("COD_CHEQUE = :c"), {{QStringLiteral("c"), inteiro(p, "NUMERO_OP")}});

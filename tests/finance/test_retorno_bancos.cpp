@@ -108,6 +108,7 @@ struct Titulo {
     QString complemento;
     bool segmentoY = false; // followed by FEBRABAN's optional segment Y
     vk::Decimal tarifa{};   // T: the fee charged
+    vk::Decimal juros{}, desconto{}, abatimento{}; // U: what the bank declares beside the payment
 };
 
 // A Banco do Brasil CNAB 240 return file: header, one batch of T and U segments, trailers.
@@ -134,7 +135,8 @@ QStringList arquivoBB(const Layout& lay, const QList<Titulo>& titulos, const QSt
                       {{"codigo_banco", banco}, {"lote_servico", "1"}, {"tipo_registro", "3"}, {"numero_registro", QString::number(++n)},
                        {"codigo_segmento", "U"}, {"codigo_movimento", QString::number(t.movimentoU)}, {"valor_pago", cents(t.pago)},
                        {"valor_liquido", cents(t.pago)}, {"data_ocorrencia@138", t.data}, {"data_efetivacao_credito", t.data},
-                       {"codigo_ocorrencia", t.sacado}, {"complemento_ocorrencia", t.complemento}});
+                       {"codigo_ocorrencia", t.sacado}, {"complemento_ocorrencia", t.complemento}, {"juros_multa_encargos", cents(t.juros)},
+                       {"valor_desconto_concedido", cents(t.desconto)}, {"valor_abatimento_concedido", cents(t.abatimento)}});
         // Segment Y (FEBRABAN's optional detail): control fields, "Y" and its kind "01", blanks.
         if (t.segmentoY)
             l << (banco.rightJustified(3, QLatin1Char('0')) + QStringLiteral("00013") + QStringLiteral("%1").arg(++n, 5, 10, QLatin1Char('0')) +
@@ -287,9 +289,9 @@ TEST_F(RetornoTest, BancoDoBrasilRowsFromThePublicLayout)
         {QStringLiteral("12345670000000101"), 6, 100.00_dec, 100.00_dec, QStringLiteral("05012027"), 6, QStringLiteral("01"), QStringLiteral("0304"),
          QStringLiteral("complemento")},
         {QStringLiteral("12345670000000010419"), 17, 50.00_dec, 49.99_dec, QStringLiteral("06012027"), 17, QStringLiteral("3703")},
-        {QStringLiteral("99999999900000000103"), 2, 70.00_dec, 0_dec, QStringLiteral("07012027"), 2, QStringLiteral("0008")},
-        {QStringLiteral("88888888800000000109"), 28, 80.00_dec, 0_dec, QStringLiteral("08012027"), 28, QStringLiteral("04"), QString()},
-        {QStringLiteral("99999"), 9, 10.00_dec, 10.00_dec, QStringLiteral("09012027"), 9},
+        {QStringLiteral("99999999900000000103"), 2, 70.00_dec, 0_dec, QStringLiteral("04012027"), 2, QStringLiteral("0008")},
+        {QStringLiteral("88888888800000000109"), 28, 80.00_dec, 0_dec, QStringLiteral("03012027"), 28, QStringLiteral("04"), QString()},
+        {QStringLiteral("99999"), 9, 10.00_dec, 10.00_dec, QStringLiteral("02012027"), 9},
     });
     for (const QString& fim : {QStringLiteral("\r\n"), QStringLiteral("\n")}) {
         QStringList aparadas = l;
@@ -745,7 +747,7 @@ TEST_F(RetornoTest, Itau400FromThePublicLayout)
                          {"numero_carteira", "109"}, {"nosso_numero_02", nn8}, {"dac_nosso_numero", dac}, {"codigo_carteira", "I"},
                          {"codigo_ocorrencia", QLatin1String(oc)}, {"data_ocorrencia", "050127"}, {"vencimento", "100127"},
                          {"valor_titulo", QLatin1String(valor)}, {"codigo_banco", "341"}, {"valor_principal", QLatin1String(pago)},
-                         {"data_credito", "060199"}, {"nome_pagador", "JOSE DA SILVA"}, {"numero_sequencial_registro", s()}},
+                         {"data_credito", "060127"}, {"nome_pagador", "JOSE DA SILVA"}, {"numero_sequencial_registro", s()}},
                         400);
     };
     QStringList l;
@@ -764,7 +766,7 @@ TEST_F(RetornoTest, Itau400FromThePublicLayout)
         ASSERT_EQ(r.linhas.size(), 4);
         EXPECT_EQ(r.linhas[0].nossoNumero, QStringLiteral("123456785"));
         EXPECT_EQ(r.linhas[0].ocorrencia, QStringLiteral("LIQUIDAÇÃO NORMAL"));
-        EXPECT_EQ(r.linhas[0].dataPagto, QDate(2099, 1, 6));
+        EXPECT_EQ(r.linhas[0].dataPagto, QDate(2027, 1, 6));
         EXPECT_EQ(r.linhas[1].chaveBoleto, k2);
         EXPECT_EQ(r.linhas[1].ocorrencia, QStringLiteral("LIQUIDACAO PARCIAL"));
         EXPECT_EQ(r.linhas[1].vlrPago.toString(), QStringLiteral("20.00"));
@@ -1014,18 +1016,20 @@ struct Detalhe400 {
     QString nossoNumero;
     QString ocorrencia;
     QString valor, pago;
-    QString data = QStringLiteral("050199");
+    QString data = QStringLiteral("050127");
     QString motivos;
 };
 
-// Header (bank at 77-79, Bradesco's name at 80-87, the agreement at 40-46), details at the
+// Header (bank at 77-79, Bradesco's name at 80-87, the agreement at 40-46, the day written at
+// 95-100, DDMMAA, or Sicredi's at 95-102, AAAAMMDD), details at the
 // positions the banks share (occurrence 109-110, date 111-116, value 153-165, charges 176-188
 // and 189-201, paid 254-266, Bradesco's motives 319-328), trailer; every record numbered at 395-400.
 QStringList arquivo400(const QString& banco, const QList<Detalhe400>& detalhes, const QString& nomeBanco = {}, const QString& convenio = {})
 {
     QStringList l;
     const auto seq = [&] { return QString::number(l.size() + 1).rightJustified(6, QLatin1Char('0')); };
-    l << linha400({{1, "02RETORNO01COBRANCA"}, {40, convenio}, {77, banco}, {80, nomeBanco}, {395, seq()}});
+    const QString gravacao = banco == QLatin1String("748") ? QStringLiteral("20270106") : QStringLiteral("060127");
+    l << linha400({{1, "02RETORNO01COBRANCA"}, {40, convenio}, {77, banco}, {80, nomeBanco}, {95, gravacao}, {395, seq()}});
     for (const Detalhe400& d : detalhes)
         l << linha400({{1, "1"}, {d.nnDe, d.nossoNumero}, {109, d.ocorrencia}, {111, d.data}, {153, d.valor.rightJustified(13, QLatin1Char('0'))},
                        {176, QStringLiteral("0000000000250")}, {189, QStringLiteral("0000000000000")},
@@ -1037,7 +1041,7 @@ QStringList arquivo400(const QString& banco, const QList<Detalhe400>& detalhes, 
 } // namespace
 
 // HSBC, Santander, Bradesco and Cressol (under 133 and under 237 with a Cressol wallet's
-// agreement): each bank's positions and texts, the settling codes, year 99 as 2099, Bradesco's
+// agreement): each bank's positions and texts, the settling codes, a date after the file's writing refused, Bradesco's
 // motive blocks, a nosso número missed at reading settled by its digits, a bad date refused.
 TEST_F(RetornoTest, Cnab400Banks)
 {
@@ -1056,7 +1060,7 @@ TEST_F(RetornoTest, Cnab400Banks)
     EXPECT_EQ(h.linhas[0].ocorrencia, QStringLiteral("Liquidação normal em cheque/compensação/banco correspondente"));
     EXPECT_EQ(h.linhas[0].motivo[0], h.linhas[0].ocorrencia);
     EXPECT_EQ(h.linhas[0].codCli, 50);
-    EXPECT_EQ(h.linhas[0].dataPagto, QDate(2099, 1, 5));
+    EXPECT_EQ(h.linhas[0].dataPagto, QDate(2027, 1, 5));
     EXPECT_EQ(h.linhas[0].despesasCobranca.toString(), QStringLiteral("2.50"));
     EXPECT_EQ(baixa(h).mensagem, QStringLiteral("Foram baixados 1 títulos"));
 
@@ -1073,8 +1077,8 @@ TEST_F(RetornoTest, Cnab400Banks)
     // Bradesco: a check letter in the nosso número misses the slip at reading; the settlement finds it by the digits.
     Leitura b = le(grava(QStringLiteral("brd.ret"), arquivo400(QStringLiteral("237"),
                                                                 {{135, QStringLiteral("00000001234P"), QStringLiteral("06"), QStringLiteral("3000"), QStringLiteral("3000")},
-                                                                 {135, QStringLiteral("000000001234"), QStringLiteral("03"), QStringLiteral("3000"), QStringLiteral("0"), QStringLiteral("050199"), QStringLiteral("0824")},
-                                                                 {135, QStringLiteral("000000001234"), QStringLiteral("02"), QStringLiteral("3000"), QStringLiteral("0"), QStringLiteral("050199"), QStringLiteral("0824")}},
+                                                                 {135, QStringLiteral("000000001234"), QStringLiteral("03"), QStringLiteral("3000"), QStringLiteral("0"), QStringLiteral("050127"), QStringLiteral("0824")},
+                                                                 {135, QStringLiteral("000000001234"), QStringLiteral("02"), QStringLiteral("3000"), QStringLiteral("0"), QStringLiteral("050127"), QStringLiteral("0824")}},
                                                                 QStringLiteral("BRADESCO"))));
     ASSERT_TRUE(b.ok()) << b.erro.toStdString();
     EXPECT_EQ(b.banco, QStringLiteral("BRADESCO"));
@@ -1126,7 +1130,7 @@ TEST_F(RetornoTest, SantanderPixRecordsAndEditorMarksAreReadRight)
     // 95-100 date, 101-110 zeros, 392-394 version, 395-400 sequence.
     l << linha400({{1, QStringLiteral("02RETORNO01COBRANCA")}, {27, QStringLiteral("3456")}, {31, QStringLiteral("01234567")},
                    {39, QStringLiteral("01234567")}, {47, QStringLiteral("LOJA DO JOÃO")}, {77, QStringLiteral("033")},
-                   {80, QStringLiteral("SANTANDER")}, {95, QStringLiteral("050199")}, {101, QStringLiteral("0000000000")},
+                   {80, QStringLiteral("SANTANDER")}, {95, QStringLiteral("060127")}, {101, QStringLiteral("0000000000")},
                    {392, QStringLiteral("000")}, {395, seq()}});
     // Detail: 2-3 kind of inscription, 4-17 CNPJ, 18-21 agency, 22-29 account, 30-37 collection
     // account, 38-62 company's control, 63-70 nosso número, 108 wallet, 109-110 occurrence,
@@ -1138,12 +1142,12 @@ TEST_F(RetornoTest, SantanderPixRecordsAndEditorMarksAreReadRight)
     const auto detalhe = [&](const QString& ocorrencia, const QString& valor, const QString& pago) {
         return linha400({{1, QStringLiteral("102")}, {4, QStringLiteral("12345678000195")}, {18, QStringLiteral("3456")},
                          {22, QStringLiteral("01234567")}, {30, QStringLiteral("01234567")}, {38, QStringLiteral("S1-1")},
-                         {63, QStringLiteral("87654321")}, {108, QStringLiteral("5")}, {109, ocorrencia}, {111, QStringLiteral("050199")},
-                         {117, QStringLiteral("S1-1")}, {127, QStringLiteral("87654321")}, {147, QStringLiteral("050199")},
+                         {63, QStringLiteral("87654321")}, {108, QStringLiteral("5")}, {109, ocorrencia}, {111, QStringLiteral("050127")},
+                         {117, QStringLiteral("S1-1")}, {127, QStringLiteral("87654321")}, {147, QStringLiteral("100127")},
                          {153, valor.rightJustified(13, QLatin1Char('0'))}, {166, QStringLiteral("03300001")}, {174, QStringLiteral("01")},
                          {176, QStringLiteral("0000000000250")}, {189, zeros13}, {202, zeros13}, {215, zeros13}, {228, zeros13},
                          {241, zeros13}, {254, pago.rightJustified(13, QLatin1Char('0'))}, {267, zeros13}, {280, zeros13},
-                         {294, QStringLiteral("N")}, {296, QStringLiteral("060199")}, {302, QStringLiteral("JOANA PRADO")}, {395, seq()}});
+                         {294, QStringLiteral("N")}, {296, QStringLiteral("060127")}, {302, QStringLiteral("JOANA PRADO")}, {395, seq()}});
     };
     // The Pix record: type "2", the slip's QR code (a BR Code), the sequence.
     const auto pix = [&] {
@@ -1302,6 +1306,271 @@ TEST_F(RetornoTest, SicrediAndBanrisul)
 
 namespace {
 
+// An Itaú CNAB 400 return at the positions of its public layout: one detail per slip (paid,
+// credited on `credito`), the records given in `extras` after each detail, the trailer counting
+// `detalhes`.
+QStringList arquivoItau400(const Layout& it, const QStringList& nossosNumeros, const QString& credito, const QStringList& extras, int detalhes,
+                           const QString& abatimento = QStringLiteral("0"), const QString& juros = QStringLiteral("0"))
+{
+    QStringList l;
+    const auto s = [&] { return QString::number(l.size() + 1); };
+    l << cabecalhoItau400(it, s());
+    for (const QString& nn : nossosNumeros) {
+        l << registro(it, "segmento_1",
+                      {{"tipo_registro", "1"}, {"codigo_inscricao", "02"}, {"agencia", "1234"}, {"conta", "12345"}, {"numero_carteira", "109"},
+                       {"nosso_numero_02", nn.left(8)}, {"dac_nosso_numero", nn.mid(8, 1)}, {"codigo_carteira", "I"},
+                       {"codigo_ocorrencia", "06"}, {"data_ocorrencia", "050127"}, {"vencimento", "100127"}, {"valor_titulo", "10000"},
+                       {"codigo_banco", "341"}, {"valor_abatimento", abatimento}, {"valor_principal", cents(100.00_dec - vk::Decimal::fromUnits(abatimento.toLongLong(), 2) + vk::Decimal::fromUnits(juros.toLongLong(), 2))},
+                       {"juros_mora_multa", juros}, {"data_credito", credito}, {"nome_pagador", "JOSE"}, {"numero_sequencial_registro", s()}},
+                      400);
+        for (const QString& tipo : extras) l << linha400({{1, tipo}, {2, QStringLiteral("00020101021226870014br.gov.bcb.pix")}, {395, s().rightJustified(6, QLatin1Char('0'))}});
+    }
+    l << trailerItau400(it, detalhes, s());
+    return l;
+}
+
+} // namespace
+
+// The records each bank's layout marks as informative, beside the details: Itaú 400's Pix (3)
+// and credit split (4), Bradesco's and Cressol's credit split (3) and Pix (4), Santander 400's
+// Pix (2), CNAB 240's segment Y. Each file is read whole, its payment settled, the records passed
+// over and told; a record type no layout defines still refuses the file.
+TEST_F(RetornoTest, InformativeRecordsOfEveryBankArePassedOverAndTold)
+{
+    rec(QStringLiteral("INSERT INTO CONFIG_BOLETOS (CAMPO_REF, CAMPO_VALOR, COD_CARTEIRA) VALUES ('CRS_CONVENIO', '0054321', 1)"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    const Layout it = leLayout(QStringLiteral("itau-cnab400/cobranca.yml"), "retorno");
+    ASSERT_FALSE(it.empty());
+    boleto(QStringLiteral("IT"), 1, 100.00_dec, QStringLiteral("123456785"), 341);
+    boleto(QStringLiteral("BR"), 1, 30.00_dec, QStringLiteral("000000001234"), 237);
+    boleto(QStringLiteral("CR"), 1, 40.00_dec, QStringLiteral("000000005555"), 2372);
+    boleto(QStringLiteral("SA"), 1, 20.00_dec, QStringLiteral("87654321"), 33);
+    boleto(QStringLiteral("BB"), 1, 10.00_dec, QStringLiteral("77"), 1);
+    // A detail followed by informative records, each numbered in its line.
+    const auto comExtras = [](QStringList l, const QStringList& tipos) {
+        for (int i = 0; i < tipos.size(); ++i)
+            l.insert(2 + i, linha400({{1, tipos[i]}, {2, QStringLiteral("00020101021226870014br.gov.bcb.pix")}}));
+        for (int i = 0; i < l.size(); ++i) l[i].replace(394, 6, QString::number(i + 1).rightJustified(6, QLatin1Char('0')));
+        return l;
+    };
+    Titulo bbY{QStringLiteral("77"), 6, 10.00_dec, 10.00_dec};
+    bbY.segmentoY = true;
+    struct Caso {
+        const char* banco;
+        QStringList linhas;
+        QStringList avisos;
+        const char* titulo;
+    } casos[] = {
+        {"ITAU", arquivoItau400(it, {QStringLiteral("123456785")}, QStringLiteral("060127"), {QStringLiteral("3"), QStringLiteral("4")}, 1),
+         {QStringLiteral("1 registro do tipo 3 (dados do Pix do boleto), linha 3, não traz títulos a baixar e foi pulado."),
+          QStringLiteral("1 registro do tipo 4 (rateio de crédito), linha 4, não traz títulos a baixar e foi pulado.")},
+         "IT"},
+        {"BRADESCO",
+         comExtras(arquivo400(QStringLiteral("237"), {{135, QStringLiteral("000000001234"), QStringLiteral("06"), QStringLiteral("3000"), QStringLiteral("3000")}},
+                              QStringLiteral("BRADESCO")),
+                   {QStringLiteral("4"), QStringLiteral("3")}),
+         {QStringLiteral("1 registro do tipo 3 (rateio de crédito), linha 4, não traz títulos a baixar e foi pulado."),
+          QStringLiteral("1 registro do tipo 4 (dados do Pix do boleto), linha 3, não traz títulos a baixar e foi pulado.")},
+         "BR"},
+        {"CRESSOL",
+         comExtras(arquivo400(QStringLiteral("237"), {{71, QStringLiteral("000000005555"), QStringLiteral("06"), QStringLiteral("4000"), QStringLiteral("4000")}}, QString(),
+                              QStringLiteral("0054321")),
+                   {QStringLiteral("4")}),
+         {QStringLiteral("1 registro do tipo 4 (dados do Pix do boleto), linha 3, não traz títulos a baixar e foi pulado.")},
+         "CR"},
+        {"SANTANDER",
+         comExtras(arquivo400(QStringLiteral("033"), {{63, QStringLiteral("87654321"), QStringLiteral("06"), QStringLiteral("2000"), QStringLiteral("2000")}}),
+                   {QStringLiteral("2")}),
+         {QStringLiteral("1 registro do tipo 2 (dados do Pix do boleto), linha 3, não traz títulos a baixar e foi pulado.")},
+         "SA"},
+        {"BB", arquivoBB(bb, {bbY}),
+         {QStringLiteral("1 registro do segmento Y (dados complementares do título: Pix, e-mail, sacador), linha 5, não traz títulos a baixar e foi pulado.")},
+         "BB"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.banco);
+        Leitura r = le(grava(QStringLiteral("info.ret"), c.linhas));
+        ASSERT_TRUE(r.ok()) << r.erro.toStdString();
+        EXPECT_EQ(r.banco, QLatin1String(c.banco));
+        ASSERT_EQ(r.linhas.size(), 1);
+        EXPECT_EQ(r.avisos, c.avisos);
+        EXPECT_EQ(baixa(r).mensagem, QStringLiteral("Foram baixados 1 títulos"));
+        EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM CONTASARECEBER WHERE NRO_TIT = :t"), {{"t", QLatin1String(c.titulo)}}).toInt(), 0);
+        EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM CONTASRECEBIDAS WHERE NRO_TIT = :t"), {{"t", QLatin1String(c.titulo)}}).toInt(), 1);
+    }
+    // A type the layout does not define (HSBC has none beside its details) is a damaged file.
+    const QStringList hsbc = comExtras(arquivo400(QStringLiteral("399"), {{63, QStringLiteral("1"), QStringLiteral("06"), QStringLiteral("1"), QStringLiteral("1")}}),
+                                       {QStringLiteral("3")});
+    EXPECT_EQ(le(grava(QStringLiteral("hsbc3.ret"), hsbc)).erro,
+              QStringLiteral("O arquivo hsbc3.ret foi recusado, nada dele pode ser baixado.\n"
+                             "Linha 3, campo tipo de registro (posições 1 a 1): \"3\" não é um registro do leiaute."));
+}
+
+// The dates a file can lie about and its trailer's count: a payment after the day the file was
+// written (31/12/2049 in a file of 06/01/2027), or more than five years before it, refuses the
+// file naming line, field and positions, at every bank; Itaú's credit date may follow the writing
+// by the bank's float (up to 30 days). Itaú 400's trailer counts the details (the title records,
+// or every record between header and trailer), Bradesco's the details of some occurrences: one
+// more or one less refuses the file.
+TEST_F(RetornoTest, DatesOutsideTheFileAndTrailerCountsAreRefused)
+{
+    const Layout it = leLayout(QStringLiteral("itau-cnab400/cobranca.yml"), "retorno");
+    ASSERT_FALSE(it.empty());
+    boleto(QStringLiteral("IT"), 1, 100.00_dec, QStringLiteral("123456785"), 341);
+    const QString nn = QStringLiteral("123456785");
+    const auto bb240 = [&](const QString& data) { return arquivoBB(bb, {Titulo{QStringLiteral("77"), 6, 10.00_dec, 10.00_dec, data}}); };
+    const auto hsbc = [&](const QString& data) {
+        return arquivo400(QStringLiteral("399"), {{63, QStringLiteral("1"), QStringLiteral("06"), QStringLiteral("1000"), QStringLiteral("1000"), data}});
+    };
+    const auto sicredi = [&](const QString& data) {
+        return arquivo400(QStringLiteral("748"), {{48, QStringLiteral("1"), QStringLiteral("06"), QStringLiteral("1000"), QStringLiteral("1000"), data}});
+    };
+    struct Caso {
+        const char* nome;
+        QStringList linhas;
+        const char* motivo; // empty: read
+    } casos[] = {
+        {"BB 2049", bb240(QStringLiteral("31122049")),
+         "Linha 4, campo data da ocorrência (posições 138 a 145): \"31122049\" é uma data posterior à geração do arquivo (06/01/2027)."},
+        {"BB dia seguinte", bb240(QStringLiteral("07012027")),
+         "Linha 4, campo data da ocorrência (posições 138 a 145): \"07012027\" é uma data posterior à geração do arquivo (06/01/2027)."},
+        {"BB dia da geração", bb240(QStringLiteral("06012027")), ""},
+        {"BB seis anos antes", bb240(QStringLiteral("05012021")),
+         "Linha 4, campo data da ocorrência (posições 138 a 145): \"05012021\" é uma data de mais de cinco anos antes da geração do arquivo (06/01/2027)."},
+        {"BB cinco anos antes", bb240(QStringLiteral("06012022")), ""},
+        {"HSBC 2049", hsbc(QStringLiteral("311249")),
+         "Linha 2, campo data da ocorrência (posições 111 a 116): \"311249\" é uma data posterior à geração do arquivo (06/01/2027)."},
+        {"Sicredi 2049", sicredi(QStringLiteral("311249")),
+         "Linha 2, campo data da ocorrência (posições 111 a 116): \"311249\" é uma data posterior à geração do arquivo (06/01/2027)."},
+        {"Itaú crédito 2049", arquivoItau400(it, {nn}, QStringLiteral("311249"), {}, 1),
+         "Linha 2, campo data de crédito (posições 296 a 301): \"311249\" é uma data posterior à geração do arquivo (06/01/2027)."},
+        {"Itaú crédito 31 dias depois", arquivoItau400(it, {nn}, QStringLiteral("060227"), {}, 1),
+         "Linha 2, campo data de crédito (posições 296 a 301): \"060227\" é uma data posterior à geração do arquivo (06/01/2027)."},
+        {"Itaú crédito 30 dias depois", arquivoItau400(it, {nn}, QStringLiteral("050227"), {}, 1), ""},
+        {"Itaú trailer um a mais", arquivoItau400(it, {nn}, QStringLiteral("060127"), {}, 2),
+         "Linha 3, campo quantidade de detalhes (posições 213 a 220): \"00000002\" não é o número de detalhes do arquivo (1)."},
+        {"Itaú trailer um a menos", arquivoItau400(it, {nn, nn}, QStringLiteral("060127"), {}, 1),
+         "Linha 4, campo quantidade de detalhes (posições 213 a 220): \"00000001\" não é o número de detalhes do arquivo (2)."},
+        {"Itaú trailer com o Pix", arquivoItau400(it, {nn}, QStringLiteral("060127"), {QStringLiteral("3")}, 2), ""},
+        {"Itaú trailer sem o Pix", arquivoItau400(it, {nn}, QStringLiteral("060127"), {QStringLiteral("3")}, 1), ""},
+        {"Itaú trailer além do Pix", arquivoItau400(it, {nn}, QStringLiteral("060127"), {QStringLiteral("3")}, 3),
+         "Linha 4, campo quantidade de detalhes (posições 213 a 220): \"00000003\" não é o número de detalhes do arquivo (1)."},
+    };
+    // Bradesco's trailer counts the details of occurrences 02, 06, 09 and 10...: two
+    // liquidations and an entry, told right, one off, or left blank (no count given).
+    const auto bradesco = [&](const QString& em58, const QString& em87) {
+        QStringList l = arquivo400(QStringLiteral("237"), {{135, QStringLiteral("000000000001"), QStringLiteral("06"), QStringLiteral("1000"), QStringLiteral("1000")},
+                                                           {135, QStringLiteral("000000000002"), QStringLiteral("06"), QStringLiteral("1000"), QStringLiteral("1000")},
+                                                           {135, QStringLiteral("000000000003"), QStringLiteral("02"), QStringLiteral("1000"), QStringLiteral("0")}},
+                                   QStringLiteral("BRADESCO"));
+        l.last().replace(57, 5, em58);
+        l.last().replace(86, 5, em87);
+        return l;
+    };
+    const Caso contagens[] = {
+        {"Bradesco certo", bradesco(QStringLiteral("00001"), QStringLiteral("00002")), ""},
+        {"Bradesco em branco", bradesco(QStringLiteral("     "), QStringLiteral("     ")), ""},
+        {"Bradesco 06 um a mais", bradesco(QStringLiteral("00001"), QStringLiteral("00003")),
+         "Linha 5, campo quantidade de registros da ocorrência 06 (posições 87 a 91): \"00003\" não é o número desses detalhes no arquivo (2)."},
+        {"Bradesco 02 um a menos", bradesco(QStringLiteral("00000"), QStringLiteral("00002")),
+         "Linha 5, campo quantidade de registros da ocorrência 02 (posições 58 a 62): \"00000\" não é o número desses detalhes no arquivo (1)."},
+    };
+    for (const Caso& c : contagens) {
+        SCOPED_TRACE(c.nome);
+        const Leitura r = le(grava(QStringLiteral("brdtr.ret"), c.linhas));
+        EXPECT_EQ(r.erro, *c.motivo ? QStringLiteral("O arquivo brdtr.ret foi recusado, nada dele pode ser baixado.\n") + QString::fromUtf8(c.motivo) : QString());
+    }
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Leitura r = le(grava(QStringLiteral("datas.ret"), c.linhas));
+        if (*c.motivo == 0) {
+            EXPECT_TRUE(r.ok()) << r.erro.toStdString();
+            continue;
+        }
+        EXPECT_EQ(r.erro, QStringLiteral("O arquivo datas.ret foi recusado, nada dele pode ser baixado.\n") + QString::fromUtf8(c.motivo));
+        EXPECT_TRUE(r.linhas.isEmpty());
+        EXPECT_EQ(baixa(r).mensagem, QStringLiteral("Nenhum título localizado para baixar."));
+    }
+    EXPECT_EQ(rec(QStringLiteral("SELECT COUNT(*) FROM CONTASRECEBIDAS")).toInt(), 0);
+    EXPECT_EQ(abertas(), QStringList{QStringLiteral("IT|1|100")});
+    // A header without the day it was written is no return to read.
+    QStringList semData = hsbc(QStringLiteral("050127"));
+    semData[0].replace(94, 6, QStringLiteral("      "));
+    EXPECT_EQ(le(grava(QStringLiteral("semdata.ret"), semData)).erro,
+              QStringLiteral("O arquivo semdata.ret foi recusado, nada dele pode ser baixado.\n"
+                             "Linha 1, campo data de gravação do arquivo (posições 95 a 100): \"      \" não é uma data."));
+}
+
+// The rebate, discount and interest a bank declares settle the title with the payment: no
+// question where they cover the balance, the receipt with the amount paid, the rebate and
+// discount as its discount and the interest charged; a partial payment answered Yes leaves
+// exactly what the payment, rebate and discount did not cover. Bradesco and Itaú 400, Banco do
+// Brasil 240 (segment U), each checked against the rows the test reads.
+TEST_F(RetornoTest, RebateDiscountAndInterestSettleWithThePayment)
+{
+    const Layout it = leLayout(QStringLiteral("itau-cnab400/cobranca.yml"), "retorno");
+    ASSERT_FALSE(it.empty());
+    boleto(QStringLiteral("R1"), 1, 100.00_dec, QStringLiteral("000000000001"), 237);
+    boleto(QStringLiteral("R2"), 1, 100.00_dec, QStringLiteral("000000000002"), 237);
+    boleto(QStringLiteral("R3"), 1, 100.00_dec, QStringLiteral("000000000003"), 237);
+    boleto(QStringLiteral("R4"), 1, 100.00_dec, QStringLiteral("123456785"), 341);
+    boleto(QStringLiteral("R5"), 1, 100.00_dec, QStringLiteral("55"), 1);
+    // Bradesco: 45 paid with 40 rebated and 15 discounted; 95 paid with 5 of interest and 10
+    // rebated; 50 paid with 10 rebated (partial: 40 stays).
+    QStringList brd = arquivo400(QStringLiteral("237"), {{135, QStringLiteral("000000000001"), QStringLiteral("06"), QStringLiteral("10000"), QStringLiteral("4500")},
+                                                         {135, QStringLiteral("000000000002"), QStringLiteral("06"), QStringLiteral("10000"), QStringLiteral("9500")},
+                                                         {135, QStringLiteral("000000000003"), QStringLiteral("06"), QStringLiteral("10000"), QStringLiteral("5000")}},
+                                 QStringLiteral("BRADESCO"));
+    const auto em = [](QString& l, int pos, const char* v) { l.replace(pos - 1, 13, QString::fromLatin1(v).rightJustified(13, QLatin1Char('0'))); };
+    em(brd[1], 228, "4000");
+    em(brd[1], 241, "1500");
+    em(brd[2], 228, "1000");
+    em(brd[2], 267, "500");
+    em(brd[3], 228, "1000");
+    Leitura b = le(grava(QStringLiteral("abat.ret"), brd));
+    ASSERT_TRUE(b.ok()) << b.erro.toStdString();
+    EXPECT_EQ(b.linhas[0].abatimento.toString(), QStringLiteral("40.00"));
+    EXPECT_EQ(b.linhas[0].desconto.toString(), QStringLiteral("15.00"));
+    EXPECT_EQ(b.linhas[1].juros.toString(), QStringLiteral("5.00"));
+    QStringList perguntados;
+    EXPECT_EQ(baixa(b, [&](const LinhaRetorno& l, const QVariantMap&) {
+                  perguntados << l.nossoNumero;
+                  return true;
+              }).mensagem,
+              QStringLiteral("Foram baixados 3 títulos"));
+    EXPECT_EQ(perguntados, QStringList{QStringLiteral("000000000003")});
+    EXPECT_EQ(estados(b), (QStringList{"000000000001:Total", "000000000002:Total", "000000000003:Parcial"}));
+    EXPECT_EQ(b.linhas[2].vlrRest.toString(), QStringLiteral("40.00"));
+
+    // Itaú: 90 paid of which 5 interest, 15 rebated; Banco do Brasil: 70 paid, 20 discounted and
+    // 10 rebated.
+    Leitura i = le(grava(QStringLiteral("abatit.ret"), arquivoItau400(it, {QStringLiteral("123456785")}, QStringLiteral("060127"), {}, 1,
+                                                                        QStringLiteral("1500"), QStringLiteral("500"))));
+    ASSERT_TRUE(i.ok()) << i.erro.toStdString();
+    EXPECT_EQ(i.linhas[0].vlrPago.toString(), QStringLiteral("90.00"));
+    Titulo t{QStringLiteral("55"), 6, 100.00_dec, 70.00_dec};
+    t.desconto = 20.00_dec;
+    t.abatimento = 10.00_dec;
+    Leitura d = le(grava(QStringLiteral("abatbb.ret"), arquivoBB(bb, {t})));
+    ASSERT_TRUE(d.ok()) << d.erro.toStdString();
+    const auto semPergunta = [](const LinhaRetorno& l, const QVariantMap&) {
+        ADD_FAILURE() << "asked about " << l.nossoNumero.toStdString();
+        return true;
+    };
+    EXPECT_EQ(baixa(i, semPergunta).mensagem, QStringLiteral("Foram baixados 1 títulos"));
+    EXPECT_EQ(baixa(d, semPergunta).mensagem, QStringLiteral("Foram baixados 1 títulos"));
+
+    EXPECT_EQ(abertas(), QStringList{QStringLiteral("R3|1|40")});
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT NRO_TIT, VLR_PAG, VLR_DESC, VLR_JURO FROM CONTASRECEBIDAS ORDER BY NRO_TIT")),
+              (QStringList{"R1|45|55|0", "R2|95|10|5", "R3|50|10|0", "R4|90|15|5", "R5|70|30|0"}));
+    // Read again, nothing is settled twice.
+    Leitura b2 = le(grava(QStringLiteral("abat.ret"), brd));
+    EXPECT_EQ(baixa(b2, semPergunta).mensagem, QStringLiteral("Nenhum título localizado para baixar."));
+    EXPECT_EQ(abertas(), QStringList{QStringLiteral("R3|1|40")});
+}
+
+namespace {
+
 // Where a settlement walk over 50 paid slips is killed (SIGKILL): in the walk (at a statement),
 // and at the steps of its commit over the receivables (0) and cash-book (1) databases (the main
 // one takes part only for the audit rows of an active log).
@@ -1441,7 +1710,7 @@ protected:
             const QString nn = QStringLiteral("12345670000%1").arg(i + 1, 6, 10, QLatin1Char('0'));
             boleto(QStringLiteral("T%1").arg(i + 1), 1, 10.00_dec + vk::Decimal::fromUnits(i * 100, 2), nn);
             t.append({nn, 6, 10.00_dec + vk::Decimal::fromUnits(i * 100, 2), 10.00_dec + vk::Decimal::fromUnits(i * 100, 2),
-                      QStringLiteral("%1").arg(28 - i % 20, 2, 10, QLatin1Char('0')) + QStringLiteral("012027"), 6, QStringLiteral("01")});
+                      QStringLiteral("%1").arg(28 - i % 20, 2, 10, QLatin1Char('0')) + QStringLiteral("122026"), 6, QStringLiteral("01")});
         }
         return grava(QStringLiteral("janela.ret"), arquivoBB(bb, t));
     }
@@ -1512,7 +1781,7 @@ TEST_F(JanelaRetorno, QuickSearchOrdersAndFinds)
     f->edtOrdem->setCurrentIndex(f->edtOrdem->findText(QStringLiteral("Valor Pago")));
     EXPECT_EQ(coluna(*f, 9), (QStringList{QStringLiteral("10,00"), QStringLiteral("11,00"), QStringLiteral("12,00")}));
     f->edtOrdem->setCurrentIndex(f->edtOrdem->findText(QStringLiteral("Data Pagto")));
-    EXPECT_EQ(coluna(*f, 8), (QStringList{QStringLiteral("26/01/2027"), QStringLiteral("27/01/2027"), QStringLiteral("28/01/2027")}));
+    EXPECT_EQ(coluna(*f, 8), (QStringList{QStringLiteral("26/12/2026"), QStringLiteral("27/12/2026"), QStringLiteral("28/12/2026")}));
     // The rows follow their order when settled: the ticks go with the rows.
     EXPECT_EQ(coluna(*f, 9), (QStringList{QStringLiteral("12,00"), QStringLiteral("11,00"), QStringLiteral("10,00")}));
     f->edtOrdem->setCurrentIndex(f->edtOrdem->findText(QStringLiteral("Nosso Numero")));

@@ -503,7 +503,8 @@ void UmMes::passo4_EscreveRetorno(int codigoCliente, RetornoDoBanco& retornoDoBa
             .poe(QStringLiteral("nome_empresa"), QStringLiteral("MERCADO PRIMEIRO DIA LTDA"))
             .poe(QStringLiteral("nome_banco"), QStringLiteral("BANCO DO BRASIL S.A."))
             .poe(QStringLiteral("codigo_remessa_retorno"), 2)
-            .poe(QStringLiteral("data_geracao_arquivo"), ddmmaaaa(QDate::currentDate()))
+            // Written by the bank after the last payment it tells of.
+            .poe(QStringLiteral("data_geracao_arquivo"), ddmmaaaa(std::max(QDate::currentDate(), pago2)))
             .poe(QStringLiteral("numero_sequencial_arquivo"), 1)
             .poe(QStringLiteral("versao_layout_arquivo"), QStringLiteral("084"));
         ret << h.linha();

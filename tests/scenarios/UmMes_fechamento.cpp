@@ -206,8 +206,8 @@ void UmMes::passo7_FechamentoDoMes()
             EXPECT_GT(n(l[4]), 0) << "instalment " << chave(l).toStdString() << ": a receipt of nothing";
             p.pagoMaisDesconto += n(l[4]) + n(l[5]);
             p.comJuros = p.comJuros || n(l[6]) > 0 || n(l[7]) > 0;
-            // The return's receipt keeps the title's own interest figure, not the fine and
-            // interest the bank collected: what it paid over the value is that.
+            // The return's receipt keeps the interest the bank declares (else the title's own
+            // figure): what it paid over the value is that.
             p.peloBanco = p.peloBanco || t(l[8]) == QLatin1String(vk::receber::kFormaRetorno);
             ++p.pagamentos;
         }

@@ -14,6 +14,7 @@ QString textoPagamentoInferior(const LinhaRetorno& l, const vk::Decimal& valorPa
 {
     return QStringLiteral("O Boleto de: ") + l.nomeCli + QStringLiteral("\r\ntem o valor de pagamento inferior ao valor do boleto\r\n") +
            QStringLiteral("Nosso numero: ") + l.nossoNumero + QStringLiteral("\r\nValor Pago: ") + valorTexto(l.vlrPago) +
+           (l.abatimento + l.desconto > vk::Decimal() ? QStringLiteral("\r\nAbatimento e desconto: ") + valorTexto(l.abatimento + l.desconto) : QString()) +
            QStringLiteral("\r\nValor do boleto: ") + valorTexto(valorParcela) +
            QStringLiteral("\r\n\r\nDeseja baixar parcialmente o valor do boleto ?");
 }
@@ -39,6 +40,9 @@ ResultadoBaixa baixaRetorno(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
             b.chaveBoleto = l.chaveBoleto;
             b.data = l.dataPagto;
             b.pago = l.vlrPago;
+            b.abatimento = l.abatimento;
+            b.desconto = l.desconto;
+            b.juros = l.juros;
             b.contaBanco = o.contaBanco;
             b.planoContas = o.planoContas;
             b.caixaGeral = o.caixaGeral;

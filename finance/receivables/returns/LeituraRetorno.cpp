@@ -12,6 +12,8 @@
 
 #include <QMap>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -68,29 +70,51 @@ struct Recusa {
 
 QString nomeDoArquivo(const QString& caminho) { return QFileInfo(caminho).fileName(); }
 
-// Records of other kinds the layout defines beside the details (Pix data, credit splits): no
-// title in them, so they are passed over and the reading says which lines were.
+// Records the layout marks as informative beside the details (a slip's Pix data and QR code,
+// credit splits, e-mail and extra payer lines): no title in them, so they are passed over and the
+// reading says which lines were. `qual` names the kind as the layout does ("tipo 2",
+// "segmento Y").
 struct Pulados {
-    QMap<QString, QList<int>> linhas; // by record type
-    void anota(const QString& tipo, int linha) { linhas[tipo] << linha; }
-    QStringList avisos(const char* (*descricao)(const QString&)) const
+    struct Grupo {
+        QString descricao;
+        QList<int> linhas;
+    };
+    QMap<QString, Grupo> grupos;
+    void anota(const QString& qual, const char* descricao, int linha)
+    {
+        Grupo& g = grupos[qual];
+        g.descricao = QString::fromUtf8(descricao);
+        g.linhas << linha;
+    }
+    QStringList avisos() const
     {
         QStringList r;
-        for (auto it = linhas.cbegin(); it != linhas.cend(); ++it) {
+        for (auto it = grupos.cbegin(); it != grupos.cend(); ++it) {
+            const QList<int>& ls = it.value().linhas;
             QStringList ns;
-            for (int n : it.value()) ns << QString::number(n);
-            r << QStringLiteral("%1 %2 do tipo %3 (%4), %5 %6, não %7 títulos a baixar e %8 pulado%9.")
-                     .arg(it.value().size())
-                     .arg(it.value().size() == 1 ? QStringLiteral("registro") : QStringLiteral("registros"))
-                     .arg(it.key(), QString::fromUtf8(descricao(it.key())))
-                     .arg(it.value().size() == 1 ? QStringLiteral("linha") : QStringLiteral("linhas"), ns.join(QStringLiteral(", ")))
-                     .arg(it.value().size() == 1 ? QStringLiteral("traz") : QStringLiteral("trazem"))
-                     .arg(it.value().size() == 1 ? QStringLiteral("foi") : QStringLiteral("foram"))
-                     .arg(it.value().size() == 1 ? QString() : QStringLiteral("s"));
+            for (int n : ls) ns << QString::number(n);
+            const bool um = ls.size() == 1;
+            r << QStringLiteral("%1 %2 do %3 (%4), %5 %6, não %7 títulos a baixar e %8 pulado%9.")
+                     .arg(ls.size())
+                     .arg(um ? QStringLiteral("registro") : QStringLiteral("registros"))
+                     .arg(it.key(), it.value().descricao)
+                     .arg(um ? QStringLiteral("linha") : QStringLiteral("linhas"), ns.join(QStringLiteral(", ")))
+                     .arg(um ? QStringLiteral("traz") : QStringLiteral("trazem"))
+                     .arg(um ? QStringLiteral("foi") : QStringLiteral("foram"))
+                     .arg(um ? QString() : QStringLiteral("s"));
         }
         return r;
     }
 };
+
+// A record type a CNAB 400 layout defines beside the details, and what it holds.
+struct TipoInformativo {
+    char tipo;
+    const char* descricao;
+};
+using Informativos = std::array<TipoInformativo, 2>;
+constexpr const char* kDadosPix = "dados do Pix do boleto";
+constexpr const char* kRateio = "rateio de crédito";
 
 Recusa recusaLinha(int linha, const QString& campo, int de, int ate, const QString& lido, const QString& porque)
 {
@@ -146,6 +170,34 @@ public:
         }
         if (!d.isValid()) falha(nome, de, ate, s, QStringLiteral("não é uma data"));
         return d;
+    }
+    // A date DDMMAAAA read year first (AAAAMMDD).
+    QDate dataAnoPrimeiro(const char* nome, int de, int ate)
+    {
+        const QString s = campo(m_linha, de, ate);
+        const QDate d = soDigitos(s) && s.size() == 8 ? QDate(s.left(4).toInt(), s.mid(4, 2).toInt(), s.right(2).toInt()) : QDate();
+        if (!d.isValid()) falha(nome, de, ate, s, QStringLiteral("não é uma data"));
+        return d;
+    }
+    // A date of an event the file tells: never after the file was written (a credit date at most
+    // `diasDepois` days after, the bank's float), nor more than five years before it (no slip is
+    // still collected then). Outside that, the field is damaged, never a day to settle on.
+    QDate dataDoArquivo(const char* nome, int de, int ate, const QDate& geracao, int diasDepois = 0)
+    {
+        const QDate d = dataEm(nome, de, ate);
+        if (d > geracao.addDays(diasDepois))
+            falha(nome, de, ate, campo(m_linha, de, ate),
+                  QStringLiteral("é uma data posterior à geração do arquivo (%1)").arg(geracao.toString(QStringLiteral("dd/MM/yyyy"))));
+        if (d < geracao.addYears(-5))
+            falha(nome, de, ate, campo(m_linha, de, ate),
+                  QStringLiteral("é uma data de mais de cinco anos antes da geração do arquivo (%1)").arg(geracao.toString(QStringLiteral("dd/MM/yyyy"))));
+        return d;
+    }
+    // An amount the bank leaves blank when there is none (fee, rebate, discount, interest).
+    vk::Decimal valorOpcional(const char* nome, int de, int ate)
+    {
+        if (campo(m_linha, de, ate).trimmed().isEmpty()) return vk::Decimal::fromUnits(0, 2);
+        return valor(nome, de, ate);
     }
     QString texto(int de, int ate) const { return campo(m_linha, de, ate); }
     [[noreturn]] void falha(const char* nome, int de, int ate, const QString& lido, const QString& porque) const
@@ -249,7 +301,7 @@ const Layout240* layout240(const QString& chave)
 }
 
 QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStringList& linhas, const ListasCodigos& listas,
-                          const std::function<void()>& aCadaLinha)
+                          const std::function<void()>& aCadaLinha, Pulados& pulados)
 {
     constexpr int kLargura = 240;
     const QString banco = QLatin1String(lay.codigoBanco);
@@ -258,7 +310,8 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
             throw Recusa{QStringLiteral("Linha %1: tem %2 posições, o leiaute tem %3.").arg(i + 1).arg(linhas[i].size()).arg(kLargura)};
     }
     const auto linha = [&](int i) { return linhas[i].leftJustified(kLargura, QLatin1Char(' ')); };
-    // The file header: this bank's, a return ("2" at 143).
+    // The file header: this bank's, a return ("2" at 143), and the day it was written.
+    QDate geracao;
     {
         const QString h = linha(0);
         Campos c(h, 1);
@@ -267,6 +320,7 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
             c.falha("tipo de registro", 8, 8, campo(h, 8, 8), QStringLiteral("não é o header do arquivo"));
         if (campo(h, 143, 143) != QLatin1String("2"))
             c.falha("código remessa/retorno", 143, 143, campo(h, 143, 143), QStringLiteral("não é um arquivo de retorno"));
+        geracao = c.dataEm("data de geração do arquivo", 144, 151);
     }
     QList<LinhaRetorno> rows;
     int lotes = 0, inicioLote = -1;
@@ -304,7 +358,11 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
             const QString seg = campo(l, 14, 14);
             if (seg == QLatin1String("U")) throw Recusa{QStringLiteral("Linha %1: segmento U sem o segmento T.").arg(n)};
             if (seg != QLatin1String("T")) {
-                if (seg == QLatin1String("Y")) continue; // optional data the settlement does not use
+                // FEBRABAN's optional segment Y: the slip's Pix and QR code, e-mail, payer and guarantor.
+                if (seg == QLatin1String("Y")) {
+                    pulados.anota(QStringLiteral("segmento Y"), "dados complementares do título: Pix, e-mail, sacador", n);
+                    continue;
+                }
                 c.falha("segmento", 14, 14, seg, QStringLiteral("não é um segmento do retorno"));
             }
             if (i + 1 >= linhas.size() || campo(linha(i + 1), 8, 8) != QLatin1String("3") || campo(linha(i + 1), 14, 14) != QLatin1String("U"))
@@ -346,7 +404,10 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
                 motivos[m] = ListasCodigos::codigoDe(c.texto(lay.motivosDe + 2 * m, lay.motivosDe + 1 + 2 * m));
             r.codOcorrencia2 = cu.inteiro("código de movimento", 16, 17);
             r.vlrPago = cu.valor("valor pago", 78, 92);
-            r.dataPagto = cu.dataEm("data da ocorrência", 138, 145);
+            r.juros = cu.valorOpcional("juros, multa e encargos", 18, 32);
+            r.desconto = cu.valorOpcional("desconto concedido", 33, 47);
+            r.abatimento = cu.valorOpcional("abatimento concedido", 48, 62);
+            r.dataPagto = cu.dataDoArquivo("data da ocorrência", 138, 145, geracao);
             const QString sacado = cu.texto(154, 157);
             r.complemOcor = cu.texto(181, 210).trimmed();
             if (lay.textos == Textos240::Febraban) {
@@ -380,7 +441,22 @@ QList<LinhaRetorno> le240(TdtmReceber& receber, const Layout240& lay, const QStr
 
 // ---- Itaú CNAB 400 ----
 
-const char* descricaoItau(const QString&) { return "rateio de crédito"; }
+// The most days a credit date may follow the file's writing (the float the bank holds a payment).
+constexpr int kFlutuacaoCredito = 30;
+
+// Itaú's records beside the details: the slip's Pix data (3) and credit splits (4).
+constexpr Informativos kInformativosItau = {{{'3', kDadosPix}, {'4', kRateio}}};
+
+// A record type the layout marks as informative: noted and passed over.
+bool informativo(const Informativos& tipos, const QString& tipo, int linha, Pulados& pulados)
+{
+    for (const TipoInformativo& t : tipos)
+        if (t.tipo != 0 && tipo == QChar::fromLatin1(t.tipo)) {
+            pulados.anota(QStringLiteral("tipo ") + tipo, t.descricao, linha);
+            return true;
+        }
+    return false;
+}
 
 QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas, const std::function<void()>& aCadaLinha, Pulados& pulados)
 {
@@ -390,14 +466,17 @@ QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas, c
             throw Recusa{QStringLiteral("Linha %1: tem %2 posições, o leiaute tem %3.").arg(i + 1).arg(linhas[i].size()).arg(kLargura)};
     }
     const auto linha = [&](int i) { return linhas[i].leftJustified(kLargura, QLatin1Char(' ')); };
+    QDate geracao;
     {
         const QString h = linha(0);
         Campos c(h, 1);
         if (campo(h, 1, 2) != QLatin1String("02"))
             c.falha("identificação do arquivo retorno", 1, 2, campo(h, 1, 2), QStringLiteral("não é um arquivo de retorno"));
+        geracao = c.dataEm("data de geração", 95, 100);
     }
     QList<LinhaRetorno> rows;
     bool fim = false;
+    int registros = 0; // every record between the header and the trailer
     for (int i = 0; i < linhas.size(); ++i) {
         if (aCadaLinha) aCadaLinha();
         const QString l = linha(i);
@@ -410,13 +489,17 @@ QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas, c
         const QString tipo = campo(l, 1, 1);
         if (i == 0) continue;
         if (tipo == QLatin1String("9")) {
+            // The trailer's count of details: the title records, or every record between the
+            // header and the trailer; any other count means lines lost or added.
+            const int qtd = c.inteiro("quantidade de detalhes", 213, 220);
+            if (qtd != rows.size() && qtd != registros)
+                c.falha("quantidade de detalhes", 213, 220, campo(l, 213, 220),
+                        QStringLiteral("não é o número de detalhes do arquivo (%1)").arg(rows.size()));
             fim = true;
             continue;
         }
-        if (tipo == QLatin1String("4")) { // credit split: nothing the settlement uses
-            pulados.anota(tipo, n);
-            continue;
-        }
+        ++registros;
+        if (informativo(kInformativosItau, tipo, n, pulados)) continue;
         if (tipo != QLatin1String("1")) c.falha("tipo de registro", 1, 1, tipo, QStringLiteral("não é um registro do leiaute"));
         if (campo(l, 22, 23) != QLatin1String("00")) c.falha("zeros", 22, 23, campo(l, 22, 23), QStringLiteral("não são zeros"));
         LinhaRetorno r;
@@ -426,6 +509,9 @@ QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas, c
         r.codOcorrencia = c.inteiro("código de ocorrência", 109, 110);
         r.valorTit = c.valor("valor do título", 153, 165);
         r.vlrPago = c.valor("valor principal", 254, 266);
+        r.abatimento = c.valorOpcional("valor do abatimento", 228, 240);
+        r.desconto = c.valorOpcional("descontos", 241, 253);
+        r.juros = c.valorOpcional("juros de mora e multa", 267, 279);
         // The fee of the occurrence; blank when the bank charged none.
         if (!c.texto(176, 188).trimmed().isEmpty()) r.despesasCobranca = c.valor("tarifa de cobrança", 176, 188);
         // The bank fills the credit date only on liquidations: a record with an amount and no
@@ -435,10 +521,10 @@ QList<LinhaRetorno> le400Itau(TdtmReceber& receber, const QStringList& linhas, c
         if (r.vlrPago <= vk::Decimal()) {
             r.dataPagto = QDate(1900, 1, 1);
         } else if (credito.trimmed().isEmpty() || credito == QLatin1String("000000")) {
-            r.dataPagto = c.dataEm("data de ocorrência", 111, 116);
+            r.dataPagto = c.dataDoArquivo("data de ocorrência", 111, 116, geracao);
             r.selecionada = false;
         } else {
-            r.dataPagto = c.dataEm("data de crédito", 296, 301);
+            r.dataPagto = c.dataDoArquivo("data de crédito", 296, 301, geracao, kFlutuacaoCredito);
         }
         r.ocorrencia = ocorrenciaItau(r.codOcorrencia);
         // Up to four error or information codes of the occurrence's table.
@@ -476,18 +562,35 @@ struct Layout400 {
     bool nnComoLido;             // the slip looked up by the characters as read (Bradesco, Cressol)
     Motivos400 motivos;
     QString (*ocorrencia)(const QString&);
-    const char* extras;          // record types besides 0, 1 and 9 the bank's layout defines (no title in them)
+    Informativos informativos;   // record types besides 0, 1 and 9 (no title in them)
     bool valorEmBrancoZero = false; // Sicredi: an amount left all blank reads 0
+    bool geracaoAnoPrimeiro = false; // Sicredi: the header's date at 95-102, AAAAMMDD (else 95-100, DDMMAA)
+    bool contagensPorOcorrencia = false; // Bradesco: the trailer counts the details of some occurrences
+};
+
+// Bradesco's trailer: the file's details of each of these occurrences, by position.
+struct ContagemOcorrencia {
+    const char* nome;
+    int de, ate;
+    std::array<int, 2> codigos;
+};
+constexpr ContagemOcorrencia kContagensBradesco[] = {
+    {"quantidade de registros da ocorrência 02", 58, 62, {2, 2}},  {"quantidade de registros da ocorrência 06", 87, 91, {6, 6}},
+    {"quantidade de registros das ocorrências 09 e 10", 104, 108, {9, 10}}, {"quantidade de registros da ocorrência 13", 121, 125, {13, 13}},
+    {"quantidade de registros da ocorrência 14", 138, 142, {14, 14}}, {"quantidade de registros da ocorrência 12", 155, 159, {12, 12}},
+    {"quantidade de registros da ocorrência 19", 172, 176, {19, 19}},
 };
 
 const Layout400 kLayouts400[] = {
-    {"SICREDI", 748, 48, 62, Cliente400::DoArquivo, false, Motivos400::Sicredi, &ocorrenciaSicredi, "", true},
-    {"BANRISUL", 41, 63, 72, Cliente400::Zero, false, Motivos400::Banrisul, &ocorrenciaBanrisul, ""},
-    {"HSBC", 399, 63, 73, Cliente400::DoBoleto, false, Motivos400::RepeteOcorrencia, &ocorrenciaHsbc, ""},
+    {"SICREDI", 748, 48, 62, Cliente400::DoArquivo, false, Motivos400::Sicredi, &ocorrenciaSicredi, {}, true, true},
+    {"BANRISUL", 41, 63, 72, Cliente400::Zero, false, Motivos400::Banrisul, &ocorrenciaBanrisul, {}},
+    {"HSBC", 399, 63, 73, Cliente400::DoBoleto, false, Motivos400::RepeteOcorrencia, &ocorrenciaHsbc, {}},
     // Santander's type 2 carries a slip's Pix data (its QR code), beside the slip's detail.
-    {"SANTANDER", 33, 63, 70, Cliente400::DoBoleto, false, Motivos400::RepeteOcorrencia, &ocorrenciaSantander, "2"},
-    {"BRADESCO", 237, 135, 146, Cliente400::DoBoleto, true, Motivos400::Bradesco, &ocorrenciaBradesco, "3"},
-    {"CRESSOL", 2372, 71, 82, Cliente400::DoBoleto, true, Motivos400::Bradesco, &ocorrenciaBradesco, "3"},
+    {"SANTANDER", 33, 63, 70, Cliente400::DoBoleto, false, Motivos400::RepeteOcorrencia, &ocorrenciaSantander, {{{'2', kDadosPix}}}},
+    // Bradesco's (and Cressol's, in its layout) type 3 splits the credit, type 4 the slip's Pix data.
+    {"BRADESCO", 237, 135, 146, Cliente400::DoBoleto, true, Motivos400::Bradesco, &ocorrenciaBradesco, {{{'3', kRateio}, {'4', kDadosPix}}},
+     false, false, true},
+    {"CRESSOL", 2372, 71, 82, Cliente400::DoBoleto, true, Motivos400::Bradesco, &ocorrenciaBradesco, {{{'3', kRateio}, {'4', kDadosPix}}}},
 };
 
 const Layout400* layout400(const QString& chave)
@@ -495,14 +598,6 @@ const Layout400* layout400(const QString& chave)
     for (const Layout400& l : kLayouts400)
         if (chave == QLatin1String(l.chave)) return &l;
     return nullptr;
-}
-
-// What a record type beside the details holds, as the reading names it.
-const char* descricao400(const QString& tipo)
-{
-    if (tipo == QLatin1String("2")) return "dados do Pix do boleto";
-    if (tipo == QLatin1String("3")) return "rateio de crédito";
-    return "sem títulos";
 }
 
 QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStringList& linhas, const std::function<void()>& aCadaLinha,
@@ -514,10 +609,13 @@ QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStr
             throw Recusa{QStringLiteral("Linha %1: tem %2 posições, o leiaute tem %3.").arg(i + 1).arg(linhas[i].size()).arg(kLargura)};
     }
     const auto linha = [&](int i) { return linhas[i].leftJustified(kLargura, QLatin1Char(' ')); };
+    QDate geracao;
     {
         const QString h = linha(0);
+        Campos c(h, 1);
         if (campo(h, 1, 2) != QLatin1String("02"))
-            Campos(h, 1).falha("identificação do arquivo retorno", 1, 2, campo(h, 1, 2), QStringLiteral("não é um arquivo de retorno"));
+            c.falha("identificação do arquivo retorno", 1, 2, campo(h, 1, 2), QStringLiteral("não é um arquivo de retorno"));
+        geracao = lay.geracaoAnoPrimeiro ? c.dataAnoPrimeiro("data de gravação do arquivo", 95, 102) : c.dataEm("data de gravação do arquivo", 95, 100);
     }
     QList<LinhaRetorno> rows;
     bool fim = false;
@@ -533,14 +631,22 @@ QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStr
         if (i == 0) continue;
         const QString tipo = campo(l, 1, 1);
         if (tipo == QLatin1String("9")) {
+            // Each count the trailer gives must be the file's (a count left blank gives none).
+            if (lay.contagensPorOcorrencia)
+                for (const ContagemOcorrencia& k : kContagensBradesco) {
+                    if (c.texto(k.de, k.ate).trimmed().isEmpty()) continue;
+                    const int qtd = c.inteiro(k.nome, k.de, k.ate);
+                    const auto conta = std::count_if(rows.cbegin(), rows.cend(), [&](const LinhaRetorno& x) {
+                        return x.codOcorrencia == k.codigos[0] || x.codOcorrencia == k.codigos[1];
+                    });
+                    if (qtd != conta)
+                        c.falha(k.nome, k.de, k.ate, c.texto(k.de, k.ate), QStringLiteral("não é o número desses detalhes no arquivo (%1)").arg(conta));
+                }
             fim = true;
             continue;
         }
         if (tipo != QLatin1String("1")) {
-            if (!tipo.trimmed().isEmpty() && QString::fromLatin1(lay.extras).contains(tipo)) {
-                pulados.anota(tipo, n);
-                continue;
-            }
+            if (informativo(lay.informativos, tipo, n, pulados)) continue;
             c.falha("tipo de registro", 1, 1, tipo, QStringLiteral("não é um registro do leiaute"));
         }
         LinhaRetorno r;
@@ -551,7 +657,7 @@ QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStr
         const QString oc = c.texto(109, 110);
         r.codOcorrencia = c.inteiro("código de ocorrência", 109, 110);
         r.ocorrencia = lay.ocorrencia(oc);
-        r.dataPagto = c.dataEm("data da ocorrência", 111, 116);
+        r.dataPagto = c.dataDoArquivo("data da ocorrência", 111, 116, geracao);
         // Digits only, as every bank's numeric field: a sign, a point or a blank among the digits
         // is a damaged field, never an amount to settle.
         const auto valor = [&](const char* nome, int de, int ate) {
@@ -562,6 +668,10 @@ QList<LinhaRetorno> le400(TdtmReceber& receber, const Layout400& lay, const QStr
         r.despesasCobranca = valor("despesas de cobrança", 176, 188);
         r.despesasCustas = valor("outras despesas", 189, 201);
         r.vlrPago = valor("valor pago", 254, 266);
+        // What the bank declares beside the payment, blank when none: rebate, discount, interest.
+        r.abatimento = c.valorOpcional("abatimento concedido", 228, 240);
+        r.desconto = c.valorOpcional("desconto concedido", 241, 253);
+        r.juros = c.valorOpcional("juros de mora", 267, 279);
         int clienteDoArquivo = 0;
         if (lay.cliente == Cliente400::DoArquivo && !c.texto(20, 24).trimmed().isEmpty())
             clienteDoArquivo = c.inteiro("código do cliente", 20, 24);
@@ -1313,15 +1423,17 @@ Leitura leArquivo(TdtmReceber& receber, const QString& caminho, const QString& p
     try {
         if (const Layout240* lay = layout240(banco); lay && linhas.first().size() <= 240) {
             const ListasCodigos listas(pastaCodigos);
-            r.linhas = le240(receber, *lay, linhas, listas, aCadaLinha);
+            Pulados pulados;
+            r.linhas = le240(receber, *lay, linhas, listas, aCadaLinha, pulados);
+            r.avisos = pulados.avisos();
         } else if (const Layout400* l4 = layout400(banco); l4 && linhas.first().size() > 240) {
             Pulados pulados;
             r.linhas = le400(receber, *l4, linhas, aCadaLinha, pulados);
-            r.avisos = pulados.avisos(&descricao400);
+            r.avisos = pulados.avisos();
         } else if (banco == QLatin1String("ITAU")) {
             Pulados pulados;
             r.linhas = le400Itau(receber, linhas, aCadaLinha, pulados);
-            r.avisos = pulados.avisos(&descricaoItau);
+            r.avisos = pulados.avisos();
         } else {
             r.erro = QStringLiteral("O arquivo %1 é um retorno do banco %2 num leiaute que o programa não lê. Nada foi lido.").arg(nome, banco);
             r.banco = QString::fromLatin1(kSemBanco);

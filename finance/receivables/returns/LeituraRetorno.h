@@ -3,8 +3,10 @@
 // Bank return files: the bank recognised from the first line, every detail record read into a
 // return row by the bank's layout table (positions, conversions, slip look-up, texts). A file
 // that is foreign or malformed is refused whole, with a message naming the file and, for a bad
-// line, its number and field: nothing of it can be settled. Records of other kinds the layout
-// defines (Pix data, credit splits) are passed over and named in `avisos`. No widgets.
+// line, its number and field: nothing of it can be settled. Records the layout marks as
+// informative (Pix data, credit splits, CNAB 240's segment Y) are passed over and named in
+// `avisos`. A date after the file's writing, or a trailer count the details do not match,
+// refuses the file. No widgets.
 #include <platform/db/Decimal.h>
 
 #include <QDate>
@@ -33,6 +35,10 @@ struct LinhaRetorno {
     QString ocorrencia;
     QDate dataPagto;
     vk::Decimal vlrPago;
+    // What the bank declares beside the payment (0 when the layout or the record has none): the
+    // rebate and discount it granted, which settle the title with the payment, and the interest
+    // charged, which the payment includes.
+    vk::Decimal abatimento, desconto, juros;
     QString ocorrencia2, ocorrenciaA001, complemOcor;
     int codOcorrencia2 = 0;
     int chaveBoleto = 0;

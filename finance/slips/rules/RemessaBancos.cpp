@@ -330,6 +330,7 @@ ResultadoRemessa ExportaRemessaDoBanco(TdtmReceber& receber, const ContextoBanco
                 falha = QStringLiteral("Esta remessa já foi encerrada em outra estação; o arquivo não foi gravado.");
             } else {
                 if (banco == Sicredi) marcaEnviadosSicredi(rec, ctx, boletos, recusados, agora.date());
+                MarcaInstrucoesEnviadas(rec, boletos, recusados);
                 const vk::Gravacao g = op.commit();
                 if (!g) falha = g.motivo().isEmpty() ? QStringLiteral("A remessa não pôde ser encerrada; o arquivo não foi gravado.") : g.motivo();
             }

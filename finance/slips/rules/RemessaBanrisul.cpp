@@ -47,7 +47,7 @@ LinhasRemessa banrisul400(const ContextoBanco& ctx, const std::vector<BoletoReme
             const QString tipoInsc = digitos.isEmpty() ? QStringLiteral("99") : digitos.size() < 12 ? QStringLiteral("01") : QStringLiteral("02");
             const QString insc = E14(digitos.size() < 12 ? QStringLiteral("000") + digitos : digitos);
             std::vector<Campo> d{K(1, 1, QStringLiteral("1")), B(2, 17),           T(18, 30, ctx.Codigo_Cedente), B(31, 37), T(38, 62, doc),
-                                 T(63, 72, b.NOSSONUMERO),      B(73, 107),         K(108, 108, tipo),            K(109, 110, QStringLiteral("01")),
+                                 T(63, 72, b.NOSSONUMERO),      B(73, 107),         K(108, 108, tipo),            K(109, 110, b.movimento),
                                  T(111, 120, doc),              N(121, 126, Data6(b.DATAVENCIMENTO)), N(127, 139, Centavos(b.VALORBOLETO)),
                                  K(140, 142, k041),             B(143, 147)};
             if (descontoDuplicatas)
@@ -114,7 +114,7 @@ LinhasRemessa banrisul240(const ContextoBanco& ctx, int numeroRemessa, const std
             const auto inicio = [&](const char* segmento) {
                 const int seq = e.proximoSegmento();
                 return std::vector<Campo>{K(1, 3, k041),      N(4, 7, e.lote), K(8, 8, QStringLiteral("3")), N(9, 13, seq),
-                                          K(14, 14, QLatin1String(segmento)), B(15, 15), K(16, 17, QStringLiteral("01"))};
+                                          K(14, 14, QLatin1String(segmento)), B(15, 15), K(16, 17, b.movimento)};
             };
             std::vector<Campo> p = inicio("P");
             // Agency and account are numeric fields the collection leaves unused: zeros.

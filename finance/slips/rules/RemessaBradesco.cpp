@@ -77,7 +77,7 @@ LinhasRemessa GerarBradesco_400_pos(const ContextoBanco& ctx, int numeroRemessa,
             d.push_back(cressol ? B(94, 94) : K(94, 94, QStringLiteral("N")));
             d.push_back(B(95, 105));
             d.push_back(cressol ? B(106, 106) : K(106, 106, QStringLiteral("2")));
-            d.insert(d.end(), {B(107, 108), K(109, 110, QStringLiteral("01")), T(111, 120, doc), N(121, 126, Data6(b.DATAVENCIMENTO)),
+            d.insert(d.end(), {B(107, 108), K(109, 110, b.movimento), T(111, 120, doc), N(121, 126, Data6(b.DATAVENCIMENTO)),
                                N(127, 139, Centavos(b.VALORBOLETO))});
             if (cressol)
                 d.insert(d.end(), {B(140, 147), K(148, 149, QStringLiteral("02")), B(150, 150), N(151, 156, Data6(b.DATAEMISSAO)), B(157, 160)});

@@ -76,7 +76,7 @@ LinhasRemessa GerarCEF_240_pos(const ContextoBanco& ctx, int numeroRemessa, cons
                 const int seq = e.proximoSegmento();
                 return std::vector<Campo>{K(1, 3, QStringLiteral("104")), N(4, 7, e.lote),        K(8, 8, QStringLiteral("3")),
                                           N(9, 13, seq),                  K(14, 14, QLatin1String(segmento)), B(15, 15),
-                                          K(16, 17, QStringLiteral("01"))};
+                                          K(16, 17, b.movimento)};
             };
             std::vector<Campo> p = inicio("P");
             p.insert(p.end(), {N(18, 22, ctx.Agencia), N(23, 23, ctx.Agencia_DV)});

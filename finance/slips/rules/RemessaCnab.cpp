@@ -316,7 +316,29 @@ std::vector<BoletoRemessa> BoletosDaRemessa(TdtmReceber& receber, int banco, int
     QList<QVariantMap> linhas;
     for (const int b : bancos)
         linhas += receber.linhas(QStringLiteral("BOLETOS"), onde, P({{"b", b}, {"k", chaveRemessa}}), QStringLiteral("NOMESACADO, CHAVEBOLETO"));
-    for (const QVariantMap& l : linhas) {
+    // The slips the bank registered (their remittance closed, of this remittance's wallet) that
+    // changed since: an open instalment due on another day still to come (a day already past,
+    // as a late partial payment at the desk leaves, the bank would refuse), or a write-off asked.
+    const QString registrado = QStringLiteral(
+        "NRO_BANCO = :b AND DATAPAGAMENTO IS NULL AND EXISTS (SELECT 1 FROM EXPORTACAO E, EXPORTACAO A WHERE "
+        "E.CHAVECONTACORRENTE = BOLETOS.CHAVECONTACORRENTE AND E.REMESSA_ATIVA = 'F' AND A.CHAVECONTACORRENTE = :k "
+        "AND COALESCE(E.COD_CARTEIRA, 0) = COALESCE(A.COD_CARTEIRA, 0))");
+    const int instrucoes = linhas.size();
+    if (remessaNova)
+        for (const int b : bancos) {
+            linhas += receber.linhas(QStringLiteral("BOLETOS"),
+                                     registrado + QStringLiteral(" AND TIT_EXPORTADO IN ('F', 'T') AND EXISTS (SELECT 1 FROM CONTASARECEBER C "
+                                                                 "WHERE C.COD_BARRAS = BOLETOS.CHAVEBOLETO AND C.DATA_VEN <> BOLETOS.DATAVENCIMENTO "
+                                                                 "AND C.DATA_VEN >= CURRENT_DATE)"),
+                                     P({{"b", b}, {"k", chaveRemessa}}), QStringLiteral("NOMESACADO, CHAVEBOLETO"),
+                                     QStringLiteral("BOLETOS.*, (SELECT FIRST 1 C.DATA_VEN FROM CONTASARECEBER C WHERE C.COD_BARRAS = "
+                                                    "BOLETOS.CHAVEBOLETO) AS NOVO_VENCIMENTO"));
+            linhas += receber.linhas(QStringLiteral("BOLETOS"), registrado + QStringLiteral(" AND TIT_EXPORTADO = :x"),
+                                     P({{"b", b}, {"k", chaveRemessa}, {"x", QString::fromLatin1(kBaixaAEnviar)}}),
+                                     QStringLiteral("NOMESACADO, CHAVEBOLETO"));
+        }
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QVariantMap& l = linhas[i];
         BoletoRemessa b;
         const auto s = [&](const char* c) { return l.value(QLatin1String(c)).toString(); };
         b.NRO_BANCO = l.value(QStringLiteral("NRO_BANCO")).toInt();
@@ -338,9 +360,33 @@ std::vector<BoletoRemessa> BoletosDaRemessa(TdtmReceber& receber, int banco, int
         b.CEPSACADO = s("CEPSACADO");
         b.COD_CLI = l.value(QStringLiteral("COD_CLI")).toInt();
         b.CHAVEBOLETO = l.value(QStringLiteral("CHAVEBOLETO")).toInt();
+        if (i >= instrucoes) {
+            if (l.contains(QStringLiteral("NOVO_VENCIMENTO"))) {
+                b.movimento = QString::fromLatin1(kAlteracaoVencimento);
+                b.DATAVENCIMENTO = l.value(QStringLiteral("NOVO_VENCIMENTO")).toDate();
+            } else {
+                b.movimento = QString::fromLatin1(kPedidoDeBaixa);
+            }
+        }
         r.push_back(std::move(b));
     }
     return r;
+}
+
+void MarcaInstrucoesEnviadas(TdtmReceber& rec, const std::vector<BoletoRemessa>& boletos, const std::set<int>& fora)
+{
+    for (const BoletoRemessa& b : boletos) {
+        if (fora.count(b.CHAVEBOLETO)) continue;
+        if (b.movimento == QLatin1String(kAlteracaoVencimento)) {
+            vk::db::Query q(rec.mainDb, QStringLiteral("UPDATE BOLETOS SET DATAVENCIMENTO = :v WHERE CHAVEBOLETO = :k AND NRO_BANCO = :b"),
+                            P({{"v", b.DATAVENCIMENTO}, {"k", b.CHAVEBOLETO}, {"b", b.NRO_BANCO}}));
+            q.ExecSQL();
+        } else if (b.movimento == QLatin1String(kPedidoDeBaixa)) {
+            vk::db::Query q(rec.mainDb, QStringLiteral("UPDATE BOLETOS SET TIT_EXPORTADO = :x WHERE CHAVEBOLETO = :k AND NRO_BANCO = :b"),
+                            P({{"x", QString::fromLatin1(kBaixaEnviada)}, {"k", b.CHAVEBOLETO}, {"b", b.NRO_BANCO}}));
+            q.ExecSQL();
+        }
+    }
 }
 
 namespace {
@@ -452,7 +498,7 @@ LinhasRemessa GerarBancoDoBrasil_240_pos(const ContextoBanco& ctx, int numeroRem
         const remessa::DescontoBoleto desconto = remessa::DescontoDe(b);
         ++c.registrosNoLote;
         ++c.sequenciaNoLote;
-        registro(inicio + PreencheZeros(c.sequenciaNoLote, 5) + QStringLiteral("P") + QStringLiteral(" ") + QStringLiteral("01") +
+        registro(inicio + PreencheZeros(c.sequenciaNoLote, 5) + QStringLiteral("P") + QStringLiteral(" ") + b.movimento +
                  agencia + conta + QStringLiteral(" ") +
                  (dist == QLatin1String("2") ? PreparaString(b.NOSSONUMERO.trimmed(), 20) : Replicate(QStringLiteral("0"), 20)) +
                  tipoCarteira + QStringLiteral("1") + QStringLiteral("1") + dist + dist + PreparaString(documento, 15) +
@@ -465,7 +511,7 @@ LinhasRemessa GerarBancoDoBrasil_240_pos(const ContextoBanco& ctx, int numeroRem
         ++c.registrosNoLote;
         ++c.sequenciaNoLote;
         const InscricaoSacado insc = InscricaoDoSacado(b.CNPJCPFSACADO);
-        registro(inicio + PreencheZeros(c.sequenciaNoLote, 5) + QStringLiteral("Q") + QStringLiteral(" ") + QStringLiteral("01") + insc.tipo +
+        registro(inicio + PreencheZeros(c.sequenciaNoLote, 5) + QStringLiteral("Q") + QStringLiteral(" ") + b.movimento + insc.tipo +
                  QStringLiteral("0") + insc.numero + PreparaString(b.NOMESACADO, 40) + PreparaString(b.ENDERECOSACADO, 40) +
                  PreparaString(b.BAIRROSACADO, 15) + PreparaString(SoNumeros(b.CEPSACADO), 8) + PreparaString(b.CIDADESACADO, 15) +
                  PreparaString(b.ESTADOSACADO, 2) + QStringLiteral("0") + Replicate(QStringLiteral("0"), 15) +
@@ -574,6 +620,7 @@ ResultadoRemessa ExportaRemessa(const Contexto& contexto, const ContextoBanco& c
                                                "WHERE CHAVECONTACORRENTE = :k"),
                                 P({{"q", r.quantidade}, {"v", r.soma}, {"k", ctx.Chave_Remessa}}));
             fecha.ExecSQL();
+            MarcaInstrucoesEnviadas(rec, boletos);
         } catch (const vk::db::DbError&) {
             r.mensagem = QStringLiteral("O arquivo de remessa foi gravado, mas a remessa não pôde ser encerrada. Tente novamente.");
             return r;

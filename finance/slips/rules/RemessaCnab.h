@@ -7,12 +7,15 @@
 // remittance open; the remittance closes only once its file stands.
 #include "ContextoBanco.h"
 
+#include <finance/receivables/rules/EstadoBoleto.h>
+
 #include <platform/db/Decimal.h>
 
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <set>
 #include <vector>
 
 class TdtmReceber;
@@ -88,11 +91,24 @@ struct BoletoRemessa {
     QString NOMESACADO, CNPJCPFSACADO, ENDERECOSACADO, BAIRROSACADO, CIDADESACADO, ESTADOSACADO, CEPSACADO;
     int COD_CLI = 0;
     int CHAVEBOLETO = 0;
+    // The movement code of the record (the same at every bank's CNAB 240 and 400): "01" the
+    // slip's entry; "06" a due date changed after the bank registered it (DATAVENCIMENTO is then
+    // the new one); "02" the write-off of a registered slip whose instalment was taken away (a
+    // renegotiation), so that what replaces it goes as a new slip, never as a second entry.
+    QString movimento = QStringLiteral("01");
 };
+inline constexpr const char* kPedidoDeBaixa = "02";
+inline constexpr const char* kAlteracaoVencimento = "06";
 
 // The slips of a remittance, in the order of the payer's name: in normal mode those not sent
-// ('F'); in resend mode all of them.
+// ('F'), then the instructions the bank must get for slips it registered in a closed remittance
+// of the same bank and wallet (a due date changed on the instalment, a write-off asked);
+// in resend mode all of the remittance's slips.
 std::vector<BoletoRemessa> BoletosDaRemessa(TdtmReceber& receber, int banco, int chaveRemessa, bool remessaNova);
+// Inside the operation that closes the remittance: the instructions sent are recorded, each
+// slip then holding what the bank holds (the new due date; the write-off sent). `fora`: slips
+// left out of the file.
+void MarcaInstrucoesEnviadas(TdtmReceber& rec, const std::vector<BoletoRemessa>& boletos, const std::set<int>& fora = {});
 
 // The lines (without CR LF) of the Banco do Brasil CNAB 240 file of the slips (those of bank 1;
 // others are passed over). `agora` gives the headers' date and time. A slip a field cannot take

@@ -50,7 +50,7 @@ LinhasRemessa GerarHSBC_400_pos(const ContextoBanco& ctx, const std::vector<Bole
             r.linhas << MontaRegistro(
                 400, {K(1, 3, QStringLiteral("102")), K(4, 17, ctx.Cnpj_Cedente), K(18, 18, QStringLiteral("0")), N(19, 22, ctx.Agencia),
                       K(23, 24, QStringLiteral("55")), T(25, 35, ctx.Conta_Txt_HSBC), B(36, 37), T(38, 62, doc), T(63, 73, b.NOSSONUMERO),
-                      Z(74, 79), Z(80, 90), Z(91, 96), Z(97, 107), K(108, 108, QStringLiteral("1")), K(109, 110, QStringLiteral("01")),
+                      Z(74, 79), Z(80, 90), Z(91, 96), Z(97, 107), K(108, 108, QStringLiteral("1")), K(109, 110, b.movimento),
                       T(111, 120, SoNumeros(doc)), N(121, 126, Data6(b.DATAVENCIMENTO)), N(127, 139, Centavos(b.VALORBOLETO)),
                       K(140, 142, QStringLiteral("399")), Z(143, 147), K(148, 149, QStringLiteral("98")), T(150, 150, ctx.Aceite),
                       N(151, 156, Data6(b.DATAEMISSAO)), K(157, 158, ctx.Protesto_Codigo), Z(159, 160), N(161, 173, juros), desconto[0],

@@ -75,7 +75,7 @@ LinhasRemessa itau240(const ContextoBanco& ctx, int numeroRemessa, const std::ve
             const auto inicio = [&](const char* segmento) {
                 const int seq = e.proximoSegmento();
                 return std::vector<Campo>{K(1, 3, k341),      N(4, 7, e.lote), K(8, 8, QStringLiteral("3")), N(9, 13, seq),
-                                          K(14, 14, QLatin1String(segmento)), B(15, 15), K(16, 17, QStringLiteral("01"))};
+                                          K(14, 14, QLatin1String(segmento)), B(15, 15), K(16, 17, b.movimento)};
             };
             std::vector<Campo> p = inicio("P");
             p.insert(p.end(), {K(18, 18, QStringLiteral("0")), N(19, 22, ctx.Agencia), B(23, 23), K(24, 30, QStringLiteral("0000000")),
@@ -154,7 +154,7 @@ LinhasRemessa itau400(const ContextoBanco& ctx, const std::vector<BoletoRemessa>
                       K(4, 17, digitos14(sacador ? ctx.Sacador_Cnpj : ctx.Cnpj_Cedente)), N(18, 21, ctx.Agencia), K(22, 23, QStringLiteral("00")),
                       N(24, 28, ctx.Conta), N(29, 29, ctx.Agencia_DV), B(30, 33), K(34, 37, QStringLiteral("0000")), T(38, 62, doc),
                       T(63, 70, b.NOSSONUMERO.left(8)), Z(71, 83), N(84, 86, ctx.Tipo_Carteira_Itau), B(87, 107),
-                      K(108, 108, letraDaCarteira(ctx.Tipo_Carteira_Itau)), K(109, 110, QStringLiteral("01")), T(111, 120, doc),
+                      K(108, 108, letraDaCarteira(ctx.Tipo_Carteira_Itau)), K(109, 110, b.movimento), T(111, 120, doc),
                       N(121, 126, Data6(b.DATAVENCIMENTO)), N(127, 139, Centavos(b.VALORBOLETO)), K(140, 142, k341),
                       K(143, 147, QStringLiteral("00000")), K(148, 149, QStringLiteral("01")), T(150, 150, ctx.Aceite),
                       N(151, 156, Data6(b.DATAEMISSAO)), K(157, 158, instrucao), B(159, 160), N(161, 173, JurosDia(ctx.Juros_Campo, b.VALORBOLETO)),

@@ -36,7 +36,7 @@ LinhasRemessa santander400(const ContextoBanco& ctx, const std::vector<BoletoRem
                 400, {K(1, 3, QStringLiteral("102")), K(4, 17, ctx.Cnpj_Cedente), K(18, 37, ctx.Codigo_Transmissao), T(38, 62, doc),
                       T(63, 70, b.NOSSONUMERO), Z(71, 76), B(77, 77), K(78, 78, multa ? QStringLiteral("4") : QStringLiteral("0")),
                       N(79, 82, ctx.Multa_Campo), Z(83, 84), Z(85, 97), B(98, 101), Z(102, 107), T(108, 108, ctx.Tipo_Carteira_Sant),
-                      K(109, 110, QStringLiteral("01")), T(111, 120, SoNumeros(doc)), N(121, 126, Data6(b.DATAVENCIMENTO)),
+                      K(109, 110, b.movimento), T(111, 120, SoNumeros(doc)), N(121, 126, Data6(b.DATAVENCIMENTO)),
                       N(127, 139, Centavos(b.VALORBOLETO)), K(140, 142, k033), Z(143, 147), K(148, 149, QStringLiteral("01")),
                       T(150, 150, ctx.Aceite), N(151, 156, Data6(b.DATAEMISSAO)), K(157, 158, ctx.Protesto_Codigo), Z(159, 160),
                       N(161, 173, juros), desconto[0], desconto[1], Z(193, 218), K(219, 220, cpf ? QStringLiteral("01") : QStringLiteral("02")),
@@ -88,7 +88,7 @@ LinhasRemessa santander240(const ContextoBanco& ctx, int numeroRemessa, const st
             const auto inicio = [&](const char* segmento) {
                 const int seq = e.proximoSegmento();
                 return std::vector<Campo>{K(1, 3, k033),      N(4, 7, e.lote), K(8, 8, QStringLiteral("3")), N(9, 13, seq),
-                                          K(14, 14, QLatin1String(segmento)), B(15, 15), K(16, 17, QStringLiteral("01"))};
+                                          K(14, 14, QLatin1String(segmento)), B(15, 15), K(16, 17, b.movimento)};
             };
             // Segment P by Santander's CNAB 240 layout: agency, account and collection account
             // with their digits, the nosso número in 13 digits, interest per day from the due

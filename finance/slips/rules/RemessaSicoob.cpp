@@ -49,7 +49,7 @@ LinhasRemessa GerarSicoob_240_pos(const ContextoBanco& ctx, int numeroRemessa, c
             const auto inicio = [&](const char* segmento) {
                 const int seq = e.proximoSegmento();
                 return std::vector<Campo>{K(1, 3, k756),      N(4, 7, e.lote), K(8, 8, QStringLiteral("3")), N(9, 13, seq),
-                                          K(14, 14, QLatin1String(segmento)), B(15, 15), K(16, 17, QStringLiteral("01"))};
+                                          K(14, 14, QLatin1String(segmento)), B(15, 15), K(16, 17, b.movimento)};
             };
             const QString juros = JurosDia(ctx.Juros_Campo, b.VALORBOLETO);
             const bool comJuros = NumeroAcimaDeZero(juros);

@@ -81,7 +81,7 @@ LinhasRemessa GerarSicredi(const ContextoBanco& ctx, int numeroRemessa, const st
                 400, {K(1, 4, QStringLiteral("1AAA")), B(5, 16), K(17, 17, QStringLiteral("A")), K(18, 18, ctx.Codigo_Cobranca),
                       K(19, 19, ctx.Tipo_Juros), B(20, 47), K(48, 62, b.NOSSONUMERO.leftJustified(15, QLatin1Char(' '), true)), N(63, 70, hoje),
                       B(71, 71), K(72, 72, ctx.Distribuicao), B(73, 73), K(74, 74, ctx.Postagem), K(75, 76, QStringLiteral("00")),
-                      K(77, 78, QStringLiteral("00")), B(79, 82), Z(83, 92), N(93, 96, ctx.Multa_Campo), B(97, 108), K(109, 110, QStringLiteral("01")),
+                      K(77, 78, QStringLiteral("00")), B(79, 82), Z(83, 92), N(93, 96, ctx.Multa_Campo), B(97, 108), K(109, 110, b.movimento),
                       T(111, 120, Documento(b)), N(121, 126, Data6(b.DATAVENCIMENTO)), N(127, 139, Centavos(b.VALORBOLETO)), B(140, 148),
                       K(149, 149, QStringLiteral("A")), K(150, 150, ctx.Aceite), N(151, 156, Data6(b.DATAEMISSAO)),
                       K(157, 158, ctx.Protesto_Codigo), N(159, 160, ctx.Protesto_Dias), N(161, 173, juros), N(174, 179, Data6(b.DATAVENCIMENTO)),
