@@ -422,8 +422,9 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
             static_cast<vk::Gravacao&>(r) = g;
             return r;
         }
-    } catch (const vk::db::DbError&) {
-        static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
+    } catch (const vk::db::DbError& err) {
+        // The writer's own refusal as it stands, the engine's failure as the standard text.
+        static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(textoParaUsuario(err));
         return r;
     }
     r.nroVen = nroVen;
