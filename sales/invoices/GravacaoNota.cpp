@@ -8,6 +8,7 @@
 #include <data/dtmReceber.h>
 #include <fiscal/nfe/ChaveAcesso.h>
 #include <platform/db/DbError.h>
+#include <platform/db/ValueCheck.h>
 #include <platform/db/Query.h>
 #include <pos/sale/GravacaoVenda.h>
 #include <core/negocio/ComissoesItens.h>
@@ -718,9 +719,12 @@ NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const
             static_cast<vk::Gravacao&>(r) = g;
             return r;
         }
-    } catch (const vk::db::DbError& err) {
-        // The writer's own refusal as it stands, the engine's failure as the standard text.
-        static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(textoParaUsuario(err));
+    } catch (const vk::db::ValueRefused& recusa) {
+        // The writer's refusal names the field: shown as it stands.
+        static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(recusa.message());
+        return r;
+    } catch (const vk::db::DbError&) {
+        static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
         return r;
     }
     r.nroVen = e.nroVen;
