@@ -116,7 +116,7 @@ int main(int argc, char** argv)
     dtmCaixaVKQ = &caixaLivro;
     receber.dtmConectBanco(true);
     caixaLivro.dtmConectBanco(true);
-    execBench(receber.mainDb, QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO) VALUES (7, 'CLIENTE', 'A')"));
+    execBench(receber.mainDb, QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, COD_PAIS, NOME_PAIS) VALUES (7, 'CLIENTE', 'A', 1600, 'CHINA')"));
     exigeGravado(receber.dtmReceberCommit(), "bench_gravacao_importacao");
 
     TfrmFuncoesAplicativo funcoes(Contexto::doProgramaEmUso());

@@ -91,6 +91,8 @@ XmlNfeParte leParte(const pugi::xml_node& no, const char* endereco)
     p.xMun = valor(e, "xMun");
     p.UF = valor(e, "UF");
     p.CEP = valor(e, "CEP");
+    p.cPais = valor(e, "cPais");
+    p.xPais = valor(e, "xPais");
     // The NF-e keeps the phone in the address, the CT-e beside it.
     p.fone = valor(e, "fone");
     if (p.fone.isEmpty()) p.fone = valor(no, "fone");
@@ -158,6 +160,10 @@ XmlNfeItem leItem(const pugi::xml_node& det, int numero)
         const pugi::xml_node g = trib ? trib : ipi;
         if (filho(g, "pIPI")) it.ipi_aliq = valor(g, "pIPI");
         it.ipi_vlr = valor(g, "vIPI");
+    }
+    if (const pugi::xml_node devol = filho(det, "impostoDevol")) {
+        it.pDevol = valor(devol, "pDevol");
+        it.vIPIDevol = valor(filho(devol, "IPI"), "vIPIDevol");
     }
     if (const pugi::xml_node pis = filho(imposto, "PIS").first_child()) {
         it.tipo_pis = valor(pis, "CST");
@@ -231,6 +237,10 @@ XmlNfe XML_LerTexto(const QByteArray& conteudo, const QString& nomeArquivo)
         x.Xml_dEmi = XML_ConverteData(primeiro(ide, {"dEmi", "dhEmi"}));
         x.Xml_dSaiEnt = XML_ConverteData(primeiro(ide, {"dhSaiEnt", "dSaiEnt"}));
         x.Xml_natOp = valor(ide, "natOp");
+        x.Xml_finNFe = valor(ide, "finNFe");
+        for (pugi::xml_node ref : ide.children())
+            if (eh(ref, "NFref"))
+                if (const QString k = valor(ref, "refNFe"); !k.isEmpty()) x.Xml_refNFe.append(k);
         x.emitente = leParte(filho(inf, "emit"), "enderEmit");
         x.dest = leParte(filho(inf, "dest"), "enderDest");
         if (x.Xml_mod == QLatin1String("57")) {
@@ -263,6 +273,7 @@ XmlNfe XML_LerTexto(const QByteArray& conteudo, const QString& nomeArquivo)
             x.Xml_vDesc = valor(t, "vDesc");
             x.Xml_vII = valor(t, "vII");
             x.Xml_vIPI = valor(t, "vIPI");
+            x.Xml_vIPIDevol = valor(t, "vIPIDevol");
             x.Xml_vPIS = valor(t, "vPIS");
             x.Xml_vCOFINS = valor(t, "vCOFINS");
             x.Xml_vOutro = valor(t, "vOutro");

@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 class XmlNfeErro : public std::runtime_error {
@@ -57,6 +58,7 @@ struct XmlNfeItem {
     QString perc_red_icms = QStringLiteral("0"); // pRedBC
     QString ipi_aliq = QStringLiteral("0");      // pIPI
     QString ipi_vlr;             // vIPI
+    QString pDevol, vIPIDevol;   // a return's impostoDevol: the share returned and the IPI given back
     QString cst_IPI;             // not filled by the reader
     QString tipo_pis, pis_ppis, pis_vbc;             // PIS: CST, pPIS, vPIS
     QString tipo_cofins, cofins_aliq, cofins_vbc;    // COFINS: CST, pCOFINS, vCOFINS
@@ -69,6 +71,7 @@ struct XmlNfeParte {
     QString CNPJ; // CNPJ or CPF, as written
     QString idEstrangeiro; // a foreign recipient's document
     QString xNome, xFant, xLgr, nro, xCpl, xBairro, xMun, cMun, UF, CEP, fone, IE;
+    QString cPais, xPais; // the address's country (empty: not in the file)
 };
 
 // One duplicate (dup) of the bill.
@@ -80,6 +83,8 @@ struct XmlNfe {
     QString Xml_cStat = QStringLiteral("0"); // the last cStat of the file (the protocol's)
     QString Xml_Chave;  // 44 digits of the document's Id, else of the file name; empty otherwise
     QString Xml_nNF, Xml_mod, Xml_serie, Xml_dEmi, Xml_dSaiEnt, Xml_natOp; // nNF: nCT of a CT-e
+    QString Xml_finNFe;           // the purpose (empty: not in the file)
+    QStringList Xml_refNFe;       // the access keys the document references (NFref/refNFe)
     // The route: a CT-e's own (cMunIni ... UFFim); for other models the issuer's city and
     // state, then the recipient's.
     QString Xml_cMunIni, Xml_xMunIni, Xml_UFIni, Xml_cMunFim, Xml_xMunFim, Xml_UFFim;
@@ -88,6 +93,7 @@ struct XmlNfe {
     QString Xml_xProd, Xml_CFOP; // of the last item
     QString Xml_vBC, Xml_vICMS, Xml_vBCST, Xml_vST, Xml_vProd, Xml_vFrete, Xml_vSeg, Xml_vDesc, Xml_vII, Xml_vIPI,
         Xml_vPIS, Xml_vCOFINS, Xml_vOutro, Xml_vNF, Xml_vServ; // vNF: vTPrest of a CT-e
+    QString Xml_vIPIDevol;
     QString Xml_vLiq = QStringLiteral("0.00");
     QList<XmlNfeItem> tblItens;
     QList<XmlNfeDuplicata> tblFatura;

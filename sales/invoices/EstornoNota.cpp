@@ -156,9 +156,12 @@ EstornoGravado GravaEstorno(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
                  {QStringLiteral("nven"), obs.value(QStringLiteral("NOM_VEN")).toString().left(50)},
                  {QStringLiteral("pb"), obs.value(QStringLiteral("PESO_BRUTO"))},
                  {QStringLiteral("pl"), obs.value(QStringLiteral("PESO_LIQUIDO"))}});
-        executa(db,
-                QStringLiteral("INSERT INTO NOTAFISCAL_REF (NRO_VEN, INTEGRADOR, TIPO_NREF, NRO_N_C_REF, CHAVE_NREF) VALUES (:nv, :fv, 'REFNFE', 0, :k)"),
-                {{QStringLiteral("nv"), nv}, {QStringLiteral("fv"), fonte.nroVen}, {QStringLiteral("k"), e.chave.left(44)}});
+        escrita.referencias << LinhaNota{{{QStringLiteral("NRO_VEN"), nv},
+                                          {QStringLiteral("INTEGRADOR"), fonte.nroVen},
+                                          {QStringLiteral("TIPO_NREF"), QStringLiteral("REFNFE")},
+                                          {QStringLiteral("NRO_N_C_REF"), 0},
+                                          {QStringLiteral("CHAVE_NREF"), e.chave.left(44)}},
+                                         Valores::Exatos};
 
         // The goods back in the source's company, and the items with their inverse CFOPs.
         EstoqueNota est;

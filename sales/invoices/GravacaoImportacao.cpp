@@ -7,6 +7,7 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <platform/db/DbError.h>
+#include <platform/db/ValueCheck.h>
 #include <platform/db/Query.h>
 #include <sales/invoices/escrita/EscritaNota.h>
 #include <sales/invoices/rules/RegistroNota.h>
@@ -422,6 +423,10 @@ vk::notas::NotaGravada gravaImportacao(const Contexto& ctx, TfrmFuncoesAplicativ
             static_cast<vk::Gravacao&>(r) = g;
             return r;
         }
+    } catch (const vk::db::ValueRefused& recusa) {
+        // The writer's refusal names the field: shown as it stands.
+        static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(recusa.message());
+        return r;
     } catch (const vk::db::DbError&) {
         static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
         return r;

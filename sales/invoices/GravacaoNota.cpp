@@ -8,11 +8,13 @@
 #include <data/dtmReceber.h>
 #include <fiscal/nfe/ChaveAcesso.h>
 #include <platform/db/DbError.h>
+#include <platform/db/ValueCheck.h>
 #include <platform/db/Query.h>
 #include <pos/sale/GravacaoVenda.h>
 #include <core/negocio/ComissoesItens.h>
 #include <core/rules/NfePendente.h>
 #include <sales/invoices/escrita/EscritaNota.h>
+#include <sales/invoices/rules/AliquotasItem.h>
 #include <sales/invoices/rules/RegistroNota.h>
 #include <sales/invoices/rules/TotaisNota.h>
 #include <sales/invoices/rules/TributosItem.h>
@@ -452,14 +454,84 @@ void LoadMercadoria(TfrmFuncoesAplicativo& funcoes, EstoqueNota& e, int produto,
         vk::frente::MovimentaEstoqueItem(funcoes, m);
 }
 
-NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const NotaParaGravar& nota, const QTime& agora)
+namespace {
+
+// A return carries the taxes of the documents it references (the purchases it gives back, or
+// the shop's own sale), in proportion to the quantity returned, whoever built it; the header's
+// sums and total follow what its items change.
+NotaParaGravar comTributosDevolvidos(const Contexto& ctx, const NotaParaGravar& recebida)
+{
+    TdtmAplicativo* api = ctx.atual(&Contexto::aplicativo);
+    if (recebida.finalidade != 4 || !api) return recebida;
+    QStringList chaves;
+    for (const DocumentoReferenciado& d : recebida.referencias)
+        if (!d.chave.trimmed().isEmpty()) chaves << d.chave.trimmed();
+    const QHash<int, TributosReferenciados> documentos = chaves.isEmpty() ? QHash<int, TributosReferenciados>() : tributosReferenciados(*api, chaves);
+    if (documentos.isEmpty()) return recebida;
+    NotaParaGravar n = recebida;
+    // Each tax value of the item, by the name the window's rows give it.
+    struct Campo {
+        const char* nome;
+        Decimal ItemTributos::*valor;
+        const char* cabecalho; // the header's sum it enters (nullptr: none)
+    };
+    static const Campo campos[] = {
+        {"P_IPI", &ItemTributos::pIpi, nullptr},           {"VLR_IPI", &ItemTributos::vlrIpi, "VLR_IPI"},
+        {"P_ICMS", &ItemTributos::pIcms, nullptr},         {"BASE_ICMS", &ItemTributos::baseIcms, "BASE_ICMS"},
+        {"VLR_ICMS", &ItemTributos::vlrIcms, "VLR_ICMS"},  {"p_icms_st", &ItemTributos::pIcmsSt, nullptr},
+        {"base_mva", &ItemTributos::baseMva, nullptr},     {"base_icms_st", &ItemTributos::baseIcmsSt, "BASE_ICMS_S"},
+        {"vlr_icms_st", &ItemTributos::vlrIcmsSt, "VLR_ICMS_S"}, {"aliq_fcp", &ItemTributos::aliqFcp, nullptr},
+        {"bc_fcp", &ItemTributos::bcFcp, nullptr},         {"vlr_fcp", &ItemTributos::vlrFcp, "VLR_FCP"},
+        {"aliq_fcp_st", &ItemTributos::aliqFcpSt, nullptr}, {"bc_fcp_st", &ItemTributos::bcFcpSt, nullptr},
+        {"vlr_fcp_st", &ItemTributos::vlrFcpSt, "VLR_FCP_ST"},
+    };
+    QHash<QString, Decimal> diferencas;
+    for (QVariantMap& it : n.itens) {
+        const auto doc = documentos.constFind(intDe(it.value(QStringLiteral("COD_MER"))));
+        if (doc == documentos.constEnd()) continue;
+        ItemTributos t;
+        t.qtdMer = decDe(it.value(QStringLiteral("QTD_MER")));
+        for (const Campo& c : campos) t.*c.valor = decDe(it.value(QLatin1String(c.nome)));
+        const ItemTributos antes = t;
+        if (!aplicaTributosReferenciados(t, *doc)) continue;
+        for (const Campo& c : campos) {
+            it.insert(QLatin1String(c.nome), QVariant::fromValue(t.*c.valor));
+            if (c.cabecalho) diferencas[QLatin1String(c.cabecalho)] += t.*c.valor - antes.*c.valor;
+        }
+    }
+    Decimal total;
+    for (auto d = diferencas.cbegin(); d != diferencas.cend(); ++d) {
+        n.cab.insert(d.key(), QVariant::fromValue(decDe(n.cab.value(d.key())) + d.value()));
+        // The total holds the IPI given back, the ST and the poverty fund over it (vNF).
+        if (d.key() == QLatin1String("VLR_IPI") || d.key() == QLatin1String("VLR_ICMS_S") || d.key() == QLatin1String("VLR_FCP_ST")) total += d.value();
+    }
+    n.cab.insert(QStringLiteral("VLR_TOTAL"), QVariant::fromValue(decDe(n.cab.value(QStringLiteral("VLR_TOTAL"))) + total));
+    return n;
+}
+
+} // namespace
+
+NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const NotaParaGravar& recebida, const QTime& agora)
 {
     NotaGravada r;
     // Referenced documents that do not pass their check are never stored.
-    if (const QStringList faltas = verificaReferencias(nota.tipoReferencia, nota.referencias); !faltas.isEmpty()) {
+    if (const QStringList faltas = verificaReferencias(recebida.tipoReferencia, recebida.referencias); !faltas.isEmpty()) {
         static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(faltas.first());
         return r;
     }
+    // Nor a complementary invoice or a return without one.
+    if (const QString m = verificaReferenciaDaFinalidade(recebida.finalidade, recebida.referencias.size()); !m.isEmpty()) {
+        static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(m);
+        return r;
+    }
+    NotaParaGravar devolvida;
+    try {
+        devolvida = comTributosDevolvidos(ctx, recebida);
+    } catch (const vk::db::DbError& err) {
+        static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(textoParaUsuario(err));
+        return r;
+    }
+    const NotaParaGravar& nota = devolvida;
     // A complement longer than its column is refused, never cut.
     if (const QStringList longos = complementosLongos(nota.itens); !longos.isEmpty()) {
         static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(longos.join(QLatin1Char('\n')));
@@ -605,9 +677,9 @@ NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const
             {QStringLiteral("COD_EMP"), n(e.empresa.toInt())}, {QStringLiteral("VLR_ENTRADA"), dz(e.z(e.entrada))},
         };
         for (const DocumentoReferenciado& d : nota.referencias) {
-            api.INSERTFILE(QStringLiteral("NOTAFISCAL_REF"), {QStringLiteral("NRO_VEN"), n(e.nroVen), QStringLiteral("INTEGRADOR"), n(e.integrador),
-                                                              QStringLiteral("TIPO_NREF"), tipoRef, QStringLiteral("NRO_N_C_REF"), n(d.numero),
-                                                              QStringLiteral("SERIE_NREF"), d.serie.left(5), QStringLiteral("CHAVE_NREF"), d.chave.left(44)});
+            e.escrita.referencias << LinhaNota{{QStringLiteral("NRO_VEN"), n(e.nroVen)}, {QStringLiteral("INTEGRADOR"), n(e.integrador)},
+                                               {QStringLiteral("TIPO_NREF"), tipoRef}, {QStringLiteral("NRO_N_C_REF"), n(d.numero)},
+                                               {QStringLiteral("SERIE_NREF"), d.serie.left(5)}, {QStringLiteral("CHAVE_NREF"), d.chave.left(44)}};
             gravaLinks(api, linksDocumentoReferenciado(e.nroVen, e.cliente, d.numero, d.serie, d.chave));
         }
         QStringList obs;
@@ -648,9 +720,12 @@ NotaGravada GravaNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, const
             static_cast<vk::Gravacao&>(r) = g;
             return r;
         }
-    } catch (const vk::db::DbError& err) {
+    } catch (const vk::db::ValueRefused& recusa) {
+        // The writer's refusal names the field: shown as it stands.
+        static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(recusa.message());
+        return r;
+    } catch (const vk::db::DbError&) {
         static_cast<vk::Gravacao&>(r) = vk::Gravacao::falha(QString::fromUtf8(kMsgTransacaoNaoEfetuada));
-        Q_UNUSED(err);
         return r;
     }
     r.nroVen = e.nroVen;

@@ -1,6 +1,7 @@
 #include "PreenchimentoNota.h"
 
 #include "DuplicatasNota.h"
+#include "rules/AliquotasItem.h"
 #include "rules/TotaisNota.h"
 #include "rules/TributosImportacao.h"
 
@@ -49,23 +50,15 @@ QVariant dv(const Decimal& d) { return QVariant::fromValue(d); }
 
 void poe(vk::db::MemTable& t, const char* campo, const QVariant& valor) { t.FieldByName(QLatin1String(campo)).setValue(valor); }
 
-// The quantity of each product in the purchases whose access keys the invoice references.
-QHash<int, Decimal> quantidadesDasComprasReferenciadas(TdtmAplicativo& api, int nroVen, int integrador)
+// What the documents whose access keys the invoice references carried, by product.
+QHash<int, vk::notas::TributosReferenciados> documentosReferenciados(TdtmAplicativo& api, int nroVen, int integrador)
 {
-    QHash<int, Decimal> r;
-    vk::db::Query q(api.mainDb,
-                    QStringLiteral("SELECT I.COD_MER, COALESCE(NULLIF(I.QTD_TOTAL, 0), I.QTD_MER * COALESCE(NULLIF(I.MULTI, 0), 1)) AS QTD "
-                                   "FROM ITENSCOMPRA I JOIN COMPRAS C ON C.COD_FOR = I.COD_FOR AND C.NRO_NOT = I.NRO_NOT "
-                                   "AND C.SERIE = I.SERIE WHERE C.CHAVE_NFE IN (SELECT F.CHAVE_NREF FROM NOTAFISCAL_REF F WHERE F.NRO_VEN = :v "
-                                   "AND F.INTEGRADOR = :i AND F.TIPO_NREF = 'REFNFE')"),
-                    {{QStringLiteral("v"), nroVen}, {QStringLiteral("i"), integrador}});
-    for (q.Open(); !q.Eof(); q.Next()) {
-        const Linha c{RecordApi::linhaAtual(q)};
-        // The purchase's quantity in the shop's own unit (2 boxes of 12 are 24 units), as the
-        // return's item counts it.
-        r[c.i("COD_MER")] += c.d("QTD");
-    }
-    return r;
+    QStringList chaves;
+    for (const QVariantMap& l : api.linhas(QStringLiteral("NOTAFISCAL_REF"), QStringLiteral("NRO_VEN = :v AND INTEGRADOR = :i AND TIPO_NREF = 'REFNFE'"),
+                                           {{QStringLiteral("v"), nroVen}, {QStringLiteral("i"), integrador}}, QStringLiteral("CHAVE_NREF"),
+                                           QStringLiteral("CHAVE_NREF")))
+        chaves << l.value(QStringLiteral("CHAVE_NREF")).toString();
+    return vk::notas::tributosReferenciados(api, chaves);
 }
 
 } // namespace
@@ -229,11 +222,10 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
                                                              QStringLiteral("TIPO_PC, PC_ISENTO")));
         return *r;
     };
-    // A return names the documents it returns goods of: the quantities of the purchases it
-    // references, by product, give each item's share of the goods returned.
-    QHash<int, Decimal> quantidadesDevolvidas;
-    if (n.i("FINALIDADE_NFE") == 4)
-        quantidadesDevolvidas = quantidadesDasComprasReferenciadas(api, nroVen, integrador);
+    // A return names the documents it returns goods of (purchases, or the shop's own sale): their
+    // quantities, by product, give each item's share of the goods returned.
+    QHash<int, vk::notas::TributosReferenciados> devolvidos;
+    if (n.i("FINALIDADE_NFE") == 4) devolvidos = documentosReferenciados(api, nroVen, integrador);
     // Each item's share of the freight, insurance and other expenses, as the entry put them in
     // its bases (an import's items carry their own).
     QList<DespesasItem> despesas;
@@ -378,8 +370,8 @@ bool PrintNotaM7(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, vk::nfe::R
         // IPI.
         const bool saida = n.t("TIPO_NOTA") == QLatin1String("S");
         poe(t, "ipi_aliq", dv(it.d("P_IPI")));
-        if (const Decimal original = quantidadesDevolvidas.value(it.i("COD_MER")); original > Decimal())
-            poe(t, "pDevol", dv(qMin(Decimal(100), (it.d("QTD_MER") * Decimal(100)).divide(original, 2))));
+        if (const auto d = devolvidos.constFind(it.i("COD_MER")); d != devolvidos.constEnd() && d->quantidade > Decimal())
+            poe(t, "pDevol", dv(vk::notas::percentualDevolvido(it.d("QTD_MER"), *d)));
         poe(t, "ipi_vlr", dv(it.d("VLR_IPI")));
         poe(t, "ipi_cEnq", (QStringLiteral("0") + digitos(tri.t("ENQ_IPI"))).left(9).toInt());
         poe(t, "cst_IPI", (QStringLiteral("0") + digitos(tri.t(saida ? "CST_IPI" : "CST_IPI_C"))).left(9).toInt());

@@ -2,6 +2,8 @@
 // da nota": payment kind, instalments, cheques, deposit, cash-book account) and the store.
 #include "frmVendasDigBDv40.h"
 
+#include <QSet>
+
 #include <base/frmfuncvkq.h>
 #include <core/frmFuncoesAplicativo.h>
 #include <core/ger_uteis.h>
@@ -536,11 +538,13 @@ void TfrmVendasDigBDv40::calcula_valores_totais_da_nota()
     const auto cabDec = [this](const char* c) { return tblNota.FieldByName(QLatin1String(c)).AsDecimal(); };
     const QList<vk::notas::DespesasItem> despesas = vk::notas::rateiaDespesas(valores, cabDec("VLR_FRE"), cabDec("VLR_SEG"), cabDec("VLR_OUT"));
     const vk::notas::CabecalhoTributos cabecalho = cabecalhoTributos();
-    // A return of purchases gives back the taxes they carried.
+    // A return gives back the taxes the documents it references carried (purchases, or the
+    // shop's own sale).
     m_devolucaoCalculada = devolucaoReferida();
-    const QHash<int, vk::notas::TributosDaCompra> compras =
-        m_devolucaoCalculada.isEmpty() ? QHash<int, vk::notas::TributosDaCompra>()
-                                       : vk::notas::tributosDasCompras(api(), m_devolucaoCalculada.split(QLatin1Char(' ')));
+    const QHash<int, vk::notas::TributosReferenciados> referenciados =
+        m_devolucaoCalculada.isEmpty() ? QHash<int, vk::notas::TributosReferenciados>()
+                                       : vk::notas::tributosReferenciados(api(), m_devolucaoCalculada.split(QLatin1Char(' ')));
+    QSet<int> ipiDevolvido;
     QList<vk::notas::ItemTotal> itens;
     int posicao = 0;
     for (tblItens.First(); !tblItens.Eof(); tblItens.Next(), ++posicao) {
@@ -552,7 +556,8 @@ void TfrmVendasDigBDv40::calcula_valores_totais_da_nota()
         } else {
             tblItens.Edit();
             codigo = vk::notas::CalculaTributos(t, cabecalho, m_somas);
-            if (const auto c = compras.constFind(t.codMer); c != compras.constEnd()) vk::notas::aplicaTributosDaCompra(t, *c);
+            if (const auto c = referenciados.constFind(t.codMer); c != referenciados.constEnd() && vk::notas::aplicaTributosReferenciados(t, *c))
+                ipiDevolvido.insert(posicao);
             gravaTributos(t);
             tblItens.Post();
         }
@@ -573,7 +578,10 @@ void TfrmVendasDigBDv40::calcula_valores_totais_da_nota()
         i.vlrFcp = d("vlr_fcp");
         i.vlrFcpSt = d("vlr_fcp_st");
         i.vlrIpi = d("VLR_IPI");
-        if (i.vlrIpi > Decimal()) {
+        // The IPI a return gives back is part of its total (vIPIDevol), whatever the product's
+        // situation.
+        if (ipiDevolvido.contains(posicao)) i.cstIpi = 50;
+        else if (i.vlrIpi > Decimal()) {
             const QVariantMap p = produto(i.codMer);
             const QString cst = SoNumeros(p.value(saida ? QStringLiteral("CST_IPI") : QStringLiteral("CST_IPI_C")).toString());
             i.cstIpi = cst.toInt();

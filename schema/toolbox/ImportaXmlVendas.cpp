@@ -293,8 +293,9 @@ int ImportadorXmlVendas::testaCliente(const XmlNfe& doc, bool cria)
             QStringLiteral("bairro"), d.xBairro.left(50),
             QStringLiteral("cidade"), d.xMun.left(50),
             QStringLiteral("uf"), d.UF.left(2),
-            QStringLiteral("cod_pais"), QStringLiteral("1058"),
-            QStringLiteral("nome_pais"), QStringLiteral("BRASIL"),
+            // The file's country (a recipient abroad stays abroad), Brazil when it names none.
+            QStringLiteral("cod_pais"), SoNumeros(d.cPais).isEmpty() ? QStringLiteral("1058") : SoNumeros(d.cPais).left(9),
+            QStringLiteral("nome_pais"), d.xPais.trimmed().isEmpty() ? QStringLiteral("BRASIL") : d.xPais.trimmed().toUpper().left(50),
             QStringLiteral("cep"), d.CEP.isEmpty() ? QString() : FormataMascara(d.CEP, QStringLiteral("CEP")),
             QStringLiteral("fone1"), d.fone.left(20),
             QStringLiteral("credito"), QStringLiteral("1"),
@@ -339,6 +340,11 @@ void ImportadorXmlVendas::importaNota(const XmlNfe& doc)
     const XmlNfeItem primeiro = doc.tblItens.value(0);
     testaNatureza(primeiro.cfop_item, primeiro.tipo_pis);
     const QString saida = doc.Xml_dSaiEnt.isEmpty() ? QStringLiteral("31/12/1899") : doc.Xml_dSaiEnt;
+    // The file's purpose and the documents it references: a return keeps them, and the IPI it
+    // gives back (vIPIDevol) is its IPI as the invoice keeps it.
+    const QString finalidade = SoNumeros(doc.Xml_finNFe).isEmpty() ? QStringLiteral("1") : SoNumeros(doc.Xml_finNFe).left(1);
+    const bool devolucao = finalidade == QLatin1String("4");
+    const auto ipiDe = [devolucao](const QString& ipi, const QString& devolvido) { return devolucao && !devolvido.trimmed().isEmpty() ? devolvido : ipi; };
     vk::notas::LinhaNota cab = linhaDoArquivo({
         {QStringLiteral("NRO_VEN"), nroVen}, {QStringLiteral("INTEGRADOR"), nroVen}, {QStringLiteral("COD_CLI"), cliTxt},
         {QStringLiteral("DATA_EMI"), dataMDA(doc.Xml_dEmi)}, {QStringLiteral("DATA_SAI"), dataMDA(saida)},
@@ -353,12 +359,12 @@ void ImportadorXmlVendas::importaNota(const XmlNfe& doc)
         {QStringLiteral("Base_icms_s"), numeroXml(doc.Xml_vBCST, "vBCST")},
         {QStringLiteral("vlr_icms_s"), numeroXml(doc.Xml_vST, "vST")}, {QStringLiteral("Base_icms"), numeroXml(doc.Xml_vBC, "vBC")},
         {QStringLiteral("vlr_icms"), numeroXml(doc.Xml_vICMS, "vICMS")},
-        {QStringLiteral("vlr_ipi"), numeroXml(doc.Xml_vIPI, "vIPI")},
+        {QStringLiteral("vlr_ipi"), numeroXml(ipiDe(doc.Xml_vIPI, doc.Xml_vIPIDevol), "vIPI")},
         {QStringLiteral("vlr_Fre"), numeroXml(doc.Xml_vFrete, "vFrete")},
         {QStringLiteral("vlr_Seg"), numeroXml(doc.Xml_vSeg, "vSeg")},
         {QStringLiteral("vlr_Out"), numeroXml(doc.Xml_vOutro, "vOutro")},
         {QStringLiteral("vlr_Des"), numeroXml(doc.Xml_vDesc, "vDesc")}, {QStringLiteral("nro_tit"), QStringLiteral("1")},
-        {QStringLiteral("finalidade_NFE"), QStringLiteral("1")}, {QStringLiteral("Grava_estoque"), QStringLiteral("T")},
+        {QStringLiteral("finalidade_NFE"), finalidade}, {QStringLiteral("Grava_estoque"), QStringLiteral("T")},
         {QStringLiteral("cod_emp"), QStringLiteral("1")}
     });
     for (const char* f : {"vlr_Ser", "aliq_iss", "aliq_icms", "cod_Tra", "NRO_MAN", "NRO_PEDIDO", "Nro_N_C_Ref", "nro_CF",
@@ -367,6 +373,10 @@ void ImportadorXmlVendas::importaNota(const XmlNfe& doc)
     // An invoice of the file moves no stock and writes no title: its header and items alone.
     vk::notas::NotaInteira escrita;
     escrita.cabecalho = cab;
+    for (const QString& chave : doc.Xml_refNFe)
+        escrita.referencias << linhaDoArquivo({{QStringLiteral("NRO_VEN"), nroVen}, {QStringLiteral("INTEGRADOR"), nroVen},
+                                               {QStringLiteral("TIPO_NREF"), QStringLiteral("REFNFE")}, {QStringLiteral("NRO_N_C_REF"), QStringLiteral("0")},
+                                               {QStringLiteral("CHAVE_NREF"), chave.left(44)}});
     // The state row is kept once per document, also when an earlier run wrote it alone.
     if (!temDanfe(doc, QStringLiteral("55"))) insereDanfe(doc, true);
 
@@ -395,7 +405,7 @@ void ImportadorXmlVendas::importaNota(const XmlNfe& doc)
             {QStringLiteral("Base_icms"), zero(numeroXml(it.bc_icms, "vBC", n))},
             {QStringLiteral("vlr_icms"), zero(numeroXml(it.vlr_desp_adu, "vICMS", n))},
             {QStringLiteral("p_icms"), zero(numeroXml(it.icm_pro, "pICMS", n))},
-            {QStringLiteral("vlr_ipi"), zero(numeroXml(it.ipi_vlr, "vIPI", n))},
+            {QStringLiteral("vlr_ipi"), zero(numeroXml(ipiDe(it.ipi_vlr, it.vIPIDevol), "vIPI", n))},
             {QStringLiteral("p_ipi"), zero(numeroXml(it.ipi_aliq, "pIPI", n))}, {QStringLiteral("p_base_icm"), QStringLiteral("100")},
             {QStringLiteral("p_desc"), QStringLiteral("0")}, {QStringLiteral("vlr_desc"), zero(numeroXml(it.vlr_desconto, "vDesc", n))},
             {QStringLiteral("Tipo_nota"), QStringLiteral("S")}, {QStringLiteral("tipo_item"), QStringLiteral("N")},
@@ -435,12 +445,12 @@ void confereValores(const XmlNfe& doc)
     };
     for (const auto& [v, tag] : {std::pair{&doc.Xml_vProd, "vProd"}, {&doc.Xml_vNF, "vNF"}, {&doc.Xml_vBCST, "vBCST"},
                                  {&doc.Xml_vST, "vST"}, {&doc.Xml_vBC, "vBC"}, {&doc.Xml_vICMS, "vICMS"}, {&doc.Xml_vIPI, "vIPI"},
-                                 {&doc.Xml_vFrete, "vFrete"}, {&doc.Xml_vSeg, "vSeg"}, {&doc.Xml_vOutro, "vOutro"},
+                                 {&doc.Xml_vFrete, "vFrete"}, {&doc.Xml_vSeg, "vSeg"}, {&doc.Xml_vOutro, "vOutro"}, {&doc.Xml_vIPIDevol, "vIPIDevol"},
                                  {&doc.Xml_vDesc, "vDesc"}})
         numeroXml(*v, tag);
     for (const auto& [t, tag] : {std::pair{&doc.dest.xNome, "xNome"}, {&doc.dest.xFant, "xFant"}, {&doc.dest.xLgr, "xLgr"},
                                  {&doc.dest.nro, "nro"}, {&doc.dest.xCpl, "xCpl"}, {&doc.dest.xBairro, "xBairro"},
-                                 {&doc.dest.xMun, "xMun"}, {&doc.dest.IE, "IE"}, {&doc.Xml_natOp, "natOp"}})
+                                 {&doc.dest.xMun, "xMun"}, {&doc.dest.xPais, "xPais"}, {&doc.dest.IE, "IE"}, {&doc.Xml_natOp, "natOp"}})
         texto(*t, tag, 0);
     int n = 0;
     for (const XmlNfeItem& it : doc.tblItens) {
@@ -449,7 +459,7 @@ void confereValores(const XmlNfe& doc)
                                      {&it.vlr_desconto, "vDesc"}, {&it.bc_icms, "vBC"}, {&it.icm_pro, "pICMS"},
                                      {&it.vlr_desp_adu, "vICMS"}, {&it.vlr_icms_St, "vICMSST"}, {&it.bc_icms_s, "vBCST"},
                                      {&it.icm_pro_st, "pICMSST"}, {&it.perc_adc_icms_subts, "pMVAST"}, {&it.ipi_aliq, "pIPI"},
-                                     {&it.ipi_vlr, "vIPI"}})
+                                     {&it.ipi_vlr, "vIPI"}, {&it.vIPIDevol, "vIPIDevol"}})
             numeroXml(*v, tag, n);
         for (const auto& [t, tag] : {std::pair{&it.nom_pro, "xProd"}, {&it.un_pro, "uCom"}, {&it.adc1, "cProd"}, {&it.cod_bar, "cEAN"}})
             texto(*t, tag, n);

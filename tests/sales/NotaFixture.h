@@ -77,6 +77,12 @@ protected:
                      {{QStringLiteral("p"), produto}})
             .toString();
     }
+    // The customer abroad (China), as an import or export invoice's customer must be.
+    void clienteNoExterior(int codigo = 7)
+    {
+        rec(QStringLiteral("UPDATE CLIENTES SET COD_PAIS = 1600, NOME_PAIS = 'CHINA' WHERE CODIGO = :c"), {{QStringLiteral("c"), codigo}});
+        ASSERT_TRUE(receber->dtmReceberCommit());
+    }
     int conta(const QString& tabela, const QString& onde = QStringLiteral("1 = 1"))
     {
         return valor(QStringLiteral("SELECT COUNT(*) FROM ") + tabela + QStringLiteral(" WHERE ") + onde).toInt();

@@ -39,6 +39,12 @@ std::string t(const QStringList& l)
 
 class AlteracaoImportacao : public vk::test::NotaFixture {
 protected:
+    void SetUp() override
+    {
+        NotaFixture::SetUp();
+        if (HasFatalFailure() || bancosDoPai()) return;
+        clienteNoExterior();
+    }
     // An import of product 1 (3 x 100.00) by sea, on account and order, with ST totals 30 / 5.
     vk::notas::NotaGravada guarda(const char* cfop = "3102")
     {

@@ -15,6 +15,12 @@ using namespace vk::literals;
 
 class AlteracaoNota : public vk::test::NotaFixture {
 protected:
+    void SetUp() override
+    {
+        NotaFixture::SetUp();
+        if (HasFatalFailure() || bancosDoPai()) return;
+        clienteNoExterior();
+    }
     // A stored export invoice of one item.
     vk::notas::NotaGravada guarda()
     {

@@ -75,6 +75,7 @@ protected:
     {
         NotaFixture::SetUp();
         if (HasFatalFailure()) return;
+        clienteNoExterior();
         nfe->dtmConectBanco(true);
         nfe->INSERTFILE(QStringLiteral("CONFIGNFE"), {"NOM_EMI", "MERCADO BOA VISTA LTDA", "CNPJ_EMI", "11.222.333/0001-81", "UF_EMI", "RS"});
         ASSERT_TRUE(nfe->dtmNFECommit());

@@ -115,3 +115,65 @@ TEST_F(EscritaNota, TheInvoicesCommissionsReadTogetherAreThoseOfOneItemAtATime)
 }
 
 } // namespace
+
+// What the authority would refuse never reaches the databases, whichever path hands the whole
+// invoice to the writer: a complementary invoice or a return without its referenced document,
+// an item CFOP of another destination than the nature's, an operation abroad with a customer in
+// Brazil. Each is refused naming the field, with nothing written; the same invoice with what it
+// lacked is written, its references with it.
+TEST_F(EscritaNota, WhatTheAuthorityWouldRefuseIsRefusedNamingTheFieldAndNothingIsWritten)
+{
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, UF, COD_PAIS, NOME_PAIS) VALUES (8, 'LOJA GAUCHA', 'A', 'RS', 1058, 'BRASIL')"));
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, UF, COD_PAIS, NOME_PAIS) VALUES (9, 'TIENDA MONTEVIDEO', 'A', 'EX', 8451, "
+                       "'URUGUAI')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    const QString chave = QStringLiteral("43240312345678000195550010000010011123456780");
+    struct Caso {
+        const char* nome;
+        const char *finalidade, *cfop, *cfopItem;
+        int cliente;
+        bool referencia;
+        const char* campo; // nullptr: written
+        const char* diz;
+    };
+    const Caso casos[] = {
+        {"a return without its document", "4", "5.202", "5.202", 8, false, "FINALIDADE_NFE", "finalidade 4 - Devolução precisa do documento"},
+        {"a complement without its document", "2", "5.102", "5.102", 8, false, "FINALIDADE_NFE", "finalidade 2 - Complementar precisa do documento"},
+        {"an export to a customer in Rio Grande do Sul", "1", "7.101", "7.101", 8, false, "COD_CLI", "Operação com o exterior (CFOP 7.101)"},
+        {"an item leaving the country on a sale inside the state", "1", "5.102", "7.101", 8, false, "CFOP_ITEM", "CFOP do item 1"},
+        {"a return with its document", "4", "5.202", "5.202", 8, true, nullptr, ""},
+        {"a complement with its document", "2", "5.102", "5.102", 8, true, nullptr, ""},
+        {"an export to a customer abroad", "1", "7.101", "7.101", 9, false, nullptr, ""},
+        {"a normal sale", "1", "5.102", "5.102", 8, false, nullptr, ""},
+    };
+    int nroVen = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++nroVen;
+        NotaInteira n;
+        n.cabecalho = LinhaNota{{QStringLiteral("NRO_VEN"), QString::number(nroVen)}, {QStringLiteral("INTEGRADOR"), QStringLiteral("1")},
+                                {QStringLiteral("COD_CLI"), QString::number(c.cliente)}, {QStringLiteral("CFOP_NAT"), QLatin1String(c.cfop)},
+                                {QStringLiteral("finalidade_NFE"), QLatin1String(c.finalidade)}};
+        LinhaNota i = item(Valores::Exatos, nroVen);
+        i.com(QStringLiteral("CFOP_ITEM"), QLatin1String(c.cfopItem));
+        n.itens << i;
+        if (c.referencia)
+            n.referencias << LinhaNota{{QStringLiteral("NRO_VEN"), QString::number(nroVen)}, {QStringLiteral("INTEGRADOR"), QStringLiteral("1")},
+                                       {QStringLiteral("TIPO_NREF"), QStringLiteral("REFNFE")}, {QStringLiteral("CHAVE_NREF"), chave}};
+        Operacao op(contexto());
+        try {
+            escreveNota(op, *funcoes, n);
+            ASSERT_TRUE(op.commit());
+            EXPECT_EQ(c.campo, nullptr) << "written";
+        } catch (const vk::db::ValueRefused& e) {
+            ASSERT_NE(c.campo, nullptr) << e.message().toStdString();
+            EXPECT_EQ(e.field(), QLatin1String(c.campo));
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.diz))) << e.message().toStdString();
+        }
+        const QString desta = QStringLiteral("NRO_VEN = %1").arg(nroVen);
+        const int esperado = c.campo ? 0 : 1;
+        EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL"), desta), esperado);
+        EXPECT_EQ(conta(QStringLiteral("ITENS_NOTA"), desta), esperado);
+        EXPECT_EQ(conta(QStringLiteral("NOTAFISCAL_REF"), desta + QStringLiteral(" AND CHAVE_NREF = '%1'").arg(chave)), c.referencia && !c.campo ? 1 : 0);
+    }
+}

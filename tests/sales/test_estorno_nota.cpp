@@ -211,6 +211,27 @@ TEST_F(EstornoNotaBanco, AFailureKeepsNothing)
     EXPECT_EQ(estoque(2), estoquePeloLog(2));
 }
 
+// A return built from a sale names the sale: a reversal of purpose 4 handed no key is refused by
+// the store naming the field, and nothing is written.
+TEST_F(EstornoNotaBanco, AReturnReversalWithoutTheSalesKeyIsRefused)
+{
+    for (const char* q : kNaturezas) sql(QLatin1String(q));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const NotaGravada g = grava(notaTresItens());
+    ASSERT_TRUE(g);
+    Estorno semChave = escolhas();
+    semChave.chave.clear();
+    const EstornoGravado e = GravaEstorno(contexto(), *funcoes, {g.nroVen, g.integrador}, semChave);
+    EXPECT_FALSE(e);
+    EXPECT_TRUE(e.motivo().startsWith(QString::fromUtf8("Documento referenciado: a nota de finalidade 4 - Devolução precisa do documento")))
+        << e.motivo().toStdString();
+    EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL")), 1);
+    EXPECT_EQ(conta(QStringLiteral("ITENS_NOTA")), 3);
+    EXPECT_EQ(conta(QStringLiteral("NOTAFISCAL_REF")), 0);
+    EXPECT_EQ(contaRec(QStringLiteral("CONTASARECEBER")), 2);
+    EXPECT_EQ(estoque(2), QStringLiteral("94.000"));
+}
+
 // ---- through the list, issued at the emitter's stand-in ----
 
 class EstornoNfe : public vk::test::EmissorNotaFixture {

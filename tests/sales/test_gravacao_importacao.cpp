@@ -32,6 +32,12 @@ std::string t(const QStringList& l)
 
 class GravacaoImportacao : public vk::test::NotaFixture {
 protected:
+    void SetUp() override
+    {
+        NotaFixture::SetUp();
+        if (HasFatalFailure() || bancosDoPai()) return;
+        clienteNoExterior();
+    }
     // Product 1: 3 x 100.00 with freight 10, insurance 5, customs 2, II 10 %, PIS 2.1 %,
     // COFINS 9.65 %, ICMS 18 %, CST 000; the totals of the closing step on the shop's settings.
     NotaImportacao nota(const char* cfop = "3102")
@@ -196,6 +202,24 @@ TEST_F(GravacaoImportacao, AnExportWithoutDeclarationColumnsAndStockOutOrUntouch
     EXPECT_EQ(conta(QStringLiteral("LOGESTOQUE")), 1);
     EXPECT_ROWS(linhas(QStringLiteral("SELECT GRAVA_ESTOQUE FROM NOTA_FISCAL ORDER BY NRO_VEN")), (QStringList{QStringLiteral("T"), QStringLiteral("F")}));
     vk::test::confereMovimentos(QStringLiteral("importacao/exportacao"), *aplicativo, *receber, nullptr);
+}
+
+// An export to a customer in Brazil (Rio Grande do Sul) would go out with its CNPJ where the
+// foreign document is required: the store refuses it naming the customer, and nothing is
+// written, stock and titles included.
+TEST_F(GravacaoImportacao, AnExportToACustomerInBrazilIsRefusedByTheStore)
+{
+    rec(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME, ATIVO, UF, COD_PAIS, NOME_PAIS) VALUES (8, 'LOJA GAUCHA', 'A', 'RS', 1058, 'BRASIL')"));
+    ASSERT_TRUE(receber->dtmReceberCommit());
+    NotaImportacao n = nota("7101");
+    n.cliente = 8;
+    n.exportador = 9;
+    const vk::notas::NotaGravada g = grava(n);
+    ASSERT_FALSE(g);
+    EXPECT_TRUE(g.motivo().startsWith(QString::fromUtf8("Operação com o exterior (CFOP 7101): escolha um cliente do exterior."))) << g.motivo().toStdString();
+    for (const char* tabela : {"NOTA_FISCAL", "ITENS_NOTA", "LOGESTOQUE"}) EXPECT_EQ(conta(QLatin1String(tabela)), 0) << tabela;
+    EXPECT_EQ(estoque(1), QStringLiteral("100.000"));
+    EXPECT_EQ(contaRec(QStringLiteral("CONTASARECEBER")), 0);
 }
 
 TEST_F(GravacaoImportacao, ADownPaymentWithThreeInstalmentsTheDeskAndTheCashBook)

@@ -401,6 +401,17 @@ TEST_F(ItensNota, AnIcmsCreditInvoiceIsTypedInItsItemDialogAndStored)
     EXPECT_EQ(f.pgcNota->currentWidget(), f.tabFechamento);
     EXPECT_TRUE(f.btnConfirmar->isEnabled());
     EXPECT_TRUE(f.lblTotais->text().contains(QStringLiteral("25,54"))) << f.lblTotais->text().toStdString();
+    // A complementary invoice names the document it complements: refused without it, the
+    // invoice kept on the form.
+    dialogs.expect(QString::fromUtf8("Documento referenciado: a nota de finalidade 2 - Complementar precisa do documento")).accept();
+    f.btnConfirma1Click();
+    ASSERT_EQ(dialogs.pending(), 0);
+    EXPECT_EQ(f.NroVenGravado, 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NOTA_FISCAL")).toInt(), 0);
+    f.cbTipoReferencia->setCurrentIndex(1);
+    ASSERT_TRUE(f.grdReferencias->appendRow());
+    f.tblRef.FieldByName(QStringLiteral("chave_Ref")).setValue(QStringLiteral("43261211222333000181550010000009001000009000"));
+    f.tblRef.Post();
     f.btnConfirma1Click();
     ASSERT_GT(f.NroVenGravado, 0);
     EXPECT_EQ(linhas(QStringLiteral("SELECT COD_SER, GRAVA_ESTOQUE, FINALIDADE_NFE, NROTITULO, CAST(VLR_TOTAL AS VARCHAR(20)), "

@@ -26,6 +26,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <tuple>
+
 namespace {
 
 using vk::Decimal;
@@ -40,6 +42,7 @@ struct Digitada {
     QString frete, outras;            // as typed on the tax tab
     int finalidade = 1;
     QString chaveReferida;
+    QString compra; // "Incluir nota de uma compra": the search's answer (number^series^supplier)
 };
 
 // What the law gives each item's rates (the test's own, from the products' rules and the state
@@ -133,7 +136,12 @@ protected:
         f.show();
         f.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-        f.btnIncluirClick();
+        if (n.compra.isEmpty()) {
+            f.btnIncluirClick();
+        } else {
+            f.buscaDocumento = [&n](const QString&) { return n.compra; };
+            f.btnBuscaCompraClick();
+        }
         escolhe(f.edtNat, n.natureza);
         f.edtNatExit();
         escolhe(f.edtCliente, n.cliente);
@@ -341,7 +349,9 @@ TEST_F(NfeDigitada, TheLawsBasesRatesAndSharesOfTypedInvoices)
         const QString base = QStringLiteral("4326111122233300018155001000001234100004567");
         const QString chave = base + vk::nfe::Modulo11NFE(base);
         sql(QStringLiteral("INSERT INTO COMPRAS (COD_FOR, NRO_NOT, SERIE, CHAVE_NFE) VALUES (5, 1234, '1', :k)"), {{QStringLiteral("k"), chave}});
-        sql(QStringLiteral("INSERT INTO ITENSCOMPRA (COD_FOR, NRO_NOT, SERIE, COD_MER, QTD_MER, MULTI, QTD_TOTAL, CONTROL) VALUES (5, 1234, '1', 8, 2, 12, 24, 1)"));
+        // 24 units at 2.50 with IPI 10 %: 6.00, a quarter of it given back.
+        sql(QStringLiteral("INSERT INTO ITENSCOMPRA (COD_FOR, NRO_NOT, SERIE, COD_MER, QTD_MER, MULTI, QTD_TOTAL, CONTROL, P_IPI, VLR_IPI) "
+                           "VALUES (5, 1234, '1', 8, 2, 12, 24, 1, 10, 6.00)"));
         ASSERT_TRUE(aplicativo->dtmCommit());
         Digitada n{4, 7, false, {{8, QStringLiteral("6")}}, {}, {}};
         n.finalidade = 4;
@@ -362,7 +372,7 @@ TEST_F(NfeDigitada, TheLawsBasesRatesAndSharesOfTypedInvoices)
 // never ST (EC 87/2015; ST is for the operations after the sale); many small items share a few
 // cents of other expenses without a negative share; the injunction's text is a Simples Nacional
 // issuer's only; a return of a purchase with ST gives back the purchase's ICMS and ST in
-// proportion; an item CFOP of another destination than the nature's is refused before the store.
+// proportion (and its IPI, none here); an item CFOP of another destination than the nature's is refused before the store.
 TEST_F(NfeDigitada, TheLawWinsOverTheShopsRules)
 {
     ASSERT_TRUE(EsquemaNfe::instancia().carregado()) << EsquemaNfe::instancia().erroCarga().toStdString();
@@ -443,8 +453,8 @@ TEST_F(NfeDigitada, TheLawWinsOverTheShopsRules)
         const QString chave = base + vk::nfe::Modulo11NFE(base);
         sql(QStringLiteral("INSERT INTO COMPRAS (COD_FOR, NRO_NOT, SERIE, CHAVE_NFE) VALUES (5, 1235, '1', :k)"), {{QStringLiteral("k"), chave}});
         sql(QStringLiteral("INSERT INTO ITENSCOMPRA (COD_FOR, NRO_NOT, SERIE, COD_MER, QTD_MER, MULTI, QTD_TOTAL, CONTROL, VLR_UNI, SUB_TOT, "
-                           "BC_ICMS, P_ICMS, VLR_ICMS, P_MVA, BC_ICMS_ST, P_ICMS_ST, VLR_ICMS_ST) "
-                           "VALUES (5, 1235, '1', 3, 10, 1, 10, 1, 780.30, 7803.00, 7803.00, 12, 936.36, 60, 12484.80, 17, 1186.06)"));
+                           "BC_ICMS, P_ICMS, VLR_ICMS, P_MVA, BC_ICMS_ST, P_ICMS_ST, VLR_ICMS_ST, P_IPI, VLR_IPI) "
+                           "VALUES (5, 1235, '1', 3, 10, 1, 10, 1, 780.30, 7803.00, 7803.00, 12, 936.36, 60, 12484.80, 17, 1186.06, 10, 780.30)"));
         ASSERT_TRUE(aplicativo->dtmCommit());
         // The purchase's figures by the test's own arithmetic, in proportion.
         const auto parte = [](const Decimal& v) { return (v * Decimal(3)).divide(Decimal(10), 2); };
@@ -466,6 +476,7 @@ TEST_F(NfeDigitada, TheLawWinsOverTheShopsRules)
         EXPECT_EQ(d(icms, QStringLiteral("pICMSST")), 17_dec);
         EXPECT_EQ(d(icms, QStringLiteral("vICMSST")), parte(1186.06_dec)); // 355.82
         EXPECT_EQ(doc.infNFe->filho(QStringLiteral("det"))->texto(QStringLiteral("impostoDevol/pDevol")), QStringLiteral("30.00"));
+        EXPECT_EQ(d(doc.infNFe->filho(QStringLiteral("det")), QStringLiteral("impostoDevol/IPI/vIPIDevol")), parte(780.30_dec));
     }
 
     // An item whose product's nature is an export (7.101) on a sale inside the state (5.102):
@@ -478,6 +489,153 @@ TEST_F(NfeDigitada, TheLawWinsOverTheShopsRules)
                                          "(CFOP 5.102) é de saída para dentro do estado"))
             .accept();
         EXPECT_EQ(digita({1, 7, false, {{19, QStringLiteral("1")}}, {}, {}}), 0);
+        EXPECT_EQ(dialogs.pending(), 0);
+        EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL")), antes);
+    }
+}
+
+// A return gives back the taxes of the document it references, in proportion to the quantity
+// returned, never what the product's own rule gives over the return's amount; each typed (or
+// begun from the purchase with "Incluir nota de uma compra"), stored, issued and read back, every
+// value worked out here from the referenced document: 50 discs bought at 25.00 with IPI 5 %
+// (62.50; the product's sales rule has none) and 50 pumps bought at 25.00 with IPI 5 % and ST
+// (12 % own, MVA 40, ST 17 % over the goods and their IPI), returned in part and whole; and a
+// customer giving back 2 of the 5 grinders the shop sold with freight (IPI 5 % over the goods and
+// the freight), where the product's rule over the two alone would give less.
+TEST_F(NfeDigitada, AReturnTakesItsTaxesFromTheReferencedDocument)
+{
+    ASSERT_TRUE(EsquemaNfe::instancia().carregado()) << EsquemaNfe::instancia().erroCarga().toStdString();
+    ajuste(QStringLiteral("Aliq_FCP"), QStringLiteral("0")); // no poverty fund: the writer leaves it off a return
+    for (const auto& [codigo, nome, regra] : {std::tuple{30, "DISCO DE CORTE", 3}, std::tuple{31, "BOMBA SUBMERSA", 2}})
+        sql(QStringLiteral("INSERT INTO MERCADORIAS (COD_RED, COD_BAR, NOM_MER, UNI_MER, VLR_VEN, QTD_EST, COD_TRI_ICM, CFOP_EST, CFOP_FORA, "
+                           "PRO_ATIVO, TEM_GRADE, COD_NCM) VALUES (:c, '', :n, 'UN', 25.00, 1000, :r, 0, 0, 'T', 'F', '84672999')"),
+            {{QStringLiteral("c"), codigo}, {QStringLiteral("n"), QLatin1String(nome)}, {QStringLiteral("r"), regra}});
+    sql(QStringLiteral("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, NAT_ATIVA, TIPO_PC) VALUES (6, 'DEVOLUCAO DE VENDA', '1.411', 'T', "
+                       "'OUTR^98^ = ( outras operacoes de entrada )')"));
+    // The purchases, their taxes by the law: IPI 5 % of 1250.00; the pump's ST base the goods
+    // and their IPI raised by 40 %, its ST 17 % of that less the own 12 %.
+    const Decimal produtos = Decimal(50) * 25.00_dec, ipi = pct(5, produtos), icms = pct(12, produtos);
+    const Decimal baseSt = (produtos + ipi) + pct(40, produtos + ipi), st = pct(17, baseSt) - icms;
+    const auto chaveDe = [](const QString& base) { return base + vk::nfe::Modulo11NFE(base); };
+    const QString chaveDisco = chaveDe(QStringLiteral("4326111122233300018155001000002001100004567")),
+                  chaveBomba = chaveDe(QStringLiteral("4326111122233300018155001000002002100004568"));
+    for (const auto& [nota, chave, produto, comSt] : {std::tuple{2001, chaveDisco, 30, false}, std::tuple{2002, chaveBomba, 31, true}}) {
+        sql(QStringLiteral("INSERT INTO COMPRAS (COD_FOR, NRO_NOT, SERIE, CHAVE_NFE) VALUES (7, :n, '1', :k)"),
+            {{QStringLiteral("n"), nota}, {QStringLiteral("k"), chave}});
+        sql(QStringLiteral("INSERT INTO ITENSCOMPRA (COD_FOR, NRO_NOT, SERIE, COD_MER, QTD_MER, MULTI, QTD_TOTAL, CONTROL, VLR_UNI, SUB_TOT, "
+                           "P_IPI, VLR_IPI, BC_ICMS, P_ICMS, VLR_ICMS, P_MVA, BC_ICMS_ST, P_ICMS_ST, VLR_ICMS_ST) "
+                           "VALUES (7, :n, '1', :p, 50, 1, 50, 1, 25.00, :prod, 5, :ipi, :prod, 12, :icms, :mva, :bst, :pst, :st)"),
+            {{QStringLiteral("n"), nota}, {QStringLiteral("p"), produto}, {QStringLiteral("prod"), QVariant::fromValue(produtos)},
+             {QStringLiteral("ipi"), QVariant::fromValue(ipi)}, {QStringLiteral("icms"), QVariant::fromValue(icms)},
+             {QStringLiteral("mva"), comSt ? 40 : 0}, {QStringLiteral("bst"), QVariant::fromValue(comSt ? baseSt : Decimal())},
+             {QStringLiteral("pst"), comSt ? 17 : 0}, {QStringLiteral("st"), QVariant::fromValue(comSt ? st : Decimal())}});
+    }
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    int numero = 0;
+    const auto total = [this](int v) {
+        return vk::decimalOf(valor(QStringLiteral("SELECT VLR_TOTAL FROM NOTA_FISCAL WHERE NRO_VEN = :v"), {{QStringLiteral("v"), v}})).value_or(Decimal(-1));
+    };
+    struct Caso {
+        const char* nome;
+        int produto, quantidade;
+        QString chave, compra;
+        bool comSt;
+    };
+    const Caso casos[] = {
+        {"10 of 50 discs", 30, 10, chaveDisco, {}, false},
+        {"all 50 discs", 30, 50, chaveDisco, {}, false},
+        {"10 of 50 pumps with ST", 31, 10, chaveBomba, {}, true},
+        {"all 50 pumps with ST", 31, 50, chaveBomba, {}, true},
+        {"all 50 discs through \"Incluir nota de uma compra\"", 30, 50, {}, QStringLiteral("2001^1^7"), false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Digitada n{4, 7, false, {}, {}, {}};
+        if (c.compra.isEmpty()) n.itens = {{c.produto, QString::number(c.quantidade)}};
+        n.finalidade = 4;
+        n.chaveReferida = c.chave;
+        n.compra = c.compra;
+        const int v = digita(n);
+        ASSERT_GT(v, 0);
+        const DocumentoNfe doc = emiteDigitada(v, ++numero);
+        ASSERT_TRUE(doc.infNFe);
+        EXPECT_EQ(doc.infNFe->texto(QStringLiteral("ide/finNFe")), QStringLiteral("4"));
+        const auto parte = [&](const Decimal& valor) { return (valor * Decimal(c.quantidade)).divide(Decimal(50), 2); };
+        const NoNfe* det = doc.infNFe->filho(QStringLiteral("det"));
+        ASSERT_TRUE(det);
+        const Decimal vProd = Decimal(c.quantidade) * 25.00_dec;
+        EXPECT_EQ(d(det, QStringLiteral("prod/vProd")), vProd);
+        EXPECT_EQ(d(det, QStringLiteral("impostoDevol/pDevol")), (Decimal(c.quantidade) * Decimal(100)).divide(Decimal(50), 2));
+        EXPECT_EQ(d(det, QStringLiteral("impostoDevol/IPI/vIPIDevol")), parte(ipi));
+        EXPECT_EQ(det->filho(QStringLiteral("imposto"))->filho(QStringLiteral("IPI")), nullptr); // given back, not charged
+        const NoNfe* tot = doc.infNFe->filho(QStringLiteral("total"))->filho(QStringLiteral("ICMSTot"));
+        EXPECT_EQ(d(tot, QStringLiteral("vIPIDevol")), parte(ipi));
+        EXPECT_EQ(d(tot, QStringLiteral("vIPI")), Decimal());
+        const Decimal vSt = c.comSt ? parte(st) : Decimal();
+        EXPECT_EQ(d(tot, QStringLiteral("vST")), vSt);
+        Decimal fcpSt;
+        if (c.comSt) {
+            const NoNfe* icmsSt = det->filho(QStringLiteral("imposto"))->filho(QStringLiteral("ICMS"))->filho(QStringLiteral("ICMS10"));
+            ASSERT_TRUE(icmsSt);
+            EXPECT_EQ(d(icmsSt, QStringLiteral("vBCST")), parte(baseSt));
+            EXPECT_EQ(d(icmsSt, QStringLiteral("vICMSST")), parte(st));
+            // The shop's poverty fund follows the bases given back: its rate over the ST base
+            // less the fund over the own base.
+            fcpSt = pct(d(icmsSt, QStringLiteral("pFCPST")), parte(baseSt)) - d(icmsSt, QStringLiteral("vFCP"));
+            EXPECT_EQ(d(icmsSt, QStringLiteral("vFCPST")), fcpSt);
+        }
+        // The total: the goods, the IPI given back, the ST and its fund, stored as the document says.
+        const Decimal vNf = vProd + parte(ipi) + vSt + fcpSt;
+        EXPECT_EQ(d(tot, QStringLiteral("vNF")), vNf);
+        // The store keeps the IPI given back in the invoice's IPI and total.
+        EXPECT_EQ(vk::decimalOf(valor(QStringLiteral("SELECT VLR_IPI FROM NOTA_FISCAL WHERE NRO_VEN = :v"), {{QStringLiteral("v"), v}})).value_or(Decimal(-1)),
+                  parte(ipi));
+        EXPECT_EQ(total(v), vNf);
+    }
+
+    // The shop's own sale: 5 grinders of 179.80 with freight 10.00; its IPI 5 % over the goods
+    // and the freight, as the document the customer holds says.
+    const int venda = digita({1, 7, false, {{6, QStringLiteral("5")}}, QStringLiteral("10,00"), {}});
+    ASSERT_GT(venda, 0);
+    const DocumentoNfe vendida = emiteDigitada(venda, ++numero);
+    ASSERT_TRUE(vendida.infNFe);
+    const Decimal ipiVenda = pct(5, Decimal(5) * 179.80_dec + 10.00_dec); // 45.45
+    ASSERT_EQ(d(vendida.infNFe.get(), QStringLiteral("total/ICMSTot/vIPI")), ipiVenda);
+    {
+        SCOPED_TRACE("a customer gives back 2 of the 5 grinders");
+        Digitada n{6, 7, false, {{6, QStringLiteral("2")}}, {}, {}};
+        n.finalidade = 4;
+        n.chaveReferida = vendida.chave;
+        const int v = digita(n);
+        ASSERT_GT(v, 0);
+        const DocumentoNfe doc = emiteDigitada(v, ++numero);
+        ASSERT_TRUE(doc.infNFe);
+        EXPECT_EQ(doc.infNFe->texto(QStringLiteral("ide/tpNF")), QStringLiteral("0"));
+        const NoNfe* det = doc.infNFe->filho(QStringLiteral("det"));
+        ASSERT_TRUE(det);
+        EXPECT_EQ(det->texto(QStringLiteral("prod/CFOP")), QStringLiteral("1411"));
+        // 2 of 5: 40 %, and two fifths of the sale's IPI (the rule over 359.60 alone: 17.98).
+        const Decimal devolvido = (ipiVenda * Decimal(2)).divide(Decimal(5), 2);
+        EXPECT_EQ(d(det, QStringLiteral("impostoDevol/pDevol")), 40_dec);
+        EXPECT_EQ(d(det, QStringLiteral("impostoDevol/IPI/vIPIDevol")), devolvido);
+        EXPECT_EQ(d(doc.infNFe.get(), QStringLiteral("total/ICMSTot/vIPIDevol")), devolvido);
+        EXPECT_EQ(d(doc.infNFe.get(), QStringLiteral("total/ICMSTot/vNF")), Decimal(2) * 179.80_dec + devolvido);
+        EXPECT_EQ(total(v), Decimal(2) * 179.80_dec + devolvido);
+    }
+}
+
+// A return or a complementary invoice typed without its referenced document is refused at the
+// confirmation with the field it lacks, and nothing is stored.
+TEST_F(NfeDigitada, AReturnOrAComplementWithoutItsDocumentIsRefused)
+{
+    for (const auto& [finalidade, diz] : {std::pair{4, "finalidade 4 - Devolução precisa do documento"},
+                                          std::pair{2, "finalidade 2 - Complementar precisa do documento"}}) {
+        SCOPED_TRACE(finalidade);
+        const int antes = conta(QStringLiteral("NOTA_FISCAL"));
+        dialogs.expect(QString::fromUtf8("Documento referenciado: a nota de ") + QString::fromUtf8(diz)).accept();
+        Digitada n{finalidade == 4 ? 4 : 1, 7, false, {{4, QStringLiteral("1")}}, {}, {}};
+        n.finalidade = finalidade;
+        EXPECT_EQ(digita(n), 0);
         EXPECT_EQ(dialogs.pending(), 0);
         EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL")), antes);
     }

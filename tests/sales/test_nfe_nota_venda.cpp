@@ -17,6 +17,8 @@
 #include <platform/os/Drives.h>
 #include <sales/invoices/PreenchimentoNota.h>
 
+#include <tuple>
+
 namespace {
 
 using vk::Decimal;
@@ -224,14 +226,19 @@ TEST_F(NfeNotaVenda, DifalRatesTheDocumentCannotCarryAreRefused)
 
 // A return of purchased goods referencing the purchase's key: 4 of the 10 chairs bought go back
 // with their IPI, so the item carries 40 % returned and the IPI returned, never the IPI rate.
+// The caller hands the IPI the product's own rule gives over the return's amount (8 % of 40.00);
+// the store gives the item the purchase's instead (10.00 over 10 chairs, 4 of them) and the
+// total follows.
 TEST_F(NfeNotaVenda, AReturnCarriesTheShareOfTheGoodsReturned)
 {
     const QString base = QStringLiteral("4326111122233300018155001000001234100004567");
     ASSERT_EQ(base.size(), 43);
     const QString chave = base + vk::nfe::Modulo11NFE(base);
     sql(QStringLiteral("INSERT INTO COMPRAS (COD_FOR, NRO_NOT, SERIE, CHAVE_NFE) VALUES (5, 1234, '1', :k)"), {{QStringLiteral("k"), chave}});
-    sql(QStringLiteral("INSERT INTO ITENSCOMPRA (COD_FOR, NRO_NOT, SERIE, COD_MER, QTD_MER, QTD_TOTAL, CONTROL) VALUES (5, 1234, '1', 1, 10, 10, 1)"));
+    sql(QStringLiteral("INSERT INTO ITENSCOMPRA (COD_FOR, NRO_NOT, SERIE, COD_MER, QTD_MER, QTD_TOTAL, CONTROL, P_IPI, VLR_IPI) "
+                       "VALUES (5, 1234, '1', 1, 10, 10, 1, 10, 10.00)"));
     ASSERT_TRUE(aplicativo->dtmCommit());
+    const vk::Decimal ipiDevolvido = (vk::Decimal(10) * vk::Decimal(4)).divide(vk::Decimal(10), 2);
     NotaParaGravar n = venda(3, "5.202", 8);
     n.finalidade = 4;
     n.forma = vk::notas::FormaPagamento::Outras;
@@ -245,22 +252,45 @@ TEST_F(NfeNotaVenda, AReturnCarriesTheShareOfTheGoodsReturned)
     i.insert(QStringLiteral("SUB_TOT"), QStringLiteral("40.00"));
     i.insert(QStringLiteral("BASE_ICMS"), QStringLiteral("40.00"));
     i.insert(QStringLiteral("VLR_ICMS"), QStringLiteral("4.80"));
-    i.insert(QStringLiteral("P_IPI"), QStringLiteral("10"));
-    i.insert(QStringLiteral("VLR_IPI"), QStringLiteral("4.00"));
+    i.insert(QStringLiteral("P_IPI"), QStringLiteral("8"));
+    i.insert(QStringLiteral("VLR_IPI"), QStringLiteral("3.20"));
     n.cab.insert(QStringLiteral("VLR_PRO"), QStringLiteral("40.00"));
     n.cab.insert(QStringLiteral("BASE_ICMS"), QStringLiteral("40.00"));
     n.cab.insert(QStringLiteral("VLR_ICMS"), QStringLiteral("4.80"));
-    n.cab.insert(QStringLiteral("VLR_IPI"), QStringLiteral("4.00"));
-    n.cab.insert(QStringLiteral("VLR_TOTAL"), QStringLiteral("44.00"));
+    n.cab.insert(QStringLiteral("VLR_IPI"), QStringLiteral("3.20"));
+    n.cab.insert(QStringLiteral("VLR_TOTAL"), QStringLiteral("43.20"));
     const NotaGravada g = grava(n);
     ASSERT_TRUE(g) << g.motivo().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT CAST(VLR_IPI AS VARCHAR(20)) || '|' || CAST(VLR_TOTAL AS VARCHAR(20)) FROM NOTA_FISCAL WHERE NRO_VEN = :v"),
+                    {{QStringLiteral("v"), g.nroVen}})
+                  .toString(),
+              ipiDevolvido.toString() + QLatin1Char('|') + (vk::Decimal(40) + ipiDevolvido).round(2).toString());
     const DocumentoNfe d = emite(g, 8);
     ASSERT_TRUE(d.infNFe);
     EXPECT_EQ(d.infNFe->texto(QStringLiteral("ide/finNFe")), QStringLiteral("4"));
     const NoNfe* det = d.infNFe->filho(QStringLiteral("det"));
     EXPECT_EQ(det->texto(QStringLiteral("impostoDevol/pDevol")), QStringLiteral("40.00"));
-    EXPECT_EQ(det->texto(QStringLiteral("impostoDevol/IPI/vIPIDevol")), QStringLiteral("4.00"));
-    EXPECT_EQ(d.infNFe->texto(QStringLiteral("total/ICMSTot/vIPIDevol")), QStringLiteral("4.00"));
+    EXPECT_EQ(det->texto(QStringLiteral("impostoDevol/IPI/vIPIDevol")), ipiDevolvido.toString());
+    EXPECT_EQ(d.infNFe->texto(QStringLiteral("total/ICMSTot/vIPIDevol")), ipiDevolvido.toString());
+    EXPECT_EQ(d.infNFe->texto(QStringLiteral("total/ICMSTot/vNF")), (vk::Decimal(40) + ipiDevolvido).round(2).toString());
+}
+
+// A complementary invoice or a return handed to the store without its referenced document
+// (whatever window or job hands it) is refused naming the field, and nothing is written.
+TEST_F(NfeNotaVenda, AComplementOrAReturnWithoutItsDocumentIsRefusedByTheStore)
+{
+    for (const auto& [finalidade, cfop, diz] : {std::tuple{4, "5.202", "finalidade 4 - Devolução precisa do documento"},
+                                                std::tuple{2, "6.102", "finalidade 2 - Complementar precisa do documento"}}) {
+        SCOPED_TRACE(finalidade);
+        NotaParaGravar n = venda(finalidade == 4 ? 3 : 2, cfop, 8);
+        n.finalidade = finalidade;
+        n.forma = vk::notas::FormaPagamento::Outras;
+        const NotaGravada g = grava(n);
+        ASSERT_FALSE(g);
+        EXPECT_TRUE(g.motivo().startsWith(QString::fromUtf8("Documento referenciado: a nota de ") + QString::fromUtf8(diz))) << g.motivo().toStdString();
+    }
+    EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL")), 0);
+    EXPECT_EQ(conta(QStringLiteral("NOTAFISCAL_REF")), 0);
 }
 
 // An import to a Brazilian customer would go out with its CPF where the foreign document is

@@ -369,6 +369,77 @@ TEST_F(ImportaXml, WritesInvoicesAndCouponsWithTheirItemsCreatingWhatIsMissing)
               "55:5:195:DANFE IMPRESSO;65:2:195:COFIRMADA");
 }
 
+// An export (7.101) to a recipient in Rio Grande do Sul is what the authority refuses: the import
+// store refuses it naming the customer, and nothing of the run is kept. The same export to a
+// recipient abroad is stored, its customer created in the file's country.
+TEST_F(ImportaXml, AnExportToARecipientInBrazilIsRefusedAndOneAbroadIsStored)
+{
+    DocXml exportacao = nfeVenda();
+    exportacao.itens = {exportacao.itens.first()};
+    exportacao.itens[0].cfop = QStringLiteral("7101");
+    const QString a = arquivo(QStringLiteral("exportacao.xml"), exportacao);
+    const QList<int> antes = contagens();
+    dialogs.expect("Processo não Concluído...").expect(QString::fromUtf8("Operação com o exterior (CFOP 7101): escolha um cliente do exterior.")).accept();
+    EXPECT_FALSE(importaXmlVendas(Contexto::doPrograma(), {a}).concluido);
+    EXPECT_EQ(contagens(), antes);
+
+    exportacao.nNF = QStringLiteral("1002");
+    exportacao.dest = QStringLiteral("<dest><idEstrangeiro>30712345678</idEstrangeiro><xNome>Tienda del Plata SA</xNome><enderDest>"
+                                     "<xLgr>Avenida de Mayo</xLgr><nro>100</nro><xBairro>Centro</xBairro><cMun>9999999</cMun>"
+                                     "<xMun>EXTERIOR</xMun><UF>EX</UF><cPais>639</cPais><xPais>Argentina</xPais></enderDest>"
+                                     "<indIEDest>9</indIEDest></dest>");
+    const ResultadoImportacaoXml r = importaXmlVendas(Contexto::doPrograma(), {arquivo(QStringLiteral("exportacao2.xml"), exportacao)});
+    ASSERT_TRUE(r.concluido) << r.memo.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select cfop_nat from nota_fiscal where nro_nota = 1002")).toString().trimmed(), QStringLiteral("7101"));
+    EXPECT_EQ(receberValor(QStringLiteral("select cod_pais || '|' || nome_pais from clientes where nome = 'Tienda del Plata SA'")).toString(),
+              QStringLiteral("639|ARGENTINA"));
+}
+
+// A return's file keeps its purpose, the document it references and the IPI it gives back
+// (vIPIDevol, its IPI as the invoice keeps it); the same file without the reference is what the
+// authority refuses: the import store refuses it naming the field, and nothing is kept.
+TEST_F(ImportaXml, AReturnKeepsItsPurposeItsReferenceAndTheIpiItGivesBack)
+{
+    const QString referida = QStringLiteral("43261111222333000181550010000020011000045670");
+    const auto devolucao = [&](const QString& nNF, bool comReferencia) {
+        DocXml d = nfeVenda();
+        d.nNF = nNF;
+        d.itens = {d.itens.first()};
+        d.itens[0].cfop = QStringLiteral("5202");
+        d.itens[0].qCom = QStringLiteral("10.0000");
+        d.itens[0].vUnCom = QStringLiteral("25.00");
+        d.itens[0].vProd = QStringLiteral("250.00");
+        d.vNF = QStringLiteral("262.50");
+        QString x = xml(d);
+        x.replace(QStringLiteral("</dhEmi></ide>"),
+                  QStringLiteral("</dhEmi><finNFe>4</finNFe>") +
+                      (comReferencia ? QStringLiteral("<NFref><refNFe>") + referida + QStringLiteral("</refNFe></NFref>") : QString()) +
+                      QStringLiteral("</ide>"));
+        x.replace(QStringLiteral("</imposto></det>"),
+                  QStringLiteral("</imposto><impostoDevol><pDevol>20.00</pDevol><IPI><vIPIDevol>12.50</vIPIDevol></IPI></impostoDevol></det>"));
+        x.replace(QStringLiteral("<vIPI>0.00</vIPI>"), QStringLiteral("<vIPI>0.00</vIPI><vIPIDevol>12.50</vIPIDevol>"));
+        return arquivo(QStringLiteral("devolucao%1.xml").arg(nNF), x.toUtf8());
+    };
+    const ResultadoImportacaoXml r = importaXmlVendas(Contexto::doPrograma(), {devolucao(QStringLiteral("1003"), true)});
+    ASSERT_TRUE(r.concluido) << r.memo.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("select finalidade_nfe || '|' || vlr_ipi || '|' || vlr_total from nota_fiscal where nro_nota = 1003")).toString(),
+              QStringLiteral("4|12.50|262.50"));
+    EXPECT_EQ(valor(QStringLiteral("select cast(i.vlr_ipi as numeric(15, 2)) || '' from itens_nota i join nota_fiscal n on n.nro_ven = i.nro_ven where n.nro_nota = 1003")).toString(),
+              QStringLiteral("12.50"));
+    EXPECT_EQ(valor(QStringLiteral("select r.tipo_nref || '|' || r.chave_nref from notafiscal_ref r join nota_fiscal n on n.nro_ven = r.nro_ven "
+                                   "and n.integrador = r.integrador where n.nro_nota = 1003"))
+                  .toString(),
+              QStringLiteral("REFNFE|") + referida);
+
+    const QString semReferencia = devolucao(QStringLiteral("1004"), false);
+    const QList<int> antes = contagens();
+    dialogs.expect("Processo não Concluído...")
+        .expect(QString::fromUtf8("Documento referenciado: a nota de finalidade 4 - Devolução precisa do documento"))
+        .accept();
+    EXPECT_FALSE(importaXmlVendas(Contexto::doPrograma(), {semReferencia}).concluido);
+    EXPECT_EQ(contagens(), antes);
+}
+
 // Every column of the invoice's header and items as the import stores them: the file's texts
 // and numbers as it holds them, empty values left to the column's default.
 TEST_F(ImportaXml, EveryColumnOfTheInvoiceHeaderAndItemsAsStored)

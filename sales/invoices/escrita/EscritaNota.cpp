@@ -1,6 +1,8 @@
 #include "EscritaNota.h"
 
+#include <base/frmfuncvkq.h>
 #include <core/negocio/frmFuncoesAplicativo.h>
+#include <core/rules/RecusasNota.h>
 #include <data/Operacao.h>
 #include <data/RecordApi.h>
 #include <data/SqlDireto.h>
@@ -45,7 +47,48 @@ void escreve(Operacao& op, const QString& tabela, const LinhaNota& linha)
                           params);
 }
 
+// A column's value in a row, its name in any case (the last one given wins).
+QVariant valorDa(const LinhaNota& linha, const char* coluna)
+{
+    QVariant v;
+    for (const auto& [c, valor] : linha.colunas())
+        if (c.compare(QLatin1String(coluna), Qt::CaseInsensitive) == 0) v = valor;
+    return v;
+}
+
+int inteiroDa(const LinhaNota& linha, const char* coluna)
+{
+    return SoNumeros(valorDa(linha, coluna).toString()).left(9).toInt();
+}
+
 } // namespace
+
+void confereNaAutoridade(Operacao& op, const NotaInteira& nota)
+{
+    const LinhaNota& cab = nota.cabecalho;
+    const QVariant fin = valorDa(cab, "FINALIDADE_NFE");
+    const int finalidade = fin.isNull() || fin.toString().trimmed().isEmpty() ? 1 : inteiroDa(cab, "FINALIDADE_NFE");
+    // A reference names its document by its key or its number.
+    int referencias = 0;
+    for (const LinhaNota& r : nota.referencias)
+        if (!valorDa(r, "CHAVE_NREF").toString().trimmed().isEmpty() || inteiroDa(r, "NRO_N_C_REF") > 0) ++referencias;
+    if (const QString m = verificaReferenciaDaFinalidade(finalidade, referencias); !m.isEmpty())
+        throw vk::db::ValueRefused(m, QStringLiteral("NOTA_FISCAL"), QStringLiteral("FINALIDADE_NFE"));
+    const QString cfop = valorDa(cab, "CFOP_NAT").toString();
+    QList<CfopDoItem> cfops;
+    for (const LinhaNota& it : nota.itens) cfops.append({inteiroDa(it, "COD_MER"), QString(), valorDa(it, "CFOP_ITEM").toString()});
+    if (const QStringList m = verificaCfopsDosItens(cfop, cfops); !m.isEmpty())
+        throw vk::db::ValueRefused(m.join(QLatin1Char('\n')), QStringLiteral("ITENS_NOTA"), QStringLiteral("CFOP_ITEM"));
+    const QString c = SoNumeros(cfop);
+    if (c.startsWith(QLatin1Char('3')) || c.startsWith(QLatin1Char('7'))) {
+        // The customer's country as the path's own work sees it, without joining the receivables
+        // database to the operation when the path keeps it out.
+        TdtmReceber* emUso = op.contexto().atual(&Contexto::receber);
+        RecordApi& receber = emUso ? static_cast<RecordApi&>(*emUso) : static_cast<RecordApi&>(op.receber());
+        if (const QString m = verificaClienteExterior(receber, cfop, inteiroDa(cab, "COD_CLI")); !m.isEmpty())
+            throw vk::db::ValueRefused(m, QStringLiteral("NOTA_FISCAL"), QStringLiteral("COD_CLI"));
+    }
+}
 
 void escreveCabecalho(Operacao& op, const LinhaNota& cabecalho)
 {
@@ -59,7 +102,9 @@ void escreveItem(Operacao& op, const LinhaNota& item)
 
 void escreveNota(Operacao& op, TfrmFuncoesAplicativo& funcoes, const NotaInteira& nota)
 {
+    confereNaAutoridade(op, nota);
     escreveCabecalho(op, nota.cabecalho);
+    for (const LinhaNota& ref : nota.referencias) escreve(op, QStringLiteral("NOTAFISCAL_REF"), ref);
     for (const LinhaNota& item : nota.itens) escreveItem(op, item);
     {
         // The items' stock moves as one batch: the stock settings, the queue of moves that waited

@@ -115,11 +115,13 @@ struct LancamentoLivroNota {
     int contaDinheiro = 0;
 };
 
-// The whole invoice, written in this order: header, items, stock moves, titles, cheques, desk
-// entries, cash-book movements. What a path writes besides (observations, references, item
-// complements, batches, serial numbers, links) it writes itself in the same operation.
+// The whole invoice, written in this order: header, referenced documents (NOTAFISCAL_REF),
+// items, stock moves, titles, cheques, desk entries, cash-book movements. What a path writes
+// besides (observations, item complements, batches, serial numbers, links) it writes itself in
+// the same operation.
 struct NotaInteira {
     LinhaNota cabecalho;
+    QList<LinhaNota> referencias;
     QList<LinhaNota> itens;
     QList<vk::frente::MovimentoItem> estoque;
     QList<TituloNota> titulos;
@@ -130,7 +132,12 @@ struct NotaInteira {
 
 // Writes the whole invoice through the operation: its rows on the main database, its titles
 // and cheques on the receivables database, its cash-book movements on the cash book's, the
-// stock and the desk through the business library.
+// stock and the desk through the business library. What the authority would refuse is refused
+// first, with nothing written (vk::db::ValueRefused naming the field): a complementary or
+// return invoice without a referenced document, an item CFOP of another destination than the
+// nature's, an operation abroad (CFOP 3 or 7) with a customer in Brazil.
 void escreveNota(Operacao& op, TfrmFuncoesAplicativo& funcoes, const NotaInteira& nota);
+// Those refusals alone, for a path that checks before it begins writing.
+void confereNaAutoridade(Operacao& op, const NotaInteira& nota);
 
 } // namespace vk::notas

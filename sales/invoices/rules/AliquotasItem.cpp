@@ -187,32 +187,56 @@ QList<Componente> divideComposto(const QList<LinhaComposto>& linhas, const Decim
     return r;
 }
 
-QHash<int, TributosDaCompra> tributosDasCompras(RecordApi& api, const QStringList& chaves)
+QHash<int, TributosReferenciados> tributosReferenciados(RecordApi& api, const QStringList& chaves)
 {
-    QHash<int, TributosDaCompra> r;
-    for (const QString& chave : chaves) {
-        if (chave.trimmed().isEmpty()) continue;
-        const QVariantMap compra = api.primeiraLinha(QStringLiteral("COMPRAS"), QStringLiteral("CHAVE_NFE = :k"), {{QStringLiteral("k"), chave.trimmed()}},
+    QHash<int, TributosReferenciados> r;
+    const auto soma = [&r](const QVariantMap& l, const char* bcIcms, const char* bcSt) {
+        const auto d = [&](const char* c) { return vk::decimalOf(l.value(QLatin1String(c))).value_or(vk::Decimal()); };
+        TributosReferenciados& t = r[l.value(QStringLiteral("COD_MER")).toInt()];
+        const vk::Decimal multi = d("MULTI") > 0 ? d("MULTI") : vk::Decimal(1);
+        t.quantidade += d("QTD_TOTAL") > 0 ? d("QTD_TOTAL") : d("QTD_MER") * multi;
+        t.vlrIpi += d("VLR_IPI");
+        t.pIpi = d("P_IPI");
+        t.baseIcms += d(bcIcms);
+        t.vlrIcms += d("VLR_ICMS");
+        t.baseIcmsSt += d(bcSt);
+        t.vlrIcmsSt += d("VLR_ICMS_ST");
+        t.pIcms = d("P_ICMS");
+        t.pIcmsSt = d("P_ICMS_ST");
+        t.pMva = d("P_MVA");
+    };
+    for (const QString& lida : chaves) {
+        const QString chave = lida.trimmed();
+        if (chave.isEmpty()) continue;
+        const QVariantMap compra = api.primeiraLinha(QStringLiteral("COMPRAS"), QStringLiteral("CHAVE_NFE = :k"), {{QStringLiteral("k"), chave}},
                                                      QStringLiteral("COD_FOR, NRO_NOT, SERIE"));
-        if (compra.isEmpty()) continue;
-        const QList<QVariantMap> itens = api.linhas(
-            QStringLiteral("ITENSCOMPRA"), QStringLiteral("COD_FOR = :f AND NRO_NOT = :n AND SERIE = :s"),
-            {{QStringLiteral("f"), compra.value(QStringLiteral("COD_FOR"))}, {QStringLiteral("n"), compra.value(QStringLiteral("NRO_NOT"))},
-             {QStringLiteral("s"), compra.value(QStringLiteral("SERIE"))}},
-            QStringLiteral("CONTROL"), QStringLiteral("COD_MER, QTD_TOTAL, QTD_MER, MULTI, BC_ICMS, VLR_ICMS, P_ICMS, BC_ICMS_ST, VLR_ICMS_ST, P_ICMS_ST, P_MVA"));
-        for (const QVariantMap& l : itens) {
-            const auto d = [&](const char* c) { return vk::decimalOf(l.value(QLatin1String(c))).value_or(vk::Decimal()); };
-            TributosDaCompra& t = r[l.value(QStringLiteral("COD_MER")).toInt()];
-            const vk::Decimal multi = d("MULTI") > 0 ? d("MULTI") : vk::Decimal(1);
-            t.quantidade += d("QTD_TOTAL") > 0 ? d("QTD_TOTAL") : d("QTD_MER") * multi;
-            t.baseIcms += d("BC_ICMS");
-            t.vlrIcms += d("VLR_ICMS");
-            t.baseIcmsSt += d("BC_ICMS_ST");
-            t.vlrIcmsSt += d("VLR_ICMS_ST");
-            t.pIcms = d("P_ICMS");
-            t.pIcmsSt = d("P_ICMS_ST");
-            t.pMva = d("P_MVA");
+        if (!compra.isEmpty()) {
+            for (const QVariantMap& l : api.linhas(
+                     QStringLiteral("ITENSCOMPRA"), QStringLiteral("COD_FOR = :f AND NRO_NOT = :n AND SERIE = :s"),
+                     {{QStringLiteral("f"), compra.value(QStringLiteral("COD_FOR"))}, {QStringLiteral("n"), compra.value(QStringLiteral("NRO_NOT"))},
+                      {QStringLiteral("s"), compra.value(QStringLiteral("SERIE"))}},
+                     QStringLiteral("CONTROL"),
+                     QStringLiteral("COD_MER, QTD_TOTAL, QTD_MER, MULTI, VLR_IPI, P_IPI, BC_ICMS, VLR_ICMS, P_ICMS, BC_ICMS_ST, VLR_ICMS_ST, P_ICMS_ST, "
+                                    "P_MVA")))
+                soma(l, "BC_ICMS", "BC_ICMS_ST");
+            continue;
         }
+        // The shop's own NF-e: model (21-22), series (23-25) and number (26-34) of its key.
+        if (chave.size() != 44 || chave.mid(20, 2) != QLatin1String("55")) continue;
+        bool okSerie = false, okNumero = false;
+        const int serie = chave.mid(22, 3).toInt(&okSerie), numero = chave.mid(25, 9).toInt(&okNumero);
+        if (!okSerie || !okNumero || numero <= 0) continue;
+        const QVariantMap venda = api.primeiraLinha(QStringLiteral("NOTA_FISCAL"),
+                                                    QStringLiteral("NRO_NOTA = :n AND SERIE_NFE = :s AND TIPO_NOTA = 'S'"),
+                                                    {{QStringLiteral("n"), numero}, {QStringLiteral("s"), serie}}, QStringLiteral("NRO_VEN, INTEGRADOR"));
+        if (venda.isEmpty()) continue;
+        for (const QVariantMap& l : api.linhas(QStringLiteral("ITENS_NOTA"), QStringLiteral("NRO_VEN = :v AND INTEGRADOR = :i"),
+                                               {{QStringLiteral("v"), venda.value(QStringLiteral("NRO_VEN"))},
+                                                {QStringLiteral("i"), venda.value(QStringLiteral("INTEGRADOR"))}},
+                                               QStringLiteral("NRO_ITEM"),
+                                               QStringLiteral("COD_MER, QTD_TOTAL, QTD_MER, VLR_IPI, P_IPI, BASE_ICMS, VLR_ICMS, P_ICMS, "
+                                                              "BASE_ICMS_ST, VLR_ICMS_ST, P_ICMS_ST, P_MVA")))
+            soma(l, "BASE_ICMS", "BASE_ICMS_ST");
     }
     return r;
 }

@@ -81,9 +81,11 @@ QList<LinhaComposto> linhasComposto(RecordApi& api, int produto);
 QList<Componente> divideComposto(const QList<LinhaComposto>& linhas, const vk::Decimal& qtd, const vk::Decimal& subTot,
                                  int& contador);
 
-// What the purchases of the given access keys (COMPRAS.CHAVE_NFE) carried, by product
-// (ITENSCOMPRA: QTD_TOTAL, else QTD_MER x MULTI; BC_ICMS, VLR_ICMS, BC_ICMS_ST, VLR_ICMS_ST summed;
-// the rates and margin of the last row). Keys of no purchase add nothing.
-QHash<int, TributosDaCompra> tributosDasCompras(RecordApi& api, const QStringList& chaves);
+// What the documents of the given access keys carried, by product: a purchase (COMPRAS.CHAVE_NFE;
+// ITENSCOMPRA: QTD_TOTAL, else QTD_MER x MULTI), else the shop's own sale the key numbers (its
+// model 55, series and number: NOTA_FISCAL.SERIE_NFE and NRO_NOTA of an exit invoice;
+// ITENS_NOTA: QTD_TOTAL, else QTD_MER). Quantities, IPI, ICMS and ST values and bases are summed;
+// the rates and margin are the last row's. Keys of neither add nothing.
+QHash<int, TributosReferenciados> tributosReferenciados(RecordApi& api, const QStringList& chaves);
 
 } // namespace vk::notas

@@ -5,6 +5,8 @@
 // Every store, list and document of the invoices reads and writes through here. An invoice is
 // NRO_VEN (from GERA_CODIGO_NOTA_FISCAL at the store) plus INTEGRADOR (the seconds since midnight
 // at the store); every child row carries both. No widgets; values are always bound.
+#include <core/rules/RecusasNota.h>
+
 #include <QDate>
 #include <QList>
 #include <QStringList>
@@ -28,21 +30,7 @@ struct IdNota {
 int integradorDoMomento(const QTime& hora);
 // TIPO_NOTA from a nature's CFOP: "E" when it begins 1, 2 or 3, "S" otherwise.
 QString tipoNotaDoCfop(const QString& cfop);
-// An operation with another country (a CFOP beginning with 3 or 7) goes to a customer abroad
-// (a country other than Brazil, 1058): a Brazilian customer would go out with a CPF or CNPJ
-// where the authority requires the foreign document. The refusal, or empty when it holds.
-QString verificaClienteExterior(const QString& cfop, int codPais);
-// The same for a customer of the receivables database (CLIENTES.COD_PAIS).
-QString verificaClienteExterior(RecordApi& receber, const QString& cfop, int cliente);
-// Every item's CFOP is of the nature's kind (its first digit: 1 or 5 inside the state, 2 or 6
-// with another state, 3 or 7 with another country): the document's destination is one, and the
-// authority refuses an item of another. One refusal per item (numbered among the items with a
-// product, named by its description or else its product code); empty when all hold.
-struct CfopDoItem {
-    int produto = 0;
-    QString nome, cfop;
-};
-QStringList verificaCfopsDosItens(const QString& cfopNatureza, const QList<CfopDoItem>& itens);
+// The authority's refusals (the customer abroad, the items' CFOPs) are in core/rules/RecusasNota.h.
 // The header of an invoice (empty when none); by NRO_VEN alone when integrador is negative.
 QVariantMap cabecalhoNota(RecordApi& api, int nroVen, int integrador = -1);
 // The items of an invoice in their order (NRO_ITEM).

@@ -221,11 +221,14 @@ int CalculaTributos(ItemTributos& i, const CabecalhoTributos& cab, SomasDiferime
     return c;
 }
 
-bool aplicaTributosDaCompra(ItemTributos& i, const TributosDaCompra& c)
+bool aplicaTributosReferenciados(ItemTributos& i, const TributosReferenciados& c)
 {
-    if (!(c.vlrIcmsSt > 0) || !(c.quantidade > 0) || !(i.qtdMer > 0)) return false;
+    if (!(c.quantidade > 0) || !(i.qtdMer > 0)) return false;
     const Decimal qtd = i.qtdMer < c.quantidade ? i.qtdMer : c.quantidade;
     const auto parte = [&](const Decimal& v) { return (v * qtd).divide(c.quantidade, 2); };
+    i.pIpi = c.pIpi;
+    i.vlrIpi = parte(c.vlrIpi);
+    if (!(c.vlrIcmsSt > 0)) return true;
     i.pIcms = c.pIcms;
     i.baseIcms = parte(c.baseIcms);
     i.vlrIcms = parte(c.vlrIcms);
@@ -244,6 +247,13 @@ bool aplicaTributosDaCompra(ItemTributos& i, const TributosDaCompra& c)
         if (i.vlrFcpSt < Decimal()) i.vlrFcpSt = 0;
     }
     return true;
+}
+
+Decimal percentualDevolvido(const Decimal& quantidadeDevolvida, const TributosReferenciados& c)
+{
+    if (!(c.quantidade > 0)) return {};
+    const Decimal p = (quantidadeDevolvida * Decimal(100)).divide(c.quantidade, 2);
+    return p < Decimal(100) ? p : Decimal(100);
 }
 
 QStringList Verifica_aliquotas_de_Icms(const QList<ItemTributos>& itens, bool simples)

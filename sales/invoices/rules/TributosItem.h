@@ -69,16 +69,21 @@ void CalculaIcmsProprio(ItemTributos& item, const CabecalhoTributos& cab);
 void CalculaIcmsSt(ItemTributos& item, const CabecalhoTributos& cab, bool recalculaProprio);
 void CalculaIcmsStPauta(ItemTributos& item);
 
-// What the purchases a return references carried for one product, summed: the quantity in the
-// shop's own unit (2 boxes of 12 are 24) and the ICMS and ST values and bases, with their rates.
-struct TributosDaCompra {
-    vk::Decimal quantidade, baseIcms, vlrIcms, pIcms, baseIcmsSt, vlrIcmsSt, pIcmsSt, pMva;
+// What the documents a return references (the purchases it gives back, or the shop's own sale
+// a customer gives back) carried for one product, summed: the quantity in the shop's own unit
+// (2 boxes of 12 are 24), the IPI, and the ICMS and ST values and bases, with their rates.
+struct TributosReferenciados {
+    vk::Decimal quantidade, vlrIpi, pIpi, baseIcms, vlrIcms, pIcms, baseIcmsSt, vlrIcmsSt, pIcmsSt, pMva;
 };
-// A return of goods bought with ST gives back what the purchase carried, in proportion to the
-// quantity returned (at most all of it): its ICMS and ST bases and values, its rates and margin,
-// never the shop's own margin over the return's amount; the poverty funds follow the bases.
-// False, the item untouched, when the purchase carried no ST or no quantity.
-bool aplicaTributosDaCompra(ItemTributos& item, const TributosDaCompra& compra);
+// A return gives back the taxes of the document it references, in proportion to the quantity
+// returned (at most all of it), never the shop's own rules over the return's amount: the IPI
+// (none when the document carried none) always; when the document carried ST, its ICMS and ST
+// bases and values, its rates and margin, the poverty funds following the bases. False, the
+// item untouched, when the document has no quantity of it.
+bool aplicaTributosReferenciados(ItemTributos& item, const TributosReferenciados& documento);
+// The share of the document's goods the item returns, in percent to two decimals (at most
+// 100): the NF-e's pDevol. 0 when the document has no quantity.
+vk::Decimal percentualDevolvido(const vk::Decimal& quantidadeDevolvida, const TributosReferenciados& documento);
 
 // The faults of the items' rates, one message per fault ("Item " + name + text), in order; the
 // walk stops after the item of the first fault. Empty when every item may be totalled.
