@@ -245,7 +245,7 @@ TEST_F(GeracaoFiscal, AFullDiskAndAReadOnlyFolderAreToldByTheirCause)
     const auto gera = [&](const QString& causa) {
         ScriptedDialogs d;
         d.expect(QString::fromUtf8("O arquivo não foi gerado: ")).click(QStringLiteral("Fechar"));
-        EXPECT_EQ(janela->GeraFile_FISCAL_PVA(17, disco, false, false, false, {}, {}, {}), QString());
+        EXPECT_EQ(janela->GeraFile_FISCAL_PVA(17, disco, false, false, false, {}), QString());
         ASSERT_EQ(d.shown().size(), 1);
         const QString lido = d.shown().front();
         EXPECT_TRUE(lido.contains(causa)) << lido.toStdString();
