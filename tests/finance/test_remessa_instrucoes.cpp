@@ -68,7 +68,7 @@ protected:
     {
         int numero = 0;
         const ContextoBanco ctx = escolhe(Bradesco, QStringLiteral("1"), &numero, dia);
-        const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, QDateTime(dia, QTime(9, 0)));
+        const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, QDateTime(dia, QTime(9, 0)));
         if (!r.gravado) {
             EXPECT_EQ(r.mensagem, QStringLiteral("Não há boletos para enviar remessa"));
             return {};
@@ -96,7 +96,7 @@ TEST_F(RemessaInstrucoesTest, DueDateChangeAndRenegotiationGoAsInstructionsOnce)
             boleto({.chave = k, .banco = Bradesco, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
                     .nn = QStringLiteral("0000000001%1").arg(++i) + QStringLiteral("P"), .valor = 100.00_dec,
                     .titulo = QStringLiteral("70%1").arg(i - 1)});
-        const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, kAgora);
+        const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, kAgora);
         ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
         const QList<Detalhe> d = detalhes400(layout, caminho(QStringLiteral("CB151201.REM")));
         ASSERT_EQ(d.size(), 3);
@@ -155,7 +155,7 @@ TEST_F(RemessaInstrucoesTest, DueDateChangeAndRenegotiationGoAsInstructionsOnce)
         rec(QStringLiteral("UPDATE BOLETOS SET DATAVENCIMENTO = (SELECT C.DATA_VEN FROM CONTASARECEBER C WHERE C.COD_BARRAS = "
                            "BOLETOS.CHAVEBOLETO) WHERE NRO_TIT = '701' AND TIT_EXPORTADO = 'F'"));
         ASSERT_TRUE(receber->dtmReceberCommit());
-        const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
+        const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
         ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
         const QString terceira =
             linhasEm(*receber, QStringLiteral("SELECT PATHARQDESTINO FROM EXPORTACAO WHERE CHAVECONTACORRENTE = ") + QString::number(ctx.Chave_Remessa))
@@ -200,7 +200,7 @@ TEST_F(RemessaInstrucoesTest, DueDateChangeInSicoobsSegmentP)
         int numero = 0;
         const ContextoBanco ctx = escolhe(Sicoob, QStringLiteral("1"), &numero, dia);
         boletos(ctx.Chave_Remessa);
-        const ResultadoRemessa r = ExportaRemessa(*receber, ctx, numero, true, QDateTime(dia, QTime(9, 0)));
+        const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, QDateTime(dia, QTime(9, 0)));
         QStringList p;
         if (!r.gravado) {
             EXPECT_EQ(r.mensagem, QStringLiteral("Não há boletos para enviar remessa"));
@@ -248,7 +248,7 @@ TEST_F(RemessaInstrucoesTest, GroupingAndTitleDeletionWriteTheRegisteredSlipsOff
                 .nn = QStringLiteral("00000000031P"), .valor = 100.00_dec, .titulo = QStringLiteral("900")});
         boleto({.chave = b, .banco = Bradesco, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
                 .nn = QStringLiteral("00000000032P"), .valor = 100.00_dec, .titulo = QStringLiteral("901")});
-        ASSERT_TRUE(ExportaRemessa(*receber, ctx, numero, true, kAgora).gravado);
+        ASSERT_TRUE(ExportaRemessa(contexto(), ctx, numero, true, kAgora).gravado);
     }
     {
         Operacao op(contexto());
