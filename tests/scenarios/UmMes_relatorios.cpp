@@ -412,7 +412,9 @@ void UmMesRelatorios::livroInventario()
     const auto doLivro = linhasPorCodigo(texto);
     EXPECT_EQ(doLivro.keys(), esperado.keys()) << texto.toStdString();
     for (auto it = esperado.cbegin(); it != esperado.cend(); ++it)
-        EXPECT_EQ(br(doLivro.value(it.key()).value(0, -1)), br(*it)) << "product " << it.key() << "\n" << texto.toStdString();
+        // The stock's value is the line's last amount (a weighed stock shows its quantity as one too).
+        EXPECT_EQ(br(doLivro.value(it.key()).isEmpty() ? -1 : doLivro.value(it.key()).last()), br(*it))
+            << "product " << it.key() << "\n" << texto.toStdString();
     const auto soma = valoresApos(texto, QStringLiteral("Total do inventario"));
     ASSERT_EQ(soma.size(), 1) << texto.toStdString();
     EXPECT_EQ(br(soma[0]), br(total));
