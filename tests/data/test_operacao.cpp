@@ -1,6 +1,7 @@
 // The business operation scope on real databases: what leaving it undoes, nesting, notices,
 // failed commits (a commit trigger that refuses), held locks, and a commit that fails once every
 // participant is prepared.
+#include <tests/support/DiscoPequeno.h>
 #include "OperacaoFixture.h"
 
 #include <platform/db/DbError.h>
@@ -321,17 +322,10 @@ TEST_F(OperacaoTest, ACommitFailingAfterEveryPrepareIsNoFailureOfTheOperation)
 // same work goes through.
 TEST_F(OperacaoTest, AFullDiskIsToldByItsCauseNotAsATransactionToTryAgain)
 {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
     fechaModulos();
     const QString disco = QDir(folder()).filePath(QStringLiteral("pequeno"));
-    ASSERT_TRUE(QDir().mkpath(disco));
-    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                    QStringLiteral("size=48m"), QStringLiteral("tmpfs"), disco}) != 0)
-        GTEST_SKIP() << "this machine does not allow mounting a tmpfs";
-    struct Desmonta {
-        QString pasta;
-        ~Desmonta() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), pasta}); }
-    } desmonta{disco};
+    const vk::test::DiscoPequeno pequeno(disco, "48m");
+    if (!pequeno.montado) GTEST_SKIP() << "this machine does not allow mounting a tmpfs";
     const QString novo = QDir(disco).filePath(QStringLiteral("RECEBER.VKQ"));
     ASSERT_TRUE(QFile::copy(receberPath, novo));
     {

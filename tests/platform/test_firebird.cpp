@@ -1,5 +1,6 @@
 // The Firebird dataset layer on real embedded databases.
 #include <tests/support/DbFixture.h>
+#include <tests/support/DiscoPequeno.h>
 
 #include <platform/db/Database.h>
 #include <platform/db/DbError.h>
@@ -488,28 +489,7 @@ TEST_F(FirebirdTest, AOneWayQueryWalksEveryRowAndRefusesToGoBack)
 
 namespace {
 
-// A small file system of its own (a tmpfs of `tamanho`), unmounted at the end; empty when the
-// machine allows no mount.
-struct DiscoPequeno {
-    QString pasta;
-    bool montado = false;
-    DiscoPequeno(const QString& onde, const char* tamanho) : pasta(onde)
-    {
-        QDir().mkpath(pasta);
-        montado = ::geteuid() == 0
-                  && QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                                 QStringLiteral("size=") + QLatin1String(tamanho),
-                                                                 QStringLiteral("tmpfs"), pasta}) == 0;
-    }
-    bool somenteLeitura()
-    {
-        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), pasta}) == 0;
-    }
-    ~DiscoPequeno()
-    {
-        if (montado) QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), pasta});
-    }
-};
+using vk::test::DiscoPequeno;
 
 const QString kDiscoCheio = QStringLiteral("Não há espaço livre no disco onde");
 const QString kSemPermissao = QStringLiteral("O programa não tem permissão para gravar no banco de dados");

@@ -1,6 +1,7 @@
 // The backup never destroys the last good copy: a damaged or missing database and a full disk
 // leave the previous copy as it was; copies are their user's alone; a damaged secondary database
 // is told at the start.
+#include <tests/support/DiscoPequeno.h>
 #include "tests/support/DbFixture.h"
 #include "tests/support/ProcessoFilho.h"
 
@@ -144,16 +145,9 @@ TEST_F(ShellCopiaSeguranca, ADamagedDatabaseKeepsThePreviousCopy)
 TEST_F(ShellCopiaSeguranca, AFullDiskKeepsThePreviousCopyAndDoesNotHang)
 {
     if (!temGbak()) GTEST_SKIP() << "gbak is not installed";
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
     const QString copias = QDir(folder()).filePath(QStringLiteral("pequeno"));
-    ASSERT_TRUE(QDir().mkpath(copias));
-    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                    QStringLiteral("size=1m"), QStringLiteral("tmpfs"), copias}) != 0)
-        GTEST_SKIP() << "this machine does not allow mounting a tmpfs";
-    struct Desmonta {
-        QString pasta;
-        ~Desmonta() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), pasta}); }
-    } desmonta{copias};
+    const vk::test::DiscoPequeno pequeno(copias, "1m");
+    if (!pequeno.montado) GTEST_SKIP() << "this machine does not allow mounting a tmpfs";
 
     const QString banco = database(vk::schema::DbKind::Gerencia, QStringLiteral("LOJA.VKQ"));
     const auto boa = vk::shell::ExecutaCopiaSeguranca({banco}, copias, kQuarta);
@@ -180,21 +174,14 @@ TEST_F(ShellCopiaSeguranca, AFullDiskKeepsThePreviousCopyAndDoesNotHang)
 TEST_F(ShellCopiaSeguranca, AReadOnlyFolderIsToldByItsCause)
 {
     if (!temGbak()) GTEST_SKIP() << "gbak is not installed";
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root";
     const QString copias = QDir(folder()).filePath(QStringLiteral("somente_leitura"));
-    ASSERT_TRUE(QDir().mkpath(copias));
-    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                    QStringLiteral("size=8m"), QStringLiteral("tmpfs"), copias}) != 0)
-        GTEST_SKIP() << "this machine does not allow mounting a tmpfs";
-    struct Desmonta {
-        QString pasta;
-        ~Desmonta() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), pasta}); }
-    } desmonta{copias};
+    const vk::test::DiscoPequeno pequeno(copias, "8m");
+    if (!pequeno.montado) GTEST_SKIP() << "this machine does not allow mounting a tmpfs";
     const QString banco = database(vk::schema::DbKind::Gerencia, QStringLiteral("LOJA.VKQ"));
     const auto boa = vk::shell::ExecutaCopiaSeguranca({banco}, copias, kQuarta);
     ASSERT_TRUE(boa.ok) << boa.erros.join(QLatin1Char('\n')).toStdString();
     const QByteArray anterior = conteudo(boa.copias.value(0));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), copias}), 0);
+    ASSERT_TRUE(pequeno.somenteLeitura());
     // The same folder, and a folder to be made inside it.
     for (const QString& pasta : {copias, copias + QStringLiteral("/nova")}) {
         SCOPED_TRACE(pasta.toStdString());

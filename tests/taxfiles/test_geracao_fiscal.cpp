@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <map>
+#include <tests/support/DiscoPequeno.h>
 #include <tests/support/EstruturaSped.h>
 #include <tests/support/Fiacao.h>
 #include <tests/support/ProcessoFilho.h>
@@ -229,16 +230,9 @@ TEST_F(GeracaoFiscal, TheGridViewARefusedCritiqueOrARefusedConfirmationLeaveTheE
 // never the system's English, an unknown error or "try again".
 TEST_F(GeracaoFiscal, AFullDiskAndAReadOnlyFolderAreToldByTheirCause)
 {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
     const QString disco = folder() + QStringLiteral("/pendrive");
-    ASSERT_TRUE(QDir().mkpath(disco));
-    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                    QStringLiteral("size=256k"), QStringLiteral("tmpfs"), disco}) != 0)
-        GTEST_SKIP() << "this machine does not allow mounting a tmpfs";
-    struct Desmonta {
-        QString pasta;
-        ~Desmonta() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), pasta}); }
-    } desmonta{disco};
+    const vk::test::DiscoPequeno pequeno(disco, "256k");
+    if (!pequeno.montado) GTEST_SKIP() << "this machine does not allow mounting a tmpfs";
     // Filled to the last byte by another file (cat stops at the full disk).
     QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat /dev/zero > \"$0\"/lastro"), disco});
     ASSERT_EQ(QStorageInfo(disco).bytesAvailable(), 0);
@@ -256,7 +250,7 @@ TEST_F(GeracaoFiscal, AFullDiskAndAReadOnlyFolderAreToldByTheirCause)
     };
     gera(QString::fromUtf8("O disco da pasta %1 está cheio").arg(QDir::toNativeSeparators(disco)));
     novaExecucao();
-    ASSERT_EQ(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), disco}), 0);
+    ASSERT_TRUE(pequeno.somenteLeitura());
     gera(QString::fromUtf8("A pasta %1 está num disco só de leitura").arg(QDir::toNativeSeparators(disco)));
 }
 
