@@ -10,6 +10,7 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <platform/db/DbError.h>
+#include <sales/invoices/rules/RegistroNota.h>
 #include <platform/db/Query.h>
 #include <sales/invoices/escrita/EscritaNota.h>
 
@@ -240,6 +241,9 @@ EstornoGravado GravaEstorno(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
         for (const char* t : {"CONTASARECEBER", "CONTASRECEBIDAS"})
             rec.DeleteRegistro(QLatin1String(t), QStringLiteral("COD_CLI = :c AND TIPO_OP = 'NF' AND NUMERO_OP = :v"),
                                {{QStringLiteral("c"), cliente}, {QStringLiteral("v"), fonte.nroVen}});
+        // Its titles gone, it bills its service orders no more: they are billed again by whoever
+        // bills them next, once.
+        devolveOrdensDaNota(api, fonte.nroVen, cliente, txt(c, "NROTITULO"));
         api.DeleteRegistro(QStringLiteral("MOV_SALDO_FLEX"), QStringLiteral("NRO_VENDA = :v AND NRO_CX = :i"),
                            {{QStringLiteral("v"), fonte.nroVen}, {QStringLiteral("i"), fonte.integrador}});
         const vk::Gravacao g = op.commit();

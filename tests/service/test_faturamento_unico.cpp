@@ -7,6 +7,7 @@
 #include <data/dtmCaixaVKQ.h>
 #include <data/dtmReceber.h>
 #include <reports/finance/InformativoVorlen.h>
+#include <sales/invoices/EstornoNota.h>
 #include <sales/invoices/ExclusaoNota.h>
 #include <sales/invoices/GravacaoNota.h>
 #include <sales/invoices/rules/RegistroNota.h>
@@ -88,7 +89,8 @@ protected:
     }
 
     // One step of a sequence: 'F' the workshop bills, 'E' it reverses, 'N' an NF-e that takes the
-    // money (in the case's form), 'O' an NF-e on "OUTRAS OPERACOES", 'X' the last NF-e deleted.
+    // money (in the case's form), 'O' an NF-e on "OUTRAS OPERACOES", 'X' the last NF-e deleted,
+    // 'R' the last NF-e reversed by its reversal invoice.
     QString passo(char p, bool prazo)
     {
         switch (p) {
@@ -109,6 +111,16 @@ protected:
             return g.motivo();
         }
         case 'X': return vk::notas::ExcluiNota(contexto(), *funcoes, m_ultima, {}).motivo();
+        case 'R': {
+            vk::notas::Estorno e;
+            e.natureza = 1;
+            e.cfopNatureza = QStringLiteral("1.202");
+            e.data = QDate::currentDate();
+            e.finalidade = 4;
+            e.justificativa = QStringLiteral("MERCADORIA DEVOLVIDA PELO CLIENTE");
+            e.chave = QString(44, QLatin1Char('4'));
+            return vk::notas::GravaEstorno(contexto(), *funcoes, m_ultima, e).motivo();
+        }
         }
         return QStringLiteral("passo desconhecido");
     }
@@ -133,6 +145,9 @@ struct Sequencia {
     const char* passos;
     QStringList respostas;
     char fatura;
+    // A reversal invoice gives back the source's titles but not what it took at the desk (no
+    // desk entry of its own, order or not): its sequences hold one billing on credit.
+    bool soAPrazo = false;
 };
 
 const QString kNaOficina = vk::notas::kOrdemFaturadaNaOficina.arg(5);
@@ -156,6 +171,10 @@ const QList<Sequencia> kSequencias = {
     {"FEN", {"", "", ""}, 'N'},
     {"FENXF", {"", "", "", "", ""}, 'F'},
     {"FENXFN", {"", "", "", "", "", kNaOficina}, 'F'},
+    // An NF-e that billed it reversed: its titles gone, the order is ready and billed once again.
+    {"NRF", {"", "", ""}, 'F', true},
+    // One on "OUTRAS OPERACOES" reversed: the workshop's billing stands.
+    {"FOR", {"", "", ""}, 'F'},
 };
 
 class Sequencias : public FaturamentoUnico, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
@@ -164,6 +183,7 @@ TEST_P(Sequencias, HoldOneBilling)
 {
     const Sequencia& s = kSequencias.at(std::get<0>(GetParam()));
     const bool prazo = std::get<1>(GetParam());
+    if (s.soAPrazo && !prazo) GTEST_SKIP() << "a reversal leaves the desk as the source left it";
     ASSERT_NO_FATAL_FAILURE(ordemPronta());
     const QString passos = QLatin1String(s.passos);
     for (int i = 0; i < passos.size(); ++i)

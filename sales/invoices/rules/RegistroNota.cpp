@@ -289,6 +289,17 @@ void reabreOrdensSemNota(RecordApi& api, const QList<int>& ordens, const QString
     }
 }
 
+void devolveOrdensDaNota(RecordApi& api, int nroVen, int cliente, const QString& nroTitulo)
+{
+    QList<int> ordens;
+    for (const LinkOperacao& l : linksDaNota(api, nroVen, cliente))
+        if (l.recebOper == kOperOrdem) ordens << l.recebNro;
+    if (ordens.isEmpty()) return;
+    api.DeleteRegistro(kLinks, QStringLiteral("MANDA_OPER = :o AND MANDA_NRO_OPE = :n AND MANDA_COD_CLI = :c AND RECEB_OPER = :r"),
+                       {{QStringLiteral("o"), kOperNota}, {QStringLiteral("n"), nroVen}, {QStringLiteral("c"), cliente}, {QStringLiteral("r"), kOperOrdem}});
+    reabreOrdensSemNota(api, ordens, nroTitulo);
+}
+
 LinkOperacao notaDoCupomNfce(RecordApi& api, int cupom, int caixa)
 {
     const QVariantMap l = api.primeiraLinha(kLinks, QStringLiteral("RECEB_NRO_OPE = :n AND RECEB_COD_CLI = :c AND RECEB_OPER = :o"),

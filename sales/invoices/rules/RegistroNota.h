@@ -123,6 +123,10 @@ QString faturaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, Fatura
 // from billed (4) to ready (3), its billing date cleared, to be billed again as before that
 // invoice. One on "OUTRAS OPERACOES" billed nothing: a workshop's billing stays.
 void reabreOrdensSemNota(RecordApi& api, const QList<int>& ordens, const QString& nroTitulo);
+// In a reversal's operation: the reversed invoice bills its orders no more (their links go with
+// its titles) and, when it took money, what it billed is ready to be billed again, as its
+// deletion would leave it.
+void devolveOrdensDaNota(RecordApi& api, int nroVen, int cliente, const QString& nroTitulo);
 inline const QString kOrdemNaoEncontrada = QString::fromUtf8("Ordem de serviço %1 não encontrada.");
 inline const QString kOrdemOrcamento = QString::fromUtf8("Ordem de serviço %1 é um orçamento: não pode ser faturada.");
 inline const QString kOrdemFaturadaMercadorias = QString::fromUtf8("Ordem de serviço %1 já foi faturada na nota fiscal da venda %2.");
