@@ -175,6 +175,22 @@ NotasForaDasVendas notasForaDasVendas(const Contexto& ctx, bool comSemEfeito)
         if (e == EstadoDaNota::Pendente) r.pendentes << n.chave;
         else if (e == EstadoDaNota::SemEfeito && comSemEfeito) r.semEfeito << n.chave;
     }
+    // An NF-e its reversal invoice took back (the reversal names it by its sale number, of the
+    // same customer, purpose 3 or 4 on "OUTRAS OPERACOES") is no sale either.
+    if (comSemEfeito) {
+        vk::db::Query q(api.mainDb,
+                        QStringLiteral("SELECT n.NRO_VEN, n.INTEGRADOR, n.COD_CLI FROM NOTA_FISCAL n WHERE ") + QLatin1String(kSoNfe) +
+                            QStringLiteral(" and n.NOTA_IMP = 'T' and exists (SELECT 1 FROM NOTA_FISCAL e WHERE e.INTEGRADOR = n.NRO_VEN "
+                                           "and e.COD_CLI = n.COD_CLI and e.FINALIDADE_NFE IN (3, 4) and e.NROTITULO = 'OUTRAS OPERACOES' "
+                                           "and e.TIPO_NOTA <> n.TIPO_NOTA)"),
+                        {}, &api.mainTx);
+        for (q.Open(); !q.Eof(); q.Next()) {
+            const ChaveNota k{q.Fields(0).AsInteger(), q.Fields(1).AsInteger(), q.Fields(2).AsInteger()};
+            const auto mesma = [&k](const ChaveNota& x) { return x.nroVen == k.nroVen && x.integrador == k.integrador && x.codCli == k.codCli; };
+            if (std::none_of(r.semEfeito.cbegin(), r.semEfeito.cend(), mesma)) r.semEfeito << k;
+        }
+        q.Close();
+    }
     return r;
 }
 

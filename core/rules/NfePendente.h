@@ -35,7 +35,7 @@ struct ChaveNota {
 
 struct NotasForaDasVendas {
     QList<ChaveNota> pendentes; // NF-e never authorised
-    QList<ChaveNota> semEfeito; // NF-e cancelled, denied or voided
+    QList<ChaveNota> semEfeito; // NF-e cancelled, denied or voided, or taken back by its reversal invoice
 };
 
 // Whether the installation issues NF-e (the invoice model of the settings, 7 or 12).

@@ -1,6 +1,7 @@
 #include "EstornoNota.h"
 
 #include "EmissaoNota.h"
+#include "ExclusaoNota.h"
 #include "GravacaoNota.h"
 
 #include <core/rules/NfePendente.h>
@@ -235,6 +236,9 @@ EstornoGravado GravaEstorno(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes,
 
         escreveNota(op, funcoes, escrita);
 
+        // What the source posted at the desk and in the cash book goes back with its titles, as
+        // its deletion takes it back: a reversed sale is counted nowhere.
+        if (const std::optional<NotaParaExcluir> lida = leNotaParaExcluir(api, fonte)) estornaLancamentosDaNota(ctx, op, funcoes, *lida);
         // The source's titles (its instalments under the sale or the fiscal number, what was
         // received of them) and its flex rows go.
         TdtmReceber& rec = op.receber();

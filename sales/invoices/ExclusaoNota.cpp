@@ -87,6 +87,26 @@ void estornoFinanceiro(Operacao& op, TfrmFuncoesAplicativo& funcoes, ConfigGeral
 
 } // namespace
 
+void estornaLancamentosDaNota(const Contexto& ctx, Operacao& op, TfrmFuncoesAplicativo& funcoes, const NotaParaExcluir& nota)
+{
+    TdtmReceber& rec = op.receber();
+    const QVariantMap pc{{QStringLiteral("c"), nota.codCli}, {QStringLiteral("v"), nota.id.nroVen}};
+    const QString nome = rec.primeiraLinha(QStringLiteral("CLIENTES"), QStringLiteral("CODIGO = :c"), {{QStringLiteral("c"), nota.codCli}},
+                                           QStringLiteral("NOME"))
+                             .value(QStringLiteral("NOME"))
+                             .toString()
+                             .trimmed();
+    // What was received of the invoice's titles (a credit sale's down payment and paid
+    // instalments, whether under the sale number or, once issued, the fiscal number).
+    Decimal recebido;
+    {
+        vk::db::Query q(rec.mainDb, QStringLiteral("SELECT SUM(VLR_PAG) FROM CONTASRECEBIDAS WHERE ") + kTitulosDaNota, pc);
+        q.Open();
+        recebido = q.Eof() ? Decimal() : decDe(q.value(0));
+    }
+    estornoFinanceiro(op, funcoes, ctx.atual(&Contexto::config), nota, nome, recebido);
+}
+
 std::optional<NotaParaExcluir> leNotaParaExcluir(TdtmAplicativo& api, const IdNota& id)
 {
     const QVariantMap c = cabecalhoNota(api, id.nroVen, id.integrador);
@@ -311,15 +331,7 @@ ExclusaoNota ExcluiNota(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, con
             rec.DeleteRegistro(QStringLiteral("CHEQUES"), cheques, pc);
         }
 
-        // What was received of the invoice's titles (a credit sale's down payment and paid
-        // instalments, whether under the sale number or, once issued, the fiscal number).
-        Decimal recebido;
-        {
-            vk::db::Query q(rec.mainDb, QStringLiteral("SELECT SUM(VLR_PAG) FROM CONTASRECEBIDAS WHERE ") + kTitulosDaNota, pc);
-            q.Open();
-            recebido = q.Eof() ? Decimal() : decDe(q.value(0));
-        }
-        estornoFinanceiro(op, funcoes, c, nota, nome, recebido);
+        estornaLancamentosDaNota(ctx, op, funcoes, nota);
 
         if (nota.notaImpExp == QLatin1String("IE"))
             api.DeleteRegistro(QStringLiteral("SERIALNUMBER"), QStringLiteral("PLANO_CEL = 'IMPORTACAO' AND INTEGRADORC = :i AND NRO_NOT = :v"), pvi);

@@ -41,6 +41,10 @@ struct NotaParaExcluir {
     QDate dataEmi;
 };
 std::optional<NotaParaExcluir> leNotaParaExcluir(TdtmAplicativo& api, const IdNota& id);
+// In the operation that takes an invoice back (its deletion, its reversal invoice), before its
+// titles go: the desk and cash-book reversal of what storing it posted, by its form of payment
+// and what was received of its titles.
+void estornaLancamentosDaNota(const Contexto& ctx, Operacao& op, TfrmFuncoesAplicativo& funcoes, const NotaParaExcluir& nota);
 
 inline const QString kMsgNotaDeManifesto = QString::fromUtf8(
     "Nota fiscal referente manifesto / retorno ou vendas do manifesto, só podem ser eliminadas pela opção de menu do manifesto / retorno.");

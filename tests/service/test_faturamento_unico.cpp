@@ -112,6 +112,11 @@ protected:
         }
         case 'X': return vk::notas::ExcluiNota(contexto(), *funcoes, m_ultima, {}).motivo();
         case 'R': {
+            // Only an authorised NF-e is reversed: the shop issues NF-e and this one was authorised.
+            ajuste(QStringLiteral("edtModeloNota"), QStringLiteral("7"));
+            sql(QStringLiteral("UPDATE NOTA_FISCAL SET NRO_NOTA = :v, SERIE_NFE = 1, NOTA_IMP = 'T' WHERE NRO_VEN = :v AND INTEGRADOR = :i"),
+                {{QStringLiteral("v"), m_ultima.nroVen}, {QStringLiteral("i"), m_ultima.integrador}});
+            if (!aplicativo->dtmCommit()) return QStringLiteral("não autorizada");
             vk::notas::Estorno e;
             e.natureza = 1;
             e.cfopNatureza = QStringLiteral("1.202");
@@ -145,9 +150,7 @@ struct Sequencia {
     const char* passos;
     QStringList respostas;
     char fatura;
-    // A reversal invoice gives back the source's titles but not what it took at the desk (no
-    // desk entry of its own, order or not): its sequences hold one billing on credit.
-    bool soAPrazo = false;
+
 };
 
 const QString kNaOficina = vk::notas::kOrdemFaturadaNaOficina.arg(5);
@@ -172,7 +175,7 @@ const QList<Sequencia> kSequencias = {
     {"FENXF", {"", "", "", "", ""}, 'F'},
     {"FENXFN", {"", "", "", "", "", kNaOficina}, 'F'},
     // An NF-e that billed it reversed: its titles gone, the order is ready and billed once again.
-    {"NRF", {"", "", ""}, 'F', true},
+    {"NRF", {"", "", ""}, 'F'},
     // One on "OUTRAS OPERACOES" reversed: the workshop's billing stands.
     {"FOR", {"", "", ""}, 'F'},
 };
@@ -183,7 +186,6 @@ TEST_P(Sequencias, HoldOneBilling)
 {
     const Sequencia& s = kSequencias.at(std::get<0>(GetParam()));
     const bool prazo = std::get<1>(GetParam());
-    if (s.soAPrazo && !prazo) GTEST_SKIP() << "a reversal leaves the desk as the source left it";
     ASSERT_NO_FATAL_FAILURE(ordemPronta());
     const QString passos = QLatin1String(s.passos);
     for (int i = 0; i < passos.size(); ++i)
