@@ -457,12 +457,41 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
     // kind read once for the day, the waiting moves applied at its first move. A receipt that fails
     // starts a new one, so the moves it undid are applied again at the next.
     std::shared_ptr<void> loteDoDia = funcoes->loteDoCupom({});
-    // Stores what is missing of one receipt in one operation: its coupon (when `v`), instalments
-    // and every item with its stock, or nothing. The item being stored names the failure.
-    const auto grava = [&](const Venda* v, const QList<Item>& faltam, int codCli) {
+    const auto novoLote = [&] {
+        loteDoDia.reset();
+        loteDoDia = funcoes->loteDoCupom({});
+    };
+    // Receipts are committed in runs (`grupo`, one transaction for up to kCuponsPorGravacao of
+    // them), each receipt its own operation inside it: one that fails goes back to its savepoint
+    // alone; the run's rows and their coupons, the mark that a receipt is stored, become permanent
+    // together at the run's commit. `doGrupo` waits for it: what it stored counts only then.
+    struct Pendente {
+        std::optional<Venda> venda;
+        QList<Item> faltam;
+        int codCli = 0;
+    };
+    std::optional<Operacao> grupo;
+    QList<Pendente> doGrupo;
+    int noGrupo = 0;
+    bool grupoPerdido = false; // a receipt's work could not be undone alone: the run is undone whole
+    const auto lembra = [&](const Pendente& p, bool gravado) {
+        if (p.venda) {
+            if (const auto dia = cuponsDoDia.find(p.venda->data); dia != cuponsDoDia.end()) {
+                if (gravado) dia->second.insert({p.venda->cupom, p.venda->caixa});
+                else dia->second.erase({p.venda->cupom, p.venda->caixa});
+            }
+        }
+    };
+    // Stores what is missing of one receipt in one operation (part of the open run, if any): its
+    // coupon (when `v`), instalments and every item with its stock, or nothing. The item being
+    // stored names the failure.
+    const auto gravaUm = [&](const Pendente& p) {
+        const Venda* v = p.venda ? &*p.venda : nullptr;
+        const QList<Item>& faltam = p.faltam;
         const Item* atual = nullptr;
+        std::optional<Operacao> op;
         try {
-            Operacao op(ctx);
+            op.emplace(ctx);
             QList<int> produtos;
             for (const Item& it : faltam) produtos << it.produto;
             const std::shared_ptr<void> lote = funcoes->loteDoCupom(produtos);
@@ -476,26 +505,28 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
                     m.quantidade += it.quantidade;
                     m.data = it.data;
                 }
-            const QHash<int, QVariantMap> valores = valoresDosProdutos(op.aplicativo(), produtos);
-            if (v) gravaCupom(op, ctx, *funcoes, caixa, *v, opcoes.planoContas);
+            const QHash<int, QVariantMap> valores = valoresDosProdutos(op->aplicativo(), produtos);
+            if (v) gravaCupom(*op, ctx, *funcoes, caixa, *v, opcoes.planoContas);
             for (const Item& it : faltam) {
                 atual = &it;
                 std::optional<MovimentoEstoque> estoque;
                 if (!juntos) estoque = MovimentoEstoque{it.quantidade, it.data};
                 else if (porProduto.contains(it.produto)) estoque = porProduto.take(it.produto);
-                gravaItem(op, *funcoes, caixa, it, codCli, estoque ? &*estoque : nullptr, valores.value(it.produto));
+                gravaItem(*op, *funcoes, caixa, it, p.codCli, estoque ? &*estoque : nullptr, valores.value(it.produto));
             }
             atual = nullptr;
-            op.commit().exige();
-            if (v) {
-                ++r.cupons;
-                if (const auto dia = cuponsDoDia.find(v->data); dia != cuponsDoDia.end()) dia->second.insert({v->cupom, v->caixa});
-            }
-            r.itens += int(faltam.size());
+            op->commit().exige();
+            lembra(p, true);
+            return true;
         } catch (const std::exception& e) {
+            try {
+                if (op) op->desfaz();
+            } catch (...) {
+                if (op && op->aninhada()) grupoPerdido = true;
+            }
+            op.reset();
             ++falhas;
-            loteDoDia.reset();
-            loteDoDia = funcoes->loteDoCupom({});
+            novoLote();
             const int cupom = v ? v->cupom : faltam.first().cupom;
             r.mensagens << (atual ? QString::fromUtf8("O cupom %1 do caixa %2 não foi gravado (item %3, registro %4 de ItensVenda): %5")
                                         .arg(cupom)
@@ -504,7 +535,50 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
                                         .arg(atual->linha)
                                         .arg(motivo(e))
                                   : QString::fromUtf8("O cupom %1 do caixa %2 não foi gravado: %3").arg(cupom).arg(caixa.nro).arg(motivo(e)));
+            return false;
         }
+    };
+    const auto conta = [&](const Pendente& p) {
+        if (p.venda) ++r.cupons;
+        r.itens += int(p.faltam.size());
+    };
+    // Ends the open run: committed, what it stored counts; refused (or a receipt in it not undone
+    // alone), the whole run is undone and each of its receipts stored again alone, so only the one
+    // the database refuses stays out, named.
+    const auto fechaGrupo = [&] {
+        if (!grupo) return;
+        bool feito = false;
+        if (!grupoPerdido) {
+            try {
+                feito = bool(grupo->commit());
+            } catch (const std::exception&) {
+            }
+        }
+        if (!feito) {
+            try {
+                grupo->desfaz();
+            } catch (...) {
+            }
+        }
+        grupo.reset();
+        const QList<Pendente> lista = std::move(doGrupo);
+        doGrupo.clear();
+        noGrupo = 0;
+        grupoPerdido = false;
+        if (feito) {
+            for (const Pendente& p : lista) conta(p);
+            return;
+        }
+        novoLote();
+        for (const Pendente& p : lista) lembra(p, false);
+        for (const Pendente& p : lista)
+            if (gravaUm(p)) conta(p);
+    };
+    const auto grava = [&](const Venda* v, const QList<Item>& faltam, int codCli) {
+        if (!grupo) grupo.emplace(ctx);
+        Pendente p{v ? std::optional<Venda>(*v) : std::nullopt, faltam, codCli};
+        if (gravaUm(p)) doGrupo << std::move(p);
+        if (++noGrupo >= kCuponsPorGravacao) fechaGrupo();
     };
     const auto faltando = [&](const Chave& k) {
         QList<Item> f;
@@ -528,6 +602,7 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
     for (const Venda& v : vendas) {
         barra(1, 3);
         if (parar()) {
+            fechaGrupo();
             r.estado = FechamentoDoCaixa::Interrompido;
             return;
         }
@@ -557,6 +632,7 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
     for (const Chave& k : ordemItens) {
         if (dosCupons.contains(k)) continue;
         if (parar()) {
+            fechaGrupo();
             r.estado = FechamentoDoCaixa::Interrompido;
             return;
         }
@@ -570,6 +646,7 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
         const QList<Item> faltam = faltando(k);
         if (!faltam.isEmpty()) grava(nullptr, faltam, 0);
     }
+    fechaGrupo();
     r.leuVendas = true;
     r.estado = falhas == 0 ? FechamentoDoCaixa::Fechado : FechamentoDoCaixa::Incompleto;
 }

@@ -45,6 +45,9 @@ QString ModeloImpressora(const QString& aliasBase);
 inline constexpr int kMaxParcelasCaixa = 99;
 inline constexpr int kMaxDiasEntreParcelas = 365;
 
+// The receipts the closing commits together, each its own operation inside the run's transaction.
+inline constexpr int kCuponsPorGravacao = 200;
+
 struct Parcela {
     int numero = 0, de = 0;
     QDate vencimento;

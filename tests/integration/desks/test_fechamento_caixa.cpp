@@ -255,8 +255,10 @@ TEST_F(FechamentoCaixas, AClosingKilledMidwayThenRunAgainStoresEachReceiptAndMov
     ASSERT_TRUE(fim.morto && fim.saida.contains(QStringLiteral("PARADA item"))) << fim.saida.toStdString();
     reabreModulos();
     receber->dtmConectBanco(true);
-    // The first item was whole; the second died before its commit.
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM")), 1);
+    // Both receipts were in the run that died before its commit: nothing of it is kept.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), 0);
+    EXPECT_EQ(estoque(1), QStringLiteral("10"));
     EXPECT_EQ(estado(1), QStringLiteral("F"));
     const FechamentoDoCaixa r = fecha(1);
     EXPECT_EQ(r.estado, FechamentoDoCaixa::Fechado) << r.mensagens.join(QLatin1Char('\n')).toStdString();
