@@ -289,6 +289,63 @@ TEST_F(FechamentoFilho, DiesInTheSecondItemBeforeItsCommit)
     std::printf("the closing went through without stopping\n");
 }
 
+// Receipts are committed in runs of kCuponsPorGravacao: a kill in the second run keeps the first
+// whole and nothing of the second; the next closing stores the rest, once.
+TEST_F(FechamentoCaixas, AKillInTheSecondRunKeepsTheFirstAndTheNextClosingStoresTheRestOnce)
+{
+    const int total = kCuponsPorGravacao + 50;
+    caixa(1);
+    QStringList v, i;
+    for (int n = 1; n <= total; ++n) {
+        v << QStringLiteral(R"({"Nro_Cupom": %1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Tip_Ven": "V", "Sub_tot": 2.00})").arg(n);
+        i << QStringLiteral(R"({"Nro_Cupom": %1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "Nro_Item": 1, "Cod_Mer": 1, "Vlr_Uni": 2.00, "Qtd_Ven": 1, "Sub_Tot": 2.00})")
+                 .arg(n);
+    }
+    vendas(1, (QLatin1Char('[') + v.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8());
+    itens(1, (QLatin1Char('[') + i.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8());
+    fechaModulos();
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(QStringLiteral("FechamentoFilhoGrupos.*"),
+                                                              {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()},
+                                                               {QStringLiteral("VORLEN_TESTE_CAIXAS"), raiz}});
+    ASSERT_TRUE(fim.morto && fim.saida.contains(QStringLiteral("PARADA segundo grupo"))) << fim.saida.toStdString();
+    reabreModulos();
+    receber->dtmConectBanco(true);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), kCuponsPorGravacao);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM")), kCuponsPorGravacao);
+    EXPECT_EQ(conta(QStringLiteral("SELECT MAX(NRO_CUPOM) FROM ITENSCUPOM")), kCuponsPorGravacao);
+    EXPECT_EQ(estoque(1), QString::number(10 - kCuponsPorGravacao));
+    EXPECT_EQ(estado(1), QStringLiteral("F"));
+    const FechamentoDoCaixa r = fecha(1);
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Fechado) << r.mensagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.cupons, total - kCuponsPorGravacao);
+    EXPECT_EQ(r.itens, total - kCuponsPorGravacao);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), total);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT NRO_CUPOM) FROM ITENSCUPOM")), total);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM")), total);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LOGESTOQUE")), total);
+    EXPECT_EQ(estoque(1), QString::number(10 - total));
+    EXPECT_EQ(estado(1), QStringLiteral("T"));
+}
+
+class FechamentoFilhoGrupos : public vk::test::SoComoFilho<FechamentoCaixas> {};
+
+TEST_F(FechamentoFilhoGrupos, DiesInTheSecondReceiptOfTheSecondRun)
+{
+    raiz = qEnvironmentVariable("VORLEN_TESTE_CAIXAS");
+    int vistos = 0;
+    vk::db::setStatementHook([&vistos](const QString&, const QString& sql, const QVariantMap&) {
+        if (!sql.trimmed().startsWith(QLatin1String("insert into ITENSCUPOM"), Qt::CaseInsensitive)) return;
+        if (++vistos == kCuponsPorGravacao + 2) {
+            std::printf("PARADA segundo grupo\n");
+            std::fflush(stdout);
+            std::raise(SIGKILL);
+        }
+    });
+    fecha(1);
+    vk::db::setStatementHook({});
+    std::printf("the closing went through without stopping\n");
+}
+
 TEST_F(FechamentoCaixas, TheWindowPostsTheImmediateSalesOfEveryDeskReadOnce)
 {
     caixaGeralLigado();
