@@ -346,6 +346,35 @@ TEST_F(FechamentoFilhoGrupos, DiesInTheSecondReceiptOfTheSecondRun)
     std::printf("the closing went through without stopping\n");
 }
 
+// Stopped between receipts ("Cancelar"), the closing commits the receipts of its open run before
+// it stops: they stay, counted, and the next closing stores the rest once.
+TEST_F(FechamentoCaixas, AClosingStoppedBetweenReceiptsKeepsThoseOfItsOpenRun)
+{
+    diaDoCaixa1();
+    bib = std::make_unique<BibliotecaCaixas>(*funcoes);
+    OpcoesFechamento o;
+    o.biblioteca = bib.get();
+    o.hoje = QDate(2025, 1, 10);
+    bool parar = false;
+    o.cupom = [&parar](int cupom) { parar = parar || cupom == 11; };
+    o.cancelado = [&parar] { return parar; };
+    FechamentoDoCaixa r = FechaCaixa(contexto(), doRegistro(1), o);
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Interrompido);
+    EXPECT_EQ(r.cupons, 2);
+    // Nothing of the run waits uncommitted: undoing the transaction keeps both receipts.
+    aplicativo->mainTx.rollbackRetaining();
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_CUPOM FROM CUPOM_FISCAL ORDER BY 1")), (QStringList{QStringLiteral("10"), QStringLiteral("11")}));
+    EXPECT_EQ(estoque(1), QStringLiteral("8.5"));
+    EXPECT_EQ(estado(1), QStringLiteral("F"));
+    r = fecha(1);
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Fechado) << r.mensagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.cupons, 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), 4);
+    EXPECT_EQ(estoque(1), QStringLiteral("8.5"));
+    EXPECT_EQ(estoque(2), QStringLiteral("8"));
+    EXPECT_EQ(parcelas().size(), 3);
+}
+
 TEST_F(FechamentoCaixas, TheWindowPostsTheImmediateSalesOfEveryDeskReadOnce)
 {
     caixaGeralLigado();
