@@ -297,20 +297,25 @@ struct Item {
     vk::Decimal unitario, quantidade, total;
 };
 
-// The commission value, cost and tax code (VLR_COM, VLR_CUS, ICM_PROG) of a receipt's products,
-// read together; the stock write-off changes none of them.
-QHash<int, QVariantMap> valoresDosProdutos(TdtmAplicativo& app, const QList<int>& produtos)
+// The commission value, cost and tax code (VLR_COM, VLR_CUS, ICM_PROG) of products, kept in
+// `valores`: those not there yet read together. The stock write-off changes none of them, so a
+// product is read once for the closing.
+void valoresDosProdutos(TdtmAplicativo& app, const QList<int>& produtos, QHash<int, QVariantMap>& valores)
 {
-    QHash<int, QVariantMap> valores;
+    QList<int> faltam;
+    for (int c : produtos)
+        if (!valores.contains(c)) faltam << c;
+    if (faltam.isEmpty()) return;
     vk::dados::lePorCodigos(app.mainDb, &app.mainTx, QStringLiteral("select COD_RED, VLR_COM, VLR_CUS, ICM_PROG from MERCADORIAS where COD_RED %1"),
-                            {}, produtos, [&](vk::db::Query& q) {
+                            {}, faltam, [&](vk::db::Query& q) {
                                 const int codigo = q.value(0).toInt();
                                 if (!valores.contains(codigo))
                                     valores.insert(codigo, {{QStringLiteral("VLR_COM"), q.value(1)},
                                                             {QStringLiteral("VLR_CUS"), q.value(2)},
                                                             {QStringLiteral("ICM_PROG"), q.value(3)}});
                             });
-    return valores;
+    for (int c : faltam)
+        if (!valores.contains(c)) valores.insert(c, {}); // no such product: its item's values stay empty
 }
 
 // One item in its receipt's operation: the stock write-off (production, log, and the product's
@@ -435,17 +440,32 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
         }
         return dia->second.count({v.cupom, v.caixa}) > 0;
     };
-    // The items of a receipt already stored (number, product, date), read together.
-    const auto itensGravados = [&](const Chave& k) {
-        std::set<std::tuple<int, int, QDate>> gravados;
-        vk::db::Query q(app.mainDb, &app.mainTx);
-        q.setSql(QStringLiteral("select NRO_ITEM, COD_MER, DATA_CUPOM from ITENSCUPOM where NRO_CUPOM = :c and NRO_CX = :x "
-                                "and NRO_ITEM is not null and COD_MER is not null and DATA_CUPOM is not null"));
-        q.setParams({{QStringLiteral("c"), k.first}, {QStringLiteral("x"), k.second}});
-        for (q.Open(); !q.Eof(); q.Next()) gravados.insert({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDate()});
-        q.Close();
-        return gravados;
-    };
+    // The items already stored of the day's receipts (number, desk, item, product, date), read
+    // once for each desk number of the item rows by their receipt numbers; each stored now is
+    // added, and taken out again when its run is undone.
+    using ItemGravado = std::tuple<int, int, int, int, QDate>;
+    std::set<ItemGravado> itensNoBanco;
+    {
+        QMap<int, QList<int>> cuponsPorCaixa;
+        for (const Chave& k : ordemItens) cuponsPorCaixa[k.second] << k.first;
+        const QString sqlItens = QStringLiteral("select NRO_CUPOM, NRO_CX, NRO_ITEM, COD_MER, DATA_CUPOM from ITENSCUPOM where NRO_CUPOM %1 "
+                                                "and NRO_CX = :x and NRO_ITEM is not null and COD_MER is not null and DATA_CUPOM is not null");
+        const auto guarda = [&](vk::db::Query& q) {
+            itensNoBanco.insert({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toDate()});
+        };
+        for (auto c = cuponsPorCaixa.cbegin(); c != cuponsPorCaixa.cend(); ++c) {
+            vk::dados::lePorCodigos(app.mainDb, &app.mainTx, sqlItens, {{QStringLiteral("x"), c.key()}}, c.value(), guarda);
+            // Receipt numbers not above zero are no codes to read by range: each read alone.
+            for (int n : std::set<int>(c.value().cbegin(), c.value().cend())) {
+                if (n > 0) continue;
+                vk::db::Query q(app.mainDb, &app.mainTx);
+                q.setSql(QString(sqlItens).replace(QStringLiteral("%1"), QStringLiteral("= :c")));
+                q.setParams({{QStringLiteral("c"), n}, {QStringLiteral("x"), c.key()}});
+                for (q.Open(); !q.Eof(); q.Next()) guarda(q);
+                q.Close();
+            }
+        }
+    }
     // A receipt's items that cannot be stored refuse the receipt with them: the reason, or empty.
     const auto itemRecusado = [&](const QList<Item>& lista) -> QString {
         for (const Item& it : lista)
@@ -457,12 +477,47 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
     // kind read once for the day, the waiting moves applied at its first move. A receipt that fails
     // starts a new one, so the moves it undid are applied again at the next.
     std::shared_ptr<void> loteDoDia = funcoes->loteDoCupom({});
-    // Stores what is missing of one receipt in one operation: its coupon (when `v`), instalments
-    // and every item with its stock, or nothing. The item being stored names the failure.
-    const auto grava = [&](const Venda* v, const QList<Item>& faltam, int codCli) {
+    const auto novoLote = [&] {
+        loteDoDia.reset();
+        loteDoDia = funcoes->loteDoCupom({});
+    };
+    // Receipts are committed in runs (`grupo`, one transaction for up to kCuponsPorGravacao of
+    // them), each receipt its own operation inside it: one that fails goes back to its savepoint
+    // alone; the run's rows and their coupons, the mark that a receipt is stored, become permanent
+    // together at the run's commit. `doGrupo` waits for it: what it stored counts only then.
+    struct Pendente {
+        std::optional<Venda> venda;
+        QList<Item> faltam;
+        int codCli = 0;
+    };
+    std::optional<Operacao> grupo;
+    QList<Pendente> doGrupo;
+    QHash<int, QVariantMap> valoresDoDia; // the products' values, read once (valoresDosProdutos)
+    int noGrupo = 0;
+    bool grupoPerdido = false; // a receipt's work could not be undone alone: the run is undone whole
+    const auto lembra = [&](const Pendente& p, bool gravado) {
+        for (const Item& it : p.faltam) {
+            const ItemGravado g{it.cupom, it.caixa, it.item, it.produto, it.data};
+            if (gravado) itensNoBanco.insert(g);
+            else itensNoBanco.erase(g);
+        }
+        if (p.venda) {
+            if (const auto dia = cuponsDoDia.find(p.venda->data); dia != cuponsDoDia.end()) {
+                if (gravado) dia->second.insert({p.venda->cupom, p.venda->caixa});
+                else dia->second.erase({p.venda->cupom, p.venda->caixa});
+            }
+        }
+    };
+    // Stores what is missing of one receipt in one operation (part of the open run, if any): its
+    // coupon (when `v`), instalments and every item with its stock, or nothing. The item being
+    // stored names the failure.
+    const auto gravaUm = [&](const Pendente& p) {
+        const Venda* v = p.venda ? &*p.venda : nullptr;
+        const QList<Item>& faltam = p.faltam;
         const Item* atual = nullptr;
+        std::optional<Operacao> op;
         try {
-            Operacao op(ctx);
+            op.emplace(ctx);
             QList<int> produtos;
             for (const Item& it : faltam) produtos << it.produto;
             const std::shared_ptr<void> lote = funcoes->loteDoCupom(produtos);
@@ -476,26 +531,28 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
                     m.quantidade += it.quantidade;
                     m.data = it.data;
                 }
-            const QHash<int, QVariantMap> valores = valoresDosProdutos(op.aplicativo(), produtos);
-            if (v) gravaCupom(op, ctx, *funcoes, caixa, *v, opcoes.planoContas);
+            valoresDosProdutos(op->aplicativo(), produtos, valoresDoDia);
+            if (v) gravaCupom(*op, ctx, *funcoes, caixa, *v, opcoes.planoContas);
             for (const Item& it : faltam) {
                 atual = &it;
                 std::optional<MovimentoEstoque> estoque;
                 if (!juntos) estoque = MovimentoEstoque{it.quantidade, it.data};
                 else if (porProduto.contains(it.produto)) estoque = porProduto.take(it.produto);
-                gravaItem(op, *funcoes, caixa, it, codCli, estoque ? &*estoque : nullptr, valores.value(it.produto));
+                gravaItem(*op, *funcoes, caixa, it, p.codCli, estoque ? &*estoque : nullptr, valoresDoDia.value(it.produto));
             }
             atual = nullptr;
-            op.commit().exige();
-            if (v) {
-                ++r.cupons;
-                if (const auto dia = cuponsDoDia.find(v->data); dia != cuponsDoDia.end()) dia->second.insert({v->cupom, v->caixa});
-            }
-            r.itens += int(faltam.size());
+            op->commit().exige();
+            lembra(p, true);
+            return true;
         } catch (const std::exception& e) {
+            try {
+                if (op) op->desfaz();
+            } catch (...) {
+                if (op && op->aninhada()) grupoPerdido = true;
+            }
+            op.reset();
             ++falhas;
-            loteDoDia.reset();
-            loteDoDia = funcoes->loteDoCupom({});
+            novoLote();
             const int cupom = v ? v->cupom : faltam.first().cupom;
             r.mensagens << (atual ? QString::fromUtf8("O cupom %1 do caixa %2 não foi gravado (item %3, registro %4 de ItensVenda): %5")
                                         .arg(cupom)
@@ -504,15 +561,57 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
                                         .arg(atual->linha)
                                         .arg(motivo(e))
                                   : QString::fromUtf8("O cupom %1 do caixa %2 não foi gravado: %3").arg(cupom).arg(caixa.nro).arg(motivo(e)));
+            return false;
         }
+    };
+    const auto conta = [&](const Pendente& p) {
+        if (p.venda) ++r.cupons;
+        r.itens += int(p.faltam.size());
+    };
+    // Ends the open run: committed, what it stored counts; refused (or a receipt in it not undone
+    // alone), the whole run is undone and each of its receipts stored again alone, so only the one
+    // the database refuses stays out, named.
+    const auto fechaGrupo = [&] {
+        if (!grupo) return;
+        bool feito = false;
+        if (!grupoPerdido) {
+            try {
+                feito = bool(grupo->commit());
+            } catch (const std::exception&) {
+            }
+        }
+        if (!feito) {
+            try {
+                grupo->desfaz();
+            } catch (...) {
+            }
+        }
+        grupo.reset();
+        const QList<Pendente> lista = std::move(doGrupo);
+        doGrupo.clear();
+        noGrupo = 0;
+        grupoPerdido = false;
+        if (feito) {
+            for (const Pendente& p : lista) conta(p);
+            return;
+        }
+        novoLote();
+        for (const Pendente& p : lista) lembra(p, false);
+        for (const Pendente& p : lista)
+            if (gravaUm(p)) conta(p);
+    };
+    const auto grava = [&](const Venda* v, const QList<Item>& faltam, int codCli) {
+        if (!grupo) grupo.emplace(ctx);
+        Pendente p{v ? std::optional<Venda>(*v) : std::nullopt, faltam, codCli};
+        if (gravaUm(p)) doGrupo << std::move(p);
+        if (++noGrupo >= kCuponsPorGravacao) fechaGrupo();
     };
     const auto faltando = [&](const Chave& k) {
         QList<Item> f;
         const QList<Item> lista = itensDoCupom.value(k);
         if (lista.isEmpty()) return f;
-        const std::set<std::tuple<int, int, QDate>> gravados = itensGravados(k);
         for (const Item& it : lista)
-            if (gravados.count({it.item, it.produto, it.data}) == 0) f << it;
+            if (itensNoBanco.count({it.cupom, it.caixa, it.item, it.produto, it.data}) == 0) f << it;
         return f;
     };
 
@@ -528,6 +627,7 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
     for (const Venda& v : vendas) {
         barra(1, 3);
         if (parar()) {
+            fechaGrupo();
             r.estado = FechamentoDoCaixa::Interrompido;
             return;
         }
@@ -557,6 +657,7 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
     for (const Chave& k : ordemItens) {
         if (dosCupons.contains(k)) continue;
         if (parar()) {
+            fechaGrupo();
             r.estado = FechamentoDoCaixa::Interrompido;
             return;
         }
@@ -570,6 +671,7 @@ void GravaVendas(const Contexto& ctx, const Caixa& caixa, const OpcoesFechamento
         const QList<Item> faltam = faltando(k);
         if (!faltam.isEmpty()) grava(nullptr, faltam, 0);
     }
+    fechaGrupo();
     r.leuVendas = true;
     r.estado = falhas == 0 ? FechamentoDoCaixa::Fechado : FechamentoDoCaixa::Incompleto;
 }

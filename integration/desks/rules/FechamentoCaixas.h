@@ -5,6 +5,8 @@
 // anything is stored (a row that does not read refuses its table, naming it, the record and the
 // field); then every receipt with its instalments and its items (production, stock, log, coupon
 // item) is one operation: stored whole or not at all, so a run again stores only what is missing.
+// Receipts are committed in runs of kCuponsPorGravacao, each its own operation (a savepoint)
+// inside the run: its coupon, the mark that it is stored, commits with its rows.
 // Within a receipt a product's row moves once, by all its items of it: each further update of a
 // row in one transaction walks every version of that row the engine keeps, and the retaining
 // commits keep all of the closing's, so a best seller's day took time growing with the square of
@@ -44,6 +46,9 @@ QString ModeloImpressora(const QString& aliasBase);
 // The widest instalment plan a desk's credit sale may carry; a wider one is refused.
 inline constexpr int kMaxParcelasCaixa = 99;
 inline constexpr int kMaxDiasEntreParcelas = 365;
+
+// The receipts the closing commits together, each its own operation inside the run's transaction.
+inline constexpr int kCuponsPorGravacao = 200;
 
 struct Parcela {
     int numero = 0, de = 0;

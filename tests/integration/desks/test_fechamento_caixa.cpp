@@ -255,8 +255,10 @@ TEST_F(FechamentoCaixas, AClosingKilledMidwayThenRunAgainStoresEachReceiptAndMov
     ASSERT_TRUE(fim.morto && fim.saida.contains(QStringLiteral("PARADA item"))) << fim.saida.toStdString();
     reabreModulos();
     receber->dtmConectBanco(true);
-    // The first item was whole; the second died before its commit.
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM")), 1);
+    // Both receipts were in the run that died before its commit: nothing of it is kept.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), 0);
+    EXPECT_EQ(estoque(1), QStringLiteral("10"));
     EXPECT_EQ(estado(1), QStringLiteral("F"));
     const FechamentoDoCaixa r = fecha(1);
     EXPECT_EQ(r.estado, FechamentoDoCaixa::Fechado) << r.mensagens.join(QLatin1Char('\n')).toStdString();
@@ -285,6 +287,92 @@ TEST_F(FechamentoFilho, DiesInTheSecondItemBeforeItsCommit)
     fecha(1);
     vk::db::setStatementHook({});
     std::printf("the closing went through without stopping\n");
+}
+
+// Receipts are committed in runs of kCuponsPorGravacao: a kill in the second run keeps the first
+// whole and nothing of the second; the next closing stores the rest, once.
+TEST_F(FechamentoCaixas, AKillInTheSecondRunKeepsTheFirstAndTheNextClosingStoresTheRestOnce)
+{
+    const int total = kCuponsPorGravacao + 50;
+    caixa(1);
+    QStringList v, i;
+    for (int n = 1; n <= total; ++n) {
+        v << QStringLiteral(R"({"Nro_Cupom": %1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "For_Pag": "00", "Tip_Ven": "V", "Sub_tot": 2.00})").arg(n);
+        i << QStringLiteral(R"({"Nro_Cupom": %1, "Nro_Cai": 1, "Data_Ven": "2025-01-10", "Nro_Item": 1, "Cod_Mer": 1, "Vlr_Uni": 2.00, "Qtd_Ven": 1, "Sub_Tot": 2.00})")
+                 .arg(n);
+    }
+    vendas(1, (QLatin1Char('[') + v.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8());
+    itens(1, (QLatin1Char('[') + i.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8());
+    fechaModulos();
+    const vk::test::FimDoFilho fim = vk::test::rodaTesteFilho(QStringLiteral("FechamentoFilhoGrupos.*"),
+                                                              {{QStringLiteral("VORLEN_TESTE_BANCOS"), folder()},
+                                                               {QStringLiteral("VORLEN_TESTE_CAIXAS"), raiz}});
+    ASSERT_TRUE(fim.morto && fim.saida.contains(QStringLiteral("PARADA segundo grupo"))) << fim.saida.toStdString();
+    reabreModulos();
+    receber->dtmConectBanco(true);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), kCuponsPorGravacao);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM")), kCuponsPorGravacao);
+    EXPECT_EQ(conta(QStringLiteral("SELECT MAX(NRO_CUPOM) FROM ITENSCUPOM")), kCuponsPorGravacao);
+    EXPECT_EQ(estoque(1), QString::number(10 - kCuponsPorGravacao));
+    EXPECT_EQ(estado(1), QStringLiteral("F"));
+    const FechamentoDoCaixa r = fecha(1);
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Fechado) << r.mensagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.cupons, total - kCuponsPorGravacao);
+    EXPECT_EQ(r.itens, total - kCuponsPorGravacao);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), total);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT NRO_CUPOM) FROM ITENSCUPOM")), total);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ITENSCUPOM")), total);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LOGESTOQUE")), total);
+    EXPECT_EQ(estoque(1), QString::number(10 - total));
+    EXPECT_EQ(estado(1), QStringLiteral("T"));
+}
+
+class FechamentoFilhoGrupos : public vk::test::SoComoFilho<FechamentoCaixas> {};
+
+TEST_F(FechamentoFilhoGrupos, DiesInTheSecondReceiptOfTheSecondRun)
+{
+    raiz = qEnvironmentVariable("VORLEN_TESTE_CAIXAS");
+    int vistos = 0;
+    vk::db::setStatementHook([&vistos](const QString&, const QString& sql, const QVariantMap&) {
+        if (!sql.trimmed().startsWith(QLatin1String("insert into ITENSCUPOM"), Qt::CaseInsensitive)) return;
+        if (++vistos == kCuponsPorGravacao + 2) {
+            std::printf("PARADA segundo grupo\n");
+            std::fflush(stdout);
+            std::raise(SIGKILL);
+        }
+    });
+    fecha(1);
+    vk::db::setStatementHook({});
+    std::printf("the closing went through without stopping\n");
+}
+
+// Stopped between receipts ("Cancelar"), the closing commits the receipts of its open run before
+// it stops: they stay, counted, and the next closing stores the rest once.
+TEST_F(FechamentoCaixas, AClosingStoppedBetweenReceiptsKeepsThoseOfItsOpenRun)
+{
+    diaDoCaixa1();
+    bib = std::make_unique<BibliotecaCaixas>(*funcoes);
+    OpcoesFechamento o;
+    o.biblioteca = bib.get();
+    o.hoje = QDate(2025, 1, 10);
+    bool parar = false;
+    o.cupom = [&parar](int cupom) { parar = parar || cupom == 11; };
+    o.cancelado = [&parar] { return parar; };
+    FechamentoDoCaixa r = FechaCaixa(contexto(), doRegistro(1), o);
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Interrompido);
+    EXPECT_EQ(r.cupons, 2);
+    // Nothing of the run waits uncommitted: undoing the transaction keeps both receipts.
+    aplicativo->mainTx.rollbackRetaining();
+    EXPECT_EQ(linhas(QStringLiteral("SELECT NRO_CUPOM FROM CUPOM_FISCAL ORDER BY 1")), (QStringList{QStringLiteral("10"), QStringLiteral("11")}));
+    EXPECT_EQ(estoque(1), QStringLiteral("8.5"));
+    EXPECT_EQ(estado(1), QStringLiteral("F"));
+    r = fecha(1);
+    EXPECT_EQ(r.estado, FechamentoDoCaixa::Fechado) << r.mensagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.cupons, 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CUPOM_FISCAL")), 4);
+    EXPECT_EQ(estoque(1), QStringLiteral("8.5"));
+    EXPECT_EQ(estoque(2), QStringLiteral("8"));
+    EXPECT_EQ(parcelas().size(), 3);
 }
 
 TEST_F(FechamentoCaixas, TheWindowPostsTheImmediateSalesOfEveryDeskReadOnce)
