@@ -16,6 +16,9 @@
 #include <data/ConfigGeral.h>
 #include <data/dtmClientes.h>
 #include <data/dtmGerencia.h>
+#include <purchases/rules/GravacaoCompra.h>
+#include <sales/invoices/EmissaoNota.h>
+#include <sales/invoices/GravacaoNota.h>
 #include <taxfiles/sped/frmEFDGerarPisCofins.h>
 #include <taxfiles/writers/frmEFD_PC_Txt.h>
 #include <taxfiles/writers/rules/ConsolidacaoEfd.h>
@@ -862,11 +865,12 @@ TEST_F(MesEfd, TheCritiqueNamesAMissingStateRegistrationAndAHalfGivenAccount)
 }
 
 // Two months of an IPI taxpayer in SP under the non-cumulative regime, stored one after the
-// other: April has only customers' returns (from SP and RJ with ST, from a consumer in PR with
-// DIFAL and its fund) and a purchase with IPI, so every assessment ends with a credit; May's
-// sales (and a purchase without a PIS/COFINS credit) use them. Each balance May's files open with is the one April's files closed with, and
-// both are what this test's SQL adds up over April's documents; running April again and then
-// May gives May's files again, byte for byte.
+// other through the invoice store (numbered and authorised as the emitter leaves them) and the
+// purchase store: April has only customers' returns (from SP and RJ with ST, from a consumer in
+// PR with DIFAL and its fund) and a purchase with IPI, so every assessment ends with a credit;
+// May's sales (and a purchase without a PIS/COFINS credit) use them. Each balance May's files
+// open with is the one April's files closed with, and both are what this test's SQL adds up over
+// April's documents; running April again and then May gives May's files again, byte for byte.
 TEST_F(MesEfd, EveryBalanceOfAMonthIsCarriedIntoTheNextOne)
 {
     loja(3);
@@ -886,6 +890,7 @@ TEST_F(MesEfd, EveryBalanceOfAMonthIsCarriedIntoTheNextOne)
     sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (3, 'Devolucao de venda', '1.411', 'Devolucao^01^')");
     sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (4, 'Venda a nao contribuinte', '6.108', 'Tributada^01^')");
     sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (5, 'Devolucao interestadual', '2.202', 'Devolucao^01^')");
+    sql("INSERT INTO NATUREZA (COD_NAT, NOM_NAT, CFOP, TIPO_PC) VALUES (6, 'Venda interestadual', '6.102', 'Tributada^01^')");
     receber->dtmConectBanco(true);
     for (const char* c : {"(5, 'MERCADO PAULISTA LTDA', 'J', '11.444.777/0001-61', '110042490114', 'A', 1058, 'SP', 'SAO PAULO', 'RUA A, 1', 'CENTRO', '01001000')",
                           "(6, 'COMERCIO CARIOCA LTDA', 'J', '45.997.418/0001-53', '86582330', 'A', 1058, 'RJ', 'RIO DE JANEIRO', 'RUA C, 3', 'CENTRO', '20010000')",
@@ -895,63 +900,113 @@ TEST_F(MesEfd, EveryBalanceOfAMonthIsCarriedIntoTheNextOne)
     ASSERT_TRUE(receber->dtmReceberCommit());
     sql("INSERT INTO FORNECEDORES (CODIGO, NOME, TIPO, CNPJ, UF_CIDADE, NOM_CIDADE, IE, ENDERECO, BAIRRO) "
         "VALUES (9, 'DISTRIBUIDORA PAULISTA LTDA', 'J', '11.222.333/0001-81', 'SP', 'SAO PAULO', '110042490114', 'RUA B, 2', 'CENTRO')");
-    // number, date, kind, nature, customer, product, CFOP, CST, value, ICMS rate, ICMS, ST base, ST, IPI, interstate and
-    // destination rates, fund rate
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    // The notes through the invoice store, then numbered and authorised as the emitter leaves
+    // them. number, date, kind, nature and its CFOP, customer, product, CFOP, CST, value, ICMS
+    // rate, ICMS, ST base, ST, IPI, interstate and destination rates, fund rate
     const struct {
         int numero;
         const char *data, *tipo;
-        int natureza, cliente, produto;
+        int natureza;
+        const char* cfopNatureza;
+        int cliente, produto;
         const char *cfop, *cst, *valor, *aliq, *icms, *baseSt, *st, *ipi, *inter, *destino, *fcp;
     } notas[] = {
-        {201, "2026-04-08", "E", 5, 7, 2, "2.202", "000", "2000", "12", "240", "0", "0", "0", "12", "19.5", "2"},    // PR consumer's return
-        {202, "2026-04-09", "E", 3, 5, 1, "1.411", "010", "100", "18", "18", "140", "7.20", "0", "0", "0", "0"},     // ST return, SP
-        {203, "2026-04-10", "E", 5, 6, 1, "2.411", "010", "200", "12", "24", "280", "32", "0", "0", "0", "0"},       // ST return, RJ
-        {301, "2026-05-06", "S", 4, 7, 2, "6.108", "000", "1000", "12", "120", "0", "0", "0", "12", "19.5", "2"},    // PR consumer
-        {302, "2026-05-07", "S", 1, 5, 1, "5.403", "010", "200", "18", "36", "280", "14.40", "0", "0", "0", "0"},    // ST, SP
-        {303, "2026-05-08", "S", 1, 6, 1, "6.403", "010", "100", "12", "12", "140", "16", "0", "0", "0", "0"},       // ST, RJ
-        {304, "2026-05-09", "S", 1, 5, 3, "5.102", "000", "300", "18", "54", "0", "0", "30", "0", "0", "0"},         // IPI
+        {201, "2026-04-08", "E", 5, "2.202", 7, 2, "2.202", "000", "2000", "12", "240", "0", "0", "0", "12", "19.5", "2"},    // PR consumer's return
+        {202, "2026-04-09", "E", 3, "1.411", 5, 1, "1.411", "010", "100", "18", "18", "140", "7.20", "0", "0", "0", "0"},     // ST return, SP
+        {203, "2026-04-10", "E", 5, "2.202", 6, 1, "2.411", "010", "200", "12", "24", "280", "32", "0", "0", "0", "0"},       // ST return, RJ
+        {301, "2026-05-06", "S", 4, "6.108", 7, 2, "6.108", "000", "1000", "12", "120", "0", "0", "0", "12", "19.5", "2"},    // PR consumer
+        {302, "2026-05-07", "S", 1, "5.102", 5, 1, "5.403", "010", "200", "18", "36", "280", "14.40", "0", "0", "0", "0"},    // ST, SP
+        {303, "2026-05-08", "S", 6, "6.102", 6, 1, "6.403", "010", "100", "12", "12", "140", "16", "0", "0", "0", "0"},       // ST, RJ
+        {304, "2026-05-09", "S", 1, "5.102", 5, 3, "5.102", "000", "300", "18", "54", "0", "0", "30", "0", "0", "0"},         // IPI
     };
-    int venda = 20;
     for (const auto& n : notas) {
-        ++venda;
-        const bool difal = QLatin1String(n.inter) != QLatin1String("0");
-        const vk::Decimal total = dec(QLatin1String(n.valor)) + dec(QLatin1String(n.st)) + dec(QLatin1String(n.ipi));
-        sql(QStringLiteral("INSERT INTO NOTA_FISCAL (NRO_VEN, INTEGRADOR, NRO_NOTA, SERIE_NFE, DATA_EMI, DATA_SAI, TIPO_IMP_NOTA, TIPO_NOTA, "
-                           "NROTITULO, COD_NAT, IND_FINAL, COD_CLI, VLR_PRO, VLR_TOTAL, BASE_ICMS, VLR_ICMS, BASE_ICMS_S, VLR_ICMS_S, "
-                           "VLR_IPI, E_NOTA_DIFAL, GRAVA_ESTOQUE, COD_EMP) VALUES (:v, 1, :n, 1, :d, :d, '1', :t, 'VENDA A VISTA', "
-                           ":nat, :fin, :c, :p, :tot, :p, :icms, :bcst, :st, :ipi, :difal, 'T', 1)"),
-            {{"v", venda}, {"n", n.numero}, {"d", QLatin1String(n.data)}, {"t", QLatin1String(n.tipo)}, {"nat", n.natureza},
-             {"fin", difal ? QStringLiteral("Consumo") : QStringLiteral("Normal")}, {"c", n.cliente}, {"p", QLatin1String(n.valor)},
-             {"tot", total.toString()}, {"icms", QLatin1String(n.icms)}, {"bcst", QLatin1String(n.baseSt)}, {"st", QLatin1String(n.st)},
-             {"ipi", QLatin1String(n.ipi)}, {"difal", difal ? QStringLiteral("T") : QStringLiteral("F")}});
-        sql(QStringLiteral("INSERT INTO ITENS_NOTA (NRO_VEN, INTEGRADOR, NRO_ITEM, CONTROL, COD_MER, SUB_TOT, QTD_TOTAL, VLR_UNI, CST_ITEM, "
-                           "CFOP_ITEM, COD_CFOP_ITEM, BASE_ICMS, P_ICMS, VLR_ICMS, BASE_ICMS_ST, P_ICMS_ST, VLR_ICMS_ST, P_IPI, VLR_IPI, "
-                           "ICMS_INTER, ICMS_UF_DEST, ALIQ_FCP) VALUES (:v, 1, 1, 1, :m, :s, 1, :s, :cst, :cfop, 0, :s, :a, :icms, :bcst, 18, "
-                           ":st, :pipi, :ipi, :inter, :dest, :fcp)"),
-            {{"v", venda}, {"m", n.produto}, {"s", QLatin1String(n.valor)}, {"cst", QLatin1String(n.cst)}, {"cfop", QLatin1String(n.cfop)},
-             {"a", QLatin1String(n.aliq)}, {"icms", QLatin1String(n.icms)}, {"bcst", QLatin1String(n.baseSt)}, {"st", QLatin1String(n.st)},
-             {"pipi", QLatin1String(n.ipi) == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("10")}, {"ipi", QLatin1String(n.ipi)},
-             {"inter", QLatin1String(n.inter)}, {"dest", QLatin1String(n.destino)}, {"fcp", QLatin1String(n.fcp)}});
-        const QString data = QLatin1String(n.data);
-        estado(n.numero, 55, 5, chave(n.numero, 55, QStringLiteral("12345678000190"), data.mid(2, 2) + data.mid(5, 2)), 0, data);
+        const auto t = [](const char* v) { return QString::fromLatin1(v); };
+        const bool difal = t(n.inter) != QLatin1String("0");
+        const bool temSt = t(n.st) != QLatin1String("0");
+        const QDate data = QDate::fromString(t(n.data), Qt::ISODate);
+        const vk::Decimal total = dec(t(n.valor)) + dec(t(n.st)) + dec(t(n.ipi));
+        vk::notas::NotaParaGravar g;
+        g.cab = {{QStringLiteral("COD_CLI"), n.cliente}, {QStringLiteral("COD_VEN"), 0}, {QStringLiteral("COD_NAT"), n.natureza},
+                 {QStringLiteral("CFOP_NAT"), t(n.cfopNatureza)}, {QStringLiteral("TIPO_NOTA"), t(n.tipo)}, {QStringLiteral("DATA_EMI"), data},
+                 {QStringLiteral("DATA_SAI"), data}, {QStringLiteral("HORA_SAI"), QStringLiteral("10:00")}, {QStringLiteral("VLR_PRO"), t(n.valor)},
+                 {QStringLiteral("VLR_TOTAL"), total.toString()}, {QStringLiteral("BASE_ICMS"), t(n.valor)}, {QStringLiteral("VLR_ICMS"), t(n.icms)},
+                 {QStringLiteral("BASE_ICMS_S"), t(n.baseSt)}, {QStringLiteral("VLR_ICMS_S"), t(n.st)}, {QStringLiteral("VLR_IPI"), t(n.ipi)},
+                 {QStringLiteral("IND_FINAL"), difal ? QStringLiteral("Consumo") : QStringLiteral("Normal")},
+                 {QStringLiteral("E_NOTA_DIFAL"), difal ? QStringLiteral("T") : QStringLiteral("F")}, {QStringLiteral("ICMS_INTER"), t(n.inter)},
+                 {QStringLiteral("ICMS_UF_DEST"), t(n.destino)}, {QStringLiteral("ALIQ_FCP"), t(n.fcp)}, {QStringLiteral("COD_EMP"), 1}};
+        g.itens << QVariantMap{{QStringLiteral("control"), 1}, {QStringLiteral("COD_MER"), n.produto}, {QStringLiteral("QTD_MER"), QStringLiteral("1")},
+                               {QStringLiteral("VLR_UNI"), t(n.valor)}, {QStringLiteral("SUB_TOT"), t(n.valor)}, {QStringLiteral("cst"), t(n.cst)},
+                               {QStringLiteral("cfop"), t(n.cfop)}, {QStringLiteral("NRO_TAB"), QStringLiteral("1")}, {QStringLiteral("BASE_ICMS"), t(n.valor)},
+                               {QStringLiteral("P_ICMS"), t(n.aliq)}, {QStringLiteral("VLR_ICMS"), t(n.icms)}, {QStringLiteral("base_icms_st"), t(n.baseSt)},
+                               {QStringLiteral("p_icms_st"), temSt ? QStringLiteral("18") : QStringLiteral("0")}, {QStringLiteral("vlr_icms_st"), t(n.st)},
+                               {QStringLiteral("P_IPI"), t(n.ipi) == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("10")},
+                               {QStringLiteral("VLR_IPI"), t(n.ipi)}};
+        g.digitarNumero = true;
+        g.nroNotaDigitado = n.numero;
+        const vk::notas::NotaGravada gravada = vk::notas::GravaNota(ctx(), *funcoes, g, QTime(10, 0).addSecs(n.numero));
+        ASSERT_TRUE(gravada) << n.numero << ": " << gravada.motivo().toStdString();
+        std::optional<vk::notas::NotaParaEmitir> emitir = vk::notas::leNotaParaEmitir(*aplicativo, gravada.nroVen, gravada.integrador, n.cliente);
+        ASSERT_TRUE(emitir.has_value()) << n.numero;
+        const vk::Gravacao numerada = vk::notas::numeraNota(ctx(), *funcoes, *emitir, {QString(), QStringLiteral("1"), QStringLiteral("F"), 1});
+        ASSERT_TRUE(numerada) << n.numero << ": " << numerada.motivo().toStdString();
+        const vk::Gravacao emitida = vk::notas::marcaEmitida(ctx(), *emitir);
+        ASSERT_TRUE(emitida) << n.numero << ": " << emitida.motivo().toStdString();
+        estado(n.numero, 55, 5, chave(n.numero, 55, QStringLiteral("12345678000190"), data.toString(QStringLiteral("yyMM"))), 0, t(n.data));
     }
-    // April's purchase for production with IPI (5 %) and a PIS/COFINS credit.
-    sql(QStringLiteral("INSERT INTO COMPRAS (NRO_NOT, COD_FOR, SERIE, DATA_EMI, DATA_ENT, VLR_TOT, VLR_PRO, ENTRADA_PEDIDO, E_NFE, "
-                       "CHAVE_NFE, SITUACAO_DOC, TIPO_COMPRA, INTEGRADOR, COD_EMP) VALUES (601, 9, '1', '2026-04-14', '2026-04-15', 1050, "
-                       "1000, 'F', 'T', :k, 0, 'V', 1, 1)"),
-        {{"k", chave(601, 55, QStringLiteral("11222333000181"), QStringLiteral("2604"))}});
-    sql("INSERT INTO ITENSCOMPRA (NRO_NOT, COD_FOR, NRO_ITEM, COD_MER, CFOP_ITEM, CST_ITEM, SUB_TOT, QTD_TOTAL, INTEGRADOR, BC_ICMS, P_ICMS, "
-        "VLR_ICMS, BC_ICMS_ST, P_ICMS_ST, VLR_ICMS_ST, P_IPI, VLR_IPI, TIPO_PC, ALIQ_PIS, ALIQ_COFINS, VLR_PIS, VLR_COFINS) "
-        "VALUES (601, 9, 1, 3, '1.101', '000', 1000, 1, 1, 1000, 12, 120, 0, 0, 0, 5, 50, '50', 1.65, 7.6, 16.5, 76)");
-    // May's purchase for resale, without a PIS/COFINS credit.
-    sql(QStringLiteral("INSERT INTO COMPRAS (NRO_NOT, COD_FOR, SERIE, DATA_EMI, DATA_ENT, VLR_TOT, VLR_PRO, ENTRADA_PEDIDO, E_NFE, "
-                       "CHAVE_NFE, SITUACAO_DOC, TIPO_COMPRA, INTEGRADOR, COD_EMP) VALUES (602, 9, '1', '2026-05-04', '2026-05-05', 100, "
-                       "100, 'F', 'T', :k, 0, 'V', 1, 1)"),
-        {{"k", chave(602, 55, QStringLiteral("11222333000181"), QStringLiteral("2605"))}});
-    sql("INSERT INTO ITENSCOMPRA (NRO_NOT, COD_FOR, NRO_ITEM, COD_MER, CFOP_ITEM, CST_ITEM, SUB_TOT, QTD_TOTAL, INTEGRADOR, BC_ICMS, P_ICMS, "
-        "VLR_ICMS, BC_ICMS_ST, P_ICMS_ST, VLR_ICMS_ST, P_IPI, VLR_IPI, TIPO_PC, ALIQ_PIS, ALIQ_COFINS, VLR_PIS, VLR_COFINS) "
-        "VALUES (602, 9, 1, 2, '1.102', '000', 100, 1, 1, 100, 12, 12, 0, 0, 0, 0, 0, '70', 0, 0, 0, 0)");
-    ASSERT_TRUE(aplicativo->dtmCommit());
+    // The purchases through the purchase store: April's for production with IPI (5 %) and a
+    // PIS/COFINS credit, May's for resale without one.
+    const struct {
+        int numero;
+        QDate emissao;
+        int produto;
+        const char *cfop, *valor, *pIpi, *tipoPc;
+    } compras[] = {{601, QDate(2026, 4, 14), 3, "1.101", "1000", "5", "50"}, {602, QDate(2026, 5, 4), 2, "1.102", "100", "0", "70"}};
+    for (const auto& c : compras) {
+        const bool credito = QLatin1String(c.tipoPc) == QLatin1String("50");
+        vk::compras::ItemCompra i;
+        i.nroItem = 1;
+        i.codMer = c.produto;
+        i.nomeMerca = QStringLiteral("PRODUTO %1").arg(c.produto);
+        i.ncm = QStringLiteral("22021000");
+        i.uniMer = QStringLiteral("UN");
+        i.cfop = QLatin1String(c.cfop);
+        i.cstItem = QStringLiteral("000");
+        i.vlrUni = i.subTot = i.bcIcms = dec(QLatin1String(c.valor));
+        i.pIcms = vk::Decimal(12);
+        i.vlrIcms = (i.subTot * taxa("0.12")).round(2);
+        i.pIpi = taxa(c.pIpi);
+        i.vlrIpi = (i.subTot * i.pIpi).divide(vk::Decimal(100), 2);
+        i.tipoPc = QLatin1String(c.tipoPc);
+        if (credito) {
+            i.aliqPis = taxa("1.65");
+            i.aliqCofins = taxa("7.6");
+            i.vlrPis = (i.subTot * taxa("0.0165")).round(2);
+            i.vlrCofins = (i.subTot * taxa("0.076")).round(2);
+        }
+        vk::compras::NotaCompra compra;
+        compra.cab.codFor = 9;
+        compra.cab.nroNot = c.numero;
+        compra.cab.serie = QStringLiteral("1");
+        compra.cab.dataEmi = c.emissao;
+        compra.cab.dataEnt = c.emissao.addDays(1);
+        compra.cab.vlrPro = compra.cab.baseIcms = i.subTot;
+        compra.cab.vlrIcms = i.vlrIcms;
+        compra.cab.vlrIpi = i.vlrIpi;
+        compra.cab.vlrPis = i.vlrPis;
+        compra.cab.vlrCofins = i.vlrCofins;
+        compra.cab.vlrTot = compra.cab.vlrFatura = i.subTot + i.vlrIpi;
+        compra.cab.nfe = true;
+        compra.cab.chaveNfe = chave(c.numero, 55, QStringLiteral("11222333000181"), c.emissao.toString(QStringLiteral("yyMM")));
+        compra.cab.codEmp = 1;
+        compra.cab.integrador = 1;
+        compra.itens << i;
+        vk::compras::OpcoesGravacao o;
+        o.nomeFornecedor = QStringLiteral("DISTRIBUIDORA PAULISTA LTDA");
+        o.regimeNormal = true;
+        const vk::Gravacao g = vk::compras::GravaCompra(ctx(), *funcoes, compra, o);
+        ASSERT_TRUE(g) << c.numero << ": " << g.motivo().toStdString();
+    }
     sped->INSERTFILE(QStringLiteral("UNIDADE_MEDIDA"), {QStringLiteral("APE_UNI"), QStringLiteral("UN"), QStringLiteral("NOM_UNI"), QStringLiteral("UNIDADE")});
     sped->dtmSpedCommit().exige();
 
