@@ -156,7 +156,8 @@ TEST_F(UmMesLoja, DoMesInteiroAoDiaDaLoja)
 
 // Where the child dies while the closing reads the desk's sales.
 const PontoDeParada kPontos[] = {
-    // the first receipt stored with its items and stock, the second one being written
+    // the first receipt written with its items and stock, the second one being written: both
+    // in the closing's first run of receipts, which the kill leaves uncommitted
     {"segundo_cupom", "INSERT INTO CUPOM_FISCAL", false, 2},
     // the first receipt's second item being written: a receipt is stored with its items or not
     // at all, so nothing of it is kept
@@ -193,9 +194,10 @@ protected:
     }
 };
 
+// Receipts are committed in runs: the first receipt, whole, went with its uncommitted run.
 TEST_F(UmMesLojaInterrompido, KilledBetweenTheReceiptsTheClosingRunAgainTakesEachSaleOnce)
 {
-    interrompe(kPontos[0], 1, 2);
+    interrompe(kPontos[0], 0, 0);
 }
 
 TEST_F(UmMesLojaInterrompido, KilledBetweenTheItemsTheClosingRunAgainTakesEachSaleOnce)
