@@ -273,3 +273,106 @@ TEST_F(RemessaInstrucoesTest, GroupingAndTitleDeletionWriteTheRegisteredSlipsOff
     EXPECT_EQ(d, (QStringList{QStringLiteral("02|00000000031P"), QStringLiteral("02|00000000032P")}));
     EXPECT_EQ(envia(QDate(2026, 12, 18)), QString());
 }
+
+// A partial receipt at the desk lowers the open balance of an instalment the bank registered,
+// and its reversal raises it again: at Sicoob (FEBRABAN CNAB 240) each goes in the next
+// remittance as movement 47 with the new amount in segment P's value field, once; at Bradesco,
+// whose CNAB 400 has no such instruction, the slip is written off (02) and the instalment takes
+// a new key, so the issue makes it a new slip.
+TEST_F(RemessaInstrucoesTest, AmountChangeGoesAsFortySevenOrAsWriteOffAndNewSlip)
+{
+    caixaVKQ->dtmConectBanco(true);
+    sql(QStringLiteral("INSERT INTO MOVCAIXA (NRO_CAI, TIPO_CAIXA, VLR_ABE, VLR_ENT, VLR_SAI, VLR_FEC, VEN_VIS, VEN_PRA, SOMA_VEN, "
+                       "VLR_CRE, EST_VEN, VLR_TROCO_AMIGO) VALUES (1, 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
+    ASSERT_TRUE(aplicativo->dtmCommit());
+    const auto recebeParte = [&](int cb, const vk::Decimal& pago) {
+        Operacao op(contexto());
+        vk::receber::Recebimento r;
+        r.codBarras = cb;
+        r.data = QDate(2026, 12, 16);
+        r.pago = pago;
+        r.restante = 100.00_dec - pago;
+        r.caixa = 1;
+        r.nomeCliente = QStringLiteral("ANA");
+        vk::receber::recebeParcela(op, *funcoes, r);
+        ASSERT_TRUE(op.commit());
+    };
+    const auto saldo = [&](int cb) { return rec(QStringLiteral("SELECT VLR_SALDO FROM CONTASARECEBER WHERE COD_BARRAS = %1").arg(cb)).toString(); };
+
+    // Sicoob: 47 with the new amount.
+    ajuste(QStringLiteral("1"), {{"SICB_ATIVO", QStringLiteral("SIM")},          {"SICB_NOME", QStringLiteral("Maria José Artesanato")},
+                                 {"SICB_AG", QStringLiteral("3069")},            {"SICB_CC", QStringLiteral("123456")},
+                                 {"SICB_CC_DV", QStringLiteral("7")},            {"SICB_TIPO_CRT", QStringLiteral("1")},
+                                 {"SICB_TIPOCLIENTE", QStringLiteral("F")},      {"SICB_CNPJ", QStringLiteral("123.456.789-09")},
+                                 {"SICB_DISTRIB", QStringLiteral("CLIENTE")},   {"SICB_DAR", pasta.path()}});
+    const Layout l240 = leLayout(QStringLiteral("sicoob-cnab240/cobranca.yml"));
+    ASSERT_FALSE(l240.empty());
+    const auto campo = [&](const char* nome) {
+        for (const CampoLayout& c : l240.at(QStringLiteral("segmento_p")))
+            if (c.nome == QLatin1String(nome)) return c;
+        ADD_FAILURE() << "no field " << nome;
+        return CampoLayout{};
+    };
+    const CampoLayout mov = campo("codigo_movimento"), nn = campo("nosso_numero"), val = campo("valor");
+    const int a = parcela(QStringLiteral("900"), 1, 41);
+    const auto envia240 = [&](const QDate& dia, const std::function<void(int)>& boletos) {
+        int numero = 0;
+        const ContextoBanco ctx = escolhe(Sicoob, QStringLiteral("1"), &numero, dia);
+        boletos(ctx.Chave_Remessa);
+        const ResultadoRemessa r = ExportaRemessa(contexto(), ctx, numero, true, QDateTime(dia, QTime(9, 0)));
+        QStringList p;
+        if (!r.gravado) return p;
+        for (const QString& l : linhasDoArquivo(ctx.Arquivo_Remessa, 240))
+            if (l.mid(13, 1) == QLatin1String("P"))
+                p << l.mid(mov.inicio - 1, mov.largura()) + QLatin1Char('|') + l.mid(nn.inicio - 1, nn.largura()).trimmed() + QLatin1Char('|') +
+                         l.mid(val.inicio - 1, val.largura());
+        return p;
+    };
+    EXPECT_EQ(envia240(QDate(2026, 12, 15), [&](int remessa) {
+                  boleto({.chave = a, .banco = Sicoob, .remessa = remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
+                          .nn = QStringLiteral("0000001234"), .valor = 100.00_dec, .titulo = QStringLiteral("900")});
+              }),
+              QStringList{QStringLiteral("01|0000001234|000000000010000")});
+    recebeParte(a, 30.00_dec);
+    EXPECT_EQ(saldo(a), QStringLiteral("70"));
+    EXPECT_EQ(envia240(QDate(2026, 12, 16), [](int) {}), QStringList{QStringLiteral("47|0000001234|000000000007000")});
+    EXPECT_EQ(rec(QStringLiteral("SELECT VALORBOLETO FROM BOLETOS WHERE CHAVEBOLETO = %1").arg(a)).toString(), QStringLiteral("70"));
+    EXPECT_EQ(envia240(QDate(2026, 12, 17), [](int) {}), QStringList());
+    // The receipt reversed: the balance and the bank's amount back to 100.
+    {
+        Operacao op(contexto());
+        vk::receber::Estorno e;
+        e.idRecebida = rec(QStringLiteral("SELECT MAX(ID_COD_REC) FROM CONTASRECEBIDAS")).toInt();
+        vk::receber::estornaRecebimento(op, *funcoes, e);
+        ASSERT_TRUE(op.commit());
+    }
+    EXPECT_EQ(saldo(a), QStringLiteral("100"));
+    EXPECT_EQ(envia240(QDate(2026, 12, 18), [](int) {}), QStringList{QStringLiteral("47|0000001234|000000000010000")});
+
+    // Bradesco: written off, the instalment rekeyed for a new slip.
+    ajusteBradesco();
+    const Layout l400 = leLayout(QStringLiteral("bradesco-cnab400/cobranca.yml"));
+    ASSERT_FALSE(l400.empty());
+    const int b = parcela(QStringLiteral("901"), 1, 42);
+    {
+        int numero = 0;
+        const ContextoBanco ctx = escolhe(Bradesco, QStringLiteral("1"), &numero);
+        boleto({.chave = b, .banco = Bradesco, .remessa = ctx.Chave_Remessa, .nome = QStringLiteral("Ana"), .doc = QStringLiteral("123.456.789-09"),
+                .nn = QStringLiteral("00000000031P"), .valor = 100.00_dec, .titulo = QStringLiteral("901")});
+        ASSERT_TRUE(ExportaRemessa(contexto(), ctx, numero, true, kAgora).gravado);
+    }
+    recebeParte(b, 40.00_dec);
+    const QString arquivo = envia(QDate(2026, 12, 16));
+    ASSERT_FALSE(arquivo.isEmpty());
+    const QList<Detalhe> d = detalhes400(l400, arquivo);
+    ASSERT_EQ(d.size(), 1);
+    EXPECT_EQ(d[0].movimento, QStringLiteral("02"));
+    EXPECT_EQ(d[0].nossoNumero, QStringLiteral("00000000031P"));
+    EXPECT_EQ(rec(QStringLiteral("SELECT TIT_EXPORTADO FROM BOLETOS WHERE CHAVEBOLETO = %1").arg(b)).toString(), QStringLiteral("X"));
+    // The open 60 now under a key with no slip: the issue offers it again.
+    EXPECT_EQ(linhasEm(*receber, QStringLiteral("SELECT C.VLR_SALDO, (SELECT COUNT(*) FROM BOLETOS B WHERE B.CHAVEBOLETO = C.COD_BARRAS), "
+                                                "CASE WHEN C.COD_BARRAS = %1 THEN 'old' ELSE 'new' END FROM CONTASARECEBER C WHERE NRO_TIT = '901'")
+                                     .arg(b)),
+              QStringList{QStringLiteral("60|0|new")});
+    EXPECT_EQ(envia(QDate(2026, 12, 17)), QString());
+}

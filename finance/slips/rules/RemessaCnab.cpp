@@ -307,6 +307,12 @@ QString AbreRemessaDoBanco(TdtmReceber& receber, TfrmConfigBoletos& config, Cont
 
 // ---- Writing a remittance ----
 
+bool TemAlteracaoDeValor(int banco)
+{
+    const int b = bancoNormalizado(banco);
+    return b == BancoDoBrasil || b == Caixa || b == Sicoob;
+}
+
 std::vector<BoletoRemessa> BoletosDaRemessa(TdtmReceber& receber, int banco, int chaveRemessa, bool remessaNova)
 {
     QString onde = QStringLiteral("NRO_BANCO = :b AND CHAVECONTACORRENTE = :k");
@@ -336,7 +342,21 @@ std::vector<BoletoRemessa> BoletosDaRemessa(TdtmReceber& receber, int banco, int
             linhas += receber.linhas(QStringLiteral("BOLETOS"), registrado + QStringLiteral(" AND TIT_EXPORTADO = :x"),
                                      P({{"b", b}, {"k", chaveRemessa}, {"x", QString::fromLatin1(kBaixaAEnviar)}}),
                                      QStringLiteral("NOMESACADO, CHAVEBOLETO"));
+            // An open balance that is no longer the slip's (the slip is the balance plus the fee
+            // kept in VALORPAGO): a partial receipt, its reversal.
+            linhas += receber.linhas(QStringLiteral("BOLETOS"),
+                                     registrado + QStringLiteral(" AND TIT_EXPORTADO IN ('F', 'T') AND EXISTS (SELECT 1 FROM CONTASARECEBER C "
+                                                                 "WHERE C.COD_BARRAS = BOLETOS.CHAVEBOLETO AND C.VLR_SALDO > 0 AND "
+                                                                 "C.VLR_SALDO + COALESCE(BOLETOS.VALORPAGO, 0) <> BOLETOS.VALORBOLETO)"),
+                                     P({{"b", b}, {"k", chaveRemessa}}), QStringLiteral("NOMESACADO, CHAVEBOLETO"),
+                                     QStringLiteral("BOLETOS.*, (SELECT FIRST 1 C.VLR_SALDO FROM CONTASARECEBER C WHERE C.COD_BARRAS = "
+                                                    "BOLETOS.CHAVEBOLETO) + COALESCE(BOLETOS.VALORPAGO, 0) AS NOVO_VALOR"));
         }
+    // A slip whose amount goes as a write-off takes no other instruction.
+    std::set<int> baixados;
+    if (!TemAlteracaoDeValor(banco))
+        for (const QVariantMap& l : linhas)
+            if (l.contains(QStringLiteral("NOVO_VALOR"))) baixados.insert(l.value(QStringLiteral("CHAVEBOLETO")).toInt());
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         const QVariantMap& l = linhas[i];
         BoletoRemessa b;
@@ -361,7 +381,17 @@ std::vector<BoletoRemessa> BoletosDaRemessa(TdtmReceber& receber, int banco, int
         b.COD_CLI = l.value(QStringLiteral("COD_CLI")).toInt();
         b.CHAVEBOLETO = l.value(QStringLiteral("CHAVEBOLETO")).toInt();
         if (i >= instrucoes) {
-            if (l.contains(QStringLiteral("NOVO_VENCIMENTO"))) {
+            if (l.contains(QStringLiteral("NOVO_VALOR"))) {
+                if (TemAlteracaoDeValor(banco)) {
+                    b.movimento = QString::fromLatin1(kAlteracaoValor);
+                    b.VALORBOLETO = vk::decimalOf(l.value(QStringLiteral("NOVO_VALOR"))).value_or(vk::Decimal());
+                } else {
+                    b.movimento = QString::fromLatin1(kPedidoDeBaixa);
+                    b.novoBoleto = true;
+                }
+            } else if (baixados.count(b.CHAVEBOLETO)) {
+                continue;
+            } else if (l.contains(QStringLiteral("NOVO_VENCIMENTO"))) {
                 b.movimento = QString::fromLatin1(kAlteracaoVencimento);
                 b.DATAVENCIMENTO = l.value(QStringLiteral("NOVO_VENCIMENTO")).toDate();
             } else {
@@ -381,10 +411,22 @@ void MarcaInstrucoesEnviadas(TdtmReceber& rec, const std::vector<BoletoRemessa>&
             vk::db::Query q(rec.mainDb, QStringLiteral("UPDATE BOLETOS SET DATAVENCIMENTO = :v WHERE CHAVEBOLETO = :k AND NRO_BANCO = :b"),
                             P({{"v", b.DATAVENCIMENTO}, {"k", b.CHAVEBOLETO}, {"b", b.NRO_BANCO}}));
             q.ExecSQL();
+        } else if (b.movimento == QLatin1String(kAlteracaoValor)) {
+            vk::db::Query q(rec.mainDb, QStringLiteral("UPDATE BOLETOS SET VALORBOLETO = :v WHERE CHAVEBOLETO = :k AND NRO_BANCO = :b"),
+                            P({{"v", b.VALORBOLETO}, {"k", b.CHAVEBOLETO}, {"b", b.NRO_BANCO}}));
+            q.ExecSQL();
         } else if (b.movimento == QLatin1String(kPedidoDeBaixa)) {
             vk::db::Query q(rec.mainDb, QStringLiteral("UPDATE BOLETOS SET TIT_EXPORTADO = :x WHERE CHAVEBOLETO = :k AND NRO_BANCO = :b"),
                             P({{"x", QString::fromLatin1(kBaixaEnviada)}, {"k", b.CHAVEBOLETO}, {"b", b.NRO_BANCO}}));
             q.ExecSQL();
+            // The instalment, still open, takes a key of its own so that the issue makes it a
+            // new slip for its new amount.
+            if (b.novoBoleto) {
+                vk::db::Query n(rec.mainDb, QStringLiteral("UPDATE CONTASARECEBER SET COD_BARRAS = GEN_ID(GERA_CODIGO_BARRAS, 1) "
+                                                           "WHERE COD_BARRAS = :k"),
+                                P({{"k", b.CHAVEBOLETO}}));
+                n.ExecSQL();
+            }
         }
     }
 }

@@ -95,10 +95,18 @@ struct BoletoRemessa {
     // slip's entry; "06" a due date changed after the bank registered it (DATAVENCIMENTO is then
     // the new one); "02" the write-off of a registered slip whose instalment was taken away (a
     // renegotiation), so that what replaces it goes as a new slip, never as a second entry.
+    // "47" the open balance changed after the bank registered it (VALORBOLETO is then the new
+    // amount); at a bank without that instruction the slip goes as "02" and `novoBoleto` gives
+    // the instalment a new slip.
     QString movimento = QStringLiteral("01");
+    bool novoBoleto = false;
 };
 inline constexpr const char* kPedidoDeBaixa = "02";
 inline constexpr const char* kAlteracaoVencimento = "06";
+inline constexpr const char* kAlteracaoValor = "47";
+// Whether the bank's remittance takes the FEBRABAN CNAB 240 change of the nominal amount ("47"):
+// Banco do Brasil, Caixa and Sicoob. The others' layouts have no such instruction.
+bool TemAlteracaoDeValor(int banco);
 
 // The slips of a remittance, in the order of the payer's name: in normal mode those not sent
 // ('F'), then the instructions the bank must get for slips it registered in a closed remittance
