@@ -12,6 +12,7 @@
 #include <fiscal/nfe/frmPrintNotasQel.h>
 #include <platform/os/Drives.h>
 #include <base/ModelosImpressora.h>
+#include <core/rules/FaturamentoDaOrdem.h>
 
 #include <QDir>
 #include <QRegularExpression>
@@ -252,6 +253,8 @@ void CancelaCupom(TfrmFuncoesAplicativo& f, Operacao& op, const VendaGravada& v,
                        {{QStringLiteral("cupom"), c.cupom}, {QStringLiteral("caixa"), c.caixa}});
     api.DeleteRegistro(QStringLiteral("ITENSCUPOM"), kChaveCupom, chave);
     api.DeleteRegistro(QStringLiteral("CUPOM_FISCAL"), kChaveCupom, chave);
+    // The service order the coupon billed through its package is billed no more.
+    vk::notas::reabreOrdemDoCupom(api, c.cupom, c.data);
     if (ligado(ctx, "chkcartao_fid"))
         receber.DeleteRegistro(QStringLiteral("MOV_CARTAO_FIDELIDADE"), QStringLiteral("COD_CLI = :cli AND NRO_VEN = :cupom AND COD_CX = :caixa"),
                                {{QStringLiteral("cli"), v.codCli}, {QStringLiteral("cupom"), c.cupom}, {QStringLiteral("caixa"), c.caixa}});

@@ -258,7 +258,7 @@ public:
     void AtualizaTotaisPacote();
     void CarregaFormasPagamentoPacote(int pacote);
     bool Grava_o_pacote();
-    void BaixaPacote(int cupom, int pacote);
+    QString BaixaPacote(int cupom, int pacote);
     void Inicializarcom0zeronmerodecomanda1Click();
     // Commands (menu items and buttons).
     void AberturadaGaveta1Click(); // F2

@@ -17,6 +17,7 @@
 #include <platform/ui/DataGrid.h>
 #include <platform/ui/ModalDoor.h>
 #include <pos/sale/CupomGravado.h>
+#include <core/rules/FaturamentoDaOrdem.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -85,6 +86,17 @@ void TfrmFrenteBD::btnBuscaPacoteClick()
         NroPacoteCarregado = lista.contains(QLatin1Char(';')) ? lista.section(QLatin1Char(';'), 0, 0).toInt() : lista.toInt();
     }
     if (NroPacoteCarregado <= 0) return;
+    // A service order's package is not rung up once the order is billed: its money was taken.
+    if (m_ctx.aplicativo) {
+        const QStringList pacotes = lista.contains(QLatin1Char(';')) ? lista.split(QLatin1Char(';'), Qt::SkipEmptyParts)
+                                                                     : QStringList{QString::number(NroPacoteCarregado)};
+        for (const QString& p : pacotes)
+            if (const QString recusa = vk::notas::recusaPacoteDaOrdem(*m_ctx.aplicativo, p.trimmed().toInt()); !recusa.isEmpty()) {
+                vk::ui::ShowMessage(recusa);
+                NroPacoteCarregado = 0;
+                return;
+            }
+    }
     CarregandoPacote = true;
     if (!CupomAberto) m_venda.defineTotal(Decimal()); // items already on an open receipt keep their total
     if (tblItensPacote.State() != vk::db::DataSetState::Browse) tblItensPacote.Cancel();
@@ -446,11 +458,11 @@ bool TfrmFrenteBD::Grava_o_pacote()
     return true;
 }
 
-void TfrmFrenteBD::BaixaPacote(int cupom, int pacote)
+QString TfrmFrenteBD::BaixaPacote(int cupom, int pacote)
 {
-    if (pacote <= 0 || !m_ctx.aplicativo) return;
+    if (pacote <= 0 || !m_ctx.aplicativo) return {};
     insertLog_Tmp(QStringLiteral("BX PCT ") + QString::number(pacote));
-    vk::frente::BaixaPacote(*m_ctx.aplicativo, m_ctx.funcoesEmUso(), cupom, pacote);
+    return vk::frente::BaixaPacote(*m_ctx.aplicativo, m_ctx.funcoesEmUso(), cupom, pacote, QDate::currentDate());
 }
 
 void TfrmFrenteBD::Inicializarcom0zeronmerodecomanda1Click()

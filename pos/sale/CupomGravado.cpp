@@ -5,6 +5,7 @@
 #include <data/dtmAplicativo.h>
 #include <data/dtmReceber.h>
 #include <platform/db/Query.h>
+#include <core/rules/FaturamentoDaOrdem.h>
 
 namespace vk::frente {
 
@@ -86,14 +87,14 @@ VendaFechada copiaDoCupom(const QVariantMap& c, const QString& tipoDocumento, in
     return v;
 }
 
-void BaixaPacote(TdtmAplicativo& api, TfrmFuncoesAplicativo* funcoes, int cupom, int pacote)
+QString BaixaPacote(TdtmAplicativo& api, TfrmFuncoesAplicativo* funcoes, int cupom, int pacote, const QDate& data)
 {
-    if (pacote <= 0) return;
+    if (pacote <= 0) return {};
+    // The order is read through the package: billed before the package goes.
+    if (const QString recusa = vk::notas::faturaOrdemNoCupom(api, pacote, cupom, data); !recusa.isEmpty()) return recusa;
     if (funcoes) funcoes->GravaLog_Geral(QStringLiteral("BX PCT"), QString::number(pacote), false);
     vk::pacote::apagaPacote(api, pacote);
-    vk::db::Query(api.mainDb, QStringLiteral("UPDATE ORDEM_SERVICO SET CUPOM_EMITIDO = 'T', NRO_CUPOM = :c WHERE NRO_PACOTE = :p"),
-                  {{QStringLiteral("p"), pacote}, {QStringLiteral("c"), cupom}})
-        .ExecSQL();
+    return {};
 }
 
 } // namespace vk::frente

@@ -35,7 +35,9 @@ QString nomeDoVendedor(TdtmAplicativo& api, const QVariant& codigo);
 // carry the prices they were printed at). The caller adds the items and the names it shows.
 VendaFechada copiaDoCupom(const QVariantMap& cabecalho, const QString& tipoDocumento, int numero, int caixa, const QDate& data);
 
-// A pre-sale package sold: its rows deleted and its service orders marked with the coupon.
-void BaixaPacote(TdtmAplicativo& api, TfrmFuncoesAplicativo* funcoes, int cupom, int pacote);
+// A pre-sale package sold by the coupon of `data`: its service order billed by the coupon
+// (`vk::notas::faturaOrdemNoCupom`) and its rows deleted. Non-empty: why it cannot be sold
+// (nothing written); the caller's operation then stores nothing.
+QString BaixaPacote(TdtmAplicativo& api, TfrmFuncoesAplicativo* funcoes, int cupom, int pacote, const QDate& data);
 
 } // namespace vk::frente

@@ -863,7 +863,8 @@ VendaGravada GravaVenda(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, Ven
         for (int pacote : venda.Pacotes) {
             if (pacote <= 0) continue;
             if (ganchos.logTemporario) ganchos.logTemporario(QStringLiteral("BX PCT ") + QString::number(pacote));
-            BaixaPacote(op.aplicativo(), &funcoes, r.NumeroCupom.toInt(), pacote);
+            if (const QString recusa = BaixaPacote(op.aplicativo(), &funcoes, r.NumeroCupom.toInt(), pacote, r.DataVenda); !recusa.isEmpty())
+                return falha(r, recusa, recusa);
         }
         // The sale holds its NFC-e number in the same unit of work: no longer drawn-and-open.
         if (venda.NumeroNfce > 0)

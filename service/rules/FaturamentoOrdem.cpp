@@ -75,8 +75,11 @@ OrdemFaturada FaturaOrdem(const Contexto& ctx, TfrmFuncoesAplicativo& funcoes, O
         if (status >= Faturada) {
             ordem = copia;
             // Billed by an invoice that took its money: the workshop's billing would take it twice.
-            if (status == Faturada && vk::notas::faturamentoDaOrdem(m, ordem.codOrdem) == vk::notas::FaturamentoDaOrdem::EmNota)
-                return falha(kFaturadaEmNota);
+            if (status == Faturada) switch (vk::notas::faturamentoDaOrdem(m, ordem.codOrdem)) {
+                case vk::notas::FaturamentoDaOrdem::EmNota: return falha(kFaturadaEmNota);
+                case vk::notas::FaturamentoDaOrdem::NoCupom: return falha(kFaturadaNoCupom);
+                default: break;
+                }
             return falha(kNaoFaturavel);
         }
         // Stock moves from what is stored, whatever the screen loaded.
@@ -171,8 +174,11 @@ vk::Gravacao EstornaFaturamento(const Contexto& ctx, TfrmFuncoesAplicativo& func
         const int cliente = h.value(QStringLiteral("COD_CLI")).toInt();
         // An invoice billed it (it took the money), or names the workshop's billing: that billing
         // stands while the invoice does.
-        if (vk::notas::faturamentoDaOrdem(m, codOrdem) == vk::notas::FaturamentoDaOrdem::EmNota || vk::notas::ordemJaFaturada(m, codOrdem, cliente))
+        const vk::notas::FaturamentoDaOrdem quem = vk::notas::faturamentoDaOrdem(m, codOrdem);
+        if (quem == vk::notas::FaturamentoDaOrdem::EmNota || vk::notas::ordemJaFaturada(m, codOrdem, cliente))
             return vk::Gravacao::falha(kEstornoEmNota);
+        // The coupon took the money: its cancellation at the counter gives the order back.
+        if (quem == vk::notas::FaturamentoDaOrdem::NoCupom) return vk::Gravacao::falha(kEstornoNoCupom);
         const QString nome = h.value(QStringLiteral("NOM_CLI")).toString();
         const QString memo = h.value(QStringLiteral("MEMO_FORMA_PAG")).toString();
         const Decimal total = decimalOf(h.value(QStringLiteral("TOT_ORD"))).value_or(Decimal());

@@ -26,6 +26,11 @@ inline const QString kEstornoEmNota =
 // An invoice that took the order's money billed it: the workshop does not bill it again.
 inline const QString kFaturadaEmNota = QString::fromUtf8(
     "Esta O.S. já foi faturada em nota fiscal, que recebeu o valor dela: não é possível faturá-la de novo. Exclua a nota fiscal para faturá-la aqui.");
+// The coupon that sold the order's sale package at the counter billed it and took its money.
+inline const QString kFaturadaNoCupom = QString::fromUtf8(
+    "Esta O.S. já foi vendida no caixa pelo seu pacote de venda, que recebeu o valor dela: não é possível faturá-la de novo.");
+inline const QString kEstornoNoCupom = QString::fromUtf8(
+    "Esta O.S. foi faturada pelo cupom do seu pacote de venda: cancele o cupom no caixa para estornar o faturamento.");
 inline const QString kExcluirFaturamento = QStringLiteral("Deseja excluir o faturamento da OS ?");
 
 // What the billing hands back: the stored figures.

@@ -3,6 +3,7 @@
 // questions, quantity layouts and the receipt left open by a killed counter.
 #include "FrenteFixture.h"
 
+#include <core/rules/FaturamentoDaOrdem.h>
 #include <platform/ui/DataGrid.h>
 
 #include <pos/counter/LibTimerBalanca.h>
@@ -629,6 +630,43 @@ TEST_F(FrenteCaixa, APreSaleFoundByItsComandaIsCheckedForStockBeforeItPrints)
     EXPECT_TRUE(itensImpressos().isEmpty());
     EXPECT_EQ(form->tblItensPacote.RecordCount(), 0);
     EXPECT_EQ(form->TotalVenda, Decimal());
+}
+
+// A service order's package is refused at its load once the order is billed (by the workshop,
+// or sold by a coupon already), before anything is printed; a ready order's package is sold.
+TEST_F(FrenteCaixa, AServiceOrdersPackageIsRefusedWhenTheOrderIsBilled)
+{
+    ajuste(QStringLiteral("chkComanda"), QStringLiteral("SIM"));
+    struct Caso {
+        int status;
+        const char* cupom; // CUPOM_EMITIDO
+        bool vende;
+    };
+    const QList<Caso> casos = {{4, "F", false}, {4, "T", false}, {3, "F", true}};
+    int p = 20;
+    for (const Caso& c : casos) {
+        ++p;
+        SCOPED_TRACE(p);
+        sql(QStringLiteral("INSERT INTO PACOTEVENDA (NRO_PACOTE, NRO_COMANDA, COD_VEN, SUB_TOT, VLR_PRO, VLR_PAG, FORMA_PAG, TIP_VEN, NRO_OPE_LINK) "
+                           "VALUES (:p, :p, 1, 10, 10, 10, 'Dinheiro', 'OS', :p)"),
+            {{QStringLiteral("p"), p}});
+        sql(QStringLiteral("INSERT INTO ITENSPACOTE (NRO_PACOTE, NRO_ITEM, COD_MER, APE_MER, QTD_VEN, VLR_UNI, SUB_TOT, ALIQUOTA) "
+                           "VALUES (:p, 1, 1, 'ARROZ 5KG', 1, 10, 10, '01')"),
+            {{QStringLiteral("p"), p}});
+        sql(QStringLiteral("INSERT INTO ORDEM_SERVICO (COD_ORD, STATUS_ORD, NRO_PACOTE, CUPOM_EMITIDO) VALUES (:p, :s, :p, :c)"),
+            {{QStringLiteral("p"), p}, {QStringLiteral("s"), c.status}, {QStringLiteral("c"), QLatin1String(c.cupom)}});
+        ASSERT_TRUE(aplicativo->dtmCommit());
+        abre();
+        sim->limpaChamadas();
+        form->CupomAberto = false;
+        dialogs.fill(QStringLiteral("edtValor1"), QString::number(p)).click(QStringLiteral("Confirma"));
+        if (!c.vende)
+            dialogs.expect(vk::notas::kPacoteOrdemFaturada.arg(p).arg(p)).click(QStringLiteral("OK"));
+        form->btnBuscaPacoteClick();
+        EXPECT_EQ(itensImpressos().size(), c.vende ? 1 : 0) << form->status().toStdString();
+        EXPECT_EQ(form->CupomAberto, c.vende);
+        EXPECT_EQ(form->TotalVenda, c.vende ? Decimal(10) : Decimal());
+    }
 }
 
 TEST_F(FrenteCaixa, TheNfceItemCheckDecidesWhetherTheItemIsSold)

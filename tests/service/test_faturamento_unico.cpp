@@ -5,6 +5,9 @@
 #include "OrdemFixture.h"
 
 #include <data/dtmCaixaVKQ.h>
+#include <pos/cashdesk/EstornoVenda.h>
+#include <pos/sale/GravacaoVenda.h>
+#include <service/rules/PacoteOrdem.h>
 #include <data/dtmReceber.h>
 #include <reports/finance/InformativoVorlen.h>
 #include <sales/invoices/EstornoNota.h>
@@ -223,5 +226,116 @@ INSTANTIATE_TEST_SUITE_P(EmDinheiroEAPrazo, Sequencias, ::testing::Combine(::tes
                          [](const ::testing::TestParamInfo<std::tuple<int, bool>>& i) {
                              return std::string(kSequencias.at(std::get<0>(i.param)).passos) + (std::get<1>(i.param) ? "_prazo" : "_vista");
                          });
+
+// The counter sells the order's sale package as a coupon: the coupon bills the order. An order
+// billed elsewhere is not sold again; the coupon's cancellation gives the order back.
+class PacoteNoCaixa : public FaturamentoUnico {
+protected:
+    void SetUp() override
+    {
+        FaturamentoUnico::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(ordemPronta());
+        const vk::os::PacoteGerado g = GeraPacote(contexto(), *funcoes, 5);
+        ASSERT_TRUE(g) << g.motivo().toStdString();
+        pacote = g.numero;
+    }
+    // The coupon of the package in cash: the order's two goods, 100.00.
+    vk::frente::VendaGravada vende()
+    {
+        vk::frente::VendaFechada v;
+        v.NumeroCupom = QStringLiteral("123");
+        v.DataDigitada = QDate::currentDate();
+        v.DataImpressora = QDate::currentDate().toString(QStringLiteral("ddMMyy"));
+        v.CaixaImpressora = QStringLiteral("002");
+        v.ModeloImpressora = 1;
+        v.chkPermiteDigCupom = QStringLiteral("1");
+        v.TotalFechamento = v.ValorAPagar = v.ValorPago1 = Decimal(100);
+        v.Forma = QStringLiteral("Dinheiro");
+        v.CodCliente = 7;
+        v.NomeCliente = QStringLiteral("JOAO DA SILVA");
+        v.TipoDocumento = QStringLiteral("MFD");
+        v.Pacotes = {pacote};
+        v.NroPacoteCarregado = pacote;
+        v.OrigemPacote = QStringLiteral("OS");
+        for (const auto& [n, p, q] : {std::tuple{1, 1, 3}, std::tuple{2, 2, 2}}) {
+            vk::frente::ItemVendido i;
+            i.Nro_Item = n;
+            i.cod_mer = p;
+            i.qtd_ven = Decimal(q);
+            i.vlr_uni = Decimal(20);
+            i.sub_tot = Decimal(20 * q);
+            i.aliquota = QStringLiteral("FF");
+            i.Ato_c = QStringLiteral("F");
+            i.e_servic = QStringLiteral("F");
+            v.Itens << i;
+        }
+        vk::frente::VendaGravada r = vk::frente::GravaVenda(contexto(), *funcoes, v, {});
+        aplicativo->dtmRollback();
+        receber->dtmReceberRollback();
+        return r;
+    }
+    QString cancela() { return vk::caixa::estornaVendaGravada(contexto(), *funcoes, {123, 2, QDate::currentDate()}, QStringLiteral("MFD")); }
+    // STATUS_ORD, billing date, coupon mark and number of the order.
+    QString ordem()
+    {
+        return valor(QStringLiteral("SELECT STATUS_ORD || '|' || TRIM(IIF(DATA_FAT IS NULL, '-', IIF(DATA_FAT = CURRENT_DATE, 'hoje', 'outra'))) || '|' || "
+                                    "COALESCE(CUPOM_EMITIDO, '-') || '|' || COALESCE(NRO_CUPOM, 0) FROM ORDEM_SERVICO WHERE COD_ORD = 5"))
+            .toString();
+    }
+    int pacote = 0;
+};
+
+TEST_F(PacoteNoCaixa, TheCouponBillsTheOrderOnce)
+{
+    const vk::frente::VendaGravada r = vende();
+    ASSERT_TRUE(r) << r.motivo().toStdString();
+    EXPECT_EQ(ordem(), QStringLiteral("4|hoje|T|123"));
+    EXPECT_EQ(vk::notas::faturamentoDaOrdem(*aplicativo, 5), vk::notas::FaturamentoDaOrdem::NoCupom);
+    EXPECT_EQ(conta(QStringLiteral("PACOTEVENDA")), 0);
+    // The workshop neither bills nor reverses it; an invoice that takes money refuses it.
+    EXPECT_EQ(passo('F', false), kFaturadaNoCupom);
+    EXPECT_EQ(passo('E', false), kEstornoNoCupom);
+    EXPECT_EQ(passo('N', false), vk::notas::kOrdemFaturadaNoCupom.arg(5));
+    EXPECT_EQ(passo('N', true), vk::notas::kOrdemFaturadaNoCupom.arg(5));
+    EXPECT_EQ(ordem(), QStringLiteral("4|hoje|T|123"));
+    // One billing's money: the coupon's 100.00 on the desk, no title, no invoice.
+    EXPECT_EQ(Decimal::parse(valor(QStringLiteral("SELECT CAST(SUM(VLR_LAN) AS NUMERIC(15,2)) FROM HISTORICOCAIXA")).toString()), Decimal(100));
+    EXPECT_EQ(somaRec("SELECT CAST(COALESCE(SUM(VLR_PAR), 0) AS NUMERIC(15,2)) FROM CONTASARECEBER WHERE COD_CLI = 7"), Decimal());
+    EXPECT_EQ(conta(QStringLiteral("NOTA_FISCAL")), 0);
+    // The order took its goods out; the coupon moves no more of that stock.
+    EXPECT_EQ(estoque(1), QStringLiteral("97.000"));
+    EXPECT_EQ(estoque(2), QStringLiteral("98.000"));
+
+    // The coupon cancelled: the order ready again, billed by the workshop once.
+    EXPECT_EQ(cancela(), QString());
+    EXPECT_EQ(ordem(), QStringLiteral("3|-|F|0"));
+    EXPECT_EQ(passo('F', false), QString());
+    EXPECT_EQ(vk::notas::faturamentoDaOrdem(*aplicativo, 5), vk::notas::FaturamentoDaOrdem::NaOficina);
+    EXPECT_EQ(estoque(1), QStringLiteral("97.000"));
+    EXPECT_EQ(estoque(2), QStringLiteral("98.000"));
+}
+
+// Billed by the workshop or by an invoice that took money: the store refuses the package
+// whoever calls it, and keeps nothing of the coupon.
+TEST_F(PacoteNoCaixa, AnOrderBilledElsewhereIsNotSoldAtTheCounter)
+{
+    for (const char* antes : {"F", "N"}) {
+        SCOPED_TRACE(antes);
+        ASSERT_EQ(passo(antes[0], false), QString());
+        const QString desk = valor(QStringLiteral("SELECT CAST(COALESCE(SUM(VLR_LAN), 0) AS NUMERIC(15,2)) FROM HISTORICOCAIXA")).toString();
+        const QString situacao = ordem();
+        const vk::frente::VendaGravada r = vende();
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.motivo(), vk::notas::kPacoteOrdemFaturada.arg(pacote).arg(5));
+        EXPECT_EQ(conta(QStringLiteral("CUPOM_FISCAL")), 0);
+        EXPECT_EQ(conta(QStringLiteral("PACOTEVENDA")), 1);
+        EXPECT_EQ(ordem(), situacao);
+        EXPECT_EQ(valor(QStringLiteral("SELECT CAST(COALESCE(SUM(VLR_LAN), 0) AS NUMERIC(15,2)) FROM HISTORICOCAIXA")).toString(), desk);
+        EXPECT_EQ(estoque(1), QStringLiteral("97.000"));
+        // Back to ready for the next biller.
+        ASSERT_EQ(passo(antes[0] == 'F' ? 'E' : 'X', false), QString());
+    }
+}
 
 } // namespace

@@ -222,32 +222,6 @@ bool notaCobra(const QString& nroTitulo)
     return nroTitulo.trimmed().toUpper() != QLatin1String("OUTRAS OPERACOES");
 }
 
-namespace {
-
-// On ORDEM_SERVICO o: a stored invoice that took money links it (parameters :m, :r the kinds).
-const QString kNotaCobradaDaOrdem = QStringLiteral(
-    "EXISTS (SELECT 1 FROM LINK_OPERACAO k JOIN NOTA_FISCAL n ON n.NRO_VEN = k.MANDA_NRO_OPE AND n.COD_CLI = k.MANDA_COD_CLI "
-    "WHERE k.MANDA_OPER = :m AND k.RECEB_OPER = :r AND k.RECEB_NRO_OPE = o.COD_ORD "
-    "AND upper(trim(coalesce(n.NROTITULO, ''))) <> 'OUTRAS OPERACOES')");
-
-QVariantMap parametrosDaOrdem(int ordem)
-{
-    return {{QStringLiteral("o"), ordem}, {QStringLiteral("m"), kOperNota}, {QStringLiteral("r"), kOperOrdem}};
-}
-
-} // namespace
-
-FaturamentoDaOrdem faturamentoDaOrdem(TdtmAplicativo& api, int ordem)
-{
-    vk::db::Query q(api.mainDb,
-                    QStringLiteral("SELECT o.STATUS_ORD, CASE WHEN ") + kNotaCobradaDaOrdem +
-                        QStringLiteral(" THEN 1 ELSE 0 END FROM ORDEM_SERVICO o WHERE o.COD_ORD = :o"),
-                    parametrosDaOrdem(ordem), &api.mainTx);
-    q.Open();
-    if (q.Eof() || q.Fields(0).AsInteger() != 4) return FaturamentoDaOrdem::Aberta;
-    return q.Fields(1).AsInteger() == 1 ? FaturamentoDaOrdem::EmNota : FaturamentoDaOrdem::NaOficina;
-}
-
 QString faturaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, FaturaDaOrdem tipo, int nroVen, int cliente, const QDate& data,
                            const QString& nroTitulo)
 {
@@ -261,7 +235,11 @@ QString faturaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, Fatura
     // The workshop took the order's money: an invoice that takes it again would count it twice.
     if (cobra)
         for (int o : ordens)
-            if (faturamentoDaOrdem(api, o) == FaturamentoDaOrdem::NaOficina) return kOrdemFaturadaNaOficina.arg(o);
+            switch (faturamentoDaOrdem(api, o)) {
+            case FaturamentoDaOrdem::NaOficina: return kOrdemFaturadaNaOficina.arg(o);
+            case FaturamentoDaOrdem::NoCupom: return kOrdemFaturadaNoCupom.arg(o);
+            default: break;
+            }
     QList<LinkOperacao> links;
     for (int o : ordens) {
         links << linkOrdemServico(nroVen, cliente, o);

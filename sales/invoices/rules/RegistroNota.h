@@ -5,6 +5,7 @@
 // Every store, list and document of the invoices reads and writes through here. An invoice is
 // NRO_VEN (from GERA_CODIGO_NOTA_FISCAL at the store) plus INTEGRADOR (the seconds since midnight
 // at the store); every child row carries both. No widgets; values are always bound.
+#include <core/rules/FaturamentoDaOrdem.h>
 #include <core/rules/RecusasNota.h>
 
 #include <QDate>
@@ -55,8 +56,6 @@ TipoComplemento tipoComplemento(const QString& adcItem10);
 QString numeroSerieDoComplemento(const QString& adcItem10);
 
 // ---- links (LINK_OPERACAO) ----
-inline const QString kOperNota = QStringLiteral("NOTA FISCAL");
-inline const QString kOperOrdem = QStringLiteral("ORDEM SERVICO");
 inline const QString kOperCompra = QStringLiteral("COMPRA");
 inline const QString kOperCupomMfd = QStringLiteral("CUPOM FISCAL - MFD");
 inline const QString kOperCupomNfce = QStringLiteral("CUPOM FISCAL - NFCE");
@@ -96,19 +95,8 @@ bool ordemJaFaturada(RecordApi& api, int ordem, int cliente);
 // service invoice; the link of a stored invoice of that kind says it was (a deleted invoice takes
 // its links with it). A quotation (status 1) is no work done and is billed by no invoice.
 enum class FaturaDaOrdem { Mercadorias, Servicos };
-// The order's billing is ONE state, whoever bills it, so its money is taken once: the
-// workshop's closing (status 4 with its own desk entries and titles), or an invoice that takes
-// payment (any form but "OUTRAS OPERACOES"), which marks the order billed. An invoice on
-// "OUTRAS OPERACOES" takes no money: it links the order (its kind is billed) and leaves the
-// billing to the workshop. So an order the workshop billed goes on an invoice only on "OUTRAS
-// OPERACOES"; the deletion of an invoice reopens only what that invoice billed; the workshop
-// neither bills an order an invoice billed nor reverses its billing while an invoice links it.
-enum class FaturamentoDaOrdem { Aberta, NaOficina, EmNota };
 // Whether an invoice of that payment (NROTITULO) takes money, and so bills its orders.
 bool notaCobra(const QString& nroTitulo);
-// Who billed the order as stored (read in the caller's transaction): Aberta when it is not
-// billed (or not found), EmNota when a stored invoice that took money links it, else NaOficina.
-FaturamentoDaOrdem faturamentoDaOrdem(TdtmAplicativo& api, int ordem);
 // Why the orders cannot be billed by an invoice of that kind (empty: they may).
 QString recusaOrdensNaNota(TdtmAplicativo& api, const QList<int>& ordens, FaturaDaOrdem tipo);
 // In the invoice's operation: the orders' rows taken first (a second terminal waits for this
@@ -134,6 +122,10 @@ inline const QString kOrdemFaturadaServicos = QString::fromUtf8("Ordem de servi�
 inline const QString kOrdemFaturadaNaOficina = QString::fromUtf8(
     "Ordem de serviço %1 já foi faturada na oficina, com seus lançamentos no caixa e títulos: a nota fiscal dela vai em "
     "\"Outras operações\", sem cobrar de novo.");
+inline const QString kOrdemFaturadaNoCupom = QString::fromUtf8(
+    "Ordem de serviço %1 já foi vendida no caixa pelo seu pacote de venda, que recebeu o valor dela: a nota fiscal dela vai em "
+    "\"Outras operações\", sem cobrar de novo.");
+
 // The invoice link of a coupon (recebNro the coupon, recebCli the desk); mandaOper empty when none.
 LinkOperacao notaDoCupomNfce(RecordApi& api, int cupom, int caixa);
 
