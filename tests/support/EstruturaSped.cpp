@@ -163,10 +163,16 @@ void aritmeticaCreditos(const QList<LinhaNumerada>& linhas, QStringList& erros)
     // 1100/1500 (a credit followed from its period): total = assessed + extemporaneous,
     // available = total - what earlier periods took, final balance = available - what this
     // period takes; what it takes of an earlier period's credit is M200/M600's
-    // VL_TOT_CRED_DESC_ANT.
+    // VL_TOT_CRED_DESC_ANT. The period's own credit of a type (own operations) is what its
+    // M100/M500 of that type discount and leave: one line wherever they leave a balance.
     QString periodoDoArquivo;
     QMap<QString, std::pair<int, vk::Decimal>> anterioresDeclarados; // M200/M600 -> line, VL_TOT_CRED_DESC_ANT
     QMap<QString, vk::Decimal> anterioresDoControle;
+    struct DoPeriodo {
+        int linha = 0, linhas = 0;
+        vk::Decimal descontado, saldo;
+    };
+    QMap<QString, DoPeriodo> controleDoPeriodo, creditosDoPeriodo; // "1100|COD_CRED" -> ...
     for (const LinhaNumerada& l : linhas) {
         const QString& reg = l.second.value(0);
         const QStringList& c = l.second;
@@ -179,9 +185,32 @@ void aritmeticaCreditos(const QList<LinhaNumerada>& linhas, QStringList& erros)
             if (v(c, 17) != v(c, 11) - v(c, 12) - v(c, 13) - v(c, 14) - v(c, 15) - v(c, 16))
                 erro(n, reg + QStringLiteral(" saldo final não é o disponível menos o utilizado"));
             if (c[1] != periodoDoArquivo) anterioresDoControle[reg == QLatin1String("1100") ? QStringLiteral("M200") : QStringLiteral("M600")] += v(c, 12);
+            else if (c[2] == QLatin1String("01")) {
+                DoPeriodo& k = controleDoPeriodo[reg + QLatin1Char('|') + c[4]];
+                k.linha = n;
+                ++k.linhas;
+                k.descontado += v(c, 12);
+                k.saldo += v(c, 17);
+            }
+        }
+        if ((reg == QLatin1String("M100") || reg == QLatin1String("M500")) && c.size() == 15 && c[2] == QLatin1String("0")) {
+            DoPeriodo& k = creditosDoPeriodo[(reg == QLatin1String("M100") ? QStringLiteral("1100|") : QStringLiteral("1500|")) + c[1]];
+            k.linha = n;
+            k.descontado += v(c, 13);
+            k.saldo += v(c, 14);
         }
         if ((reg == QLatin1String("M200") || reg == QLatin1String("M600")) && c.size() == 13) anterioresDeclarados[reg] = {n, v(c, 3)};
     }
+    for (auto it = controleDoPeriodo.begin(); it != controleDoPeriodo.end(); ++it) {
+        const DoPeriodo m = creditosDoPeriodo.value(it.key());
+        if (it->linhas > 1) erro(it->linha, it.key() + QStringLiteral(" repetido no período do arquivo"));
+        if (it->descontado != m.descontado || it->saldo != m.saldo)
+            erro(it->linha, QStringLiteral("%1 do período desconta %2 e deixa %3; os créditos do bloco M descontam %4 e deixam %5")
+                                .arg(it.key(), txt(it->descontado), txt(it->saldo), txt(m.descontado), txt(m.saldo)));
+    }
+    for (auto it = creditosDoPeriodo.begin(); it != creditosDoPeriodo.end(); ++it)
+        if (it->saldo > 0 && !controleDoPeriodo.contains(it.key()))
+            erro(it->linha, QStringLiteral("crédito do período com saldo %1 sem o seu %2").arg(txt(it->saldo), it.key()));
     for (auto it = anterioresDeclarados.begin(); it != anterioresDeclarados.end(); ++it)
         if (it->second != anterioresDoControle.value(it.key()))
             erro(it->first, QStringLiteral("%1 créditos de períodos anteriores descontados %2 e os %3 descontam %4")

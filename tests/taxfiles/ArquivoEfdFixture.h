@@ -98,12 +98,14 @@ protected:
                           QStringLiteral("ALIQ_COFINS"), QLatin1String(aliqCofins), QStringLiteral("COD_EST"), QStringLiteral("1")});
     }
 
-    // The whole file: block 0 by its writers as the driver calls them, blocks A, C, D, F and 1
-    // empty, block M by its writers, block 9. Answers the file's lines.
+    // The whole file: block 0 by its writers as the driver calls them, blocks A, C, D and F
+    // empty, block M and block 1 by their writers, block 9. Answers the file's lines.
     QStringList escreve(int versao = 6)
     {
         escritor->CriaArquivo(arquivo());
         escritor->estado.codVer = QStringLiteral("%1").arg(versao, 3, 10, QLatin1Char('0'));
+        // No earlier period's credits, as the driver sets them a run.
+        escritor->estado.creditosPc = {};
         using namespace vk::efd;
         Line0000(*escritor, versao);
         EscreveRegistro(*escritor, QStringLiteral("0"), QStringLiteral("0001"), {QStringLiteral("0")});
@@ -123,7 +125,11 @@ protected:
         LineM800_810(*escritor);
         EscreveRegistro(*escritor, QStringLiteral("M"), QStringLiteral("M990"), {QString::number(escritor->contador(QStringLiteral("M")) + 1)});
         blocoVazio(QStringLiteral("P"));
-        blocoVazio(QStringLiteral("1"));
+        // Block 1 as the driver writes it: the credits followed, where there are any.
+        const bool controle = temControleCreditos(*escritor);
+        AbreBloco(*escritor, QStringLiteral("1"), controle);
+        if (controle) Line1100_1500(*escritor);
+        FechaBloco(*escritor, QStringLiteral("1"));
         escritor->Line9999();
         escritor->FechaArquivo();
         dados = le(arquivo());

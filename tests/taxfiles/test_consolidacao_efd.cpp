@@ -192,7 +192,7 @@ TEST_F(ConsolidacaoPc, CreditsOfTwoCompaniesAreMergedAndDiscountedFromTheMergedC
     };
     const struct {
         const char *venda1, *venda2;
-        QStringList m100, m105, m200, m205, m500, m600;
+        QStringList m100, m105, m200, m205, m500, m600, controle;
     } casos[] = {
         // The merged contribution (41,25) takes every credit, though the first company's own
         // file had a balance left. Type 101's credit is that of the merged base (1220,02 x 1,65 %
@@ -203,7 +203,9 @@ TEST_F(ConsolidacaoPc, CreditsOfTwoCompaniesAreMergedAndDiscountedFromTheMergedC
          {"|M200|41,25|21,78|0|19,47|0|0|19,47|0|0|0|0|19,47|"},
          {"|M205|08|691201|19,47|"},
          {"|M500|101|0|1220,02|7,6|||92,72|0|0|0|92,72|0|92,72|0|", "|M500|201|0|100|7,6|||7,6|0|0|0|7,6|0|7,6|0|"},
-         {"|M600|190|100,32|0|89,68|0|0|89,68|0|0|0|0|89,68|"}},
+         {"|M600|190|100,32|0|89,68|0|0|89,68|0|0|0|0|89,68|"},
+         // Nothing of the period is left to follow, though the first file followed its balance.
+         {}},
         // The merged contribution (9,90) takes part of the first credit; the second keeps all.
         {"500", "100",
          {"|M100|101|0|1220,02|1,65|||20,13|0|0|0|20,13|1|9,9|10,23|", "|M100|201|0|100|1,65|||1,65|0|0|0|1,65|1|0|1,65|"},
@@ -211,7 +213,11 @@ TEST_F(ConsolidacaoPc, CreditsOfTwoCompaniesAreMergedAndDiscountedFromTheMergedC
          {"|M200|9,9|9,9|0|0|0|0|0|0|0|0|0|0|"},
          {},
          {"|M500|101|0|1220,02|7,6|||92,72|0|0|0|92,72|1|45,6|47,12|", "|M500|201|0|100|7,6|||7,6|0|0|0|7,6|1|0|7,6|"},
-         {"|M600|45,6|45,6|0|0|0|0|0|0|0|0|0|0|"}},
+         {"|M600|45,6|45,6|0|0|0|0|0|0|0|0|0|0|"},
+         // The period's credits followed as the merged M100/M500 discount them, not as the
+         // files did (the first file discounted 8,25 of its 20,02, the second all of its 3,3).
+         {"|1100|PER|01||101|20,13|0|20,13|0|0|0|20,13|9,9|0|0|0|0|10,23|", "|1100|PER|01||201|1,65|0|1,65|0|0|0|1,65|0|0|0|0|0|1,65|",
+          "|1500|PER|01||101|92,72|0|92,72|0|0|0|92,72|45,6|0|0|0|0|47,12|", "|1500|PER|01||201|7,6|0|7,6|0|0|0|7,6|0|0|0|0|0|7,6|"}},
     };
     for (const auto& c : casos) {
         const QStringList f1 = gera(1, c.venda1, {{"50", "01", "1000"}, {"50", "13", "10.01"}});
@@ -226,6 +232,13 @@ TEST_F(ConsolidacaoPc, CreditsOfTwoCompaniesAreMergedAndDiscountedFromTheMergedC
         EXPECT_EQ(doRegistro(l, "M205"), c.m205) << c.venda2;
         EXPECT_EQ(doRegistro(l, "M500"), c.m500) << c.venda2;
         EXPECT_EQ(doRegistro(l, "M600"), c.m600) << c.venda2;
+        // The first company's own file leaves a balance of the period in both cases.
+        EXPECT_FALSE(doRegistro(f1, "1100").isEmpty());
+        const QString periodo = doRegistro(l, "0000").value(0).section(QLatin1Char('|'), 6, 6).mid(2);
+        QStringList controle = doRegistro(l, "1100") + doRegistro(l, "1500");
+        controle.replaceInStrings(QLatin1Char('|') + periodo + QLatin1Char('|'), QStringLiteral("|PER|"));
+        EXPECT_EQ(controle, c.controle) << c.venda2;
+        EXPECT_EQ(l.contains(QStringLiteral("|1001|0|")), !c.controle.isEmpty()) << c.venda2;
         // A detail follows its credit; block 9 counts what was written.
         EXPECT_EQ(l.indexOf(c.m105[2]), l.indexOf(c.m100[1]) + 1);
         for (const char* r : {"M100", "M105", "M500", "M505", "M200", "M205", "M600", "M605"}) {

@@ -1326,16 +1326,30 @@ TEST_F(MesEfd, TwoEstablishmentsMergeEveryAssessmentAndTheDocumentsOfTheirCredit
         EXPECT_EQ(bases(juntoPc), documentos);
         EXPECT_GT(documentos, vk::Decimal());
     }
-    // The credits followed from their periods (1100/1500): the files' together, by period and type.
-    for (const char* r : {"1100", "1500"}) {
-        const auto controle = [&](const QList<QByteArray>& arquivos) {
+    // The credits followed from their periods (1100/1500): an earlier period's, the files'
+    // together by period and type; the period's own, what the merged M100/M500 of its type
+    // discount and leave (merging discounts them anew).
+    const QString periodo = registros(juntoPc, "0000").value(0).value(5).mid(2);
+    for (const auto& [r, m100] : {std::pair{"1100", "M100"}, std::pair{"1500", "M500"}}) {
+        const auto controle = [&](const QList<QByteArray>& arquivos, bool doPeriodo) {
             std::map<QString, vk::Decimal> m;
             for (const QByteArray& d : arquivos)
                 for (const QStringList& c : registros(d, r))
-                    for (int i = 5; i <= 17; ++i) m[c.value(1) + QLatin1Char('|') + c.value(4) + QLatin1Char('|') + QString::number(i)] += numero(c.value(i));
+                    if ((c.value(1) == periodo) == doPeriodo)
+                        for (int i = 5; i <= 17; ++i) m[c.value(1) + QLatin1Char('|') + c.value(4) + QLatin1Char('|') + QString::number(i)] += numero(c.value(i));
             return m;
         };
-        EXPECT_EQ(controle({juntoPc}), controle({p1, p2})) << r;
+        EXPECT_EQ(controle({juntoPc}, false), controle({p1, p2}, false)) << r;
+        std::map<QString, vk::Decimal> doPeriodo, doBlocoM;
+        for (const auto& [k, v] : controle({juntoPc}, true))
+            if (k.endsWith(QLatin1String("|12")) || k.endsWith(QLatin1String("|17"))) doPeriodo[k] = v;
+        for (const QStringList& c : registros(juntoPc, m100))
+            if (numero(c.value(14)) > vk::Decimal()) {
+                doBlocoM[periodo + QLatin1Char('|') + c.value(1) + QStringLiteral("|12")] += numero(c.value(13));
+                doBlocoM[periodo + QLatin1Char('|') + c.value(1) + QStringLiteral("|17")] += numero(c.value(14));
+            }
+        EXPECT_EQ(doPeriodo, doBlocoM) << r;
+        EXPECT_FALSE(doPeriodo.empty()) << r;
     }
 }
 

@@ -201,14 +201,7 @@ void escreveCreditos(EscritorEfd& e, const Contribuicao& c)
     for (auto& [chave, cr] : lista) {
         cr.descontado = descontos[i++];
         a.creditoDescontado += cr.descontado;
-        // What the period does not discount is followed (1100/1500) and carried, by type.
-        if (cr.valor > cr.descontado) {
-            auto k = std::find_if(controle.begin(), controle.end(),
-                                  [&](const ControleCreditoPc& x) { return x.periodo == periodo && x.codigo == chave.first; });
-            if (k == controle.end()) k = controle.insert(controle.end(), ControleCreditoPc{periodo, chave.first, {}, {}, {}});
-            k->apurado += cr.valor;
-            k->descontadoAgora += cr.descontado;
-        }
+        acompanhaCredito(controle, periodo, chave.first, cr.valor, cr.descontado);
         const bool todo = cr.descontado == cr.valor;
         EscreveRegistro(e, kBlocoM, QLatin1String(c.m100),
                         {QString::number(chave.first), z, vlr_sped(cr.base), vlr_sped(chave.second), QString(), QString(),
@@ -298,6 +291,18 @@ void semContribuicao(EscritorEfd& e, const QString& tipo, const char* m400, cons
 
 } // namespace
 
+void acompanhaCredito(std::vector<ControleCreditoPc>& controle, const QString& periodo, int codigo, const vk::Decimal& valor,
+                      const vk::Decimal& descontado)
+{
+    // What the period does not discount is followed (1100/1500) and carried, by type.
+    if (valor <= descontado) return;
+    auto k = std::find_if(controle.begin(), controle.end(),
+                          [&](const ControleCreditoPc& x) { return x.periodo == periodo && x.codigo == codigo; });
+    if (k == controle.end()) k = controle.insert(controle.end(), ControleCreditoPc{periodo, codigo, {}, {}, {}});
+    k->apurado += valor;
+    k->descontadoAgora += descontado;
+}
+
 vk::Decimal valorDoCredito(const vk::Decimal& base, const vk::Decimal& aliquota)
 {
     return (base * aliquota).divide(vk::Decimal(100), 2);
@@ -344,8 +349,6 @@ void LineM800_810(EscritorEfd& e)
     semContribuicao(e, QStringLiteral("C"), "M800", "M810");
 }
 
-namespace {
-
 void controleCreditos(EscritorEfd& e, const QString& registro, const std::vector<ControleCreditoPc>& lista)
 {
     const QString z = QStringLiteral("0");
@@ -357,6 +360,8 @@ void controleCreditos(EscritorEfd& e, const QString& registro, const std::vector
                          vlr_sped(k.saldoFinal())});
     }
 }
+
+namespace {
 
 // "MMAAAA:COD:apurado:descontado" of each credit with a balance left, ";" between them.
 QString textoDaLista(const std::vector<ControleCreditoPc>& lista)

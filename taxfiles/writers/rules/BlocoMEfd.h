@@ -38,6 +38,12 @@ void LineM800_810(EscritorEfd& e);
 // earlier periods' (oldest first) and the period's own left over, with what the file discounts
 // of it. Written after block M (which works the discounts out).
 void Line1100_1500(EscritorEfd& e);
+// The 1100 (1500) lines of a list of followed credits: each with a balance available.
+void controleCreditos(EscritorEfd& e, const QString& registro, const std::vector<ControleCreditoPc>& lista);
+// A credit of the period (its type, what it came to, what the period discounted of it) into the
+// followed list: one entry a type, where something is left over.
+void acompanhaCredito(std::vector<ControleCreditoPc>& controle, const QString& periodo, int codigo, const vk::Decimal& valor,
+                      const vk::Decimal& descontado);
 bool temControleCreditos(const EscritorEfd& e);
 // The credits to carry to the next month (those with a balance left): "MMAAAA:COD:assessed:
 // discounted" joined by ";", PIS then "|" then COFINS; and the credits of such a text (a credit

@@ -297,9 +297,10 @@ std::vector<Decimal> totaisLidos(EscritorEfd& e, const QString& registro)
 
 // M100 with its M105 (or M500/M505) from the kept lines of the merged files: the credit of each
 // merged base discounted anew from the merged non-cumulative contribution as a single file
-// discounts it; what they discount is left for M200 (M600), as the single file's writers do.
+// discounts it; what they discount is left for M200 (M600), and what they leave of the period
+// (MMAAAA) is followed in 1100 (1500), as the single file's writers do.
 void consolidaCreditos(EscritorEfd& e, const QString& credito, const QString& detalheCredito, const QString& total,
-                       EstadoEscrita::Apuracao& a)
+                       EstadoEscrita::Apuracao& a, std::vector<ControleCreditoPc>& controle, const QString& periodo)
 {
     const QString m = QStringLiteral("M");
     std::vector<Decimal> t = totaisLidos(e, total);
@@ -319,6 +320,7 @@ void consolidaCreditos(EscritorEfd& e, const QString& credito, const QString& de
     for (size_t i = 0; i < creditos.size(); ++i) {
         const CreditoLido& cr = creditos[i];
         a.creditoDescontado += descontos[i];
+        acompanhaCredito(controle, periodo, cr.chave.value(0).toInt(), disponiveis[i], descontos[i]);
         EscreveRegistro(e, m, credito,
                         {cr.chave.value(0), cr.chave.value(1), numTexto(cr.base), cr.chave.value(2), cr.quantidade.texto(), cr.chave.value(3),
                          numTexto(cr.credito), numTexto(cr.acrescimos), numTexto(cr.reducoes), numTexto(cr.diferido),
@@ -410,9 +412,10 @@ void GravaChaveConsolidade(EscritorEfd& e, const QString& chave)
     }
 }
 
-void LineM100_105_Consolidada(EscritorEfd& e)
+void LineM100_105_Consolidada(EscritorEfd& e, const QString& periodo)
 {
-    consolidaCreditos(e, QStringLiteral("M100"), QStringLiteral("M105"), QStringLiteral("M200"), e.estado.apuracaoPis);
+    consolidaCreditos(e, QStringLiteral("M100"), QStringLiteral("M105"), QStringLiteral("M200"), e.estado.apuracaoPis,
+                      e.estado.creditosPc.pis, periodo);
 }
 
 void LineM200_210_Consolidada(EscritorEfd& e)
@@ -421,9 +424,10 @@ void LineM200_210_Consolidada(EscritorEfd& e)
     consolidaM(e, QStringLiteral("M200"), QStringLiteral("M205"), QStringLiteral("M210"), QStringLiteral("691201"), e.estado.apuracaoPis);
 }
 
-void LineM500_505_Consolidada(EscritorEfd& e)
+void LineM500_505_Consolidada(EscritorEfd& e, const QString& periodo)
 {
-    consolidaCreditos(e, QStringLiteral("M500"), QStringLiteral("M505"), QStringLiteral("M600"), e.estado.apuracaoCofins);
+    consolidaCreditos(e, QStringLiteral("M500"), QStringLiteral("M505"), QStringLiteral("M600"), e.estado.apuracaoCofins,
+                      e.estado.creditosPc.cofins, periodo);
 }
 
 void LineM600_610_Consolidada(EscritorEfd& e)
@@ -540,6 +544,8 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
             });
         }
         g.commit();
+        // The period of the merged file, as 1100/1500 name it (MMAAAA).
+        const QString periodo = dtIni.trimmed().mid(2);
         for (const char* k : {"0150", "0190", "0200", "0206", "0208", "0400", "0450"}) GravaChaveConsolidade(e, QLatin1String(k));
         FechaBloco(e, zero);
 
@@ -604,6 +610,9 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
                 } else if (reg.startsWith(QLatin1Char('D')) && reg != QLatin1String("D001") && reg != QLatin1String("D990")) {
                     g.guarda(reg, l);
                 } else if (reg == QLatin1String("1100") || reg == QLatin1String("1500")) {
+                    // The period's own credits are followed from the merged M100/M500, which
+                    // discount them anew; the earlier periods' lines are summed.
+                    if (campo(l, 2).trimmed() == periodo) return;
                     controle = true;
                     g.guarda(reg, l);
                 } else if (reg == QLatin1String("C490")) {
@@ -657,21 +666,25 @@ QString GeraFile_PC_PVA_Consolida(EscritorEfd& e, const QString& pasta, const QS
         }
         const QString m = QStringLiteral("M");
         AbreBloco(e, m, true);
-        LineM100_105_Consolidada(e);
+        e.estado.creditosPc = {};
+        LineM100_105_Consolidada(e, periodo);
         LineM200_210_Consolidada(e);
         LineM400_410(e);
-        LineM500_505_Consolidada(e);
+        LineM500_505_Consolidada(e, periodo);
         LineM600_610_Consolidada(e);
         LineM800_810(e);
         FechaBloco(e, m);
         AbreBloco(e, QStringLiteral("P"), false);
         FechaBloco(e, QStringLiteral("P"));
-        // The credits followed from their periods (1100/1500), summed by period, origin,
-        // successor and type.
+        // The credits followed from earlier periods (1100/1500), summed by period, origin,
+        // successor and type, then the period's own left over by the merged M100/M500.
         const QString um = QStringLiteral("1");
-        AbreBloco(e, um, controle);
-        for (const char* r : {"1100", "1500"})
-            somaGuardadas(e, QLatin1String(r), [](int) { return QList<int>{0, 1, 2, 3}; }, [](int) { return QList<int>{}; }, {}, um);
+        AbreBloco(e, um, controle || temControleCreditos(e));
+        for (const bool pis : {true, false}) {
+            const QString r = pis ? QStringLiteral("1100") : QStringLiteral("1500");
+            somaGuardadas(e, r, [](int) { return QList<int>{0, 1, 2, 3}; }, [](int) { return QList<int>{}; }, {}, um);
+            controleCreditos(e, r, pis ? e.estado.creditosPc.pis : e.estado.creditosPc.cofins);
+        }
         FechaBloco(e, um);
         e.Line9999();
     });

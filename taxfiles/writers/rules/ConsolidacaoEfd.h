@@ -22,9 +22,10 @@ void GravaChaveConsolidade(EscritorEfd& e, const QString& chave);
 // Block M's PIS (COFINS) credits from the kept M100/M105 (M500/M505) lines of the merged files:
 // M100 summed per credit type, origin and rate, its M105 per nature and situation under it, the
 // credit of the merged base discounted anew from the merged non-cumulative contribution as a
-// single file discounts it. What they discount is left in the run's state for M200 (M600).
-void LineM100_105_Consolidada(EscritorEfd& e);
-void LineM500_505_Consolidada(EscritorEfd& e);
+// single file discounts it. What they discount is left in the run's state for M200 (M600), what
+// they leave of the period (MMAAAA) in its followed credits for 1100 (1500).
+void LineM100_105_Consolidada(EscritorEfd& e, const QString& periodo);
+void LineM500_505_Consolidada(EscritorEfd& e, const QString& periodo);
 // Block M's PIS and COFINS totals from the kept M200..M610 lines of the merged files: M200
 // (M600) the field-by-field sums less the credits the merged M100 (M500) discounted, with the
 // due and payable that follow; one M205 (M605) per field number and revenue code (field 08 the
