@@ -45,10 +45,11 @@ QSet<QString> describedTables(DbKind kind, int upTo)
 // (The oldest structure is built by the upgrade tests.)
 TEST(SchemaStructure, EveryKindBuildsWhole)
 {
+    QTemporaryDir pasta;
     for (DbKind kind : kAllKinds) {
         SCOPED_TRACE(vk::schema::kindName(kind));
         vk::db::Database db;
-        ASSERT_NO_THROW(db.connect(parametrosConexao(vk::test::templateDatabase(kind))));
+        ASSERT_NO_THROW(db.connect(parametrosConexao(vk::test::copiaDoModelo(kind, pasta.path()))));
         EXPECT_EQ(userTables(db), describedTables(kind, INT_MAX));
         db.disconnect();
     }

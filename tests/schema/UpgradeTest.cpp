@@ -192,8 +192,9 @@ protected:
     static QStringList atuais()
     {
         QStringList out;
+        QTemporaryDir pasta;
         for (DbKind k : kAllKinds)
-            out << QString::fromLatin1(vk::schema::kindName(k)) << estrutura(vk::test::templateDatabase(k));
+            out << QString::fromLatin1(vk::schema::kindName(k)) << estrutura(vk::test::copiaDoModelo(k, pasta.path()));
         return out;
     }
 

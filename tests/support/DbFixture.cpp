@@ -72,6 +72,15 @@ QString templateDatabase(DbKind kind)
     return path;
 }
 
+QString copiaDoModelo(DbKind kind, const QString& pasta)
+{
+    const QString destino = QDir(pasta).filePath(QString::fromLatin1(vk::schema::kindName(kind)) + QStringLiteral(".vkq"));
+    QFile::remove(destino);
+    if (!QFile::copy(templateDatabase(kind), destino)) throw std::runtime_error("could not copy the template database");
+    QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
+    return destino;
+}
+
 bool DbFixture::bancosDoPai()
 {
     return !qEnvironmentVariableIsEmpty("VORLEN_TESTE_BANCOS");

@@ -21,6 +21,9 @@ namespace vk::test {
 
 // The path of the run's template of a kind of database, created on first use.
 QString templateDatabase(vk::schema::DbKind kind);
+// A copy of the kind's template in the folder `pasta`: a test attaches copies only, never the
+// shared template, whose header an attach may write while another test process copies it.
+QString copiaDoModelo(vk::schema::DbKind kind, const QString& pasta);
 
 class DbFixture : public ::testing::Test {
 protected:
