@@ -332,25 +332,27 @@ std::vector<BoletoRemessa> BoletosDaRemessa(TdtmReceber& receber, int banco, int
     const int instrucoes = linhas.size();
     if (remessaNova)
         for (const int b : bancos) {
-            linhas += receber.linhas(QStringLiteral("BOLETOS"),
-                                     registrado + QStringLiteral(" AND TIT_EXPORTADO IN ('F', 'T') AND EXISTS (SELECT 1 FROM CONTASARECEBER C "
-                                                                 "WHERE C.COD_BARRAS = BOLETOS.CHAVEBOLETO AND C.DATA_VEN <> BOLETOS.DATAVENCIMENTO "
-                                                                 "AND C.DATA_VEN >= CURRENT_DATE)"),
-                                     P({{"b", b}, {"k", chaveRemessa}}), QStringLiteral("NOMESACADO, CHAVEBOLETO"),
-                                     QStringLiteral("BOLETOS.*, (SELECT FIRST 1 C.DATA_VEN FROM CONTASARECEBER C WHERE C.COD_BARRAS = "
-                                                    "BOLETOS.CHAVEBOLETO) AS NOVO_VENCIMENTO"));
+            // A registered slip whose instalment changed (`mudou`, over CONTASARECEBER C), read
+            // with the new value (`novo`, under its own name).
+            const auto alterados = [&](const char* mudou, const QString& novo) {
+                return receber.linhas(QStringLiteral("BOLETOS"),
+                                      registrado + QStringLiteral(" AND TIT_EXPORTADO IN ('F', 'T') AND EXISTS (SELECT 1 FROM CONTASARECEBER C "
+                                                                  "WHERE C.COD_BARRAS = BOLETOS.CHAVEBOLETO AND ") +
+                                          QLatin1String(mudou) + QLatin1Char(')'),
+                                      P({{"b", b}, {"k", chaveRemessa}}), QStringLiteral("NOMESACADO, CHAVEBOLETO"),
+                                      QStringLiteral("BOLETOS.*, ") + novo);
+            };
+            linhas += alterados("C.DATA_VEN <> BOLETOS.DATAVENCIMENTO AND C.DATA_VEN >= CURRENT_DATE",
+                                QStringLiteral("(SELECT FIRST 1 C.DATA_VEN FROM CONTASARECEBER C WHERE C.COD_BARRAS = BOLETOS.CHAVEBOLETO) "
+                                               "AS NOVO_VENCIMENTO"));
             linhas += receber.linhas(QStringLiteral("BOLETOS"), registrado + QStringLiteral(" AND TIT_EXPORTADO = :x"),
                                      P({{"b", b}, {"k", chaveRemessa}, {"x", QString::fromLatin1(kBaixaAEnviar)}}),
                                      QStringLiteral("NOMESACADO, CHAVEBOLETO"));
             // An open balance that is no longer the slip's (the slip is the balance plus the fee
             // kept in VALORPAGO): a partial receipt, its reversal.
-            linhas += receber.linhas(QStringLiteral("BOLETOS"),
-                                     registrado + QStringLiteral(" AND TIT_EXPORTADO IN ('F', 'T') AND EXISTS (SELECT 1 FROM CONTASARECEBER C "
-                                                                 "WHERE C.COD_BARRAS = BOLETOS.CHAVEBOLETO AND C.VLR_SALDO > 0 AND "
-                                                                 "C.VLR_SALDO + COALESCE(BOLETOS.VALORPAGO, 0) <> BOLETOS.VALORBOLETO)"),
-                                     P({{"b", b}, {"k", chaveRemessa}}), QStringLiteral("NOMESACADO, CHAVEBOLETO"),
-                                     QStringLiteral("BOLETOS.*, (SELECT FIRST 1 C.VLR_SALDO FROM CONTASARECEBER C WHERE C.COD_BARRAS = "
-                                                    "BOLETOS.CHAVEBOLETO) + COALESCE(BOLETOS.VALORPAGO, 0) AS NOVO_VALOR"));
+            linhas += alterados("C.VLR_SALDO > 0 AND C.VLR_SALDO + COALESCE(BOLETOS.VALORPAGO, 0) <> BOLETOS.VALORBOLETO",
+                                QStringLiteral("(SELECT FIRST 1 C.VLR_SALDO FROM CONTASARECEBER C WHERE C.COD_BARRAS = BOLETOS.CHAVEBOLETO) "
+                                               "+ COALESCE(BOLETOS.VALORPAGO, 0) AS NOVO_VALOR"));
         }
     // A slip whose amount goes as a write-off takes no other instruction.
     std::set<int> baixados;
